@@ -1,0 +1,35 @@
+#pragma once
+
+#include "document/image_document.h"
+#include "document/view_port.h"
+
+// A screen view of a fixed size whose bars keep their positions at 0: the benchmarks measure the
+// document's drawing, not a widget's.
+class BenchView : public ViewPort {
+public:
+    BenchView(int width, int height) : width_(width), height_(height) {}
+    int viewWidth() const override { return width_; }
+    int viewHeight() const override { return height_; }
+    void setBarVisible(Bar, bool) override {}
+    void setBarMaximum(Bar, int) override {}
+    int barPosition(Bar) const override { return 0; }
+    void viewChanged() override {}
+
+private:
+    int width_;
+    int height_;
+};
+
+// A 640 x 480 picture of varied indices under a palette of distinct colours.
+inline void LoadBenchPicture(ImageDocument& doc) {
+    doc.ImageWidth = 640;
+    doc.ImageHeight = 480;
+    doc.Pixels.resize(640 * 480);
+    for (std::size_t i = 0; i < doc.Pixels.size(); ++i)
+        doc.Pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
+    for (int i = 0; i < 256; ++i) doc.PaletteColors[i] = PackColor(i, 255 - i, i / 2);
+    Bitmap bitmap(640, 480);
+    bitmap.setPalette(doc.PaletteColors);
+    doc.WorkBitmap = bitmap;
+    doc.RenderPixels(doc.Pixels);
+}

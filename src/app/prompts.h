@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// What one of the shared file dialogs remembers between uses within a run (never on disk): the
+// filter index last chosen (counting from 1) and the file name last chosen.
+struct FileDialogState {
+    int FilterIndex = 1;
+    QString FileName;
+};
+
+// Every question the editor asks the user goes through here: the standard open and save dialogs,
+// a plain message with OK, and a Yes / No / Cancel question. The real prompts use QFileDialog and
+// QMessageBox; tests script the answers and fail on any prompt they did not expect.
+class Prompts {
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~Prompts() = default;
+
+    // Shows an open dialog with filter, given as "description|patterns|description|patterns…"
+    // (patterns separated by ';'), starting from state. On OK stores the chosen filter index and
+    // full path in state and returns true; on cancel leaves state alone and returns false.
+    virtual bool openFile(QWidget* parent, const QString& filter, FileDialogState& state) = 0;
+    virtual bool saveFile(QWidget* parent, const QString& filter, FileDialogState& state) = 0;
+    // A plain message box with an OK button.
+    virtual void message(QWidget* parent, const QString& text) = 0;
+    // A modal question with Yes, No and Cancel and no icon.
+    virtual Answer question(QWidget* parent, const QString& text, const QString& caption) = 0;
+};
+
+// "desc|*.a;*.b|…" as Qt name filters: "desc (*.a *.b)". An empty trailing part adds nothing.
+QStringList QtNameFilters(const QString& filter);

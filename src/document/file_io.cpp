@@ -1,0 +1,22 @@
+#include "document/file_io.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include "document/errors.h"
+
+QString DisplayName(const QString& path) { return QDir::toNativeSeparators(path); }
+
+void WriteFileAtomically(const QString& path, const void* data, std::size_t size) {
+    // QSaveFile writes a temporary file beside the target and renames it into place on commit;
+    // until then the existing file is untouched, and a failed write leaves it as it was.
+    QSaveFile file(path);
+    auto fail = [&](const QString& reason) {
+        file.cancelWriting();
+        throw EditorError(QStringLiteral("Cannot write \"%1\": %2").arg(DisplayName(path), reason));
+    };
+    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
+    const qint64 written = file.write(static_cast<const char*>(data), static_cast<qint64>(size));
+    if (written != static_cast<qint64>(size)) fail(file.errorString());
+    if (!file.commit()) fail(file.errorString());
+}

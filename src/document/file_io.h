@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Whole-file reads and writes. Writers never damage an existing file: the bytes go to a temporary
+// file in the target's folder, which is renamed over the target only once everything is written.
+// Failures throw EditorError with the path and the reason.
+
+// Writes size bytes of data as the file at path.
+void WriteFileAtomically(const QString& path, const void* data, std::size_t size);
+
+// A user-facing name for a path in messages.
+QString DisplayName(const QString& path);

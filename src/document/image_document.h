@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "document/bitmap.h"
+#include "document/canvas.h"
+#include "document/palette_entry.h"
+#include "document/view_port.h"
+
+// The selection rectangle in picture pixels, corners as pressed and released (not put in order).
+struct SelectionRect {
+    int X1 = 0;
+    int X2 = 0;
+    int Y1 = 0;
+    int Y2 = 0;
+};
+
+// The one editing state of the editor: the picture as bare palette indices (Pixels) and as the
+// bitmap that is drawn on and shown (WorkBitmap), the palette three times over, the view, the tools
+// and the dialogs' results. Nothing here knows a widget: the screen is reached through ViewPort and
+// the palette panel through a callback the application registers.
+//
+// Coordinates: picture pixels unless a field says view pixels. With Z = ZoomFactor, picture pixel
+// (px, py) is shown as the Z x Z block at (px * Z - ViewOffsetX, py * Z - ViewOffsetY).
+class ImageDocument {
+public:
+    ImageDocument();
+    ImageDocument(const ImageDocument&) = delete;
+    ImageDocument& operator=(const ImageDocument&) = delete;
+
+    std::vector<std::uint8_t> Pixels;
+    int ImageWidth = 0;
+    int ImageHeight = 0;
+    Bitmap WorkBitmap;
+    Bitmap PaletteBitmap;
+    Bitmap ViewBitmap;
+    Canvas WorkCanvas{WorkBitmap};
+    Canvas ViewCanvas{ViewBitmap};
+    Canvas PaletteCanvas{PaletteBitmap};
+
+    std::array<PaletteEntry, 256> PaletteEntries{};
+    Palette PaletteColors{};
+
+    int CurrentColorIndex = 0;
+    PackedColor CurrentColor = kBlack;
+    QString ProgramDir;
+    QString CurrentFile;
+    QString NewPalettePath;
+
+    int ZoomFactor = 0;
+    int ViewOffsetX = 0;
+    int ViewOffsetY = 0;
+
+    SelectionRect Selection;
+    int HasSelection = 0;
+    int PressedButton = 0;
+    int AnchorX = 0;
+    int AnchorY = 0;
+    int PenSize = 0;
+    int ShapeFillMode = 0;
+    PackedColor BackgroundColor = kBlack;
+
+    static constexpr int kUndoSlots = 12;
+    std::array<Bitmap, kUndoSlots> UndoHistory;
+    int UndoTop = 0;
+    int UndoNewest = 0;
+
+    int ImageSaved = 0;
+    int NewImageAccepted = 0;
+    PackedColor NewImageColor = kBlack;
+    int ResizeWidth = 0;
+    int ResizeHeight = 0;
+    int NewDepth = 0;
+
+    // The screen's image view, when there is one (no view: presenting only fills ViewBitmap).
+    ViewPort* View = nullptr;
+    // Repaints the palette panel at once; set by the application.
+    std::function<void()> PalettePanelRepaint;
+    // Shows a plain message with an OK button; set by the application. Readers that refuse a file
+    // tell the user through it.
+    std::function<void(const QString&)> ShowMessage;
+
+    // Paints the index buffer into WorkBitmap through PaletteColors. Moves the indices themselves,
+    // so a picture keeps every byte even under a palette with repeated colours. Stays inside the
+    // bitmap and the buffer whatever their sizes.
+    void RenderPixels(const std::vector<std::uint8_t>& source);
+    // Copies WorkBitmap's indices into target row by row; nothing when WorkBitmap is not Indexed8.
+    void CapturePixels(std::vector<std::uint8_t>& target) const;
+    // The same copy without the format test; WorkBitmap must be Indexed8.
+    void CopyIndicesTo(std::vector<std::uint8_t>& target) const;
+
+    // ViewBitmap shows WorkBitmap afresh at ZoomFactor, with the selection outline when there is
+    // a selection.
+    void PresentImage();
+    // Draws WorkBitmap into ViewBitmap at factor zoom with the current offsets and sets the bars.
+    void RedrawView(int zoom);
+    void RefreshPalettePanel();
+
+    // The selection's rectangle in view pixels.
+    Rect SelectionViewRect() const;
+    // The picture pixel under view point (x, y); division truncates toward zero.
+    int ViewToPictureX(int x) const;
+    int ViewToPictureY(int y) const;
+
+    void TellUser(const QString& message) const {
+        if (ShowMessage) ShowMessage(message);
+    }
+};

@@ -1,0 +1,122 @@
+#include "document/raw_format.h"
+
+#include <QFile>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "document/errors.h"
+#include "document/file_io.h"
+#include "document/image_document.h"
+
+namespace {
+
+struct RawSizeRow {
+    std::int64_t fileSize;
+    int width;
+    int height;
+};
+
+// The raw size table; the 512-wide pictures carry 812 bytes after their 131072 pixel bytes.
+constexpr std::array<RawSizeRow, 5> kRawSizes{{
+    {19200, 160, 120},
+    {64000, 320, 200},
+    {65536, 256, 256},
+    {131884, 512, 256},
+    {307200, 640, 480},
+}};
+
+const RawSizeRow* RowForWidth(int width) {
+    auto it = std::find_if(kRawSizes.begin(), kRawSizes.end(),
+                           [width](const RawSizeRow& row) { return row.width == width; });
+    return it == kRawSizes.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+RawDimensions DimensionsForSize(std::int64_t byteCount) {
+    for (const RawSizeRow& row : kRawSizes)
+        if (row.fileSize == byteCount) return {row.width, row.height};
+    return {};
+}
+
+int SizeForWidth(int width) {
+    const RawSizeRow* row = RowForWidth(width);
+    return row ? static_cast<int>(row->fileSize) : 0;
+}
+
+int RawRowsCut(int width, int height) {
+    const RawSizeRow* row = RowForWidth(width);
+    return row ? std::max(0, height - row->height) : 0;
+}
+
+QString RawWidthsText() { return QStringLiteral("160, 256, 320, 512 or 640"); }
+
+QString CompleteExtension(const QString& name, const QString& extension) {
+    const qsizetype n = name.size();
+    if (n == 0) return name + extension;
+    // The fourth character from the end, or the first one of a shorter name.
+    const QChar probe = n - 3 < 1 ? name.front() : name.at(n - 4);
+    return probe == QLatin1Char('.') ? name : name + extension;
+}
+
+bool ReadRawFile(ImageDocument& doc, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        doc.TellUser(QStringLiteral("Cannot open \"%1\": %2").arg(DisplayName(path), file.errorString()));
+        return false;
+    }
+    const std::int64_t size = file.size();
+    const RawDimensions dims = DimensionsForSize(size);
+    if (dims.width == 0) {
+        doc.TellUser(QStringLiteral("Invalid file size."));
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (file.read(reinterpret_cast<char*>(bytes.data()), size) != size) {
+        doc.TellUser(QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path), file.errorString()));
+        return false;
+    }
+
+    // Everything is read: only now does the document change.
+    doc.ImageWidth = dims.width;
+    doc.ImageHeight = dims.height;
+    if (doc.WorkBitmap.isIndexed()) {
+        doc.WorkBitmap.setSize(dims.width, dims.height);
+    } else {
+        Bitmap fresh(dims.width, dims.height);
+        fresh.setPalette(doc.WorkBitmap.palette());
+        doc.WorkBitmap = std::move(fresh);
+    }
+    doc.Pixels = std::move(bytes);
+    doc.CurrentFile = path;
+    return true;
+}
+
+bool LoadRawImage(ImageDocument& doc, const QString& path) {
+    if (!ReadRawFile(doc, path)) return false;
+    doc.RenderPixels(doc.Pixels);
+    doc.PresentImage();
+    return true;
+}
+
+QString SaveRawImage(ImageDocument& doc, const QString& path) {
+    const QString target = CompleteExtension(path, QStringLiteral(".kiv"));
+    const int size = SizeForWidth(doc.ImageWidth);
+    if (size == 0) {
+        throw EditorError(QStringLiteral("A raw picture must be %1 pixels wide; this picture is %2 "
+                                         "pixels wide. Nothing was saved.")
+                              .arg(RawWidthsText())
+                              .arg(doc.ImageWidth));
+    }
+    doc.WorkBitmap.setFormat(PixelFormat::Indexed8);
+    doc.CopyIndicesTo(doc.Pixels);
+
+    // The file holds the first `size` bytes of the buffer; where the buffer is shorter (a picture
+    // lower than the table's height, a new 512-wide picture without the trailing bytes) the rest
+    // is zero. A loaded 512-wide picture keeps its trailing bytes this way.
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(size), 0);
+    std::copy_n(doc.Pixels.begin(), std::min(out.size(), doc.Pixels.size()), out.begin());
+    WriteFileAtomically(target, out.data(), out.size());
+    return target;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "document/image_document.h"
+#include "document/view_port.h"
+
+// A screen view for tests: records what the document sets and behaves like the real scroll bars:
+// a maximum below the position pulls the position down and runs the bar's change handler at once,
+// which stores the offset and redraws, as the main window's handlers do.
+class FakeView : public ViewPort {
+public:
+    struct BarState {
+        bool visible = false;
+        int maximum = 0;
+        int position = 0;
+    };
+
+    FakeView(ImageDocument& doc, int width, int height) : doc_(doc), width_(width), height_(height) {
+        doc_.View = this;
+    }
+    ~FakeView() override { doc_.View = nullptr; }
+
+    int viewWidth() const override { return width_; }
+    int viewHeight() const override { return height_; }
+    void setBarVisible(Bar bar, bool visible) override { state(bar).visible = visible; }
+    void setBarMaximum(Bar bar, int maximum) override {
+        state(bar).maximum = maximum;
+        if (state(bar).position > maximum) moveBar(bar, maximum);
+    }
+    int barPosition(Bar bar) const override {
+        return bar == Bar::Horizontal ? horizontal.position : vertical.position;
+    }
+    void viewChanged() override { ++repaints; }
+
+    // The user drags a bar to position (clamped to its range, as a real bar does).
+    void moveBar(Bar bar, int position) {
+        BarState& s = state(bar);
+        s.position = std::clamp(position, 0, s.maximum);
+        (bar == Bar::Horizontal ? doc_.ViewOffsetX : doc_.ViewOffsetY) = s.position;
+        ++nestedRedraws;
+        doc_.RedrawView(doc_.ZoomFactor);
+    }
+
+    BarState horizontal;
+    BarState vertical;
+    int repaints = 0;
+    int nestedRedraws = 0;
+
+private:
+    BarState& state(Bar bar) { return bar == Bar::Horizontal ? horizontal : vertical; }
+
+    ImageDocument& doc_;
+    int width_;
+    int height_;
+};

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "document/image_document.h"
+#include "fake_view.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Bar = ViewPort::Bar;
+
+// Index of picture pixel (x, y) in the test pictures: distinct along both axes.
+std::uint8_t PatternAt(int x, int y) { return static_cast<std::uint8_t>((x * 7 + y * 13) & 0xFF); }
+
+Palette DistinctPalette() {
+    Palette p{};
+    for (int i = 0; i < 256; ++i) p[i] = PackColor(i, 255 - i, (i * 3) & 0xFF);
+    return p;
+}
+
+void LoadPattern(ImageDocument& doc, int width, int height) {
+    doc.ImageWidth = width;
+    doc.ImageHeight = height;
+    doc.Pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) doc.Pixels[static_cast<std::size_t>(y) * width + x] = PatternAt(x, y);
+    doc.PaletteColors = DistinctPalette();
+    Bitmap bitmap(width, height);
+    bitmap.setPalette(doc.PaletteColors);
+    doc.WorkBitmap = bitmap;
+    doc.RenderPixels(doc.Pixels);
+}
+
+// The picture pixel a view pixel shows, by the coordinate rule; -1 outside the picture.
+int ExpectedIndexAt(const ImageDocument& doc, int vx, int vy) {
+    const int px = doc.ViewToPictureX(vx);
+    const int py = doc.ViewToPictureY(vy);
+    if (px >= doc.ImageWidth || py >= doc.ImageHeight) return -1;
+    return PatternAt(px, py);
+}
+
+// Every view pixel that shows the picture shows the right index.
+void ExpectViewShowsPicture(const ImageDocument& doc) {
+    const Bitmap& v = doc.ViewBitmap;
+    ASSERT_TRUE(v.isIndexed());
+    for (int y = 0; y < v.height(); ++y)
+        for (int x = 0; x < v.width(); ++x) {
+            const int want = ExpectedIndexAt(doc, x, y);
+            if (want >= 0 && v.indexRow(y)[x] != want) {
+                ADD_FAILURE() << "view pixel (" << x << ", " << y << ") shows " << int(v.indexRow(y)[x])
+                              << ", expected " << want;
+                return;
+            }
+        }
+}
+
+struct ViewFixture : ::testing::Test {
+    ImageDocument doc;
+    FakeView view{doc, 705, 662};
+    void SetUp() override { doc.ZoomFactor = 1; }
+    void Zoom(int z) {  // what a zoom button does
+        view.moveBar(Bar::Vertical, 0);
+        view.moveBar(Bar::Horizontal, 0);
+        doc.ZoomFactor = z;
+        doc.RedrawView(z);
+    }
+};
+
+TEST_F(ViewFixture, NoPictureLeavesTheViewEmptyWithBothBarsHidden) {
+    doc.PresentImage();
+    EXPECT_TRUE(doc.ViewBitmap.isEmpty());
+    EXPECT_FALSE(view.horizontal.visible);
+    EXPECT_FALSE(view.vertical.visible);
+    const auto before = doc.Pixels;
+    doc.RenderPixels(doc.Pixels);
+    doc.CapturePixels(doc.Pixels);
+    EXPECT_EQ(doc.Pixels, before);
+}
+
+TEST_F(ViewFixture, ShowsTheWholePictureWithoutBarsWhenItFits) {
+    LoadPattern(doc, 640, 480);
+    doc.PresentImage();
+    EXPECT_FALSE(view.horizontal.visible);
+    EXPECT_FALSE(view.vertical.visible);
+    EXPECT_EQ(doc.ViewBitmap.width(), 640);
+    EXPECT_EQ(doc.ViewBitmap.height(), 480);
+    EXPECT_EQ(doc.ViewBitmap.palette(), doc.WorkBitmap.palette());
+    ExpectViewShowsPicture(doc);
+}
+
+TEST_F(ViewFixture, MagnifiedPictureGetsBarsWithTheRightMaxima) {
+    LoadPattern(doc, 640, 480);
+    Zoom(2);
+    EXPECT_TRUE(view.horizontal.visible);
+    EXPECT_TRUE(view.vertical.visible);
+    EXPECT_EQ(view.horizontal.maximum, 576);
+    EXPECT_EQ(view.vertical.maximum, 299);
+    EXPECT_EQ(doc.ViewBitmap.width(), 705);
+    EXPECT_EQ(doc.ViewBitmap.height(), 662);
+    ExpectViewShowsPicture(doc);
+
+    // Dragged to its end, the horizontal bar shows picture columns from 288 on, and the
+    // magnified picture ends one view column before the view's right edge.
+    view.moveBar(Bar::Horizontal, 10000);
+    EXPECT_EQ(doc.ViewOffsetX, 576);
+    EXPECT_EQ(doc.ViewBitmap.indexRow(0)[0], PatternAt(288, 0));
+    EXPECT_EQ(doc.ViewBitmap.indexRow(0)[703], PatternAt(639, 0));
+    EXPECT_EQ(ExpectedIndexAt(doc, 704, 0), -1);
+    ExpectViewShowsPicture(doc);
+}
+
+TEST_F(ViewFixture, APictureExactlyAsWideAsTheViewHasNoBar) {
+    FakeView narrow(doc, 640, 480);
+    LoadPattern(doc, 640, 480);
+    doc.PresentImage();
+    EXPECT_FALSE(narrow.horizontal.visible);
+    EXPECT_FALSE(narrow.vertical.visible);
+    LoadPattern(doc, 641, 481);
+    doc.PresentImage();
+    EXPECT_TRUE(narrow.horizontal.visible);
+    EXPECT_EQ(narrow.horizontal.maximum, 2);
+    EXPECT_EQ(narrow.vertical.maximum, 2);
+}
+
+// A new maximum below the bar's position pulls it down; the bar's handler redraws at once, and
+// the outer redraw then draws with the new offset.
+TEST_F(ViewFixture, ALowerMaximumPullsTheOffsetDownThroughANestedRedraw) {
+    LoadPattern(doc, 640, 480);
+    Zoom(2);
+    view.moveBar(Bar::Horizontal, 576);
+    view.moveBar(Bar::Vertical, 299);
+
+    LoadPattern(doc, 512, 256);  // 1024 x 512 at 2X: still wider, no longer taller than the view
+    view.nestedRedraws = 0;
+    doc.PresentImage();
+    EXPECT_EQ(view.horizontal.maximum, 320);
+    EXPECT_EQ(doc.ViewOffsetX, 320);
+    EXPECT_FALSE(view.vertical.visible);
+    EXPECT_EQ(doc.ViewOffsetY, 0);  // a hidden bar goes back to the top
+    EXPECT_EQ(view.nestedRedraws, 2);
+    EXPECT_EQ(doc.ViewBitmap.width(), 705);
+    EXPECT_EQ(doc.ViewBitmap.height(), 512);
+    EXPECT_EQ(doc.ViewBitmap.indexRow(0)[0], PatternAt(160, 0));
+    ExpectViewShowsPicture(doc);
+}
+
+TEST_F(ViewFixture, SelectionOutlineAtTwoXWithAnOffset) {
+    LoadPattern(doc, 640, 480);
+    Zoom(2);
+    view.moveBar(Bar::Horizontal, 10);
+    doc.Selection = {5, 20, 5, 15};  // X1, X2, Y1, Y2
+    doc.HasSelection = 1;
+    EXPECT_EQ(doc.SelectionViewRect(), (Rect{0, 10, 30, 30}));
+
+    doc.PresentImage();
+    const Bitmap& v = doc.ViewBitmap;
+    const int black = v.nearestIndex(kBlack);
+    // The dotted outline runs along the rectangle's edges and nowhere else.
+    int outlineDots = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool onEdge =
+                ((x == 0 || x == 29) && y >= 10 && y < 30) || ((y == 10 || y == 29) && x < 30);
+            const bool changed = v.indexRow(y)[x] != ExpectedIndexAt(doc, x, y);
+            if (changed) {
+                EXPECT_TRUE(onEdge) << x << ", " << y;
+                EXPECT_EQ(v.indexRow(y)[x], black);
+                ++outlineDots;
+            }
+        }
+    EXPECT_GT(outlineDots, 20);   // dotted: some of the 76 edge pixels,
+    EXPECT_LT(outlineDots, 76);   // but not all of them
+    EXPECT_EQ(doc.ViewCanvas.pen().style, PenStyle::Dot);
+    EXPECT_EQ(doc.ViewCanvas.brush().style, BrushStyle::Clear);
+
+    // A plain redraw (a zoom button, a scroll) does not draw the outline.
+    Zoom(2);
+    view.moveBar(Bar::Horizontal, 10);
+    ExpectViewShowsPicture(doc);
+    for (int y = 10; y < 30; ++y) EXPECT_EQ(v.indexRow(y)[0], ExpectedIndexAt(doc, 0, y));
+}
+
+TEST(ViewCoordinates, ViewPointsMapToPicturePixelsTruncatingTowardZero) {
+    ImageDocument doc;
+    doc.ZoomFactor = 4;
+    doc.ViewOffsetX = 8;
+    doc.ViewOffsetY = 0;
+    EXPECT_EQ(doc.ViewToPictureX(0), 2);
+    EXPECT_EQ(doc.ViewToPictureX(3), 2);
+    EXPECT_EQ(doc.ViewToPictureX(4), 3);
+    EXPECT_EQ(doc.ViewToPictureY(-3), 0);  // a drag outside the view: toward zero
+    EXPECT_EQ(doc.ViewToPictureY(-4), -1);
+}
+
+// The conversions stay inside the bitmap and the buffer whatever their sizes.
+TEST(Conversions, StayInsideTheBitmapAndTheBuffer) {
+    ImageDocument doc;
+    doc.ImageWidth = 320;
+    doc.ImageHeight = 200;
+    doc.Pixels = RandomBytes(64000, 1);
+    const auto original = doc.Pixels;
+
+    struct Case {
+        const char* what;
+        int bitmapWidth, bitmapHeight;
+        std::size_t bufferSize;
+    } cases[] = {
+        {"closed picture: 0 x 0 bitmap", 0, 0, 64000},
+        {"narrower bitmap", 100, 200, 64000},
+        {"lower bitmap", 320, 50, 64000},
+        {"larger bitmap", 640, 480, 64000},
+        {"short buffer", 320, 200, 1000},
+        {"empty buffer", 320, 200, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.WorkBitmap = Bitmap(c.bitmapWidth, c.bitmapHeight);
+        doc.Pixels.assign(original.begin(), original.begin() + static_cast<long>(c.bufferSize));
+        doc.RenderPixels(doc.Pixels);
+        for (int y = 0; y < std::min(200, c.bitmapHeight); ++y)
+            for (int x = 0; x < std::min(320, c.bitmapWidth); ++x) {
+                const std::size_t k = static_cast<std::size_t>(y) * 320 + x;
+                if (k < c.bufferSize) {
+                    ASSERT_EQ(doc.WorkBitmap.indexRow(y)[x], original[k]);
+                }
+            }
+        auto target = std::vector<std::uint8_t>(c.bufferSize, 0);
+        doc.CapturePixels(target);
+        for (std::size_t k = 0; k < c.bufferSize; ++k) {
+            const int x = static_cast<int>(k % 320), y = static_cast<int>(k / 320);
+            const bool covered = x < c.bitmapWidth && y < c.bitmapHeight;
+            ASSERT_EQ(target[k], covered ? original[k] : 0) << k;
+        }
+    }
+}
+
+TEST(Conversions, CaptureLeavesTheBufferAloneForATrueColourBitmap) {
+    ImageDocument doc;
+    doc.ImageWidth = 4;
+    doc.ImageHeight = 2;
+    doc.Pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+    doc.WorkBitmap = Bitmap(4, 2, PixelFormat::TrueColor);
+    doc.CapturePixels(doc.Pixels);
+    EXPECT_EQ(doc.Pixels, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+    // Rendering into a true-colour bitmap paints the palette's colours.
+    doc.PaletteColors[3] = PackColor(1, 2, 3);
+    doc.RenderPixels(doc.Pixels);
+    EXPECT_EQ(doc.WorkBitmap.colorAt(2, 0), PackColor(1, 2, 3));
+}
+
+// Indices are moved, not matched by colour: a palette with equal colours keeps every byte.
+TEST(Conversions, RenderAndCaptureKeepIndicesUnderRepeatedColours) {
+    ImageDocument doc;
+    doc.ImageWidth = 16;
+    doc.ImageHeight = 16;
+    doc.Pixels.resize(256);
+    for (int i = 0; i < 256; ++i) doc.Pixels[i] = static_cast<std::uint8_t>(i);
+    doc.WorkBitmap = Bitmap(16, 16);  // all-black palette: 256 equal colours
+    doc.RenderPixels(doc.Pixels);
+    std::vector<std::uint8_t> back(256, 0);
+    doc.CapturePixels(back);
+    EXPECT_EQ(back, doc.Pixels);
+}
+
+}  // namespace

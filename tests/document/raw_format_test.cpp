@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "document/errors.h"
+#include "document/image_document.h"
+#include "document/raw_format.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct SizeCase {
+    std::int64_t fileSize;
+    int width;
+    int height;
+};
+
+const SizeCase kStockSizes[] = {
+    {19200, 160, 120}, {64000, 320, 200}, {65536, 256, 256}, {131884, 512, 256}, {307200, 640, 480},
+};
+
+// A document that records what it tells the user.
+struct RecordingDocument : ImageDocument {
+    QStringList messages;
+    RecordingDocument() {
+        ShowMessage = [this](const QString& m) { messages << m; };
+        ZoomFactor = 1;
+    }
+};
+
+Palette PaletteWithRepeats() {
+    Palette p{};
+    for (int i = 0; i < 256; ++i) p[i] = PackColor(i / 4, i / 4, i / 4);  // each colour four times
+    return p;
+}
+
+TEST(RawSizeTable, MapsFileSizesAndWidthsBothWays) {
+    for (const SizeCase& c : kStockSizes) {
+        SCOPED_TRACE(c.fileSize);
+        RawDimensions d = DimensionsForSize(c.fileSize);
+        EXPECT_EQ(d.width, c.width);
+        EXPECT_EQ(d.height, c.height);
+        EXPECT_EQ(SizeForWidth(c.width), c.fileSize);
+        EXPECT_EQ(RawRowsCut(c.width, c.height), 0);
+    }
+    for (std::int64_t refused : {0LL, -1LL, 131072LL, 320LL * 240, 19201LL, 307199LL}) {
+        EXPECT_EQ(DimensionsForSize(refused).width, 0) << refused;
+        EXPECT_EQ(DimensionsForSize(refused).height, 0) << refused;
+    }
+    for (int width : {0, 100, 161, 480, 1280}) EXPECT_EQ(SizeForWidth(width), 0) << width;
+    EXPECT_EQ(RawRowsCut(320, 240), 40);
+    EXPECT_EQ(RawRowsCut(256, 100), 0);
+    EXPECT_EQ(RawRowsCut(100, 900), 0);  // not a raw width at all: the save refuses it whole
+}
+
+TEST(CompleteExtension, LooksOnlyAtTheFourthCharacterFromTheEnd) {
+    struct Case {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"/pics/title", "/pics/title.kiv"},
+        {"/pics/title.raw", "/pics/title.raw"},
+        {"/pics/title.bmp", "/pics/title.bmp"},       // any three-letter extension stays
+        {"/pics/title.jpeg", "/pics/title.jpeg.kiv"},  // four letters: appended
+        {"/pics/a.b.c", "/pics/a.b.c"},  // only the dot's position counts
+        {"/pics/ab.c", "/pics/ab.c.kiv"},
+        {"", ".kiv"},
+        {"ab", "ab.kiv"},
+        {".ab", ".ab"},   // shorter than four: the first character decides
+        {"a.b", "a.b.kiv"},
+        {"x.kiv", "x.kiv"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CompleteExtension(c.name, ".kiv"), QString(c.expected)) << c.name;
+}
+
+class RawRoundTrip : public ::testing::TestWithParam<SizeCase> {};
+
+// Every stock size opens with its size and saves back byte for byte, under the all-black start
+// palette and under a palette that repeats each colour: indices are moved, never re-matched.
+TEST_P(RawRoundTrip, SavesEveryByteBackUnchanged) {
+    const SizeCase c = GetParam();
+    for (bool repeats : {false, true}) {
+        SCOPED_TRACE(repeats ? "palette with repeated colours" : "all-black palette");
+        TempDir dir;
+        const auto original = RandomBytes(static_cast<std::size_t>(c.fileSize), 7 + c.width);
+        const QString in = dir.write("in.kiv", original);
+
+        RecordingDocument doc;
+        if (repeats) {
+            doc.PaletteColors = PaletteWithRepeats();
+            doc.WorkBitmap.setPalette(doc.PaletteColors);
+        }
+        ASSERT_TRUE(LoadRawImage(doc, in));
+        EXPECT_TRUE(doc.messages.isEmpty());
+        EXPECT_EQ(doc.ImageWidth, c.width);
+        EXPECT_EQ(doc.ImageHeight, c.height);
+        EXPECT_EQ(doc.WorkBitmap.width(), c.width);
+        EXPECT_EQ(doc.WorkBitmap.height(), c.height);
+        EXPECT_EQ(doc.CurrentFile, in);
+        EXPECT_EQ(doc.WorkBitmap.indexRow(c.height - 1)[c.width - 1],
+                  original[static_cast<std::size_t>(c.width) * c.height - 1]);
+
+        const QString written = SaveRawImage(doc, dir.path("out"));
+        EXPECT_EQ(written, dir.path("out.kiv"));
+        EXPECT_EQ(ReadBytes(written), original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StockSizes, RawRoundTrip, ::testing::ValuesIn(kStockSizes),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+TEST(RawLoad, ReadingAFileKeepsThePalette) {
+    TempDir dir;
+    RecordingDocument doc;
+    Palette p = PaletteWithRepeats();
+    doc.PaletteColors = p;
+    doc.WorkBitmap.setPalette(p);
+    ASSERT_TRUE(LoadRawImage(doc, dir.write("a.raw", RandomBytes(64000, 3))));
+    EXPECT_EQ(doc.WorkBitmap.palette(), p);
+    EXPECT_EQ(doc.PaletteColors, p);
+}
+
+// A refused or unreadable file changes nothing: the picture being edited stays as it was.
+TEST(RawLoad, RefusedFilesLeaveTheDocumentUntouched) {
+    TempDir dir;
+    RecordingDocument doc;
+    const QString good = dir.write("good.kiv", RandomBytes(19200, 1));
+    ASSERT_TRUE(LoadRawImage(doc, good));
+    doc.messages.clear();
+
+    struct Case {
+        QString path;
+        const char* message;
+    } cases[] = {
+        {dir.write("512-without-tail.kiv", RandomBytes(131072, 2)), "Invalid file size."},
+        {dir.write("320x240.raw", RandomBytes(320 * 240, 2)), "Invalid file size."},
+        {dir.write("empty.kiv", {}), "Invalid file size."},
+        {dir.path("missing.kiv"), nullptr},
+        {dir.path(""), nullptr},  // the folder itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto pixels = doc.Pixels;
+        const Bitmap bitmap = doc.WorkBitmap;
+        doc.messages.clear();
+        EXPECT_FALSE(LoadRawImage(doc, c.path));
+        ASSERT_EQ(doc.messages.size(), 1);
+        if (c.message)
+            EXPECT_EQ(doc.messages[0], QString(c.message));
+        else
+            EXPECT_TRUE(doc.messages[0].contains(QFileInfo(c.path).fileName())) << doc.messages[0].toStdString();
+        EXPECT_EQ(doc.ImageWidth, 160);
+        EXPECT_EQ(doc.ImageHeight, 120);
+        EXPECT_EQ(doc.Pixels, pixels);
+        EXPECT_EQ(doc.WorkBitmap, bitmap);
+        EXPECT_EQ(doc.CurrentFile, good);
+    }
+}
+
+TEST(RawLoad, KeepsTheTrailingBytesOfA512WidePicture) {
+    TempDir dir;
+    RecordingDocument doc;
+    const auto original = RandomBytes(131884, 5);
+    ASSERT_TRUE(LoadRawImage(doc, dir.write("wide.kiv", original)));
+    ASSERT_EQ(doc.Pixels.size(), 131884u);
+    // Edit one pixel: the tail still comes back as it was read.
+    doc.WorkBitmap.indexRow(0)[0] = static_cast<std::uint8_t>(original[0] ^ 0xFF);
+    auto expected = original;
+    expected[0] ^= 0xFF;
+    EXPECT_EQ(ReadBytes(SaveRawImage(doc, dir.path("wide2.kiv"))), expected);
+}
+
+// A document holding a picture of any size, as an import or New image leaves it.
+void SetPicture(ImageDocument& doc, int width, int height, unsigned seed) {
+    doc.ImageWidth = width;
+    doc.ImageHeight = height;
+    doc.Pixels = RandomBytes(static_cast<std::size_t>(width) * height, seed);
+    Bitmap bitmap(width, height);
+    bitmap.setPalette(doc.WorkBitmap.palette());
+    doc.WorkBitmap = bitmap;
+    doc.RenderPixels(doc.Pixels);
+}
+
+TEST(RawSave, PicturesOfOtherHeightsFillTheTableSize) {
+    TempDir dir;
+    {
+        SCOPED_TRACE("320 x 240 keeps its top 200 rows");
+        RecordingDocument doc;
+        SetPicture(doc, 320, 240, 11);
+        const auto pixels = doc.Pixels;
+        const auto bytes = ReadBytes(SaveRawImage(doc, dir.path("tall.raw")));
+        ASSERT_EQ(bytes.size(), 64000u);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), pixels.begin()));
+
+        RecordingDocument again;
+        ASSERT_TRUE(LoadRawImage(again, dir.path("tall.raw")));
+        EXPECT_EQ(again.ImageHeight, 200);
+    }
+    {
+        SCOPED_TRACE("256 x 100 is padded to 65536 bytes");
+        RecordingDocument doc;
+        SetPicture(doc, 256, 100, 12);
+        const auto bytes = ReadBytes(SaveRawImage(doc, dir.path("low.kiv")));
+        ASSERT_EQ(bytes.size(), 65536u);
+        EXPECT_TRUE(std::equal(doc.Pixels.begin(), doc.Pixels.end(), bytes.begin()));
+    }
+    {
+        SCOPED_TRACE("a new 512-wide picture gets the tail of the file size");
+        RecordingDocument doc;
+        SetPicture(doc, 512, 256, 13);
+        EXPECT_EQ(ReadBytes(SaveRawImage(doc, dir.path("new512"))).size(), 131884u);
+    }
+}
+
+TEST(RawSave, SavesWhatWasDrawnOnTheBitmap) {
+    TempDir dir;
+    RecordingDocument doc;
+    Palette grey{};
+    for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
+    doc.PaletteColors = grey;
+    doc.WorkBitmap.setPalette(grey);
+    SetPicture(doc, 160, 120, 4);
+    auto expected = doc.Pixels;
+    doc.WorkBitmap.indexRow(119)[159] = 42;
+    expected[19199] = 42;
+    doc.WorkBitmap.setFormat(PixelFormat::TrueColor);  // the save brings it back to indices
+    EXPECT_EQ(ReadBytes(SaveRawImage(doc, dir.path("p.kiv"))), expected);
+    EXPECT_EQ(doc.WorkBitmap.format(), PixelFormat::Indexed8);
+}
+
+TEST(RawSave, RefusesAWidthNotInTheTableAndWritesNothing) {
+    TempDir dir;
+    RecordingDocument doc;
+    SetPicture(doc, 300, 200, 9);
+    const auto before = RandomBytes(64000, 21);
+    const QString existing = dir.write("keep.kiv", before);
+    try {
+        SaveRawImage(doc, existing);
+        FAIL() << "a 300-wide picture was saved";
+    } catch (const EditorError& e) {
+        EXPECT_TRUE(e.message().contains("160, 256, 320, 512 or 640")) << e.what();
+        EXPECT_TRUE(e.message().contains("300")) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(existing), before);
+    EXPECT_EQ(QDir(dir.path("")).entryList(QDir::Files), QStringList{"keep.kiv"});
+}
+
+// Tests run as root in CI, so a failing write is made with paths no one can write, whatever the
+// permissions: a missing folder, a folder that is a file, a target that is a folder.
+TEST(RawSave, AFailedWriteRaisesAnErrorAndDamagesNothing) {
+    TempDir dir;
+    RecordingDocument doc;
+    SetPicture(doc, 160, 120, 6);
+    const auto fileBytes = RandomBytes(10, 1);
+    const QString aFile = dir.write("plain", fileBytes);
+    QDir(dir.path("")).mkdir("folder.kiv");
+
+    for (const QString& target : {dir.path("missing/p.kiv"), aFile + "/p.kiv", dir.path("folder.kiv")}) {
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_THROW(SaveRawImage(doc, target), EditorError);
+    }
+    EXPECT_EQ(ReadBytes(aFile), fileBytes);
+    EXPECT_TRUE(QFileInfo(dir.path("folder.kiv")).isDir());
+    EXPECT_EQ(QDir(dir.path("")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              (QStringList{"folder.kiv", "plain"}));
+}
+
+TEST(RawSave, ReplacesAnExistingFileWhole) {
+    TempDir dir;
+    RecordingDocument doc;
+    SetPicture(doc, 160, 120, 8);
+    const QString target = dir.write("p.kiv", RandomBytes(307200, 2));
+    SaveRawImage(doc, target);
+    EXPECT_EQ(ReadBytes(target), doc.Pixels);
+}
+
+}  // namespace

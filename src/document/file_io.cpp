@@ -1,11 +1,30 @@
 #include "document/file_io.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "document/errors.h"
 
 QString DisplayName(const QString& path) { return QDir::toNativeSeparators(path); }
+
+bool OpenForReading(QFile& file, QString& reason) {
+    const QFileInfo info(file.fileName());
+    if (!info.exists()) {
+        reason = QStringLiteral("No such file");
+        return false;
+    }
+    if (!info.isFile()) {
+        reason = QStringLiteral("Not a regular file");
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
 
 void WriteFileAtomically(const QString& path, const void* data, std::size_t size) {
     // QSaveFile writes a temporary file beside the target and renames it into place on commit;

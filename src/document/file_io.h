@@ -9,6 +9,12 @@
 // file in the target's folder, which is renamed over the target only once everything is written.
 // Failures throw EditorError with the path and the reason.
 
+class QFile;
+
+// Opens file (its name already set) for reading only. Only regular files are opened: a pipe or a
+// device could block the editor in open() or never end. On failure returns false with the reason.
+bool OpenForReading(QFile& file, QString& reason);
+
 // Writes size bytes of data as the file at path.
 void WriteFileAtomically(const QString& path, const void* data, std::size_t size);
 

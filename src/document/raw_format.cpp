@@ -62,8 +62,9 @@ QString CompleteExtension(const QString& name, const QString& extension) {
 
 bool ReadRawFile(ImageDocument& doc, const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        doc.TellUser(QStringLiteral("Cannot open \"%1\": %2").arg(DisplayName(path), file.errorString()));
+    QString reason;
+    if (!OpenForReading(file, reason)) {
+        doc.TellUser(QStringLiteral("Cannot open \"%1\": %2").arg(DisplayName(path), reason));
         return false;
     }
     const std::int64_t size = file.size();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 #include "document/errors.h"
 #include "document/image_document.h"
@@ -125,6 +126,11 @@ TEST(RawLoad, ReadingAFileKeepsThePalette) {
     EXPECT_EQ(doc.PaletteColors, p);
 }
 
+QString MakeFifo(const QString& path) {
+    EXPECT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    return path;
+}
+
 // A refused or unreadable file changes nothing: the picture being edited stays as it was.
 TEST(RawLoad, RefusedFilesLeaveTheDocumentUntouched) {
     TempDir dir;
@@ -142,6 +148,7 @@ TEST(RawLoad, RefusedFilesLeaveTheDocumentUntouched) {
         {dir.write("empty.kiv", {}), "Invalid file size."},
         {dir.path("missing.kiv"), nullptr},
         {dir.path(""), nullptr},  // the folder itself
+        {MakeFifo(dir.path("pipe.kiv")), nullptr},  // opening it for reading would block forever
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "document/palette_entry.h"
+
+class ImageDocument;
+
+// Palette files (".pal", and the stock palettes "Quarn1.dat" and "Quarn2.dat" beside the
+// executable): 768 bytes, red, green and blue of each of the 256 entries, entry 0 first, no header,
+// full 8-bit components used without scaling.
+//
+// The document holds its palette three times: PaletteEntries (panel, colour picking, palette
+// files), PaletteColors (RenderPixels) and WorkBitmap's palette (what the indices mean on screen
+// and in exports). Every function here that changes one of them changes all three in the same step.
+
+constexpr std::size_t kPaletteFileBytes = 768;
+using PaletteFileBuffer = std::array<std::uint8_t, kPaletteFileBytes>;
+
+// Reads the palette file at path into target. The file is opened for reading only, so a read-only
+// palette loads. Only the first 768 bytes are read; the entries a shorter file does not reach
+// become black. When the path is not a regular file or cannot be opened or read, nothing changes,
+// nothing is shown and the result is false.
+//
+// When target is the document's own PaletteEntries, the palette is installed: PaletteColors and
+// WorkBitmap's palette take the same colours. Any other target (the New Image dialog's preview)
+// leaves the document alone. Pixels are not repainted: callers that want the new colours shown call
+// RenderPixels next.
+bool LoadPaletteFile(ImageDocument& doc, const QString& path,
+                     std::array<PaletteEntry, 256>& target);
+
+// Takes WorkBitmap's palette over into PaletteEntries and PaletteColors (after an import, a paste,
+// an undo step).
+void CapturePalette(ImageDocument& doc);
+
+// Loads the palette file into the document and shows the picture in its colours: the palette panel
+// is repainted and the indices are rendered and presented again. A file that cannot be read leaves
+// the palette as it was; the repaint happens all the same.
+void ApplyPaletteFile(ImageDocument& doc, const QString& path);
+
+// The document's PaletteEntries in file order.
+void PackPalette(const ImageDocument& doc, PaletteFileBuffer& buffer);
+
+// Writes the document's palette as a 768-byte palette file at path, used unchanged. The write is
+// atomic: on failure EditorError is thrown with the reason and an existing file is left as it was.
+void SavePaletteFile(const ImageDocument& doc, const QString& path);
+
+// Completes path with ".pal" when it has no three-letter extension (CompleteExtension), then
+// writes the palette file there. Returns the path written.
+QString SavePaletteAsPal(const ImageDocument& doc, const QString& path);
+
+// ProgramDir followed by "Quarn1.dat" (game 1) or "Quarn2.dat" (game 2). Any other game is a
+// programming error and throws std::invalid_argument.
+QString StockPalettePath(const ImageDocument& doc, int game);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,10 +13,17 @@
 
 namespace {
 
-void CopyBytes(benchmark::State& state, std::size_t count) {
-    std::vector<std::uint8_t> from(count, 7), to(count);
+// rowBytes splits the copy into one memcpy a row: on some machines glibc copies a few hundred
+// kilobytes in one call far more slowly than in rows, and the faster of the two is the honest
+// yardstick.
+void CopyBytes(benchmark::State& state, std::size_t count, std::size_t rowBytes = 0) {
+    // Both buffers are page-aligned by the allocator; the copy's source is shifted by a cache line
+    // so that the yardstick does not pay for 4K aliasing, which would flatter the ratios.
+    std::vector<std::uint8_t> from(count + 64, 7), to(count);
+    if (rowBytes == 0) rowBytes = count;
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), count);
+        for (std::size_t at = 0; at < count; at += rowBytes)
+            std::memcpy(to.data() + at, from.data() + 64 + at, std::min(rowBytes, count - at));
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
@@ -24,7 +32,9 @@ void CopyBytes(benchmark::State& state, std::size_t count) {
 
 // Yardstick of RenderPixels: the 307,200 index bytes of the picture.
 void BM_Memcpy_Picture(benchmark::State& state) { CopyBytes(state, 640 * 480); }
+void BM_Memcpy_PictureByRows(benchmark::State& state) { CopyBytes(state, 640 * 480, 640); }
 BENCHMARK(BM_Memcpy_Picture);
+BENCHMARK(BM_Memcpy_PictureByRows);
 
 void BM_RenderPixels(benchmark::State& state) {
     ImageDocument doc;
@@ -54,12 +64,16 @@ void PresentAt(benchmark::State& state, int zoom, int viewWidth, int viewHeight)
 }
 
 void BM_Memcpy_View1X(benchmark::State& state) { CopyBytes(state, 640 * 480); }
+void BM_Memcpy_View1XByRows(benchmark::State& state) { CopyBytes(state, 640 * 480, 640); }
+void BM_Memcpy_View10XByRows(benchmark::State& state) { CopyBytes(state, 705 * 662, 705); }
 void BM_PresentImage_1X(benchmark::State& state) { PresentAt(state, 1, 640, 480); }
 void BM_Memcpy_View10X(benchmark::State& state) { CopyBytes(state, 705 * 662); }
 void BM_PresentImage_10X(benchmark::State& state) { PresentAt(state, 10, 705, 662); }
 BENCHMARK(BM_Memcpy_View1X);
+BENCHMARK(BM_Memcpy_View1XByRows);
 BENCHMARK(BM_PresentImage_1X);
 BENCHMARK(BM_Memcpy_View10X);
+BENCHMARK(BM_Memcpy_View10XByRows);
 BENCHMARK(BM_PresentImage_10X);
 
 // Opening a 640 x 480 raw picture: read, render and present.

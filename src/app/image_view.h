@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+#include "document/bitmap.h"
+#include "document/view_port.h"
+
+class QScrollBar;
+
+// The main window's view control (Image1): shows the document's view picture unscaled at its
+// top-left corner and owns the two scroll bars that the document's redraw sets. Coordinates are
+// view pixels, the pointer's own coordinates; picture coordinates are the document's business.
+//
+// The bars are siblings of the view, not children: they keep their own visibility when the view
+// is hidden. Both have minimum 0 and page step 0, and a maximum is never set below 0 (Qt would
+// lower the minimum with it). Setting a maximum below a bar's position moves the position and
+// emits valueChanged at once, so a handler connected to it runs inside the caller's redraw.
+//
+// Pointer events are forwarded as signals, moves without a button held included (mouse
+// tracking is on), for the drawing tools to connect to.
+class ImageView : public QWidget, public ViewPort {
+    Q_OBJECT
+
+  public:
+    // shown is the picture to paint (the document's ViewBitmap); it must outlive the view. The
+    // bars are created hidden as children of barsParent.
+    ImageView(const Bitmap& shown, QWidget* barsParent);
+
+    QScrollBar* horizontalBar() const { return horizontal_; }
+    QScrollBar* verticalBar() const { return vertical_; }
+
+    // ViewPort
+    int viewWidth() const override { return width(); }
+    int viewHeight() const override { return height(); }
+    void setBarVisible(Bar bar, bool visible) override;
+    void setBarMaximum(Bar bar, int maximum) override;
+    int barPosition(Bar bar) const override;
+    void viewChanged() override { update(); }
+
+  signals:
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    // buttons holds the buttons down during the move (none while merely hovering).
+    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint position);
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    QScrollBar* bar(Bar which) const { return which == Bar::Horizontal ? horizontal_ : vertical_; }
+
+    const Bitmap& shown_;
+    QScrollBar* horizontal_;
+    QScrollBar* vertical_;
+};

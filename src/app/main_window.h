@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "app/prompts.h"
+
+class ImageDocument;
+class ImageView;
+class QAction;
+class QMenu;
+
+// The editor's main window (frm_Main): the image view with its scroll bars on the left, the
+// right-hand panel (Panel1) for the palette, zoom and tool controls, the menu bar, and the file
+// commands with the closing question. Components and handlers keep their form names.
+//
+// The window works on the one document of the run and asks the user everything through prompts;
+// both are owned by the caller and must outlive the window. Every slot runs its handler through
+// RunCommand, so an error ends the command where it stood and is shown as a message.
+//
+// Menu items are enabled and disabled by the commands themselves, following the enabling rule
+// (ApplyMenuRule); nothing is derived from the document on demand.
+class Tfrm_Main : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    Tfrm_Main(ImageDocument& doc, Prompts& prompts, QWidget* parent = nullptr);
+    ~Tfrm_Main() override;
+
+    // Moments of the enabling rule of the menu items; each sets the items its row names and
+    // leaves the others alone.
+    enum class MenuEvent {
+        Start,
+        PictureLoaded,   // Load image whose reader succeeded
+        PictureCreated,  // New image closed with Create
+        PictureClosed,   // Close image
+        ToolStroke,      // a tool stroke that records an undo snapshot
+        PaletteChanged,  // a palette command that replaced the palette
+    };
+    void ApplyMenuRule(MenuEvent event);
+
+    // Handlers, named after the component and the event.
+    void FormCreate();
+    void FormShow();
+    // The closing question; true when the window may close.
+    bool FormClose();
+    void FormDestroy();
+    void Loadfile1Click();
+    void Saveas1Click();
+    void Closeimage1Click();
+    void Exit1Click();
+    // Change handlers of the view's scroll bars: the offset follows the bar, then a redraw.
+    void HorzScrollBarChange();
+    void VertScrollBarChange();
+
+    // Runs one handler as a command (see RunCommand); for the slots of this window and its parts.
+    void RunHandler(void (Tfrm_Main::*handler)());
+
+    ImageDocument& doc;
+    Prompts& prompts;
+
+    // The shared file dialogs: what they remember between uses within the run.
+    FileDialogState OpenDialog1;
+    FileDialogState SaveDialog1;
+
+    ImageView* Image1 = nullptr;
+    // The right-hand panel, 131 wide, with its children at fixed positions (no layout).
+    QWidget* Panel1 = nullptr;
+
+    QMenu* File1 = nullptr;
+    QAction* Newimage1 = nullptr;
+    QAction* Loadfile1 = nullptr;
+    QAction* Saveas1 = nullptr;
+    QAction* Closeimage1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Loadpalette1 = nullptr;
+    QAction* Savepalette1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Edit1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QAction* CopyImage1 = nullptr;
+    QAction* PasteImage1 = nullptr;
+    QMenu* Picture1 = nullptr;
+    QAction* Resize1 = nullptr;
+    QAction* Resize2 = nullptr;
+    QAction* Histogram1 = nullptr;
+    QAction* ChangeDepth = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* about1 = nullptr;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void CreateMenus();     // main_window_menus.cpp
+    void CreateControls();  // main_window.cpp
+    void PlaceControls();   // the controls' anchoring to the window's edges
+    void ConnectCommand(QAction* action, void (Tfrm_Main::*handler)());
+
+    bool shown_ = false;
+};

@@ -1,0 +1,259 @@
+// Load image, Save image and Close image through the real menu items and the scripted dialogs.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScrollBar>
+
+#include "app/image_view.h"
+#include "main_window_fixture.h"
+
+namespace {
+
+const QString kLoadFilter =
+    "Quarn1 Images (*.kiv, *.raw)|*.kiv;*.raw|BMP Images|*.bmp|JPEG Images|*.jpg;*.jpeg|"
+    "GIF Images|*.gif|PNG Images|*.png|PCX Images|*.pcx";
+const QString kSaveFilter =
+    "Quarn1 Images (*.kiv, *.raw)|*.kiv;*.raw|Bitmaps (*.bmp)|*.bmp|"
+    "Jpeg Images (*.jpg, *.jpeg)|*.jpg;*.jpeg|Gif Images(*.gif)|*.gif|PNG Images(*.png)|*.png|"
+    "PCX Images(*.pcx)|*.pcx|";
+
+// The document's picture and everything a load or save could touch, to compare before and after.
+struct Snapshot {
+    std::vector<std::uint8_t> pixels;
+    int width;
+    int height;
+    Bitmap work;
+    Bitmap view;
+    int imageSaved;
+    QString currentFile;
+    bool viewShown;
+
+    static Snapshot Of(const ImageDocument& doc, const Tfrm_Main& window) {
+        return {doc.Pixels,     doc.ImageWidth, doc.ImageHeight, doc.WorkBitmap,
+                doc.ViewBitmap, doc.ImageSaved, doc.CurrentFile, window.Image1->isVisible()};
+    }
+    void expectSame(const ImageDocument& doc, const Tfrm_Main& window) const {
+        EXPECT_EQ(doc.Pixels, pixels);
+        EXPECT_EQ(doc.ImageWidth, width);
+        EXPECT_EQ(doc.ImageHeight, height);
+        EXPECT_TRUE(doc.WorkBitmap == work);
+        EXPECT_TRUE(doc.ViewBitmap == view);
+        EXPECT_EQ(doc.ImageSaved, imageSaved);
+        EXPECT_EQ(doc.CurrentFile, currentFile);
+        EXPECT_EQ(window.Image1->isVisible(), viewShown);
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, EachRawSizeLoadsAndSavesBackByteExact) {
+    doc.CurrentColor = PackColor(10, 20, 30);
+    for (const RawSize& size : kRawSizes) {
+        SCOPED_TRACE(size.width);
+        const auto original = RandomBytes(size.fileBytes, static_cast<unsigned>(size.width));
+        const QString source = dir.write(QString("in%1.kiv").arg(size.width), original);
+        LoadThroughMenu(source);
+        EXPECT_EQ(doc.ImageWidth, size.width);
+        EXPECT_EQ(doc.ImageHeight, size.height);
+        EXPECT_EQ(doc.WorkBitmap.width(), size.width);
+        EXPECT_EQ(doc.WorkBitmap.height(), size.height);
+        EXPECT_TRUE(window->Image1->isVisible());
+        EXPECT_EQ(doc.ImageSaved, 1);
+        EXPECT_EQ(doc.UndoTop, 0);
+        EXPECT_EQ(doc.WorkCanvas.pen().color, doc.CurrentColor);
+        EXPECT_EQ(doc.WorkCanvas.brush().color, doc.CurrentColor);
+
+        const QString target = dir.path(QString("out%1.raw").arg(size.width));
+        SaveThroughMenu(target);
+        EXPECT_EQ(doc.ImageSaved, 1);
+        EXPECT_EQ(ReadBytes(target), original);
+    }
+}
+
+TEST_F(MainWindowTest, DialogsGetTheirFiltersAndRememberTheirChoiceBetweenUses) {
+    const QString first = WriteRawFile("first.kiv", 19200);
+    LoadThroughMenu(first);
+    prompts.expectOpenCancel();
+    window->Loadfile1->trigger();
+    SaveThroughMenu(dir.path("saved.kiv"));
+    prompts.expectSaveCancel();
+    window->Saveas1->trigger();
+
+    const auto& calls = prompts.calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].filter, kLoadFilter);
+    EXPECT_EQ(calls[0].stateBefore.FilterIndex, 1);
+    EXPECT_TRUE(calls[0].stateBefore.FileName.isEmpty());
+    EXPECT_EQ(calls[1].stateBefore.FileName, first);
+    EXPECT_EQ(calls[2].filter, kSaveFilter);
+    EXPECT_TRUE(calls[2].stateBefore.FileName.isEmpty());  // the save dialog is a dialog of its own
+    EXPECT_EQ(calls[3].stateBefore.FileName, dir.path("saved.kiv"));
+    // A cancelled dialog keeps what it remembered.
+    EXPECT_EQ(window->OpenDialog1.FileName, first);
+    EXPECT_EQ(window->SaveDialog1.FileName, dir.path("saved.kiv"));
+}
+
+TEST_F(MainWindowTest, SaveNamesAFileWithoutExtensionAsKiv) {
+    const auto original = RandomBytes(64000, 3);
+    LoadThroughMenu(dir.write("p.kiv", original));
+    SaveThroughMenu(dir.path("picture"));
+    EXPECT_EQ(ReadBytes(dir.path("picture.kiv")), original);
+    EXPECT_FALSE(QFileInfo::exists(dir.path("picture")));
+}
+
+TEST_F(MainWindowTest, RefusedOrCancelledLoadChangesNothing) {
+    InstallGreyPalette();
+    LoadThroughMenu(WriteRawFile("good.kiv", 65536));
+    prompts.expectSaveCancel();  // leaves ImageSaved 0, which a failed load must keep
+    window->Saveas1->trigger();
+    ASSERT_EQ(doc.ImageSaved, 0);
+    const Snapshot before = Snapshot::Of(doc, *window);
+
+    prompts.expectOpen(WriteRawFile("short.kiv", 131072), 1);
+    prompts.expectMessage("Invalid file size.");
+    window->Loadfile1->trigger();
+    before.expectSame(doc, *window);
+
+    prompts.expectOpen(WriteRawFile("empty.kiv", 0), 1);
+    prompts.expectMessage("Invalid file size.");
+    window->Loadfile1->trigger();
+    before.expectSame(doc, *window);
+
+    prompts.expectOpen(dir.path("missing.kiv"), 1);
+    prompts.expectAnyMessage();
+    window->Loadfile1->trigger();
+    before.expectSame(doc, *window);
+
+    prompts.expectOpenCancel();
+    window->Loadfile1->trigger();
+    before.expectSame(doc, *window);
+}
+
+TEST_F(MainWindowTest, RefusedLoadAfterCloseImageKeepsTheViewHidden) {
+    LoadThroughMenu(WriteRawFile("good.kiv", 64000));
+    window->Closeimage1->trigger();
+    const Snapshot before = Snapshot::Of(doc, *window);
+    prompts.expectOpen(WriteRawFile("bad.kiv", 3), 1);
+    prompts.expectMessage("Invalid file size.");
+    window->Loadfile1->trigger();
+    before.expectSame(doc, *window);
+    EXPECT_FALSE(window->Image1->isVisible());
+}
+
+TEST_F(MainWindowTest, PictureFormatsSayTheyAreNotAvailableYet) {
+    const std::vector<std::pair<int, QString>> formats{
+        {2, "BMP"}, {3, "JPEG"}, {4, "GIF"}, {5, "PNG"}, {6, "PCX"}};
+    LoadThroughMenu(WriteRawFile("good.kiv", 19200));
+    for (const auto& [index, name] : formats) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = WriteRawFile("picture." + name.toLower(), 64000);
+        const Snapshot before = Snapshot::Of(doc, *window);
+        prompts.expectOpen(path, index);
+        prompts.expectMessage(QString("Loading %1 pictures is not available yet.").arg(name));
+        window->Loadfile1->trigger();
+        before.expectSame(doc, *window);
+
+        const QString target = dir.path("out." + name.toLower());
+        prompts.expectSave(target, index);
+        prompts.expectMessage(QString("Saving %1 pictures is not available yet.").arg(name));
+        window->Saveas1->trigger();
+        EXPECT_EQ(doc.ImageSaved, 0);
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_FALSE(QFileInfo::exists(target + ".kiv"));
+        doc.ImageSaved = 1;
+    }
+}
+
+TEST_F(MainWindowTest, SavingATallerPictureSaysHowManyRowsAreCutFirst) {
+    // A 320 x 240 picture, as an import leaves it; a raw file 320 wide holds 200 rows.
+    const auto pixels = RandomBytes(320 * 240, 11);
+    PutPicture(320, 240, pixels);
+    const QString target = dir.path("tall.kiv");
+
+    for (Prompts::Answer refusal : {Prompts::Answer::No, Prompts::Answer::Cancel}) {
+        SCOPED_TRACE(ToString(refusal));
+        doc.ImageSaved = 1;
+        prompts.expectSave(target, 1);
+        prompts.expectQuestion("Save image", "the bottom 40 rows", refusal);
+        window->Saveas1->trigger();
+        EXPECT_EQ(doc.ImageSaved, 0);
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+
+    prompts.expectSave(target, 1);
+    prompts.expectQuestion("Save image", "the bottom 40 rows", Prompts::Answer::Yes);
+    window->Saveas1->trigger();
+    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_EQ(ReadBytes(target), std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + 64000));
+
+    // The file opens again as 320 x 200.
+    LoadThroughMenu(target);
+    EXPECT_EQ(doc.ImageHeight, 200);
+}
+
+TEST_F(MainWindowTest, SavingAPictureOfAWidthNotInTheTableNamesThePossibleWidths) {
+    PutPicture(300, 200, RandomBytes(300 * 200, 5));
+    doc.ImageSaved = 1;
+    prompts.expectSave(dir.path("odd.kiv"), 1);
+    prompts.expectMessageContaining("160, 256, 320, 512 or 640");
+    window->Saveas1->trigger();
+    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.path("odd.kiv")));
+}
+
+TEST_F(MainWindowTest, FailedSaveShowsTheReasonAndKeepsThePictureUnsaved) {
+    LoadThroughMenu(WriteRawFile("good.kiv", 64000));
+    // Tests run as root: a missing folder is what makes the write fail.
+    const QString target = dir.path("no-such-folder/picture.kiv");
+    prompts.expectSave(target, 1);
+    prompts.expectMessageContaining("picture.kiv");
+    window->Saveas1->trigger();
+    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    // So the closing question still protects the picture.
+    prompts.expectClosingQuestion(Prompts::Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, FailedSaveLeavesTheExistingFileAsItWas) {
+    LoadThroughMenu(WriteRawFile("good.kiv", 64000));
+    // The target is a folder: nothing can be written there, and nothing of it is lost.
+    const QString folder = dir.path("taken.kiv");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString inside = dir.write("taken.kiv/keep.bin", {1, 2, 3});
+    prompts.expectSave(folder, 1);
+    prompts.expectAnyMessage();
+    window->Saveas1->trigger();
+    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_EQ(ReadBytes(inside), std::vector<std::uint8_t>({1, 2, 3}));
+}
+
+TEST_F(MainWindowTest, CloseImageEmptiesTheWorkBitmapAndHidesTheView) {
+    InstallGreyPalette();
+    doc.ZoomFactor = 2;  // 640 x 480 at 2X shows both bars
+    LoadThroughMenu(WriteRawFile("big.kiv", 307200, 9));
+    window->Image1->horizontalBar()->setValue(100);
+    const auto pixels = doc.Pixels;
+
+    window->Closeimage1->trigger();
+    EXPECT_EQ(doc.WorkBitmap.width(), 0);
+    EXPECT_EQ(doc.WorkBitmap.height(), 0);
+    EXPECT_FALSE(window->Image1->isVisible());
+    // The closed picture's buffer and size stay; so do the saved flag and the scroll state.
+    EXPECT_EQ(doc.Pixels, pixels);
+    EXPECT_EQ(doc.ImageWidth, 640);
+    EXPECT_EQ(doc.ImageHeight, 480);
+    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_EQ(doc.UndoTop, 0);
+    EXPECT_TRUE(window->Image1->horizontalBar()->isVisible());
+    EXPECT_EQ(window->Image1->horizontalBar()->value(), 100);
+    EXPECT_EQ(doc.ViewOffsetX, 100);
+    // The view picture is black, and both canvases keep black as their brush colour.
+    for (int y = 0; y < doc.ViewBitmap.height(); y += 37)
+        for (int x = 0; x < doc.ViewBitmap.width(); x += 41)
+            ASSERT_EQ(doc.ViewBitmap.colorAt(x, y), kBlack) << x << "," << y;
+    EXPECT_EQ(doc.ViewCanvas.brush().color, kBlack);
+    EXPECT_EQ(doc.WorkCanvas.brush().color, kBlack);
+}

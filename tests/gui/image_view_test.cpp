@@ -1,0 +1,191 @@
+// The window's layout, its first showing, and the image view with its two scroll bars.
+
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/image_view.h"
+#include "main_window_fixture.h"
+
+namespace {
+
+QRect InWindowArea(const QWidget* w) {
+    return w->geometry();
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, ControlsTakeTheirPlacesAndFollowTheWindowEdges) {
+    QScrollBar* vertical = window->Image1->verticalBar();
+    QScrollBar* horizontal = window->Image1->horizontalBar();
+    const QWidget* area = window->centralWidget();
+    EXPECT_EQ(window->windowTitle(), "Quarn KIV Editor");
+
+    struct Expectation {
+        int areaGrowX, areaGrowY;  // how much larger than at the start
+        QRect view, vbar, hbar, panel;
+    };
+    const std::vector<Expectation> sizes{
+        {0, 0, {0, 0, 705, 662}, {704, 0, 17, 662}, {0, 661, 705, 17}, {728, 0, 131, 689}},
+        {100, 50, {0, 0, 805, 712}, {804, 0, 17, 712}, {0, 711, 805, 17}, {828, 0, 131, 739}},
+        // Below the minimum the window stops at its least size.
+        {-200, -200, {0, 0, 641, 626}, {640, 0, 17, 626}, {0, 625, 641, 17}, {664, 0, 131, 653}},
+    };
+    const QSize start = window->size();
+    for (const Expectation& e : sizes) {
+        SCOPED_TRACE(e.areaGrowX);
+        window->resize(start + QSize(e.areaGrowX, e.areaGrowY));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(InWindowArea(window->Image1), e.view);
+        EXPECT_EQ(InWindowArea(vertical), e.vbar);
+        EXPECT_EQ(InWindowArea(horizontal), e.hbar);
+        EXPECT_EQ(InWindowArea(window->Panel1), e.panel);
+        EXPECT_EQ(area->width(), e.panel.right() + 1);
+        EXPECT_EQ(area->y(), window->menuBar()->height());
+    }
+}
+
+TEST(MainWindowStart, FirstShowingShowsTheViewAndSetsTheZoomOnce) {
+    ImageDocument doc;
+    ScriptedPrompts prompts;
+    {
+        Tfrm_Main window(doc, prompts);
+        EXPECT_EQ(doc.ImageSaved, 1);
+        EXPECT_TRUE(doc.ProgramDir.endsWith('/'));
+        EXPECT_EQ(doc.View, window.Image1);
+        EXPECT_TRUE(window.acceptDrops());
+        EXPECT_TRUE(window.Image1->isHidden());
+        EXPECT_TRUE(window.Image1->horizontalBar()->isHidden());
+        EXPECT_TRUE(window.Image1->verticalBar()->isHidden());
+        EXPECT_EQ(window.Image1->size(), QSize(705, 662));  // sized before it is first shown
+        EXPECT_EQ(doc.ZoomFactor, 0);
+
+        window.show();
+        EXPECT_TRUE(window.Image1->isVisible());
+        EXPECT_EQ(doc.ZoomFactor, 1);
+        // A later showing (a restored window) is not the first one.
+        doc.ZoomFactor = 4;
+        window.hide();
+        window.show();
+        EXPECT_EQ(doc.ZoomFactor, 4);
+        // Messages of the document's readers reach the user through the window's prompts.
+        prompts.expectMessage("hello");
+        doc.TellUser("hello");
+    }
+    // The document outlives the window and no longer reaches it.
+    EXPECT_EQ(doc.View, nullptr);
+    EXPECT_FALSE(doc.ShowMessage);
+    prompts.verifyAllUsed();
+}
+
+TEST_F(MainWindowTest, BarsAppearWithTheirMaximaWhenTheMagnifiedPictureIsLarger) {
+    QScrollBar* vertical = window->Image1->verticalBar();
+    QScrollBar* horizontal = window->Image1->horizontalBar();
+    const QString big = WriteRawFile("big.kiv", 307200);
+
+    LoadThroughMenu(big);  // at 1X 640 x 480 fits into 705 x 662
+    EXPECT_FALSE(horizontal->isVisible());
+    EXPECT_FALSE(vertical->isVisible());
+    EXPECT_EQ(doc.ViewBitmap.width(), 640);
+    EXPECT_EQ(doc.ViewBitmap.height(), 480);
+
+    doc.ZoomFactor = 2;
+    LoadThroughMenu(big);
+    EXPECT_TRUE(horizontal->isVisible());
+    EXPECT_TRUE(vertical->isVisible());
+    EXPECT_EQ(horizontal->maximum(), 576);
+    EXPECT_EQ(vertical->maximum(), 299);
+    for (QScrollBar* bar : {horizontal, vertical}) {
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_EQ(bar->pageStep(), 0);
+    }
+    EXPECT_EQ(doc.ViewBitmap.width(), 705);
+    EXPECT_EQ(doc.ViewBitmap.height(), 662);
+}
+
+TEST_F(MainWindowTest, MovingABarScrollsTheViewPicture) {
+    InstallGreyPalette();
+    doc.ZoomFactor = 2;
+    LoadThroughMenu(WriteRawFile("big.kiv", 307200, 4));
+    const auto pictureAt = [this](int x, int y) {
+        const int i = doc.Pixels[static_cast<std::size_t>(y) * 640 + x];
+        return PackColor(i, i, i);
+    };
+
+    window->Image1->horizontalBar()->setValue(576);
+    window->Image1->verticalBar()->setValue(100);
+    EXPECT_EQ(doc.ViewOffsetX, 576);
+    EXPECT_EQ(doc.ViewOffsetY, 100);
+    // View (0, 0) now shows picture pixel (288, 50).
+    EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), pictureAt(288, 50));
+    EXPECT_EQ(doc.ViewBitmap.colorAt(3, 5), pictureAt(289, 52));
+}
+
+TEST_F(MainWindowTest, ALowerMaximumPullsThePositionDownAndRedrawsAtOnce) {
+    InstallGreyPalette();
+    doc.ZoomFactor = 2;
+    LoadThroughMenu(WriteRawFile("big.kiv", 307200, 4));
+    window->Image1->horizontalBar()->setValue(576);
+
+    // 512 x 256 at 2X: the horizontal maximum becomes 1024 - 705 + 1 = 320; the vertical bar goes.
+    LoadThroughMenu(WriteRawFile("wide.kiv", 131884, 8));
+    QScrollBar* horizontal = window->Image1->horizontalBar();
+    EXPECT_EQ(horizontal->maximum(), 320);
+    EXPECT_EQ(horizontal->value(), 320);
+    EXPECT_EQ(doc.ViewOffsetX, 320);
+    EXPECT_FALSE(window->Image1->verticalBar()->isVisible());
+    // The view shows the new picture from column 160, not from a stale offset.
+    const int i = doc.Pixels[160];
+    EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), PackColor(i, i, i));
+}
+
+TEST_F(MainWindowTest, BarMaximaNeverFallBelowZero) {
+    ViewPort& view = *window->Image1;
+    for (auto bar : {ViewPort::Bar::Horizontal, ViewPort::Bar::Vertical}) {
+        view.setBarMaximum(bar, -25);
+        QScrollBar* qbar = bar == ViewPort::Bar::Horizontal ? window->Image1->horizontalBar()
+                                                            : window->Image1->verticalBar();
+        EXPECT_EQ(qbar->minimum(), 0);
+        EXPECT_EQ(qbar->maximum(), 0);
+        EXPECT_EQ(view.barPosition(bar), 0);
+    }
+}
+
+TEST_F(MainWindowTest, ViewPaintsTheViewPictureUnscaledAtItsTopLeft) {
+    InstallGreyPalette();
+    doc.ZoomFactor = 1;
+    LoadThroughMenu(WriteRawFile("small.kiv", 19200, 12));
+    const QImage shown = window->Image1->grab().toImage();
+    ASSERT_GE(shown.width(), 160);
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(159, 0), QPoint(0, 119), QPoint(159, 119), QPoint(77, 33)}) {
+        const int i = doc.Pixels[static_cast<std::size_t>(p.y()) * 160 + p.x()];
+        EXPECT_EQ(shown.pixel(p), qRgb(i, i, i)) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(MainWindowTest, ViewReportsPointerEventsWithAndWithoutAButton) {
+    ImageView* view = window->Image1;
+    EXPECT_TRUE(view->hasMouseTracking());
+    QSignalSpy pressed(view, &ImageView::mousePressed);
+    QSignalSpy moved(view, &ImageView::mouseMoved);
+    QSignalSpy released(view, &ImageView::mouseReleased);
+
+    QTest::mouseMove(view, QPoint(30, 40));
+    ASSERT_FALSE(moved.isEmpty());
+    EXPECT_EQ(moved.last().at(0).value<Qt::MouseButtons>(), Qt::NoButton);
+    EXPECT_EQ(moved.last().at(2).toPoint(), QPoint(30, 40));
+
+    QTest::mousePress(view, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 6));
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);
+    EXPECT_EQ(pressed.at(0).at(1).value<Qt::KeyboardModifiers>(), Qt::ShiftModifier);
+    EXPECT_EQ(pressed.at(0).at(2).toPoint(), QPoint(5, 6));
+
+    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(8, 9));
+    ASSERT_EQ(released.count(), 1);
+    EXPECT_EQ(released.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);
+    EXPECT_EQ(released.at(0).at(2).toPoint(), QPoint(8, 9));
+}

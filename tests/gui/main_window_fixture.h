@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/main_window.h"
+#include "document/image_document.h"
+#include "scripted_prompts.h"
+#include "support/temp_dir.h"
+
+// The real main window on a document of its own, shown, answering every prompt from a script.
+// Teardown checks that every scripted prompt was used.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window = std::make_unique<Tfrm_Main>(doc, prompts);
+        window->show();
+    }
+    void TearDown() override {
+        prompts.verifyAllUsed();
+        window.reset();
+    }
+
+    // A raw picture file of byteCount seeded random bytes.
+    QString WriteRawFile(const QString& name, std::size_t byteCount, unsigned seed = 7) {
+        return dir.write(name, RandomBytes(byteCount, seed));
+    }
+    // File > Load image, confirming the open dialog with path and filter index.
+    void LoadThroughMenu(const QString& path, int filterIndex = 1) {
+        prompts.expectOpen(path, filterIndex);
+        window->Loadfile1->trigger();
+    }
+    // File > Save image, confirming the save dialog with path and filter index.
+    void SaveThroughMenu(const QString& path, int filterIndex = 1) {
+        prompts.expectSave(path, filterIndex);
+        window->Saveas1->trigger();
+    }
+    // Palette entry i is grey level i, so a shown colour tells its index.
+    void InstallGreyPalette() {
+        for (int i = 0; i < 256; ++i) doc.PaletteColors[i] = PackColor(i, i, i);
+        doc.WorkBitmap.setPalette(doc.PaletteColors);
+    }
+    // A picture of any size put straight into the document and the menus, as an import leaves them.
+    void PutPicture(int width, int height, const std::vector<std::uint8_t>& pixels) {
+        doc.ImageWidth = width;
+        doc.ImageHeight = height;
+        doc.Pixels = pixels;
+        doc.WorkBitmap = Bitmap(width, height);
+        doc.WorkBitmap.setPalette(doc.PaletteColors);
+        doc.RenderPixels(doc.Pixels);
+        doc.PresentImage();
+        window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureLoaded);
+    }
+
+    ImageDocument doc;
+    ScriptedPrompts prompts;
+    TempDir dir;
+    std::unique_ptr<Tfrm_Main> window;
+};
+
+// The five raw picture sizes.
+struct RawSize {
+    std::size_t fileBytes;
+    int width;
+    int height;
+};
+inline const std::vector<RawSize> kRawSizes{{19200, 160, 120},
+                                            {64000, 320, 200},
+                                            {65536, 256, 256},
+                                            {131884, 512, 256},
+                                            {307200, 640, 480}};

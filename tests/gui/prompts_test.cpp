@@ -1,0 +1,177 @@
+// The prompts seam: the filter conversion, the command wrapper, and the real Qt prompts driven
+// through their own widgets.
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <stdexcept>
+
+#include "app/command.h"
+#include "app/qt_prompts.h"
+#include "document/errors.h"
+#include "modal_answerer.h"
+#include "scripted_prompts.h"
+#include "support/temp_dir.h"
+
+TEST(QtNameFilters, EachDescriptionAndPatternPairBecomesOneQtFilter) {
+    struct Case {
+        QString filter;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {"Quarn1 Images (*.kiv, *.raw)|*.kiv;*.raw|BMP Images|*.bmp|JPEG Images|*.jpg;*.jpeg|"
+         "GIF Images|*.gif|PNG Images|*.png|PCX Images|*.pcx",
+         {"Quarn1 Images (*.kiv, *.raw) (*.kiv *.raw)", "BMP Images (*.bmp)",
+          "JPEG Images (*.jpg *.jpeg)", "GIF Images (*.gif)", "PNG Images (*.png)",
+          "PCX Images (*.pcx)"}},
+        // The save filter's trailing '|' adds nothing.
+        {"Bitmaps (*.bmp)|*.bmp|Gif Images(*.gif)|*.gif|",
+         {"Bitmaps (*.bmp) (*.bmp)", "Gif Images(*.gif) (*.gif)"}},
+        {"Quarn1 Palette (*.pal)|*.pal", {"Quarn1 Palette (*.pal) (*.pal)"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtNameFilters(c.filter), c.expected) << c.filter.toStdString();
+}
+
+TEST(RunCommand, ShowsTheMessageOfWhateverEndsTheCommand) {
+    ScriptedPrompts prompts;
+    int reached = 0;
+    EXPECT_TRUE(RunCommand(prompts, nullptr, [&] { reached = 1; }));
+    EXPECT_EQ(reached, 1);
+
+    prompts.expectMessage("Nothing was saved.");
+    EXPECT_FALSE(RunCommand(prompts, nullptr, [&] {
+        reached = 2;
+        throw EditorError("Nothing was saved.");
+        reached = 3;
+    }));
+    EXPECT_EQ(reached, 2);  // ended where it stood
+
+    prompts.expectMessage("bad thing");
+    EXPECT_FALSE(RunCommand(prompts, nullptr, [] { throw std::runtime_error("bad thing"); }));
+
+    prompts.expectAnyMessage();
+    EXPECT_FALSE(RunCommand(prompts, nullptr, [] { throw 42; }));
+    prompts.verifyAllUsed();
+}
+
+TEST(RunCommand, AFailureWhileShowingTheMessageStaysInside) {
+    struct ThrowingPrompts : ScriptedPrompts {
+        void message(QWidget*, const QString&) override { throw std::bad_alloc(); }
+    } prompts;
+    EXPECT_FALSE(RunCommand(prompts, nullptr, [] { throw EditorError("x"); }));
+}
+
+namespace {
+
+struct QuestionCase {
+    QMessageBox::StandardButton click;  // NoButton: press Escape instead
+    Prompts::Answer expected;
+};
+
+}  // namespace
+
+TEST(QtPrompts, QuestionHasYesNoAndCancelAndNoIcon) {
+    const std::vector<QuestionCase> cases{{QMessageBox::Yes, Prompts::Answer::Yes},
+                                          {QMessageBox::No, Prompts::Answer::No},
+                                          {QMessageBox::Cancel, Prompts::Answer::Cancel},
+                                          {QMessageBox::NoButton, Prompts::Answer::Cancel}};
+    QtPrompts prompts;
+    for (const QuestionCase& c : cases) {
+        SCOPED_TRACE(ToString(c.expected));
+        ModalAnswerer answer([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Are you sure?");
+            EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+            EXPECT_EQ(box->standardButtons(),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            EXPECT_EQ(box->text(), "Your image will be lost!\n Do you want to save it first?");
+            if (c.click == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(c.click)->click();
+        });
+        EXPECT_EQ(
+            prompts.question(nullptr, "Your image will be lost!\r Do you want to save it first?",
+                             "Are you sure?"),
+            c.expected);
+    }
+}
+
+TEST(QtPrompts, MessageHasOnlyAnOkButtonUnderTheApplicationTitle) {
+    QtPrompts prompts;
+    ModalAnswerer answer([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        EXPECT_EQ(box->windowTitle(), "Quarn KIV Editor");
+        EXPECT_EQ(box->text(), "Invalid file size.");
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompts.message(nullptr, "Invalid file size.");
+}
+
+TEST(QtPrompts, OpenDialogStartsFromTheRememberedChoiceAndStoresTheNewOne) {
+    TempDir dir;
+    const QString chosen = dir.write("chosen.gif", {1});
+    const QString filter =
+        "Quarn1 Images (*.kiv, *.raw)|*.kiv;*.raw|BMP Images|*.bmp|"
+        "GIF Images|*.gif";
+    const QStringList filters = QtNameFilters(filter);
+    QtPrompts prompts;
+    FileDialogState state{2, dir.write("before.bmp", {1})};
+
+    {
+        ModalAnswerer answer([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+            EXPECT_EQ(dialog->nameFilters(), filters);
+            EXPECT_EQ(dialog->selectedNameFilter(), filters[1]);
+            EXPECT_EQ(dialog->selectedFiles(), QStringList{state.FileName});
+            dialog->reject();
+        });
+        EXPECT_FALSE(prompts.openFile(nullptr, filter, state));
+    }
+    EXPECT_EQ(state.FilterIndex, 2);  // a cancelled dialog changes nothing
+
+    {
+        ModalAnswerer answer([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectNameFilter(filters[2]);
+            // As a user types the name into the dialog.
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            QApplication::setActiveWindow(dialog);
+            name->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([name] { return name->hasFocus(); }));
+            name->setText(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        EXPECT_TRUE(prompts.openFile(nullptr, filter, state));
+    }
+    EXPECT_EQ(state.FilterIndex, 3);
+    EXPECT_EQ(state.FileName, chosen);
+}
+
+TEST(QtPrompts, SaveDialogFallsBackToTheFirstFilterWhenTheRememberedIndexIsTooLarge) {
+    TempDir dir;
+    const QString filter = "Quarn1 Palette (*.pal)|*.pal";
+    QtPrompts prompts;
+    FileDialogState state{5, {}};
+    ModalAnswerer answer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        dialog->selectFile(dir.path("new.pal"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_TRUE(prompts.saveFile(nullptr, filter, state));
+    EXPECT_EQ(state.FilterIndex, 1);
+    EXPECT_EQ(state.FileName, dir.path("new.pal"));
+}

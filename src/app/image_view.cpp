@@ -1,11 +1,12 @@
 #include "app/image_view.h"
 
+#include "app/bitmap_image.h"
+
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace {
@@ -17,38 +18,6 @@ QScrollBar* MakeBar(Qt::Orientation orientation, const char* name, QWidget* pare
     bar->setPageStep(0);
     bar->hide();
     return bar;
-}
-
-// The picture as a QImage for painting. Indexed pictures and, on little-endian machines, colour
-// pictures are wrapped without copying (0x00BBGGRR in memory is R, G, B, X); the image must not
-// outlive the bitmap.
-QImage AsImage(const Bitmap& bitmap) {
-    const int w = bitmap.width();
-    const int h = bitmap.height();
-    if (bitmap.isEmpty()) return {};
-    if (bitmap.isIndexed()) {
-        QImage image(bitmap.indexRow(0), w, h, w, QImage::Format_Indexed8);
-        QList<QRgb> table(256);
-        for (int i = 0; i < 256; ++i) {
-            const PackedColor c = bitmap.palette()[i];
-            table[i] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
-        }
-        image.setColorTable(table);
-        return image;
-    }
-    if constexpr (std::endian::native == std::endian::little) {
-        return QImage(reinterpret_cast<const uchar*>(bitmap.colorRow(0)), w, h,
-                      static_cast<qsizetype>(w) * 4, QImage::Format_RGBX8888);
-    } else {
-        QImage image(w, h, QImage::Format_RGB32);
-        for (int y = 0; y < h; ++y) {
-            const PackedColor* from = bitmap.colorRow(y);
-            auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < w; ++x)
-                to[x] = qRgb(RedOf(from[x]), GreenOf(from[x]), BlueOf(from[x]));
-        }
-        return image;
-    }
 }
 
 // The view pixel under the pointer; positions left of or above the view are negative.

@@ -11,6 +11,7 @@
 
 #include "app/command.h"
 #include "app/image_view.h"
+#include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
 
 namespace {
@@ -60,6 +61,7 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     doc.View = Image1;
     doc.ShowMessage = [this](const QString& text) { prompts.message(this, text); };
     RunHandler(&Tfrm_Main::FormCreate);
+    frm_New = new Tfrm_New(doc, prompts, this);
 }
 
 Tfrm_Main::~Tfrm_Main() {
@@ -87,6 +89,8 @@ void Tfrm_Main::CreateControls() {
 
     Panel1 = new QWidget(area);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    CreatePalettePanel();
+    CreateZoomButtons();
 }
 
 void Tfrm_Main::PlaceControls() {
@@ -130,6 +134,11 @@ void Tfrm_Main::FormShow() {
     Image1->show();
     doc.ZoomFactor = 1;
     Image1->verticalBar()->setMinimum(0);
+}
+
+void Tfrm_Main::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    RunHandler(&Tfrm_Main::FormPaint);
 }
 
 void Tfrm_Main::closeEvent(QCloseEvent* event) {

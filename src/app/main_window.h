@@ -6,7 +6,11 @@
 
 class ImageDocument;
 class ImageView;
+class PalettePanel;
+class Tfrm_New;
 class QAction;
+class QButtonGroup;
+class QLabel;
 class QMenu;
 
 // The editor's main window (frm_Main): the image view with its scroll bars on the left, the
@@ -44,6 +48,7 @@ class Tfrm_Main : public QMainWindow {
     // The closing question; true when the window may close.
     bool FormClose();
     void FormDestroy();
+    void Newimage1Click();
     void Loadfile1Click();
     void Saveas1Click();
     void Closeimage1Click();
@@ -51,6 +56,22 @@ class Tfrm_Main : public QMainWindow {
     // Change handlers of the view's scroll bars: the offset follows the bar, then a redraw.
     void HorzScrollBarChange();
     void VertScrollBarChange();
+    // The zoom buttons: back to the top-left corner, then the picture at the button's factor.
+    void ZoomButtonx1Click();
+    void SpeedButton1ZoomButtonx2Click();
+    void ZoomButtonx4Click();
+    void ZoomButtonx6Click();
+    void ZoomButtonx8Click();
+    void ZoomButtonx10Click();
+    // The palette commands of the File menu and of the palette panel's pop-up menu.
+    void Loadpalette1Click();
+    void Savepalette1Click();
+    void PalletefromQuarn11Click();
+    void PalettefromQuarn21Click();
+    void Exportpalette1Click();
+    void Importpalette1Click();
+    // The window's repaint shows the current colour again (main_window_palette.cpp).
+    void FormPaint();
 
     // Runs one handler as a command (see RunCommand); for the slots of this window and its parts.
     void RunHandler(void (Tfrm_Main::*handler)());
@@ -62,9 +83,22 @@ class Tfrm_Main : public QMainWindow {
     FileDialogState OpenDialog1;
     FileDialogState SaveDialog1;
 
+    // The dialogs, created hidden with the window and shown modally by their commands.
+    Tfrm_New* frm_New = nullptr;
+
     ImageView* Image1 = nullptr;
     // The right-hand panel, 131 wide, with its children at fixed positions (no layout).
     QWidget* Panel1 = nullptr;
+    // The palette panel at the top of Panel1, and its pop-up menu.
+    PalettePanel* Panel2 = nullptr;
+    QMenu* PalMenu = nullptr;
+    QAction* PalletefromQuarn11 = nullptr;
+    QAction* PalettefromQuarn21 = nullptr;
+    QAction* Exportpalette1 = nullptr;
+    QAction* Importpalette1 = nullptr;
+    // The six zoom buttons (exactly one down; the group's id is the factor) and their picture.
+    QButtonGroup* ZoomGroup = nullptr;
+    QLabel* Image2 = nullptr;
 
     QMenu* File1 = nullptr;
     QAction* Newimage1 = nullptr;
@@ -92,12 +126,18 @@ class Tfrm_Main : public QMainWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void CreateMenus();     // main_window_menus.cpp
-    void CreateControls();  // main_window.cpp
-    void PlaceControls();   // the controls' anchoring to the window's edges
+    void CreateMenus();         // main_window_menus.cpp
+    void CreateControls();      // main_window.cpp
+    void PlaceControls();       // the controls' anchoring to the window's edges
+    void CreatePalettePanel();  // main_window_palette.cpp
+    void CreateZoomButtons();   // main_window_zoom.cpp
+    void ZoomTo(int factor);
+    void ShowStockPalette();
+    void WritePalette(int filterIndex, const QString& path);
     void ConnectCommand(QAction* action, void (Tfrm_Main::*handler)());
 
     bool shown_ = false;

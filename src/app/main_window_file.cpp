@@ -1,9 +1,11 @@
-// The file commands of the main window: Load image, Save image, Close image and Exit.
+// The file commands of the main window: New image, Load image, Save image, Close image and Exit.
 
 #include <array>
 
 #include "app/image_view.h"
 #include "app/main_window.h"
+#include "dialogs/new_image.h"
+#include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
 #include "document/raw_format.h"
 
@@ -97,4 +99,18 @@ void Tfrm_Main::Closeimage1Click() {
 
 void Tfrm_Main::Exit1Click() {
     close();
+}
+
+// New image discards the picture without asking: the dialog's Create is the user's decision.
+void Tfrm_Main::Newimage1Click() {
+    frm_New->exec();
+    // Reset before building, so an error while building cannot leave it at 1 for the next use.
+    const bool accepted = doc.NewImageAccepted == 1;
+    doc.NewImageAccepted = 0;
+    if (!accepted) return;
+    Image1->show();
+    BuildNewImage(doc);
+    ApplyMenuRule(MenuEvent::PictureCreated);
+    // The swatch follows CurrentColorIndex, which the new picture set back to 0.
+    FormPaint();
 }

@@ -63,10 +63,13 @@ void Tfrm_Main::CreateMenus() {
     about1 = AddItem(Help1, "about1", QStringLiteral("About..."));
 
     // The commands of the other items come with their own windows and tools.
+    ConnectCommand(Newimage1, &Tfrm_Main::Newimage1Click);
     ConnectCommand(Loadfile1, &Tfrm_Main::Loadfile1Click);
     ConnectCommand(Saveas1, &Tfrm_Main::Saveas1Click);
     ConnectCommand(Closeimage1, &Tfrm_Main::Closeimage1Click);
     ConnectCommand(Exit1, &Tfrm_Main::Exit1Click);
+    ConnectCommand(Loadpalette1, &Tfrm_Main::Loadpalette1Click);
+    ConnectCommand(Savepalette1, &Tfrm_Main::Savepalette1Click);
 
     ApplyMenuRule(MenuEvent::Start);
 }
@@ -83,8 +86,8 @@ void Tfrm_Main::ApplyMenuRule(MenuEvent event) {
     switch (event) {
         case MenuEvent::Start:
             set({Newimage1, Loadfile1, Loadpalette1, Exit1, about1}, true);
-            set({Saveas1, Closeimage1, Savepalette1, Undo1, Redo1, CopyImage1, PasteImage1, Resize1,
-                 Resize2, Histogram1, ChangeDepth},
+            set({Saveas1, Closeimage1, Savepalette1, Exportpalette1, Undo1, Redo1, CopyImage1,
+                 PasteImage1, Resize1, Resize2, Histogram1, ChangeDepth},
                 false);
             break;
         case MenuEvent::PictureLoaded:
@@ -107,8 +110,7 @@ void Tfrm_Main::ApplyMenuRule(MenuEvent event) {
             set({Saveas1, Undo1}, true);
             break;
         case MenuEvent::PaletteChanged:
-            // The palette panel's pop-up "Save palette" joins this row with the panel.
-            set({Savepalette1}, true);
+            set({Savepalette1, Exportpalette1}, true);
             break;
     }
 }

@@ -22,4 +22,6 @@ void DrawPaletteGrid(Bitmap& grid, const std::array<PaletteEntry, 256>& entries)
 PackedColor PaletteGridColorAt(const Bitmap& grid, int x, int y, PackedColor background);
 
 // True on the separator lines of the grid as the widgets show it: x % 8 == 0 or y % 8 == 2.
-constexpr bool IsPaletteGridSeparator(int x, int y) { return x % 8 == 0 || y % 8 == 2; }
+constexpr bool IsPaletteGridSeparator(int x, int y) {
+    return x % 8 == 0 || y % 8 == 2;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+
+#include "document/bitmap.h"
+
+// The bitmap as a QImage for painting. Indexed pictures and, on little-endian machines, colour
+// pictures are wrapped without copying (0x00BBGGRR in memory is R, G, B, X), so the image must not
+// outlive the bitmap or see it change.
+QImage AsImage(const Bitmap& bitmap);
+
+// A packed colour as Qt's colour, and back.
+inline QColor ToQColor(PackedColor c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+inline PackedColor FromQColor(const QColor& c) {
+    return PackColor(c.red(), c.green(), c.blue());
+}

@@ -1,0 +1,46 @@
+#include "dialogs/new_image.h"
+
+#include <cstddef>
+
+#include "document/current_color.h"
+#include "document/image_document.h"
+#include "document/palette_file.h"
+
+void BuildNewImage(ImageDocument& doc) {
+    const int width = doc.ImageWidth;
+    const int height = doc.ImageHeight;
+
+    doc.ViewBitmap.setSize(width, height);
+    doc.WorkBitmap.setFormat(PixelFormat::Indexed8);
+    doc.WorkBitmap.setWidth(width);
+    doc.WorkBitmap.setHeight(height);
+
+    // The chosen palette becomes the document's (a file that cannot be read changes nothing).
+    LoadPaletteFile(doc, doc.NewPalettePath, doc.PaletteEntries);
+    doc.RefreshPalettePanel();
+
+    // The fill goes through the canvas, which stores the nearest index of the colour: with a
+    // palette that repeats the colour this may be an earlier entry than the one looked up.
+    doc.CurrentColorIndex = NearestPaletteIndex(doc, doc.NewImageColor);
+    const PackedColor fill =
+        doc.PaletteEntries[static_cast<std::size_t>(doc.CurrentColorIndex)].Color;
+    doc.WorkCanvas.setBrushColor(fill);
+    doc.WorkCanvas.fillRect({0, 0, width, height});
+    doc.BackgroundColor = fill;  // what Delete clears a selection with
+    doc.CurrentColorIndex = 0;
+    doc.NewImageColor = kBlack;
+
+    // The old selection belongs to the old picture: it is dropped before the new picture is
+    // presented, so no outline of it is drawn over the blank picture.
+    doc.HasSelection = 0;
+    doc.PresentImage();
+
+    doc.Pixels.assign(static_cast<std::size_t>(width < 0 ? 0 : width) *
+                          static_cast<std::size_t>(height < 0 ? 0 : height),
+                      0);
+    doc.CapturePixels(doc.Pixels);
+    doc.RenderPixels(doc.Pixels);
+
+    doc.UndoTop = 0;
+    doc.ImageSaved = 1;
+}

@@ -1,0 +1,282 @@
+#include "dialogs/new_image_dialog.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
+
+#include "app/bitmap_image.h"
+#include "app/command.h"
+#include "document/canvas.h"
+#include "document/image_document.h"
+#include "document/palette_file.h"
+#include "document/palette_grid.h"
+
+namespace {
+
+// The size list: its items in order, with the picture size each one stands for.
+struct SizeItem {
+    const char* text;
+    int width;
+    int height;
+};
+constexpr std::array<SizeItem, 4> kSizeItems{
+    {{"640x480", 640, 480}, {"320x200", 320, 200}, {"256x256", 256, 256}, {"160x120", 160, 120}}};
+
+const QString kPaletteFilter = QStringLiteral("Quarn1 Palette (*.pal)|*.pal");
+
+// The swatch and the preview point whose colour is entry 0's (inside its cell at (0, 2)).
+constexpr int kSwatchWidth = 121;
+constexpr int kSwatchHeight = 22;
+constexpr int kEntryZeroX = 5;
+constexpr int kEntryZeroY = 5;
+
+}  // namespace
+
+Tfrm_New::PaintBox::PaintBox(QWidget* parent, PaintFn paint, PressFn press)
+    : QWidget(parent), paint_(std::move(paint)), press_(std::move(press)) {}
+
+void Tfrm_New::PaintBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (paint_) paint_(painter);
+}
+
+void Tfrm_New::PaintBox::mousePressEvent(QMouseEvent* event) {
+    if (press_) press_(event->button(), event->modifiers(), event->position().toPoint());
+    event->accept();
+}
+
+Tfrm_New::Tfrm_New(ImageDocument& document, Prompts& userPrompts, QWidget* parent)
+    : QDialog(parent), doc(document), prompts(userPrompts) {
+    setObjectName(QStringLiteral("frm_New"));
+    setWindowTitle(QStringLiteral("New Image"));
+    // A fixed border with the close box alone in the title bar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(402, 263);
+    CreateControls();
+    ConnectHandlers();
+}
+
+void Tfrm_New::CreateControls() {
+    GroupBox1 = new QGroupBox(QStringLiteral("Image property"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 8, 393, 217);
+
+    Label1 = new QLabel(QStringLiteral("Size:"), GroupBox1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 24, 57, 17);
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    QFont labelFont = Label1->font();
+    labelFont.setPixelSize(13);
+    Label1->setFont(labelFont);
+
+    ImageSize = new QComboBox(GroupBox1);
+    ImageSize->setObjectName(QStringLiteral("ImageSize"));
+    ImageSize->setEditable(true);
+    // Typed text is a choice of its own: it never becomes an item, and is not completed into one.
+    ImageSize->setInsertPolicy(QComboBox::NoInsert);
+    ImageSize->setCompleter(nullptr);
+    for (const SizeItem& item : kSizeItems) ImageSize->addItem(QString::fromLatin1(item.text));
+    ImageSize->setCurrentIndex(0);
+    ImageSize->setGeometry(72, 24, 73, ImageSize->sizeHint().height());
+
+    PalImage = new PaintBox(
+        GroupBox1, [this](QPainter& p) { PaintPreview(p); },
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at) {
+            RunCommand(prompts, this, [&] { PalImageMouseDown(button, shift, at.x(), at.y()); });
+        });
+    PalImage->setObjectName(QStringLiteral("PalImage"));
+    PalImage->setGeometry(258, 16, kPaletteGridSize, kPaletteGridSize + kPaletteGridTop);
+
+    pb_color = new PaintBox(GroupBox1, [this](QPainter& p) { PaintSwatch(p); });
+    pb_color->setObjectName(QStringLiteral("pb_color"));
+    pb_color->setGeometry(256, 152, kSwatchWidth, kSwatchHeight);
+
+    // The buttons are 89 wide, but a caption in this platform's font may need more: a button
+    // grows to its caption as far as the space to its right allows, so no caption is cut off.
+    auto radio = [this](const char* name, const QString& caption, int top, int widest) {
+        auto* button = new QRadioButton(caption, GroupBox1);
+        button->setObjectName(QString::fromLatin1(name));
+        const int width = std::clamp(button->sizeHint().width(), 89, widest);
+        button->setGeometry(8, top, width, 17);
+        return button;
+    };
+    Quarn1Pal = radio("Quarn1Pal", QStringLiteral("Quarn 1 Palette"), 136, 240);
+    Quarn2Pal = radio("Quarn2Pal", QStringLiteral("Quarn 2 Palette"), 160, 240);
+    QuarnPal = radio("QuarnPal", QStringLiteral("Other Palette"), 184, 94);  // NewPal at 104
+    PaletteChoice = new QButtonGroup(this);
+    PaletteChoice->setExclusive(true);
+    for (QRadioButton* button : {Quarn1Pal, Quarn2Pal, QuarnPal}) PaletteChoice->addButton(button);
+
+    NewPal = new QLineEdit(GroupBox1);
+    NewPal->setObjectName(QStringLiteral("NewPal"));
+    NewPal->setGeometry(104, 184, 249, NewPal->sizeHint().height());
+
+    // No button is a default one: Enter presses nothing.
+    auto button = [](const char* name, const QString& caption, QWidget* parent, QRect place) {
+        auto* b = new QPushButton(caption, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setGeometry(place);
+        return b;
+    };
+    Button1 = button("Button1", QStringLiteral("..."), GroupBox1, {360, 184, 17, 17});
+    OkButton = button("OkButton", QStringLiteral("Create"), this, {16, 232, 73, 25});
+    CancelButton = button("CancelButton", QStringLiteral("Cancel"), this, {216, 232, 73, 25});
+}
+
+void Tfrm_New::ConnectHandlers() {
+    // A change of the item and a change of the typed text both go through the handler.
+    connect(ImageSize, &QComboBox::currentIndexChanged, this,
+            [this] { RunHandler(&Tfrm_New::ImageSizeChange); });
+    connect(ImageSize, &QComboBox::editTextChanged, this,
+            [this] { RunHandler(&Tfrm_New::ImageSizeChange); });
+    // A radio button's handler runs when it becomes the selected one, whoever selects it.
+    auto onSelected = [this](QRadioButton* radio, void (Tfrm_New::*handler)()) {
+        connect(radio, &QRadioButton::toggled, this, [this, handler](bool selected) {
+            if (selected) RunHandler(handler);
+        });
+    };
+    onSelected(Quarn1Pal, &Tfrm_New::Quarn1PalClick);
+    onSelected(Quarn2Pal, &Tfrm_New::Quarn2PalClick);
+    onSelected(QuarnPal, &Tfrm_New::QuarnPalClick);
+    connect(Button1, &QPushButton::clicked, this, [this] { RunHandler(&Tfrm_New::Button1Click); });
+    connect(OkButton, &QPushButton::clicked, this,
+            [this] { RunHandler(&Tfrm_New::OkButtonClick); });
+    connect(CancelButton, &QPushButton::clicked, this,
+            [this] { RunHandler(&Tfrm_New::CancelButtonClick); });
+}
+
+void Tfrm_New::RunHandler(void (Tfrm_New::*handler)()) {
+    RunCommand(prompts, this, [this, handler] { (this->*handler)(); });
+}
+
+void Tfrm_New::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A restore from the task bar is not a new use of the dialog.
+    if (event->spontaneous()) return;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    RunHandler(&Tfrm_New::FormActivate);
+}
+
+PackedColor Tfrm_New::BackgroundColour() const {
+    return FromQColor(palette().color(QPalette::Window));
+}
+
+void Tfrm_New::FormActivate() {
+    ImageSizeChange();
+    Quarn1Pal->setChecked(true);  // runs Quarn1PalClick unless it was selected already
+    doc.NewImageColor = kBlack;
+    // The swatch shows at once the colour that Create would use.
+    pb_colorPaint();
+}
+
+void Tfrm_New::ImageSizeChange() {
+    // The item the box shows; text typed into it that names no item selects none.
+    const int index = ImageSize->findText(ImageSize->currentText());
+    if (index < 0 || index >= static_cast<int>(kSizeItems.size())) return;
+    NewWidth = kSizeItems[static_cast<std::size_t>(index)].width;
+    NewHeight = kSizeItems[static_cast<std::size_t>(index)].height;
+}
+
+void Tfrm_New::Quarn1PalClick() {
+    PreviewPalettePath = StockPalettePath(doc, 1);
+    LoadPaletteFile(doc, PreviewPalettePath, PreviewEntries);
+    ShowPreviewColor();
+}
+
+void Tfrm_New::Quarn2PalClick() {
+    PreviewPalettePath = StockPalettePath(doc, 2);
+    LoadPaletteFile(doc, PreviewPalettePath, PreviewEntries);
+    ShowPreviewColor();
+}
+
+void Tfrm_New::QuarnPalClick() {
+    if (NewPal->text().isEmpty()) {
+        Button1Click();
+        return;
+    }
+    PreviewPalettePath = NewPal->text();
+    LoadPaletteFile(doc, PreviewPalettePath, PreviewEntries);
+    PalImagePaint();
+    ShowPreviewColor();
+}
+
+void Tfrm_New::Button1Click() {
+    if (!prompts.openFile(this, kPaletteFilter, OpenDialog1)) return;
+    if (OpenDialog1.FilterIndex == 1) {
+        PreviewPalettePath = OpenDialog1.FileName;
+        NewPal->setText(PreviewPalettePath);
+        LoadPaletteFile(doc, PreviewPalettePath, PreviewEntries);
+    }
+    QuarnPal->setChecked(true);  // runs QuarnPalClick unless it was selected already
+    ShowPreviewColor();
+}
+
+void Tfrm_New::PalImagePaint() {
+    DrawPaletteGrid(PreviewBitmap, PreviewEntries);
+    PalImage->update();
+}
+
+void Tfrm_New::PalImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+    // Every button picks; the lines between the cells pick nothing.
+    if (IsPaletteGridSeparator(x, y)) return;
+    doc.NewImageColor = PaletteGridColorAt(PreviewBitmap, x, y, BackgroundColour());
+    pb_colorPaint();
+}
+
+void Tfrm_New::pb_colorPaint() {
+    FillSwatch();
+    pb_color->update();
+}
+
+void Tfrm_New::OkButtonClick() {
+    doc.ImageWidth = NewWidth;
+    doc.ImageHeight = NewHeight;
+    doc.NewImageAccepted = 1;
+    doc.NewPalettePath = PreviewPalettePath;
+    accept();
+}
+
+void Tfrm_New::CancelButtonClick() {
+    reject();
+}
+
+void Tfrm_New::ShowPreviewColor() {
+    PalImagePaint();
+    doc.NewImageColor =
+        PaletteGridColorAt(PreviewBitmap, kEntryZeroX, kEntryZeroY, BackgroundColour());
+    pb_colorPaint();
+}
+
+void Tfrm_New::FillSwatch() {
+    if (SwatchBitmap.width() != kSwatchWidth || SwatchBitmap.height() != kSwatchHeight)
+        SwatchBitmap = Bitmap(kSwatchWidth, kSwatchHeight, PixelFormat::TrueColor);
+    Canvas canvas(SwatchBitmap);
+    canvas.setBrushColor(doc.NewImageColor);
+    canvas.fillRect({0, 0, kSwatchWidth, kSwatchHeight});
+}
+
+void Tfrm_New::PaintPreview(QPainter& painter) {
+    // Before the first palette choice the grid is drawn from the preview's (black) records.
+    if (PreviewBitmap.isEmpty()) DrawPaletteGrid(PreviewBitmap, PreviewEntries);
+    painter.fillRect(PalImage->rect(), ToQColor(BackgroundColour()));
+    painter.drawImage(0, kPaletteGridTop, AsImage(PreviewBitmap));
+}
+
+void Tfrm_New::PaintSwatch(QPainter& painter) {
+    if (SwatchBitmap.isEmpty()) FillSwatch();
+    painter.drawImage(0, 0, AsImage(SwatchBitmap));
+}

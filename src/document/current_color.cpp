@@ -1,0 +1,16 @@
+#include "document/current_color.h"
+
+#include "document/image_document.h"
+
+int NearestPaletteIndex(const ImageDocument& doc, PackedColor color) {
+    Palette colors;
+    for (int i = 0; i < 256; ++i) colors[i] = doc.PaletteEntries[i].Color;
+    return NearestIndex(colors, color);
+}
+
+void ApplyCurrentColor(ImageDocument& doc) {
+    for (Canvas* canvas : {&doc.ViewCanvas, &doc.WorkCanvas}) {
+        canvas->setBrushColor(doc.CurrentColor);
+        canvas->setPenColor(doc.CurrentColor);
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "document/color.h"
+
+class ImageDocument;
+
+// The current drawing colour: the palette entry the user last chose (CurrentColorIndex) and its
+// colour as it was when chosen (CurrentColor). Whoever draws reads CurrentColor at that moment.
+
+// The entry whose packed colour equals color (the first in index order), else the first entry at
+// the least ColorDistance.
+int NearestPaletteIndex(const ImageDocument& doc, PackedColor color);
+
+// Pen and brush colour of the view canvas and of WorkBitmap's canvas := CurrentColor (a clear
+// brush becomes solid).
+void ApplyCurrentColor(ImageDocument& doc);

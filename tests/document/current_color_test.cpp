@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "document/current_color.h"
+#include "document/image_document.h"
+
+namespace {
+
+TEST(ColorDistance, SumsTheComponentDifferencesAndIgnoresTheTopByte) {
+    EXPECT_EQ(ColorDistance(PackColor(0, 0, 0), PackColor(255, 255, 255)), 765);
+    EXPECT_EQ(ColorDistance(PackColor(10, 20, 30), PackColor(13, 18, 30)), 5);
+    EXPECT_EQ(ColorDistance(0xFF000000u | PackColor(1, 2, 3), PackColor(1, 2, 3)), 0);
+}
+
+// Entries of the test palette: 0 black, 1 and 2 the same grey, 3 a grey of its own; the rest far
+// away in red.
+ImageDocument& WithPalette(ImageDocument& doc) {
+    for (auto& e : doc.PaletteEntries) e = PaletteEntry::FromColor(PackColor(255, 0, 0));
+    doc.PaletteEntries[0] = PaletteEntry::FromColor(PackColor(0, 0, 0));
+    doc.PaletteEntries[1] = PaletteEntry::FromColor(PackColor(100, 100, 100));
+    doc.PaletteEntries[2] = PaletteEntry::FromColor(PackColor(100, 100, 100));
+    doc.PaletteEntries[3] = PaletteEntry::FromColor(PackColor(110, 110, 110));
+    return doc;
+}
+
+TEST(NearestPaletteIndex, ExactMatchFirstThenLeastDistanceLowestIndexOnTies) {
+    ImageDocument doc;
+    WithPalette(doc);
+    struct Case {
+        PackedColor color;
+        int expected;
+    } cases[] = {
+        {PackColor(100, 100, 100), 1},  // exact: the first of two equal entries
+        {PackColor(255, 0, 0), 4},      // exact: the first of the many reds
+        {PackColor(0, 0, 0), 0},       {PackColor(104, 104, 104), 1},  // nearer to 100 than to 110
+        {PackColor(105, 105, 105), 1},  // a tie between 1 (and 2) and 3: the lowest index
+        {PackColor(106, 106, 106), 3}, {PackColor(5, 0, 0), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NearestPaletteIndex(doc, c.color), c.expected) << c.color;
+}
+
+TEST(ApplyCurrentColor, GivesBothCanvasesThePenAndASolidBrushOfTheCurrentColour) {
+    ImageDocument doc;
+    doc.CurrentColor = PackColor(1, 2, 3);
+    doc.ViewCanvas.setBrushStyle(BrushStyle::Clear);
+    ApplyCurrentColor(doc);
+    for (const Canvas* canvas : {&doc.ViewCanvas, &doc.WorkCanvas}) {
+        EXPECT_EQ(canvas->pen().color, PackColor(1, 2, 3));
+        EXPECT_EQ(canvas->brush().color, PackColor(1, 2, 3));
+        EXPECT_EQ(canvas->brush().style, BrushStyle::Solid);
+    }
+}
+
+}  // namespace

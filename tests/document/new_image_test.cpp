@@ -1,0 +1,166 @@
+#include "dialogs/new_image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "document/image_document.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// 256 distinct colours, none of them black except where a test puts it.
+Palette DistinctPalette() {
+    Palette p{};
+    for (int i = 0; i < 256; ++i) p[i] = PackColor(i, (i * 3 + 40) & 0xFF, 255 - i);
+    return p;
+}
+
+std::vector<std::uint8_t> FileBytesOf(const Palette& p) {
+    std::vector<std::uint8_t> bytes;
+    for (PackedColor c : p) {
+        bytes.push_back(static_cast<std::uint8_t>(RedOf(c)));
+        bytes.push_back(static_cast<std::uint8_t>(GreenOf(c)));
+        bytes.push_back(static_cast<std::uint8_t>(BlueOf(c)));
+    }
+    return bytes;
+}
+
+bool AllBytesAre(const std::vector<std::uint8_t>& bytes, std::uint8_t value) {
+    return std::all_of(bytes.begin(), bytes.end(), [value](std::uint8_t b) { return b == value; });
+}
+
+bool AllColoursAre(const Bitmap& bitmap, PackedColor colour) {
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (bitmap.colorAt(x, y) != colour) return false;
+    return true;
+}
+
+// A document in the state the New Image dialog leaves it after Create: an old picture still in
+// place (another size, true colour after a resize, a selection, an undo history), the new size in
+// ImageWidth x ImageHeight and the chosen palette file in NewPalettePath.
+class BuildNewImageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        doc.ZoomFactor = 1;
+        doc.PalettePanelRepaint = [this] { ++panelRepaints; };
+        oldPalette.fill(PackColor(9, 9, 9));
+        oldPalette[200] = PackColor(250, 0, 0);
+        doc.PaletteColors = oldPalette;
+        for (int i = 0; i < 256; ++i)
+            doc.PaletteEntries[i] = PaletteEntry::FromColor(oldPalette[i]);
+        doc.WorkBitmap = Bitmap(100, 70, PixelFormat::TrueColor);
+        doc.WorkBitmap.setPalette(oldPalette);
+        doc.WorkBitmap.fill(PackColor(1, 2, 3));
+        doc.Pixels.assign(100 * 70, 5);
+        doc.HasSelection = 1;
+        doc.Selection = {2, 60, 3, 50};
+        doc.UndoTop = 4;
+        doc.ImageSaved = 0;
+        doc.CurrentColorIndex = 17;
+
+        doc.ImageWidth = 320;
+        doc.ImageHeight = 200;
+        doc.NewPalettePath = dir.write("new.pal", FileBytesOf(newPalette));
+    }
+
+    ImageDocument doc;
+    TempDir dir;
+    Palette oldPalette{};
+    Palette newPalette = DistinctPalette();
+    int panelRepaints = 0;
+};
+
+TEST_F(BuildNewImageTest, FillsTheNewSizeWithTheChosenEntryUnderTheChosenPalette) {
+    doc.NewImageColor = newPalette[77];
+    BuildNewImage(doc);
+
+    EXPECT_EQ(doc.WorkBitmap.format(), PixelFormat::Indexed8);
+    EXPECT_EQ(doc.WorkBitmap.width(), 320);
+    EXPECT_EQ(doc.WorkBitmap.height(), 200);
+    EXPECT_EQ(doc.WorkBitmap.palette(), newPalette);
+    EXPECT_EQ(doc.PaletteColors, newPalette);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(doc.PaletteEntries[i].Color, newPalette[i]);
+    EXPECT_EQ(panelRepaints, 1);
+
+    ASSERT_EQ(doc.Pixels.size(), 320u * 200u);
+    EXPECT_TRUE(AllBytesAre(doc.Pixels, 77));
+    EXPECT_EQ(doc.WorkBitmap.indexRow(199)[319], 77);
+    EXPECT_EQ(doc.BackgroundColor, newPalette[77]);
+    EXPECT_EQ(doc.CurrentColorIndex, 0);
+    EXPECT_EQ(doc.NewImageColor, kBlack);
+
+    EXPECT_EQ(doc.ViewBitmap.width(), 320);
+    EXPECT_EQ(doc.ViewBitmap.height(), 200);
+
+    EXPECT_EQ(doc.HasSelection, 0);
+    EXPECT_EQ(doc.UndoTop, 0);
+    EXPECT_EQ(doc.ImageSaved, 1);
+}
+
+TEST_F(BuildNewImageTest, TheOldSelectionLeavesNoOutlineOnTheNewPicture) {
+    doc.NewImageColor = newPalette[10];
+    BuildNewImage(doc);
+    // The dotted black outline of the old selection would show in the view picture.
+    EXPECT_TRUE(AllColoursAre(doc.ViewBitmap, newPalette[10]));
+}
+
+TEST_F(BuildNewImageTest, TheFillIsTheNearestEntryToTheChosenColour) {
+    Palette palette = DistinctPalette();
+    palette[30] = PackColor(100, 100, 100);
+    palette[31] = PackColor(104, 100, 100);  // as far from (102, 100, 100) as entry 30
+    palette[40] = PackColor(0, 0, 1);
+    palette[41] = PackColor(0, 0, 0);  // black, but entry 40 is nearer to (0, 0, 1) itself
+    palette[50] = PackColor(20, 20, 20);
+    palette[51] = PackColor(20, 20, 20);  // the same colour twice: the first one is taken
+    doc.NewPalettePath = dir.write("near.pal", FileBytesOf(palette));
+
+    struct Case {
+        PackedColor chosen;
+        int entry;
+    };
+    for (const Case& c : {Case{PackColor(102, 100, 100), 30}, Case{PackColor(0, 0, 1), 40},
+                          Case{PackColor(0, 0, 0), 41}, Case{PackColor(20, 20, 20), 50},
+                          Case{PackColor(21, 20, 19), 50}}) {
+        SCOPED_TRACE(c.entry);
+        doc.NewImageColor = c.chosen;
+        BuildNewImage(doc);
+        EXPECT_TRUE(AllBytesAre(doc.Pixels, static_cast<std::uint8_t>(c.entry)));
+        EXPECT_EQ(doc.BackgroundColor, palette[c.entry]);
+    }
+}
+
+TEST_F(BuildNewImageTest, EachStockSizeGivesPictureAndBufferOfThatSize) {
+    struct Size {
+        int width;
+        int height;
+    };
+    for (const Size& size : {Size{640, 480}, Size{320, 200}, Size{256, 256}, Size{160, 120}}) {
+        SCOPED_TRACE(size.width);
+        doc.ImageWidth = size.width;
+        doc.ImageHeight = size.height;
+        doc.NewImageColor = newPalette[3];
+        BuildNewImage(doc);
+        EXPECT_EQ(doc.WorkBitmap.width(), size.width);
+        EXPECT_EQ(doc.WorkBitmap.height(), size.height);
+        EXPECT_EQ(doc.Pixels.size(), static_cast<std::size_t>(size.width) * size.height);
+        EXPECT_TRUE(AllBytesAre(doc.Pixels, 3));
+        EXPECT_TRUE(AllColoursAre(doc.WorkBitmap, newPalette[3]));
+    }
+}
+
+TEST_F(BuildNewImageTest, APaletteFileThatCannotBeReadKeepsTheDocumentsPalette) {
+    for (const QString& path : {dir.path("missing.pal"), QString(), dir.path("")}) {
+        SCOPED_TRACE(path.toStdString());
+        doc.NewPalettePath = path;
+        doc.NewImageColor = PackColor(240, 10, 10);  // nearest in the old palette: entry 200
+        BuildNewImage(doc);
+        EXPECT_EQ(doc.PaletteColors, oldPalette);
+        EXPECT_EQ(doc.WorkBitmap.palette(), oldPalette);
+        EXPECT_TRUE(AllBytesAre(doc.Pixels, 200));
+        EXPECT_EQ(doc.BackgroundColor, oldPalette[200]);
+    }
+}
+
+}  // namespace

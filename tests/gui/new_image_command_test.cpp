@@ -1,0 +1,89 @@
+// File > New image on the real main window: the dialog is answered on its real controls, then the
+// menus, the view and the document are checked as the command leaves them.
+
+#include <QPushButton>
+#include <QTest>
+
+#include "app/image_view.h"
+#include "app/palette_panel.h"
+#include "dialogs/new_image_dialog.h"
+#include "main_window_fixture.h"
+#include "modal_answerer.h"
+
+namespace {
+
+class NewImageCommandTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
+    }
+    // Runs File > New image and presses the dialog's button named buttonName.
+    void NewImage(const char* buttonName) {
+        ModalAnswerer answer([buttonName](QWidget* dialog) {
+            auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(buttonName));
+            ASSERT_NE(button, nullptr) << buttonName;
+            QTest::mouseClick(button, Qt::LeftButton);
+            if (dialog->isVisible()) dialog->close();
+        });
+        window->Newimage1->trigger();
+    }
+};
+
+TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
+    window->CopyImage1->setEnabled(false);
+    window->PasteImage1->setEnabled(true);  // left as they were, whatever they were
+    window->Undo1->setEnabled(true);
+    window->Redo1->setEnabled(true);
+    doc.HasSelection = 1;
+    doc.UndoTop = 3;
+    doc.ImageSaved = 0;
+
+    NewImage("OkButton");
+
+    EXPECT_EQ(doc.ImageWidth, 640);
+    EXPECT_EQ(doc.ImageHeight, 480);
+    EXPECT_EQ(doc.WorkBitmap.width(), 640);
+    EXPECT_EQ(doc.Pixels.size(), 640u * 480u);
+    EXPECT_TRUE(window->Image1->isVisible());
+    EXPECT_EQ(doc.ViewBitmap.width(), 640);
+    for (QAction* on : {window->Closeimage1, window->Saveas1, window->Savepalette1, window->Resize1,
+                        window->Resize2, window->Histogram1, window->ChangeDepth})
+        EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
+    EXPECT_FALSE(window->Undo1->isEnabled());
+    EXPECT_FALSE(window->Redo1->isEnabled());
+    EXPECT_FALSE(window->CopyImage1->isEnabled());
+    EXPECT_TRUE(window->PasteImage1->isEnabled());
+    EXPECT_FALSE(window->Exportpalette1->isEnabled());
+    EXPECT_EQ(doc.HasSelection, 0);
+    EXPECT_EQ(doc.UndoTop, 0);
+    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_EQ(doc.NewImageAccepted, 0);
+    // The panel shows the new palette, and the current colour is its entry 0 again.
+    EXPECT_EQ(doc.CurrentColorIndex, 0);
+    EXPECT_EQ(doc.CurrentColor, doc.PaletteEntries[0].Color);
+    EXPECT_EQ(window->Panel2->pb_color->color(), doc.PaletteEntries[0].Color);
+    EXPECT_EQ(window->Panel2->PalImageColorAt(124, 126), doc.PaletteEntries[255].Color);
+
+    // Nothing to save: closing asks no question.
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(NewImageCommandTest, CancelChangesNothing) {
+    PutPicture(160, 120, RandomBytes(19200, 4));
+    const auto pixels = doc.Pixels;
+    const Bitmap bitmap = doc.WorkBitmap;
+    const auto palette = doc.PaletteEntries;
+
+    NewImage("CancelButton");
+
+    EXPECT_EQ(doc.Pixels, pixels);
+    EXPECT_EQ(doc.WorkBitmap, bitmap);
+    EXPECT_EQ(doc.PaletteEntries, palette);
+    EXPECT_EQ(doc.ImageWidth, 160);
+    EXPECT_EQ(doc.NewImageAccepted, 0);
+    EXPECT_FALSE(window->Savepalette1->isEnabled());
+}
+
+}  // namespace

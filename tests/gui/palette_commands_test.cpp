@@ -1,0 +1,210 @@
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include "app/palette_panel.h"
+#include "document/palette_file.h"
+#include "main_window_fixture.h"
+
+namespace {
+
+// Palette file bytes whose entry i is the colour (i, 255 - i, i / 2).
+std::vector<std::uint8_t> RampPaletteBytes() {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 256; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(i));
+        bytes.push_back(static_cast<std::uint8_t>(255 - i));
+        bytes.push_back(static_cast<std::uint8_t>(i / 2));
+    }
+    return bytes;
+}
+
+class PalettePanelTest : public MainWindowTest {
+  protected:
+    void Click(Qt::MouseButton button, int x, int y) {
+        QTest::mousePress(window->Panel2->PalImage, button, Qt::NoModifier, QPoint(x, y));
+        QTest::mouseRelease(window->Panel2->PalImage, button, Qt::NoModifier, QPoint(x, y));
+    }
+    void UseGreyPalette() {
+        for (int i = 0; i < 256; ++i)
+            doc.PaletteEntries[i] = PaletteEntry::FromColor(PackColor(i, i, i));
+        doc.RefreshPalettePanel();
+    }
+};
+
+TEST_F(PalettePanelTest, AClickOnACellMakesItsEntryTheCurrentColour) {
+    UseGreyPalette();
+    struct Case {
+        const char* where;
+        int x, y;
+        int expectedIndex;  // -1: nothing changes
+    } cases[] = {
+        {"entry 0, top-left pixel of its cell", 1, 3, 0},
+        {"entry 17, middle of its cell", 12, 14, 17},
+        {"entry 18, bottom-right pixel of its cell", 23, 17, 18},
+        {"entry 255", 124, 126, 255},
+        {"entry 255, last pixel", 127, 129, 255},
+        {"separator column", 8, 14, -1},
+        {"separator column at the left edge", 0, 14, -1},
+        {"separator row", 12, 10, -1},
+        {"separator row at the top of the grid", 12, 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        doc.CurrentColorIndex = 100;
+        window->Panel2->ShowCurrentColor(100);
+        Click(Qt::LeftButton, c.x, c.y);
+        const int want = c.expectedIndex < 0 ? 100 : c.expectedIndex;
+        EXPECT_EQ(doc.CurrentColorIndex, want);
+        EXPECT_EQ(doc.CurrentColor, PackColor(want, want, want));
+        EXPECT_EQ(window->Panel2->pb_color->color(), doc.CurrentColor);
+        EXPECT_EQ(window->Panel2->lb_red->text(), QString::number(want));
+        EXPECT_EQ(window->Panel2->lb_green->text(), QString::number(want));
+        EXPECT_EQ(window->Panel2->lb_blue->text(), QString::number(want));
+        EXPECT_EQ(window->Panel2->pb_red->color(), PackColor(want, 0, 0));
+        EXPECT_EQ(window->Panel2->pb_green->color(), PackColor(0, want, 0));
+        EXPECT_EQ(window->Panel2->pb_blue->color(), PackColor(0, 0, want));
+    }
+}
+
+TEST_F(PalettePanelTest, TheClickSetsTheWorkingPenAndBrushButNotTheView) {
+    UseGreyPalette();
+    doc.ViewCanvas.setPenColor(PackColor(1, 2, 3));
+    Click(Qt::LeftButton, 12, 14);
+    EXPECT_EQ(doc.WorkCanvas.pen().color, PackColor(17, 17, 17));
+    EXPECT_EQ(doc.WorkCanvas.brush().color, PackColor(17, 17, 17));
+    EXPECT_EQ(doc.ViewCanvas.pen().color, PackColor(1, 2, 3));
+}
+
+TEST_F(PalettePanelTest, OfTwoEqualColoursTheLowerEntryWins) {
+    UseGreyPalette();
+    doc.PaletteEntries[200] = doc.PaletteEntries[5];
+    doc.RefreshPalettePanel();
+    Click(Qt::LeftButton, 8 * 8 + 4, 8 * 12 + 6);  // entry 200: row 12, column 8
+    EXPECT_EQ(doc.CurrentColorIndex, 5);
+    Click(Qt::LeftButton, 8 * 5 + 4, 6);  // entry 5 itself
+    EXPECT_EQ(doc.CurrentColorIndex, 5);
+}
+
+TEST_F(PalettePanelTest, RightAndMiddleClicksChangeNothingAndTheRightOneOpensTheMenu) {
+    UseGreyPalette();
+    doc.CurrentColorIndex = 100;
+    window->Panel2->ShowCurrentColor(100);
+    Click(Qt::MiddleButton, 12, 14);
+    EXPECT_EQ(doc.CurrentColorIndex, 100);
+    EXPECT_FALSE(window->PalMenu->isVisible());
+    Click(Qt::RightButton, 12, 14);
+    EXPECT_EQ(doc.CurrentColorIndex, 100);
+    EXPECT_TRUE(window->PalMenu->isVisible());
+    window->PalMenu->close();
+}
+
+TEST_F(PalettePanelTest, APaletteChangeShowsTheNewEntryAtTheSameIndex) {
+    UseGreyPalette();
+    Click(Qt::LeftButton, 12, 14);  // entry 17
+    prompts.expectOpen(dir.write("ramp.pal", RampPaletteBytes()), 1);
+    window->Loadpalette1->trigger();
+    EXPECT_EQ(doc.CurrentColorIndex, 17);
+    EXPECT_EQ(doc.CurrentColor, PackColor(17, 238, 8));
+    EXPECT_EQ(window->Panel2->lb_green->text(), "238");
+    EXPECT_EQ(window->Panel2->PalImageColorAt(12, 14), PackColor(17, 238, 8));
+}
+
+TEST_F(PalettePanelTest, LoadPaletteShowsThePictureInTheNewColours) {
+    PutPicture(320, 200, RandomBytes(64000, 3));
+    const auto pixels = doc.Pixels;
+    prompts.expectOpen(dir.write("ramp.pal", RampPaletteBytes()), 1);
+    window->Loadpalette1->trigger();
+    EXPECT_EQ(doc.PaletteColors[40], PackColor(40, 215, 20));
+    EXPECT_EQ(doc.WorkBitmap.palette(), doc.PaletteColors);
+    EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), doc.PaletteColors[pixels[0]]);
+    std::vector<std::uint8_t> back(pixels.size());
+    doc.CapturePixels(back);
+    EXPECT_EQ(back, pixels);
+    EXPECT_TRUE(window->Savepalette1->isEnabled());
+    EXPECT_TRUE(window->Exportpalette1->isEnabled());
+}
+
+TEST_F(PalettePanelTest, ACancelledLoadPaletteChangesNothing) {
+    prompts.expectOpenCancel();
+    window->Loadpalette1->trigger();
+    prompts.expectOpenCancel();
+    window->Importpalette1->trigger();
+    EXPECT_FALSE(window->Savepalette1->isEnabled());
+    EXPECT_FALSE(window->Exportpalette1->isEnabled());
+}
+
+TEST_F(PalettePanelTest, StockPalettesLoadEvenWithNoPicture) {
+    doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
+    window->PalettefromQuarn21->trigger();
+    std::array<PaletteEntry, 256> expected{};
+    ImageDocument scratch;
+    ASSERT_TRUE(LoadPaletteFile(scratch, QStringLiteral(QUARN_DATA_DIR "Quarn2.dat"), expected));
+    EXPECT_EQ(doc.PaletteEntries, expected);
+    EXPECT_EQ(doc.CurrentColor, expected[0].Color);
+    EXPECT_TRUE(window->Savepalette1->isEnabled());
+    EXPECT_TRUE(window->Exportpalette1->isEnabled());
+
+    window->PalletefromQuarn11->trigger();
+    ASSERT_TRUE(LoadPaletteFile(scratch, QStringLiteral(QUARN_DATA_DIR "Quarn1.dat"), expected));
+    EXPECT_EQ(doc.PaletteEntries, expected);
+}
+
+TEST_F(PalettePanelTest, MissingStockPalettesLeaveThePaletteAsItWas) {
+    UseGreyPalette();
+    doc.ProgramDir = dir.path("") + "/";  // no stock files here
+    const auto before = doc.PaletteEntries;
+    window->PalletefromQuarn11->trigger();
+    window->PalettefromQuarn21->trigger();
+    EXPECT_EQ(doc.PaletteEntries, before);
+    EXPECT_TRUE(window->Savepalette1->isEnabled());  // the command still ran to its end
+}
+
+TEST_F(PalettePanelTest, PaletteFromQuarn2FoldsWhatWasDrawnIntoTheIndices) {
+    doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
+    PutPicture(160, 120, std::vector<std::uint8_t>(19200, 3));
+    doc.WorkBitmap.indexRow(5)[7] = 9;  // drawn since the last capture
+    window->PalettefromQuarn21->trigger();
+    EXPECT_EQ(doc.Pixels[5 * 160 + 7], 9);
+    EXPECT_EQ(doc.WorkBitmap.indexRow(5)[7], 9);
+}
+
+TEST_F(PalettePanelTest, SavePaletteWritesAPaletteFileUnderTheCompletedName) {
+    UseGreyPalette();
+    window->Savepalette1->setEnabled(true);
+    prompts.expectSave(dir.path("mypal"), 1);
+    window->Savepalette1->trigger();
+    auto bytes = ReadBytes(dir.path("mypal.pal"));
+    ASSERT_EQ(bytes.size(), 768u);
+    EXPECT_EQ(bytes[3 * 77], 77);
+    EXPECT_EQ(window->SaveDialog1.FileName, dir.path("mypal"));  // the File command keeps the name
+
+    prompts.expectSave(dir.path("mypal.act"), 1);
+    window->Savepalette1->trigger();
+    EXPECT_EQ(ReadBytes(dir.path("mypal.act")).size(), 768u);
+}
+
+TEST_F(PalettePanelTest, PopupSavePaletteStoresTheCompletedNameForTheNextDialog) {
+    UseGreyPalette();
+    window->Exportpalette1->setEnabled(true);
+    prompts.expectSave(dir.path("colours"), 1);
+    window->Exportpalette1->trigger();
+    EXPECT_EQ(ReadBytes(dir.path("colours.pal")).size(), 768u);
+    EXPECT_EQ(window->SaveDialog1.FileName, dir.path("colours.pal"));
+
+    PutPicture(160, 120, RandomBytes(19200, 1));
+    prompts.expectSaveCancel();
+    window->Saveas1->trigger();
+    EXPECT_EQ(prompts.calls().back().stateBefore.FileName, dir.path("colours.pal"));
+}
+
+TEST_F(PalettePanelTest, AFailedPaletteSaveIsReported) {
+    window->Savepalette1->setEnabled(true);
+    prompts.expectSave(dir.path("missing/p.pal"), 1);
+    prompts.expectMessageContaining(QStringLiteral("p.pal"));
+    window->Savepalette1->trigger();
+    EXPECT_FALSE(QFileInfo::exists(dir.path("missing/p.pal")));
+}
+
+}  // namespace

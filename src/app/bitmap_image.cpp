@@ -1,7 +1,5 @@
 #include "app/bitmap_image.h"
 
-#include <bit>
-
 QImage AsImage(const Bitmap& bitmap) {
     const int w = bitmap.width();
     const int h = bitmap.height();
@@ -16,17 +14,13 @@ QImage AsImage(const Bitmap& bitmap) {
         image.setColorTable(table);
         return image;
     }
-    if constexpr (std::endian::native == std::endian::little) {
-        return QImage(reinterpret_cast<const uchar*>(bitmap.colorRow(0)), w, h,
-                      static_cast<qsizetype>(w) * 4, QImage::Format_RGBX8888);
-    } else {
-        QImage image(w, h, QImage::Format_RGB32);
-        for (int y = 0; y < h; ++y) {
-            const PackedColor* from = bitmap.colorRow(y);
-            auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < w; ++x)
-                to[x] = qRgb(RedOf(from[x]), GreenOf(from[x]), BlueOf(from[x]));
-        }
-        return image;
+    // Packed colours carry no alpha (their top byte is 0): Qt must be told they are opaque, so
+    // colour pictures are converted rather than wrapped.
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const PackedColor* from = bitmap.colorRow(y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) to[x] = qRgb(RedOf(from[x]), GreenOf(from[x]), BlueOf(from[x]));
     }
+    return image;
 }

@@ -4,9 +4,8 @@
 
 #include "document/bitmap.h"
 
-// The bitmap as a QImage for painting. Indexed pictures and, on little-endian machines, colour
-// pictures are wrapped without copying (0x00BBGGRR in memory is R, G, B, X), so the image must not
-// outlive the bitmap or see it change.
+// The bitmap as a QImage for painting. Indexed pictures are wrapped without copying, so the image
+// must not outlive the bitmap or see it change; colour pictures are converted.
 QImage AsImage(const Bitmap& bitmap);
 
 // A packed colour as Qt's colour, and back.

@@ -11,6 +11,7 @@
 
 #include "app/command.h"
 #include "app/image_view.h"
+#include "app/palette_panel.h"
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
 
@@ -131,6 +132,8 @@ void Tfrm_Main::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_Main::FormShow() {
+    // The panel's first paint: the grid of the all-black start palette, entry 0 current.
+    Panel2->PalImagePaint();
     Image1->show();
     doc.ZoomFactor = 1;
     Image1->verticalBar()->setMinimum(0);

@@ -20,8 +20,10 @@ const char* const kPaletteSaveFormats[] = {"", "BMP", "JPEG", "GIF", "PNG", "PCX
 }  // namespace
 
 void Tfrm_Main::CreatePalettePanel() {
+    // Panel1 is 131 wide: the group stands one pixel in and is 130 wide, so that the whole grid
+    // (PalImage at 2, 128 wide) and the bevel's right edge stay inside the panel.
     Panel2 = new PalettePanel(doc, Panel1);
-    Panel2->move(3, 8);
+    Panel2->setGeometry(1, 8, 130, 257);
 
     PalMenu = new QMenu(this);
     PalMenu->setObjectName(QStringLiteral("PalMenu"));

@@ -78,7 +78,6 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
     setObjectName(QStringLiteral("Panel2"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
-    resize(132, 257);
 
     PalImage = new PaletteGridView(*this, doc_.PaletteBitmap);
     PalImage->setGeometry(2, 0, kPaletteGridSize, kPaletteGridSize + kPaletteGridTop);

@@ -166,6 +166,17 @@ TEST_F(MainWindowTest, ViewPaintsTheViewPictureUnscaledAtItsTopLeft) {
     }
 }
 
+// After a resize the picture is true colour; packed colours have no alpha, yet show opaque.
+TEST_F(MainWindowTest, ViewPaintsATrueColourPictureOpaque) {
+    doc.ZoomFactor = 1;
+    PutPicture(4, 3, std::vector<std::uint8_t>(12, 0));
+    doc.WorkBitmap = Bitmap(4, 3, PixelFormat::TrueColor);
+    doc.WorkBitmap.fill(PackColor(10, 200, 30));
+    doc.PresentImage();
+    const QImage shown = window->Image1->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(2, 1), QColor(10, 200, 30));
+}
+
 TEST_F(MainWindowTest, ViewReportsPointerEventsWithAndWithoutAButton) {
     ImageView* view = window->Image1;
     EXPECT_TRUE(view->hasMouseTracking());

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "app/bitmap_image.h"
 #include "app/palette_panel.h"
 #include "document/palette_file.h"
 #include "main_window_fixture.h"
@@ -32,6 +33,25 @@ class PalettePanelTest : public MainWindowTest {
         doc.RefreshPalettePanel();
     }
 };
+
+TEST_F(PalettePanelTest, AtStartTheWholeGridShowsBlackCellsOnWhiteLines) {
+    QWidget* grid = window->Panel2->PalImage;
+    const QRect inPanel1(grid->mapTo(window->Panel1, QPoint(0, 0)), grid->size());
+    EXPECT_TRUE(window->Panel1->rect().contains(inPanel1)) << "PalImage is cut off";
+
+    const QImage shown = grid->grab().toImage();
+    struct Case {
+        int x, y;
+        QColor colour;
+    } cases[] = {{1, 3, Qt::black},  {127, 129, Qt::black}, {8, 5, Qt::white},
+                 {5, 10, Qt::white}, {0, 2, Qt::white},     {60, 60, Qt::black}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown.pixelColor(c.x, c.y), c.colour) << c.x << ", " << c.y;
+        EXPECT_EQ(window->Panel2->PalImageColorAt(c.x, c.y), FromQColor(c.colour));
+    }
+    EXPECT_EQ(doc.CurrentColor, kBlack);
+    EXPECT_EQ(window->Panel2->lb_red->text(), "0");
+}
 
 TEST_F(PalettePanelTest, AClickOnACellMakesItsEntryTheCurrentColour) {
     UseGreyPalette();

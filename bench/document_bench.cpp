@@ -31,8 +31,12 @@ void CopyBytes(benchmark::State& state, std::size_t count, std::size_t rowBytes 
 }
 
 // Yardstick of RenderPixels: the 307,200 index bytes of the picture.
-void BM_Memcpy_Picture(benchmark::State& state) { CopyBytes(state, 640 * 480); }
-void BM_Memcpy_PictureByRows(benchmark::State& state) { CopyBytes(state, 640 * 480, 640); }
+void BM_Memcpy_Picture(benchmark::State& state) {
+    CopyBytes(state, 640 * 480);
+}
+void BM_Memcpy_PictureByRows(benchmark::State& state) {
+    CopyBytes(state, 640 * 480, 640);
+}
 BENCHMARK(BM_Memcpy_Picture);
 BENCHMARK(BM_Memcpy_PictureByRows);
 
@@ -63,12 +67,24 @@ void PresentAt(benchmark::State& state, int zoom, int viewWidth, int viewHeight)
                             doc.ViewBitmap.height());
 }
 
-void BM_Memcpy_View1X(benchmark::State& state) { CopyBytes(state, 640 * 480); }
-void BM_Memcpy_View1XByRows(benchmark::State& state) { CopyBytes(state, 640 * 480, 640); }
-void BM_Memcpy_View10XByRows(benchmark::State& state) { CopyBytes(state, 705 * 662, 705); }
-void BM_PresentImage_1X(benchmark::State& state) { PresentAt(state, 1, 640, 480); }
-void BM_Memcpy_View10X(benchmark::State& state) { CopyBytes(state, 705 * 662); }
-void BM_PresentImage_10X(benchmark::State& state) { PresentAt(state, 10, 705, 662); }
+void BM_Memcpy_View1X(benchmark::State& state) {
+    CopyBytes(state, 640 * 480);
+}
+void BM_Memcpy_View1XByRows(benchmark::State& state) {
+    CopyBytes(state, 640 * 480, 640);
+}
+void BM_Memcpy_View10XByRows(benchmark::State& state) {
+    CopyBytes(state, 705 * 662, 705);
+}
+void BM_PresentImage_1X(benchmark::State& state) {
+    PresentAt(state, 1, 640, 480);
+}
+void BM_Memcpy_View10X(benchmark::State& state) {
+    CopyBytes(state, 705 * 662);
+}
+void BM_PresentImage_10X(benchmark::State& state) {
+    PresentAt(state, 10, 705, 662);
+}
 BENCHMARK(BM_Memcpy_View1X);
 BENCHMARK(BM_Memcpy_View1XByRows);
 BENCHMARK(BM_PresentImage_1X);

@@ -22,7 +22,7 @@ class QScrollBar;
 class ImageView : public QWidget, public ViewPort {
     Q_OBJECT
 
-  public:
+public:
     // shown is the picture to paint (the document's ViewBitmap); it must outlive the view. The
     // bars are created hidden as children of barsParent.
     ImageView(const Bitmap& shown, QWidget* barsParent);
@@ -38,19 +38,19 @@ class ImageView : public QWidget, public ViewPort {
     int barPosition(Bar bar) const override;
     void viewChanged() override { update(); }
 
-  signals:
+signals:
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     // buttons holds the buttons down during the move (none while merely hovering).
     void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint position);
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-  private:
+private:
     QScrollBar* bar(Bar which) const { return which == Bar::Horizontal ? horizontal_ : vertical_; }
 
     const Bitmap& shown_;

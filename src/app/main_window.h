@@ -26,7 +26,7 @@ class QMenu;
 class Tfrm_Main : public QMainWindow {
     Q_OBJECT
 
-  public:
+public:
     Tfrm_Main(ImageDocument& doc, Prompts& prompts, QWidget* parent = nullptr);
     ~Tfrm_Main() override;
 
@@ -123,13 +123,13 @@ class Tfrm_Main : public QMainWindow {
     QMenu* Help1 = nullptr;
     QAction* about1 = nullptr;
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void CreateMenus();         // main_window_menus.cpp
     void CreateControls();      // main_window.cpp
     void PlaceControls();       // the controls' anchoring to the window's edges

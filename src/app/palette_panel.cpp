@@ -12,13 +12,13 @@
 
 // PalImage: shows the document's PaletteBitmap at (0, 2) and hands presses to the panel.
 class PaletteGridView : public QWidget {
-  public:
+public:
     PaletteGridView(PalettePanel& panel, const Bitmap& grid)
         : QWidget(&panel), panel_(panel), grid_(grid) {
         setObjectName(QStringLiteral("PalImage"));
     }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent*) override {
         const QImage image = AsImage(grid_);
         if (image.isNull()) return;
@@ -32,7 +32,7 @@ class PaletteGridView : public QWidget {
             panel_.popup_->popup(event->globalPosition().toPoint());
     }
 
-  private:
+private:
     PalettePanel& panel_;
     const Bitmap& grid_;
 };

@@ -14,15 +14,15 @@ class QMenu;
 class ColorSwatch : public QWidget {
     Q_OBJECT
 
-  public:
+public:
     ColorSwatch(const QString& name, bool framed, QWidget* parent);
     PackedColor color() const { return color_; }
     void setColor(PackedColor color);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     PackedColor color_ = kBlack;
     bool framed_;
 };
@@ -36,7 +36,7 @@ class ColorSwatch : public QWidget {
 class PalettePanel : public QFrame {
     Q_OBJECT
 
-  public:
+public:
     PalettePanel(ImageDocument& doc, QWidget* parent);
 
     // Redraws the grid from PaletteEntries and shows the entry at CurrentColorIndex as the current
@@ -59,7 +59,7 @@ class PalettePanel : public QFrame {
     QLabel* lb_green;
     QLabel* lb_blue;
 
-  private:
+private:
     friend class PaletteGridView;
     ImageDocument& doc_;
     QMenu* popup_ = nullptr;

@@ -7,7 +7,7 @@
 // button for messages (captioned with the application's title) and a Yes / No / Cancel box with no
 // icon for questions. Each runs modally and returns when the user has answered.
 class QtPrompts : public Prompts {
-  public:
+public:
     bool openFile(QWidget* parent, const QString& filter, FileDialogState& state) override;
     bool saveFile(QWidget* parent, const QString& filter, FileDialogState& state) override;
     void message(QWidget* parent, const QString& text) override;

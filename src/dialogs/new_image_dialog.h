@@ -35,19 +35,19 @@ class QRadioButton;
 class Tfrm_New : public QDialog {
     Q_OBJECT
 
-  public:
+public:
     // A paint box: a plain widget that paints through a callback and reports mouse presses.
     class PaintBox : public QWidget {
-      public:
+    public:
         using PaintFn = std::function<void(QPainter&)>;
         using PressFn = std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)>;
         PaintBox(QWidget* parent, PaintFn paint, PressFn press = {});
 
-      protected:
+    protected:
         void paintEvent(QPaintEvent* event) override;
         void mousePressEvent(QMouseEvent* event) override;
 
-      private:
+    private:
         PaintFn paint_;
         PressFn press_;
     };
@@ -99,10 +99,10 @@ class Tfrm_New : public QDialog {
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     void CreateControls();
     void ConnectHandlers();
     void RunHandler(void (Tfrm_New::*handler)());

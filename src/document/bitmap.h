@@ -16,7 +16,8 @@ int NearestIndex(const Palette& palette, PackedColor color);
 
 // A picture in memory: either one palette index per pixel (Indexed8) or one packed colour per pixel
 // (TrueColor). Rows run from the top, each left to right, with no padding between them. Every
-// bitmap carries a 256-entry palette, all black when new; an Indexed8 pixel means its palette entry.
+// bitmap carries a 256-entry palette, all black when new; an Indexed8 pixel means its palette
+// entry.
 //
 // Bitmaps are values: copying one copies its pixels and palette. Pen and brush belong to a Canvas,
 // never to a Bitmap, so restoring a copy leaves drawing settings alone.

@@ -78,7 +78,7 @@ struct ColumnRun {
 // with repeated colours; otherwise each source entry goes to its nearest destination entry.
 // Every coordinate handed in must lie inside its bitmap.
 class PixelTranslator {
-  public:
+public:
     PixelTranslator(const Bitmap& source, const Bitmap& dest) : source_(source), dest_(dest) {
         if (source.isIndexed() && dest.isIndexed()) {
             straight_ = source.palette() == dest.palette();
@@ -128,7 +128,7 @@ class PixelTranslator {
         }
     }
 
-  private:
+private:
     // Neighbouring pixels mostly share a colour: match each run of one colour once.
     std::uint8_t nearest(PackedColor color) {
         if (lastIndex_ < 0 || color != lastColor_) {

@@ -82,7 +82,8 @@ public:
     // Copies source unscaled with its top-left pixel at (x, y).
     void draw(int x, int y, const Bitmap& source);
     // Copies source into dest, each pixel becoming a block of dest.width() / source.width() by
-    // dest.height() / source.height() pixels when those are whole factors (nearest pixel otherwise).
+    // dest.height() / source.height() pixels when those are whole factors (nearest pixel
+    // otherwise).
     void stretchDraw(const Rect& dest, const Bitmap& source);
 
 private:

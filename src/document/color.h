@@ -10,9 +10,15 @@ using PackedColor = std::uint32_t;
 constexpr PackedColor kBlack = 0x000000;
 constexpr PackedColor kWhite = 0xFFFFFF;
 
-constexpr int RedOf(PackedColor c) { return static_cast<int>(c & 0xFF); }
-constexpr int GreenOf(PackedColor c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int BlueOf(PackedColor c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int RedOf(PackedColor c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GreenOf(PackedColor c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int BlueOf(PackedColor c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 constexpr PackedColor PackColor(int red, int green, int blue) {
     return static_cast<PackedColor>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));

@@ -7,7 +7,9 @@
 
 #include "document/errors.h"
 
-QString DisplayName(const QString& path) { return QDir::toNativeSeparators(path); }
+QString DisplayName(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 bool OpenForReading(QFile& file, QString& reason) {
     const QFileInfo info(file.fileName());

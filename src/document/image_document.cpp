@@ -78,9 +78,9 @@ void ImageDocument::RedrawView(int zoom) {
     if (View) {
         auto setBar = [this](Bar bar, bool shown, std::int64_t maximum) {
             View->setBarVisible(bar, shown);
-            View->setBarMaximum(bar, shown ? static_cast<int>(std::clamp<std::int64_t>(
-                                                 maximum, 0, 2147483647))
-                                           : 0);
+            View->setBarMaximum(
+                bar,
+                shown ? static_cast<int>(std::clamp<std::int64_t>(maximum, 0, 2147483647)) : 0);
         };
         setBar(Bar::Horizontal, wide, std::int64_t{ImageWidth} * zoom - View->viewWidth() + 1);
         setBar(Bar::Vertical, tall, std::int64_t{ImageHeight} * zoom - View->viewHeight() + 1);

@@ -50,7 +50,9 @@ int RawRowsCut(int width, int height) {
     return row ? std::max(0, height - row->height) : 0;
 }
 
-QString RawWidthsText() { return QStringLiteral("160, 256, 320, 512 or 640"); }
+QString RawWidthsText() {
+    return QStringLiteral("160, 256, 320, 512 or 640");
+}
 
 QString CompleteExtension(const QString& name, const QString& extension) {
     const qsizetype n = name.size();
@@ -75,7 +77,8 @@ bool ReadRawFile(ImageDocument& doc, const QString& path) {
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     if (file.read(reinterpret_cast<char*>(bytes.data()), size) != size) {
-        doc.TellUser(QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path), file.errorString()));
+        doc.TellUser(
+            QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path), file.errorString()));
         return false;
     }
 

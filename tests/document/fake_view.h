@@ -14,7 +14,8 @@ public:
         int position = 0;
     };
 
-    FakeView(ImageDocument& doc, int width, int height) : doc_(doc), width_(width), height_(height) {
+    FakeView(ImageDocument& doc, int width, int height)
+        : doc_(doc), width_(width), height_(height) {
         doc_.View = this;
     }
     ~FakeView() override { doc_.View = nullptr; }

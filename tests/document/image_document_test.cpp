@@ -9,7 +9,9 @@ namespace {
 using Bar = ViewPort::Bar;
 
 // Index of picture pixel (x, y) in the test pictures: distinct along both axes.
-std::uint8_t PatternAt(int x, int y) { return static_cast<std::uint8_t>((x * 7 + y * 13) & 0xFF); }
+std::uint8_t PatternAt(int x, int y) {
+    return static_cast<std::uint8_t>((x * 7 + y * 13) & 0xFF);
+}
 
 Palette DistinctPalette() {
     Palette p{};
@@ -22,7 +24,8 @@ void LoadPattern(ImageDocument& doc, int width, int height) {
     doc.ImageHeight = height;
     doc.Pixels.resize(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) doc.Pixels[static_cast<std::size_t>(y) * width + x] = PatternAt(x, y);
+        for (int x = 0; x < width; ++x)
+            doc.Pixels[static_cast<std::size_t>(y) * width + x] = PatternAt(x, y);
     doc.PaletteColors = DistinctPalette();
     Bitmap bitmap(width, height);
     bitmap.setPalette(doc.PaletteColors);
@@ -46,8 +49,8 @@ void ExpectViewShowsPicture(const ImageDocument& doc) {
         for (int x = 0; x < v.width(); ++x) {
             const int want = ExpectedIndexAt(doc, x, y);
             if (want >= 0 && v.indexRow(y)[x] != want) {
-                ADD_FAILURE() << "view pixel (" << x << ", " << y << ") shows " << int(v.indexRow(y)[x])
-                              << ", expected " << want;
+                ADD_FAILURE() << "view pixel (" << x << ", " << y << ") shows "
+                              << int(v.indexRow(y)[x]) << ", expected " << want;
                 return;
             }
         }
@@ -167,8 +170,8 @@ TEST_F(ViewFixture, SelectionOutlineAtTwoXWithAnOffset) {
                 ++outlineDots;
             }
         }
-    EXPECT_GT(outlineDots, 20);   // dotted: some of the 76 edge pixels,
-    EXPECT_LT(outlineDots, 76);   // but not all of them
+    EXPECT_GT(outlineDots, 20);  // dotted: some of the 76 edge pixels,
+    EXPECT_LT(outlineDots, 76);  // but not all of them
     EXPECT_EQ(doc.ViewCanvas.pen().style, PenStyle::Dot);
     EXPECT_EQ(doc.ViewCanvas.brush().style, BrushStyle::Clear);
 

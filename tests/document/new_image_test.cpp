@@ -41,7 +41,7 @@ bool AllColoursAre(const Bitmap& bitmap, PackedColor colour) {
 // place (another size, true colour after a resize, a selection, an undo history), the new size in
 // ImageWidth x ImageHeight and the chosen palette file in NewPalettePath.
 class BuildNewImageTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         doc.ZoomFactor = 1;
         doc.PalettePanelRepaint = [this] { ++panelRepaints; };

@@ -50,7 +50,7 @@ Palette ColorsOf(const Entries& entries) {
 
 // A document with a 320 x 200 picture of seeded indices, shown at 1X under the given palette.
 class PaletteFileTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         doc.ImageWidth = 320;
         doc.ImageHeight = 200;

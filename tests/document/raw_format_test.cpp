@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 #include "document/errors.h"
 #include "document/image_document.h"
@@ -62,13 +62,13 @@ TEST(CompleteExtension, LooksOnlyAtTheFourthCharacterFromTheEnd) {
     } cases[] = {
         {"/pics/title", "/pics/title.kiv"},
         {"/pics/title.raw", "/pics/title.raw"},
-        {"/pics/title.bmp", "/pics/title.bmp"},       // any three-letter extension stays
+        {"/pics/title.bmp", "/pics/title.bmp"},        // any three-letter extension stays
         {"/pics/title.jpeg", "/pics/title.jpeg.kiv"},  // four letters: appended
-        {"/pics/a.b.c", "/pics/a.b.c"},  // only the dot's position counts
+        {"/pics/a.b.c", "/pics/a.b.c"},                // only the dot's position counts
         {"/pics/ab.c", "/pics/ab.c.kiv"},
         {"", ".kiv"},
         {"ab", "ab.kiv"},
-        {".ab", ".ab"},   // shorter than four: the first character decides
+        {".ab", ".ab"},  // shorter than four: the first character decides
         {"a.b", "a.b.kiv"},
         {"x.kiv", "x.kiv"},
     };
@@ -147,7 +147,7 @@ TEST(RawLoad, RefusedFilesLeaveTheDocumentUntouched) {
         {dir.write("320x240.raw", RandomBytes(320 * 240, 2)), "Invalid file size."},
         {dir.write("empty.kiv", {}), "Invalid file size."},
         {dir.path("missing.kiv"), nullptr},
-        {dir.path(""), nullptr},  // the folder itself
+        {dir.path(""), nullptr},                    // the folder itself
         {MakeFifo(dir.path("pipe.kiv")), nullptr},  // opening it for reading would block forever
     };
     for (const Case& c : cases) {
@@ -160,7 +160,8 @@ TEST(RawLoad, RefusedFilesLeaveTheDocumentUntouched) {
         if (c.message)
             EXPECT_EQ(doc.messages[0], QString(c.message));
         else
-            EXPECT_TRUE(doc.messages[0].contains(QFileInfo(c.path).fileName())) << doc.messages[0].toStdString();
+            EXPECT_TRUE(doc.messages[0].contains(QFileInfo(c.path).fileName()))
+                << doc.messages[0].toStdString();
         EXPECT_EQ(doc.ImageWidth, 160);
         EXPECT_EQ(doc.ImageHeight, 120);
         EXPECT_EQ(doc.Pixels, pixels);
@@ -267,7 +268,8 @@ TEST(RawSave, AFailedWriteRaisesAnErrorAndDamagesNothing) {
     const QString aFile = dir.write("plain", fileBytes);
     QDir(dir.path("")).mkdir("folder.kiv");
 
-    for (const QString& target : {dir.path("missing/p.kiv"), aFile + "/p.kiv", dir.path("folder.kiv")}) {
+    for (const QString& target :
+         {dir.path("missing/p.kiv"), aFile + "/p.kiv", dir.path("folder.kiv")}) {
         SCOPED_TRACE(target.toStdString());
         EXPECT_THROW(SaveRawImage(doc, target), EditorError);
     }

@@ -15,7 +15,7 @@
 // The real main window on a document of its own, shown, answering every prompt from a script.
 // Teardown checks that every scripted prompt was used.
 class MainWindowTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         window = std::make_unique<Tfrm_Main>(doc, prompts);
         window->show();

@@ -99,7 +99,7 @@ void PrintTo(const RuleCase& c, std::ostream* os) {
 }  // namespace
 
 class MenuRuleTest : public MainWindowTest, public ::testing::WithParamInterface<RuleCase> {
-  public:
+public:
     void LoadGood() { LoadThroughMenu(WriteRawFile("good.kiv", 64000)); }
     void LoadRefused() {
         prompts.expectOpen(WriteRawFile("bad.kiv", 64001), 1);

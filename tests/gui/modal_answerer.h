@@ -12,7 +12,7 @@
 // If no modal window appears within the time allowed, or none had appeared by the time the
 // answerer goes out of scope, the test fails.
 class ModalAnswerer {
-  public:
+public:
     explicit ModalAnswerer(std::function<void(QWidget*)> act, int timeoutMs = 10000)
         : act_(std::move(act)), remainingPolls_(timeoutMs / kPollMs) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
@@ -25,7 +25,7 @@ class ModalAnswerer {
     ModalAnswerer(const ModalAnswerer&) = delete;
     ModalAnswerer& operator=(const ModalAnswerer&) = delete;
 
-  private:
+private:
     static constexpr int kPollMs = 20;
 
     void poll() {

@@ -13,7 +13,7 @@
 namespace {
 
 class NewImageCommandTest : public MainWindowTest {
-  protected:
+protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);

@@ -97,7 +97,7 @@ bool SwatchShows(const Tfrm_New& dialog, PackedColor colour) {
 // The dialog as the program keeps it: one instance on one document, with the stock palettes
 // beside the "executable" (the source tree's data folder) unless a test moves ProgramDir.
 class NewImageDialogTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         doc.ProgramDir = kDataDir;
         dialog = std::make_unique<Tfrm_New>(doc, prompts);

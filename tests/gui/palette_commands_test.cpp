@@ -22,7 +22,7 @@ std::vector<std::uint8_t> RampPaletteBytes() {
 }
 
 class PalettePanelTest : public MainWindowTest {
-  protected:
+protected:
     void Click(Qt::MouseButton button, int x, int y) {
         QTest::mousePress(window->Panel2->PalImage, button, Qt::NoModifier, QPoint(x, y));
         QTest::mouseRelease(window->Panel2->PalImage, button, Qt::NoModifier, QPoint(x, y));

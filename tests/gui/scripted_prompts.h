@@ -11,7 +11,7 @@
 // with what was asked and is answered with Cancel / false, so no hidden modal box can ever hang
 // a test. verifyAllUsed() fails the test for every expected prompt that never came.
 class ScriptedPrompts : public Prompts {
-  public:
+public:
     enum class Kind { Open, Save, Message, Question };
 
     // What one prompt was given, in the order the prompts came.
@@ -46,7 +46,7 @@ class ScriptedPrompts : public Prompts {
     void message(QWidget* parent, const QString& text) override;
     Answer question(QWidget* parent, const QString& text, const QString& caption) override;
 
-  private:
+private:
     enum class Match { Exact, Contains, Any };
     struct Expected {
         Kind kind = Kind::Message;

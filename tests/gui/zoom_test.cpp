@@ -9,7 +9,7 @@
 namespace {
 
 class ZoomTest : public MainWindowTest {
-  protected:
+protected:
     QToolButton* Button(const char* name) {
         auto* b = window->findChild<QToolButton*>(QString::fromLatin1(name));
         EXPECT_NE(b, nullptr) << name;

@@ -5,13 +5,15 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <stdexcept>
-#include <ostream>
 #include <vector>
 
 // Readable QStrings in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // A fresh folder for one test's files, removed with everything in it afterwards.
 class TempDir {

@@ -67,10 +67,12 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
 
 Tfrm_Main::~Tfrm_Main() {
     RunHandler(&Tfrm_Main::FormDestroy);
-    // The document outlives the window: it must not reach the view or the prompts any more.
+    // The document outlives the window: it must not reach the view, the palette panel or the
+    // prompts any more.
     if (doc.View == Image1) {
         doc.View = nullptr;
         doc.ShowMessage = nullptr;
+        doc.PalettePanelRepaint = nullptr;
     }
 }
 

@@ -77,6 +77,8 @@ TEST(MainWindowStart, FirstShowingShowsTheViewAndSetsTheZoomOnce) {
     // The document outlives the window and no longer reaches it.
     EXPECT_EQ(doc.View, nullptr);
     EXPECT_FALSE(doc.ShowMessage);
+    EXPECT_FALSE(doc.PalettePanelRepaint);
+    doc.RefreshPalettePanel();  // must not reach the destroyed panel
     prompts.verifyAllUsed();
 }
 

@@ -1,4 +1,5 @@
 #include "dialogs/new_image.h"
+#include "support/palette_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,6 @@ Palette DistinctPalette() {
     Palette p{};
     for (int i = 0; i < 256; ++i) p[i] = PackColor(i, (i * 3 + 40) & 0xFF, 255 - i);
     return p;
-}
-
-std::vector<std::uint8_t> FileBytesOf(const Palette& p) {
-    std::vector<std::uint8_t> bytes;
-    for (PackedColor c : p) {
-        bytes.push_back(static_cast<std::uint8_t>(RedOf(c)));
-        bytes.push_back(static_cast<std::uint8_t>(GreenOf(c)));
-        bytes.push_back(static_cast<std::uint8_t>(BlueOf(c)));
-    }
-    return bytes;
 }
 
 bool AllBytesAre(const std::vector<std::uint8_t>& bytes, std::uint8_t value) {

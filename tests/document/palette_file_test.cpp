@@ -1,4 +1,5 @@
 #include "document/palette_file.h"
+#include "support/palette_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,6 @@ Palette DistinctPalette(int seed) {
     for (int i = 0; i < 256; ++i)
         p[i] = PackColor(i, (255 - i + seed * 7) & 0xFF, (i * 37 + seed) & 0xFF);
     return p;
-}
-
-std::vector<std::uint8_t> FileBytesOf(const Palette& p) {
-    std::vector<std::uint8_t> bytes;
-    for (PackedColor c : p) {
-        bytes.push_back(static_cast<std::uint8_t>(RedOf(c)));
-        bytes.push_back(static_cast<std::uint8_t>(GreenOf(c)));
-        bytes.push_back(static_cast<std::uint8_t>(BlueOf(c)));
-    }
-    return bytes;
 }
 
 Palette ColorsOf(const Entries& entries) {

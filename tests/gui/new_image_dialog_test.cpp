@@ -19,6 +19,7 @@
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
 #include "scripted_prompts.h"
+#include "support/palette_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -31,16 +32,6 @@ Palette PaletteOfFile(const QString& path) {
     for (std::size_t i = 0; i < 256 && 3 * i + 2 < bytes.size(); ++i)
         p[i] = PackColor(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
     return p;
-}
-
-std::vector<std::uint8_t> FileBytesOf(const Palette& p) {
-    std::vector<std::uint8_t> bytes;
-    for (PackedColor c : p) {
-        bytes.push_back(static_cast<std::uint8_t>(RedOf(c)));
-        bytes.push_back(static_cast<std::uint8_t>(GreenOf(c)));
-        bytes.push_back(static_cast<std::uint8_t>(BlueOf(c)));
-    }
-    return bytes;
 }
 
 // 256 distinct colours, different for each seed.

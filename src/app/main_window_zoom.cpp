@@ -10,7 +10,7 @@
 
 namespace {
 
-struct ZoomButtonSpec {
+struct ZoomButtonRow {
     const char* name;
     const char* caption;
     const char* hint;
@@ -19,7 +19,7 @@ struct ZoomButtonSpec {
     void (Tfrm_Main::*handler)();
 };
 
-const ZoomButtonSpec kZoomButtons[] = {
+const ZoomButtonRow kZoomButtons[] = {
     {"ZoomButtonx1", "1X", "Zoom X1", 1, {9, 272, 24, 25}, &Tfrm_Main::ZoomButtonx1Click},
     {"SpeedButton1ZoomButtonx2",
      "2X",
@@ -51,16 +51,16 @@ QPixmap MagnifierPicture() {
 void Tfrm_Main::CreateZoomButtons() {
     ZoomGroup = new QButtonGroup(this);
     ZoomGroup->setExclusive(true);
-    for (const ZoomButtonSpec& spec : kZoomButtons) {
+    for (const ZoomButtonRow& row : kZoomButtons) {
         auto* button = new QToolButton(Panel1);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setText(QString::fromLatin1(spec.caption));
-        button->setToolTip(QString::fromLatin1(spec.hint));
+        button->setObjectName(QString::fromLatin1(row.name));
+        button->setText(QString::fromLatin1(row.caption));
+        button->setToolTip(QString::fromLatin1(row.hint));
         button->setCheckable(true);
         button->setAutoRaise(false);
-        button->setGeometry(spec.place);
-        ZoomGroup->addButton(button, spec.factor);
-        const auto handler = spec.handler;
+        button->setGeometry(row.place);
+        ZoomGroup->addButton(button, row.factor);
+        const auto handler = row.handler;
         connect(button, &QToolButton::clicked, this, [this, handler] { RunHandler(handler); });
     }
     ZoomGroup->button(1)->setChecked(true);  // 1X is down from the start

@@ -47,6 +47,10 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     : QMainWindow(parent), doc(document), prompts(userPrompts) {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(QStringLiteral("Quarn KIV Editor"));
+    // The right-hand panel's places and sizes are laid out for an 8-point font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     CreateControls();
     CreateMenus();
 

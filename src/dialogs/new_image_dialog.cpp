@@ -63,6 +63,10 @@ Tfrm_New::Tfrm_New(ImageDocument& document, Prompts& userPrompts, QWidget* paren
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(402, 263);
+    // The controls' places and sizes are laid out for an 8-point font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     CreateControls();
     ConnectHandlers();
 }

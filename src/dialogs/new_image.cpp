@@ -10,10 +10,9 @@ void BuildNewImage(ImageDocument& doc) {
     const int width = doc.ImageWidth;
     const int height = doc.ImageHeight;
 
-    doc.ViewBitmap.setSize(width, height);
-    doc.WorkBitmap.setFormat(PixelFormat::Indexed8);
-    doc.WorkBitmap.setWidth(width);
-    doc.WorkBitmap.setHeight(height);
+    // Every pixel is filled below, so nothing of the old picture is kept or converted; the view
+    // picture takes its size when the new picture is presented.
+    doc.WorkBitmap.reshape(width, height, PixelFormat::Indexed8);
 
     // The chosen palette becomes the document's (a file that cannot be read changes nothing).
     LoadPaletteFile(doc, doc.NewPalettePath, doc.PaletteEntries);
@@ -35,8 +34,8 @@ void BuildNewImage(ImageDocument& doc) {
     doc.HasSelection = 0;
     doc.PresentImage();
 
-    doc.Pixels.assign(static_cast<std::size_t>(width < 0 ? 0 : width) *
-                          static_cast<std::size_t>(height < 0 ? 0 : height),
+    // The bitmap's size: the requested one, never negative.
+    doc.Pixels.assign(static_cast<std::size_t>(doc.WorkBitmap.width()) * doc.WorkBitmap.height(),
                       0);
     doc.CapturePixels(doc.Pixels);
     doc.RenderPixels(doc.Pixels);

@@ -85,13 +85,8 @@ bool ReadRawFile(ImageDocument& doc, const QString& path) {
     // Everything is read: only now does the document change.
     doc.ImageWidth = dims.width;
     doc.ImageHeight = dims.height;
-    if (doc.WorkBitmap.isIndexed()) {
-        doc.WorkBitmap.setSize(dims.width, dims.height);
-    } else {
-        Bitmap fresh(dims.width, dims.height);
-        fresh.setPalette(doc.WorkBitmap.palette());
-        doc.WorkBitmap = std::move(fresh);
-    }
+    // Rendering fills every pixel, so nothing of the old picture is kept or converted.
+    doc.WorkBitmap.reshape(dims.width, dims.height, PixelFormat::Indexed8);
     doc.Pixels = std::move(bytes);
     doc.CurrentFile = path;
     return true;

@@ -1,6 +1,6 @@
 #include "app/image_view.h"
 
-#include "app/bitmap_image.h"
+#include "widgets/bitmap_image.h"
 
 #include <QImage>
 #include <QMouseEvent>

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/command.h"
+#include "widgets/command.h"
 #include "app/image_view.h"
 #include "app/palette_panel.h"
 #include "dialogs/new_image_dialog.h"

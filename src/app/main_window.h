@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 
 class ImageDocument;
 class ImageView;

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/bitmap_image.h"
+#include "widgets/bitmap_image.h"
 #include "document/current_color.h"
 #include "document/image_document.h"
 #include "document/palette_grid.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 
 // The prompts a user sees: QFileDialog for the open and save dialogs (only the filter, the
 // remembered filter index and the remembered file name are given to it), QMessageBox with an OK

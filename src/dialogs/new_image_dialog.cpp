@@ -14,8 +14,8 @@
 #include <QShowEvent>
 #include <algorithm>
 
-#include "app/bitmap_image.h"
-#include "app/command.h"
+#include "widgets/bitmap_image.h"
+#include "widgets/command.h"
 #include "document/canvas.h"
 #include "document/image_document.h"
 #include "document/palette_file.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 #include "document/bitmap.h"
 #include "document/palette_entry.h"
 

@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/bitmap_image.h"
+#include "widgets/bitmap_image.h"
 #include "app/palette_panel.h"
 #include "document/palette_file.h"
 #include "main_window_fixture.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "app/command.h"
+#include "widgets/command.h"
 #include "app/qt_prompts.h"
 #include "document/errors.h"
 #include "modal_answerer.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 
 // Prompts that answer from a script. A test queues every prompt it expects, in order, with the
 // answer to give; a prompt that was not expected (or not in that order) fails the test at once

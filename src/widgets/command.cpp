@@ -1,9 +1,9 @@
-#include "app/command.h"
+#include "widgets/command.h"
 
 #include <QString>
 #include <exception>
 
-#include "app/prompts.h"
+#include "widgets/prompts.h"
 #include "document/errors.h"
 
 namespace {

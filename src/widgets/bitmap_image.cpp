@@ -1,4 +1,4 @@
-#include "app/bitmap_image.h"
+#include "widgets/bitmap_image.h"
 
 QImage AsImage(const Bitmap& bitmap) {
     const int w = bitmap.width();

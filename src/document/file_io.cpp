@@ -28,6 +28,26 @@ bool OpenForReading(QFile& file, QString& reason) {
     return true;
 }
 
+std::vector<std::uint8_t> ReadWholeFile(const QString& path, std::int64_t maxBytes) {
+    QFile file(path);
+    QString reason;
+    if (!OpenForReading(file, reason))
+        throw EditorError(QStringLiteral("Cannot open \"%1\": %2").arg(DisplayName(path), reason));
+    const std::int64_t size = file.size();
+    if (size > maxBytes) {
+        throw EditorError(QStringLiteral("Cannot open \"%1\": the file is too large (%2 bytes).")
+                              .arg(DisplayName(path))
+                              .arg(size));
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    // A file that shrinks while it is read ends early: that is a failed read, not a short picture.
+    if (size > 0 && file.read(reinterpret_cast<char*>(bytes.data()), size) != size) {
+        throw EditorError(
+            QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path), file.errorString()));
+    }
+    return bytes;
+}
+
 void WriteFileAtomically(const QString& path, const void* data, std::size_t size) {
     // QSaveFile writes a temporary file beside the target and renames it into place on commit;
     // until then the existing file is untouched, and a failed write leaves it as it was.

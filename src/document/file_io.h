@@ -15,6 +15,10 @@ class QFile;
 // device could block the editor in open() or never end. On failure returns false with the reason.
 bool OpenForReading(QFile& file, QString& reason);
 
+// Reads the whole regular file at path. A file larger than maxBytes is refused before anything is
+// read. Failures throw EditorError naming the file and the reason.
+std::vector<std::uint8_t> ReadWholeFile(const QString& path, std::int64_t maxBytes);
+
 // Writes size bytes of data as the file at path.
 void WriteFileAtomically(const QString& path, const void* data, std::size_t size);
 

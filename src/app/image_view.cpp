@@ -1,7 +1,5 @@
 #include "app/image_view.h"
 
-#include "widgets/bitmap_image.h"
-
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -52,8 +50,22 @@ int ImageView::barPosition(Bar which) const {
     return bar(which)->value();
 }
 
+void ImageView::viewChanged() {
+    stale_ = true;
+    update();
+}
+
+const QImage& ImageView::shownImage() {
+    if (stale_) {
+        image_.render(shown_);
+        stale_ = false;
+    }
+    return image_.image();
+}
+
 void ImageView::paintEvent(QPaintEvent*) {
-    const QImage image = AsImage(shown_);
+    // Several changes between two paints (a redraw nested in another) are rendered once.
+    const QImage& image = shownImage();
     if (image.isNull()) return;
     QPainter painter(this);
     painter.drawImage(0, 0, image);

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "document/bitmap.h"
+#include "document/view_image.h"
 #include "document/view_port.h"
 
 class QScrollBar;
@@ -36,7 +37,11 @@ public:
     void setBarVisible(Bar bar, bool visible) override;
     void setBarMaximum(Bar bar, int maximum) override;
     int barPosition(Bar bar) const override;
-    void viewChanged() override { update(); }
+    // Marks the screen's picture stale; it is rendered again once, at the next paint.
+    void viewChanged() override;
+
+    // The picture the next paint draws (rendered now if the view changed since the last one).
+    const QImage& shownImage();
 
 signals:
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
@@ -54,6 +59,8 @@ private:
     QScrollBar* bar(Bar which) const { return which == Bar::Horizontal ? horizontal_ : vertical_; }
 
     const Bitmap& shown_;
+    ViewImage image_;
+    bool stale_ = true;
     QScrollBar* horizontal_;
     QScrollBar* vertical_;
 };

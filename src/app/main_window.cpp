@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "widgets/command.h"
+#include "widgets/form_style.h"
 #include "app/image_view.h"
 #include "app/palette_panel.h"
 #include "dialogs/new_image_dialog.h"
@@ -48,9 +49,7 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(QStringLiteral("Quarn KIV Editor"));
     // The right-hand panel's places and sizes are laid out for an 8-point font.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    UseFormFont(*this);
     CreateControls();
     CreateMenus();
 
@@ -60,8 +59,7 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     // Places the controls now, so the view has its size before the window is first shown.
     layout()->activate();
     PlaceControls();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
 
     doc.View = Image1;
     doc.ShowMessage = [this](const QString& text) { prompts.message(this, text); };

@@ -37,25 +37,6 @@ private:
     const Bitmap& grid_;
 };
 
-ColorSwatch::ColorSwatch(const QString& name, bool framed, QWidget* parent)
-    : QWidget(parent), framed_(framed) {
-    setObjectName(name);
-}
-
-void ColorSwatch::setColor(PackedColor color) {
-    color_ = color;
-    update();
-}
-
-void ColorSwatch::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(color_));
-    if (framed_) {
-        painter.setPen(Qt::black);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));  // the outermost pixels
-    }
-}
-
 namespace {
 
 QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent) {

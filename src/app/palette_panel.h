@@ -4,28 +4,11 @@
 #include <functional>
 
 #include "document/color.h"
+#include "widgets/color_swatch.h"
 
 class ImageDocument;
 class QLabel;
 class QMenu;
-
-// A paint box that fills itself with one colour, optionally framed by a one-pixel black line
-// (pb_color, pb_red, pb_green, pb_blue).
-class ColorSwatch : public QWidget {
-    Q_OBJECT
-
-public:
-    ColorSwatch(const QString& name, bool framed, QWidget* parent);
-    PackedColor color() const { return color_; }
-    void setColor(PackedColor color);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    PackedColor color_ = kBlack;
-    bool framed_;
-};
 
 // The palette panel (Panel2): the 16 x 16 grid of the document's palette (PalImage, drawn from the
 // document's PaletteBitmap at its point (0, 2)), the swatch of the current colour with its red,

@@ -16,6 +16,7 @@
 
 #include "widgets/bitmap_image.h"
 #include "widgets/command.h"
+#include "widgets/form_style.h"
 #include "document/canvas.h"
 #include "document/image_document.h"
 #include "document/palette_file.h"
@@ -42,19 +43,6 @@ constexpr int kEntryZeroY = 5;
 
 }  // namespace
 
-Tfrm_New::PaintBox::PaintBox(QWidget* parent, PaintFn paint, PressFn press)
-    : QWidget(parent), paint_(std::move(paint)), press_(std::move(press)) {}
-
-void Tfrm_New::PaintBox::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (paint_) paint_(painter);
-}
-
-void Tfrm_New::PaintBox::mousePressEvent(QMouseEvent* event) {
-    if (press_) press_(event->button(), event->modifiers(), event->position().toPoint());
-    event->accept();
-}
-
 Tfrm_New::Tfrm_New(ImageDocument& document, Prompts& userPrompts, QWidget* parent)
     : QDialog(parent), doc(document), prompts(userPrompts) {
     setObjectName(QStringLiteral("frm_New"));
@@ -64,9 +52,7 @@ Tfrm_New::Tfrm_New(ImageDocument& document, Prompts& userPrompts, QWidget* paren
                    Qt::WindowCloseButtonHint);
     setFixedSize(402, 263);
     // The controls' places and sizes are laid out for an 8-point font.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    UseFormFont(*this);
     CreateControls();
     ConnectHandlers();
 }
@@ -170,8 +156,7 @@ void Tfrm_New::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A restore from the task bar is not a new use of the dialog.
     if (event->spontaneous()) return;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
     RunHandler(&Tfrm_New::FormActivate);
 }
 

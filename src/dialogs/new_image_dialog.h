@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+#include "widgets/paint_box.h"
 #include "widgets/prompts.h"
 #include "document/bitmap.h"
 #include "document/palette_entry.h"
@@ -36,22 +37,6 @@ class Tfrm_New : public QDialog {
     Q_OBJECT
 
 public:
-    // A paint box: a plain widget that paints through a callback and reports mouse presses.
-    class PaintBox : public QWidget {
-    public:
-        using PaintFn = std::function<void(QPainter&)>;
-        using PressFn = std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)>;
-        PaintBox(QWidget* parent, PaintFn paint, PressFn press = {});
-
-    protected:
-        void paintEvent(QPaintEvent* event) override;
-        void mousePressEvent(QMouseEvent* event) override;
-
-    private:
-        PaintFn paint_;
-        PressFn press_;
-    };
-
     Tfrm_New(ImageDocument& doc, Prompts& prompts, QWidget* parent = nullptr);
 
     // Handlers, named after the component and the event.

@@ -1,0 +1,9 @@
+#pragma once
+
+class QWidget;
+
+// The editor's windows place their controls at fixed positions laid out for an 8-point font.
+void UseFormFont(QWidget& form);
+
+// Centres a window on the primary screen's available area.
+void CentreOnScreen(QWidget& window);

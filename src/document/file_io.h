@@ -19,7 +19,11 @@ bool OpenForReading(QFile& file, QString& reason);
 // read. Failures throw EditorError naming the file and the reason.
 std::vector<std::uint8_t> ReadWholeFile(const QString& path, std::int64_t maxBytes);
 
-// Writes size bytes of data as the file at path.
+// Writes size bytes of data as the file at path. Every byte is written to a temporary file in the
+// target's folder and stored before one rename replaces the target; on any failure the old file is
+// left byte for byte as it was and no temporary file remains. An existing file keeps its permission
+// bits; a symbolic link stays a link and the file it points to is replaced; a file its user may not
+// write is refused even where the folder would allow replacing it.
 void WriteFileAtomically(const QString& path, const void* data, std::size_t size);
 
 // A user-facing name for a path in messages.

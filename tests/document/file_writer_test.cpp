@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/errors.h"
+#include "document/file_io.h"
+#include "support/temp_dir.h"
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr uid_t NobodyId = 65534;
+
+void Write(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    WriteFileAtomically(path, bytes.data(), bytes.size());
+}
+
+// The message of the EditorError the write throws, or an empty string when it succeeds.
+QString WriteError(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    try {
+        Write(path, bytes);
+    } catch (const EditorError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden |
+                                  QDir::System);
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+void SetMode(const QString& path, mode_t mode) {
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+// A full disk in-process: files this process writes may not grow past limit bytes while it
+// lives. Writes past it fail with EFBIG instead of killing the process with SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lowered = old_;
+        lowered.rlim_cur = limit;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+    bool set() const { return set_; }
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_{};
+    bool set_ = false;
+};
+
+TEST(FileWriter, FullDiskLeavesTheOldFileIntactAndNamesTheReason) {
+    const struct {
+        const char* what;
+        std::size_t size;
+        rlim_t limit;
+        bool existing;
+    } cases[] = {
+        {"palette-sized write over a file", 768, 500, true},
+        {"palette-sized write to a new file", 768, 500, false},
+        {"raw-sized write over a file", 307200, 100000, true},
+        {"raw-sized write to a new file", 307200, 100000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto before = RandomBytes(2000, 4);
+        const QString target =
+            c.existing ? dir.write("colours.pal", before) : dir.path("colours.pal");
+
+        QString message;
+        {
+            FileSizeLimit full(c.limit);
+            ASSERT_TRUE(full.set());
+            message = WriteError(target, RandomBytes(c.size, 5));
+        }
+        EXPECT_TRUE(message.contains(QStringLiteral("\"%1\"").arg(DisplayName(target))))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains("File too large")) << message.toStdString();
+        if (c.existing) {
+            EXPECT_EQ(ReadBytes(target), before);
+            EXPECT_EQ(Entries(dir.path("")), QStringList{"colours.pal"});
+        } else {
+            EXPECT_EQ(Entries(dir.path("")), QStringList{});
+        }
+    }
+}
+
+TEST(FileWriter, WritesExactlyTheBytesAndKeepsNoTemporaryFile) {
+    TempDir dir;
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"nothing", {}},
+        {"a palette", RandomBytes(768, 1)},
+        {"a large picture", RandomBytes(1 << 20, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = dir.path("out.kiv");
+        Write(target, c.bytes);
+        EXPECT_EQ(ReadBytes(target), c.bytes);
+        EXPECT_EQ(QFileInfo(target).size(), static_cast<qint64>(c.bytes.size()));
+        EXPECT_EQ(Entries(dir.path("")), QStringList{"out.kiv"});
+    }
+    // Over a longer file: nothing of the old tail survives.
+    const QString longer = dir.write("long.pal", RandomBytes(5000, 3));
+    Write(longer, RandomBytes(768, 4));
+    EXPECT_EQ(ReadBytes(longer), RandomBytes(768, 4));
+}
+
+TEST(FileWriter, ANewFileFollowsTheUmaskAndAnExistingFileKeepsItsPermissions) {
+    TempDir dir;
+    const mode_t oldMask = ::umask(027);
+    Write(dir.path("new.pal"), RandomBytes(768, 1));
+    ::umask(oldMask);
+    EXPECT_EQ(ModeOf(dir.path("new.pal")), 0640u);
+
+    for (const mode_t mode : {0600u, 0640u, 0604u, 0664u, 0755u}) {
+        SCOPED_TRACE(mode);
+        const QString target = dir.write("kept.pal", RandomBytes(10, 2));
+        SetMode(target, mode);
+        Write(target, RandomBytes(768, 3));
+        EXPECT_EQ(ModeOf(target), mode);
+        EXPECT_EQ(ReadBytes(target), RandomBytes(768, 3));
+        QFile::remove(target);
+    }
+}
+
+TEST(FileWriter, SavingThroughASymlinkReplacesTheFileItPointsToAndKeepsTheLink) {
+    TempDir dir;
+    ASSERT_TRUE(QDir(dir.path("")).mkdir("real"));
+    ASSERT_TRUE(QDir(dir.path("")).mkdir("links"));
+    const QString real = dir.write("real/picture.kiv", RandomBytes(64000, 1));
+    SetMode(real, 0640);
+    const QString link = dir.path("links/picture.kiv");
+    // A relative link, resolved against the link's own folder; then a link to that link.
+    ASSERT_EQ(::symlink("../real/picture.kiv", QFile::encodeName(link).constData()), 0);
+    const QString chained = dir.path("links/again.kiv");
+    ASSERT_EQ(::symlink("picture.kiv", QFile::encodeName(chained).constData()), 0);
+
+    Write(chained, RandomBytes(64000, 2));
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(chained).isSymLink());
+    EXPECT_EQ(ReadBytes(real), RandomBytes(64000, 2));
+    EXPECT_EQ(ModeOf(real), 0640u);
+    EXPECT_EQ(Entries(dir.path("real")), QStringList{"picture.kiv"});
+    EXPECT_EQ(Entries(dir.path("links")), (QStringList{"again.kiv", "picture.kiv"}));
+
+    // A link whose file is gone: saving makes the file the link names, as opening it would.
+    const QString dangling = dir.path("links/gone.kiv");
+    ASSERT_EQ(::symlink("../real/gone.kiv", QFile::encodeName(dangling).constData()), 0);
+    Write(dangling, RandomBytes(100, 3));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(ReadBytes(dir.path("real/gone.kiv")), RandomBytes(100, 3));
+}
+
+TEST(FileWriter, PathsNoOneCanWriteFailClearlyAndWriteNothing) {
+    TempDir dir;
+    const auto fileBytes = RandomBytes(10, 1);
+    const QString aFile = dir.write("plain", fileBytes);
+    ASSERT_TRUE(QDir(dir.path("")).mkdir("folder.kiv"));
+    const struct {
+        const char* what;
+        QString target;
+        QString reason;
+    } cases[] = {
+        {"missing folder", dir.path("missing/p.kiv"),
+         QStringLiteral("the folder \"%1\" does not exist").arg(DisplayName(dir.path("missing")))},
+        {"folder is a file", aFile + "/p.kiv",
+         QStringLiteral("\"%1\" is not a folder").arg(DisplayName(aFile))},
+        {"target is a folder", dir.path("folder.kiv"), QStringLiteral("it is a folder")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString message = WriteError(c.target, RandomBytes(768, 2));
+        EXPECT_TRUE(
+            message.startsWith(QStringLiteral("Cannot write \"%1\": ").arg(DisplayName(c.target))))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+    }
+    EXPECT_EQ(ReadBytes(aFile), fileBytes);
+    EXPECT_TRUE(QFileInfo(dir.path("folder.kiv")).isDir());
+    EXPECT_EQ(Entries(dir.path("folder.kiv")), QStringList{});
+    EXPECT_EQ(Entries(dir.path("")), (QStringList{"folder.kiv", "plain"}));
+}
+
+// Runs job in a child process as an unprivileged user (when the tests run as root, as in CI) and
+// returns what it sent back through the pipe. Mode bits stop no one running as root.
+std::string AsUnprivilegedUser(const std::function<std::string()>& job) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "pipe failed";
+    const pid_t child = ::fork();
+    if (child < 0) return "fork failed";
+    if (child == 0) {
+        ::close(fds[0]);
+        std::string reply;
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)) {
+            reply = "cannot switch to an unprivileged user";
+        } else {
+            reply = job();
+        }
+        const char* p = reply.data();
+        std::size_t left = reply.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fds[1], p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        ::_exit(0);  // no atexit handlers or sanitizer reports of the parent's state
+    }
+    ::close(fds[1]);
+    std::string reply;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) reply += " (child failed)";
+    return reply;
+}
+
+std::string WriteErrorAsUnprivilegedUser(const QString& target,
+                                         const std::vector<std::uint8_t>& bytes) {
+    return AsUnprivilegedUser([&] {
+        const QString message = WriteError(target, bytes);
+        return message.isEmpty() ? std::string("written") : message.toStdString();
+    });
+}
+
+// The unprivileged user must reach the test's folder: QTemporaryDir makes it private.
+class FileWriterPermissions : public ::testing::Test {
+protected:
+    void SetUp() override { SetMode(dir.path(""), 0755); }
+    TempDir dir;
+};
+
+TEST_F(FileWriterPermissions, AWritableFileInAFolderWithoutWriteAccessIsLeftIntact) {
+    ASSERT_TRUE(QDir(dir.path("")).mkdir("locked"));
+    const auto before = RandomBytes(768, 1);
+    const QString target = dir.write("locked/colours.pal", before);
+    SetMode(target, 0666);
+    SetMode(dir.path("locked"), 0555);
+
+    const std::string message = WriteErrorAsUnprivilegedUser(target, RandomBytes(768, 2));
+
+    SetMode(dir.path("locked"), 0755);
+    const std::string expected =
+        QStringLiteral(
+            "Cannot write \"%1\": the folder \"%2\" does not let the editor create a temporary "
+            "file there (Permission denied).")
+            .arg(DisplayName(target), DisplayName(dir.path("locked")))
+            .toStdString();
+    EXPECT_EQ(message, expected);
+    EXPECT_EQ(ReadBytes(target), before);
+    EXPECT_EQ(Entries(dir.path("locked")), QStringList{"colours.pal"});
+}
+
+TEST_F(FileWriterPermissions, AReadOnlyFileIsNotReplacedEvenWhereTheFolderAllowsIt) {
+    ASSERT_TRUE(QDir(dir.path("")).mkdir("shared"));
+    SetMode(dir.path("shared"), 0777);
+    const auto before = RandomBytes(768, 1);
+    const QString target = dir.write("shared/colours.pal", before);
+    SetMode(target, 0444);
+
+    const std::string message = WriteErrorAsUnprivilegedUser(target, RandomBytes(768, 2));
+
+    EXPECT_EQ(message, QStringLiteral("Cannot write \"%1\": Permission denied")
+                           .arg(DisplayName(target))
+                           .toStdString());
+    EXPECT_EQ(ReadBytes(target), before);
+    EXPECT_EQ(ModeOf(target), 0444u);
+    EXPECT_EQ(Entries(dir.path("shared")), QStringList{"colours.pal"});
+}
+
+TEST_F(FileWriterPermissions, AnUnprivilegedUserSavesOverTheirWritableFile) {
+    ASSERT_TRUE(QDir(dir.path("")).mkdir("shared"));
+    SetMode(dir.path("shared"), 0777);
+    const QString target = dir.write("shared/colours.pal", RandomBytes(768, 1));
+    SetMode(target, 0646);
+
+    EXPECT_EQ(WriteErrorAsUnprivilegedUser(target, RandomBytes(768, 2)), "written");
+
+    EXPECT_EQ(ReadBytes(target), RandomBytes(768, 2));
+    EXPECT_EQ(ModeOf(target), 0646u);
+    EXPECT_EQ(Entries(dir.path("shared")), QStringList{"colours.pal"});
+}
+
+}  // namespace

@@ -51,14 +51,14 @@ void Tfrm_Main::FormPaint() {
 
 void Tfrm_Main::Loadpalette1Click() {
     if (!prompts.openFile(this, kPaletteOpenFilter, OpenDialog1)) return;
-    if (OpenDialog1.FilterIndex == 1) ApplyPaletteFile(doc, OpenDialog1.FileName);
+    if (OpenDialog1.FilterIndex == 1) ApplyChosenPaletteFile(doc, OpenDialog1.FileName);
     ApplyMenuRule(MenuEvent::PaletteChanged);
 }
 
 void Tfrm_Main::Importpalette1Click() {
     if (!prompts.openFile(this, kPaletteOpenFilter, OpenDialog1)) return;
     doc.WorkBitmap.setFormat(PixelFormat::Indexed8);
-    if (OpenDialog1.FilterIndex == 1) ApplyPaletteFile(doc, OpenDialog1.FileName);
+    if (OpenDialog1.FilterIndex == 1) ApplyChosenPaletteFile(doc, OpenDialog1.FileName);
     doc.RedrawView(doc.ZoomFactor);
     ApplyMenuRule(MenuEvent::PaletteChanged);
 }

@@ -86,8 +86,8 @@ void PalettePanel::PalImagePaint() {
 }
 
 void PalettePanel::ShowCurrentColor(int index) {
-    const PaletteEntry& e = doc_.PaletteEntries[static_cast<std::size_t>(index & 0xFF)];
-    doc_.CurrentColor = e.Color;
+    doc_.ChooseCurrentColor(index);
+    const PaletteEntry& e = doc_.PaletteEntries[static_cast<std::size_t>(doc_.CurrentColorIndex)];
     pb_color->setColor(e.Color);
     lb_red->setText(QString::number(e.Red));
     pb_red->setColor(PackColor(e.Red, 0, 0));

@@ -197,8 +197,9 @@ void Tfrm_New::QuarnPalClick() {
         Button1Click();
         return;
     }
+    // A file the user named that cannot be loaded is reported, and the preview stays as it was.
+    LoadChosenPaletteFile(doc, NewPal->text(), PreviewEntries);
     PreviewPalettePath = NewPal->text();
-    LoadPaletteFile(doc, PreviewPalettePath, PreviewEntries);
     PalImagePaint();
     ShowPreviewColor();
 }
@@ -206,9 +207,9 @@ void Tfrm_New::QuarnPalClick() {
 void Tfrm_New::Button1Click() {
     if (!prompts.openFile(this, kPaletteFilter, OpenDialog1)) return;
     if (OpenDialog1.FilterIndex == 1) {
+        LoadChosenPaletteFile(doc, OpenDialog1.FileName, PreviewEntries);
         PreviewPalettePath = OpenDialog1.FileName;
         NewPal->setText(PreviewPalettePath);
-        LoadPaletteFile(doc, PreviewPalettePath, PreviewEntries);
     }
     QuarnPal->setChecked(true);  // runs QuarnPalClick unless it was selected already
     ShowPreviewColor();

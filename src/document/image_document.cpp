@@ -2,8 +2,33 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 ImageDocument::ImageDocument() = default;
+
+void ImageDocument::InstallPalette(const Palette& colors) {
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        PaletteEntries[i] = PaletteEntry::FromColor(colors[i]);
+        PaletteColors[i] = PaletteEntries[i].Color;
+    }
+    WorkBitmap.setPalette(PaletteColors);
+}
+
+void ImageDocument::ReplacePicture(const Bitmap& picture) {
+    if (!picture.isIndexed())
+        throw std::invalid_argument("ReplacePicture takes an 8-bit indexed picture");
+    ImageWidth = picture.width();
+    ImageHeight = picture.height();
+    WorkBitmap = picture;
+    Pixels.resize(static_cast<std::size_t>(ImageWidth) * static_cast<std::size_t>(ImageHeight));
+    CopyIndicesTo(Pixels);
+    InstallPalette(picture.palette());
+}
+
+void ImageDocument::ChooseCurrentColor(int index) {
+    CurrentColorIndex = index & 0xFF;
+    CurrentColor = PaletteEntries[static_cast<std::size_t>(CurrentColorIndex)].Color;
+}
 
 void ImageDocument::RenderPixels(const std::vector<std::uint8_t>& source) {
     if (ImageWidth <= 0 || ImageHeight <= 0) return;

@@ -84,6 +84,20 @@ public:
     // tell the user through it.
     std::function<void(const QString&)> ShowMessage;
 
+    // The document's own operations. Code outside the document never sets the picture's or the
+    // palette's copies one by one: these keep them in step. What differs between callers (the undo
+    // history, the saved flag, the canvas colours, presenting) stays with the caller.
+
+    // Installs colors as the palette everywhere it is kept: PaletteEntries, PaletteColors and
+    // WorkBitmap's palette. The picture keeps its indices. Colours are stored with a zero top byte.
+    void InstallPalette(const Palette& colors);
+    // Replaces the picture by an Indexed8 picture: ImageWidth, ImageHeight, Pixels (its indices),
+    // WorkBitmap (a copy) and the palette (InstallPalette of its palette). Nothing is presented.
+    void ReplacePicture(const Bitmap& picture);
+    // Makes palette entry index (0 to 255) the current colour: CurrentColorIndex and CurrentColor,
+    // the entry's colour as it is now.
+    void ChooseCurrentColor(int index);
+
     // Paints the index buffer into WorkBitmap through PaletteColors. Moves the indices themselves,
     // so a picture keeps every byte even under a palette with repeated colours. Stays inside the
     // bitmap and the buffer whatever their sizes.

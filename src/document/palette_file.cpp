@@ -3,25 +3,33 @@
 #include <QFile>
 #include <stdexcept>
 
+#include "document/errors.h"
 #include "document/file_io.h"
 #include "document/image_document.h"
 #include "document/raw_format.h"
 
 namespace {
 
-// The first 768 bytes of the file, zero-filled past its end; false when it is not a regular file,
-// cannot be opened or a read fails. Read-only on purpose: loading a palette must never need write
-// access to it.
-bool ReadPaletteBytes(const QString& path, PaletteFileBuffer& bytes) {
+// The first 768 bytes of the file, zero-filled past its end; false with the reason when it is not
+// a regular file, cannot be opened, is empty or a read fails. Read-only on purpose: loading a
+// palette must never need write access to it.
+bool ReadPaletteBytes(const QString& path, PaletteFileBuffer& bytes, QString& reason) {
     QFile file(path);
-    QString reason;  // a palette that cannot be read is skipped in silence
     if (!OpenForReading(file, reason)) return false;
+    if (file.size() == 0) {
+        // An empty file holds no palette: taking it as 256 blacks would blank the picture.
+        reason = QStringLiteral("The file is empty");
+        return false;
+    }
     PaletteFileBuffer read{};
     qint64 filled = 0;
     while (filled < static_cast<qint64>(read.size())) {
         const qint64 got = file.read(reinterpret_cast<char*>(read.data()) + filled,
                                      static_cast<qint64>(read.size()) - filled);
-        if (got < 0) return false;
+        if (got < 0) {
+            reason = file.errorString();
+            return false;
+        }
         if (got == 0) break;  // end of a short file: the rest stays black
         filled += got;
     }
@@ -32,9 +40,13 @@ bool ReadPaletteBytes(const QString& path, PaletteFileBuffer& bytes) {
 }  // namespace
 
 bool LoadPaletteFile(ImageDocument& doc, const QString& path,
-                     std::array<PaletteEntry, 256>& target) {
+                     std::array<PaletteEntry, 256>& target, QString* whyNot) {
     PaletteFileBuffer bytes;
-    if (!ReadPaletteBytes(path, bytes)) return false;
+    QString reason;
+    if (!ReadPaletteBytes(path, bytes, reason)) {
+        if (whyNot) *whyNot = reason;
+        return false;
+    }
 
     for (std::size_t i = 0; i < target.size(); ++i) {
         const std::uint8_t red = bytes[3 * i];
@@ -44,18 +56,32 @@ bool LoadPaletteFile(ImageDocument& doc, const QString& path,
     }
 
     if (&target == &doc.PaletteEntries) {
-        for (std::size_t i = 0; i < target.size(); ++i) doc.PaletteColors[i] = target[i].Color;
-        doc.WorkBitmap.setPalette(doc.PaletteColors);
+        Palette colors;
+        for (std::size_t i = 0; i < target.size(); ++i) colors[i] = target[i].Color;
+        doc.InstallPalette(colors);
     }
     return true;
 }
 
-void CapturePalette(ImageDocument& doc) {
-    const Palette& source = doc.WorkBitmap.palette();
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        doc.PaletteEntries[i] = PaletteEntry::FromColor(source[i]);
-        doc.PaletteColors[i] = doc.PaletteEntries[i].Color;
+void LoadChosenPaletteFile(ImageDocument& doc, const QString& path,
+                           std::array<PaletteEntry, 256>& target) {
+    QString reason;
+    if (!LoadPaletteFile(doc, path, target, &reason)) {
+        throw EditorError(QStringLiteral("Cannot load the palette \"%1\": %2.")
+                              .arg(DisplayName(path), reason));
     }
+}
+
+void ApplyChosenPaletteFile(ImageDocument& doc, const QString& path) {
+    LoadChosenPaletteFile(doc, path, doc.PaletteEntries);
+    doc.RefreshPalettePanel();
+    doc.RenderPixels(doc.Pixels);
+    doc.PresentImage();
+}
+
+void CapturePalette(ImageDocument& doc) {
+    const Palette colors = doc.WorkBitmap.palette();
+    doc.InstallPalette(colors);
 }
 
 void ApplyPaletteFile(ImageDocument& doc, const QString& path) {

@@ -22,15 +22,20 @@ using PaletteFileBuffer = std::array<std::uint8_t, kPaletteFileBytes>;
 
 // Reads the palette file at path into target. The file is opened for reading only, so a read-only
 // palette loads. Only the first 768 bytes are read; the entries a shorter file does not reach
-// become black. When the path is not a regular file or cannot be opened or read, nothing changes,
-// nothing is shown and the result is false.
+// become black. When the path is not a regular file, cannot be opened or read, or is empty, nothing
+// changes, nothing is shown and the result is false, with the reason in *whyNot when given.
 //
 // When target is the document's own PaletteEntries, the palette is installed: PaletteColors and
 // WorkBitmap's palette take the same colours. Any other target (the New Image dialog's preview)
 // leaves the document alone. Pixels are not repainted: callers that want the new colours shown call
 // RenderPixels next.
 bool LoadPaletteFile(ImageDocument& doc, const QString& path,
-                     std::array<PaletteEntry, 256>& target);
+                     std::array<PaletteEntry, 256>& target, QString* whyNot = nullptr);
+
+// The same for a palette file the user chose: one that cannot be loaded throws EditorError saying
+// why, and nothing changes. (Only the stock palettes are skipped in silence when missing.)
+void LoadChosenPaletteFile(ImageDocument& doc, const QString& path,
+                           std::array<PaletteEntry, 256>& target);
 
 // Takes WorkBitmap's palette over into PaletteEntries and PaletteColors (after an import, a paste,
 // an undo step).
@@ -40,6 +45,10 @@ void CapturePalette(ImageDocument& doc);
 // is repainted and the indices are rendered and presented again. A file that cannot be read leaves
 // the palette as it was; the repaint happens all the same.
 void ApplyPaletteFile(ImageDocument& doc, const QString& path);
+
+// ApplyPaletteFile for a file the user chose: a file that cannot be loaded throws EditorError
+// before anything changes or is repainted.
+void ApplyChosenPaletteFile(ImageDocument& doc, const QString& path);
 
 // The document's PaletteEntries in file order.
 void PackPalette(const ImageDocument& doc, PaletteFileBuffer& buffer);

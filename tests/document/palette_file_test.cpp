@@ -117,7 +117,7 @@ TEST_F(PaletteFileTest, ApplyRepaintsThePanelAndShowsThePictureInTheNewColours) 
 
 TEST_F(PaletteFileTest, ShortFileLeavesTheEntriesItDoesNotReachBlack) {
     const std::vector<std::uint8_t> full = FileBytesOf(DistinctPalette(6));
-    for (std::size_t length : {0u, 1u, 2u, 3u, 100u, 767u}) {
+    for (std::size_t length : {1u, 2u, 3u, 100u, 767u}) {
         SCOPED_TRACE(length);
         Install(DistinctPalette(2));
         const std::vector<std::uint8_t> bytes(full.begin(), full.begin() + length);

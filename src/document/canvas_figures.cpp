@@ -223,24 +223,28 @@ struct EllipseGeometry {
           radiusY((static_cast<double>(box.bottom) - box.top - 1) / 2) {}
 };
 
-// Row y of the ellipse (radii rx, ry about the centre) with its edge.
-Interval EllipseRow(const Point& centre, double rx, double ry, double y) {
+// Row y of the ellipse (radii rx, ry about the centre) with its edge. A row that the ellipse
+// crosses keeps at least minimumHalf either side of the centre.
+Interval EllipseRow(const Point& centre, double rx, double ry, double y, double minimumHalf = 0) {
     if (rx < 0 || ry < 0) return {};
     const double dy = y - centre.y;
     if (ry == 0)
         return std::abs(dy) <= kEpsilon ? Interval{centre.x - rx, centre.x + rx} : Interval{};
-    const double t = dy / ry;
-    if (std::abs(t) > 1 + kEpsilon) return {};
-    const double half = rx * std::sqrt(std::max(0.0, 1 - t * t));
+    // Worked out from the distances to the ends, which keeps precision near the ends of huge
+    // ellipses.
+    const double ady = std::abs(dy);
+    if (ady > ry + kEpsilon) return {};
+    const double half =
+        std::max(rx * std::sqrt(std::max(0.0, (ry - ady) * (ry + ady))) / ry, minimumHalf);
     return {centre.x - half, centre.x + half};
 }
 
 // The columns strictly inside row y of the ellipse, the edge left out.
 Columns EllipseInsideRow(const Point& centre, double rx, double ry, double y) {
     if (rx <= 0 || ry <= 0) return {};
-    const double t = (y - centre.y) / ry;
-    if (std::abs(t) >= 1 - kEpsilon) return {};
-    const double half = rx * std::sqrt(1 - t * t);
+    const double ady = std::abs(y - centre.y);
+    if (ady >= ry - kEpsilon) return {};
+    const double half = rx * std::sqrt((ry - ady) * (ry + ady)) / ry;
     return {static_cast<long long>(std::floor(centre.x - half + kEpsilon)) + 1,
             static_cast<long long>(std::ceil(centre.x + half - kEpsilon)) - 1};
 }
@@ -316,7 +320,12 @@ void DrawEllipse(SpanWriter& writer, const Rect& box, const Pen& pen, bool fill,
         const Point& c = path.centre;
         const double rx = path.radiusX + 0.5;
         const double ry = path.radiusY + 0.5;
-        auto region = [&](int y) { return ColumnsIn(EllipseRow(c, rx, ry, y)); };
+        // Every row it crosses keeps its middle pixel and the middle row(s) reach both sides, so
+        // thin ellipses reach all four sides of their box.
+        auto region = [&](int y) {
+            if (std::abs(y - c.y) <= 0.5 + kEpsilon) return ColumnsIn({c.x - rx, c.x + rx});
+            return ColumnsIn(EllipseRow(c, rx, ry, y, 0.5));
+        };
         const RowRange rows = RowsIn(c.y - ry, c.y + ry, bitmap.height());
         for (int y = rows.first; y <= rows.last; ++y) {
             const Columns here = region(y);

@@ -7,15 +7,13 @@
 
 #include "document/canvas.h"
 
-namespace {
-
 constexpr PackedColor kRed = PackColor(255, 0, 0);
 constexpr PackedColor kGreen = PackColor(0, 255, 0);
 constexpr PackedColor kBlue = PackColor(0, 0, 255);
 
 // Entries 0 to 4 are white, black, red, green and blue; the rest are distinct dull colours far
 // from those five.
-Palette TestPalette() {
+inline Palette TestPalette() {
     Palette palette{};
     for (int i = 0; i < 256; ++i) palette[i] = PackColor(i, 128, 100);
     palette[0] = kWhite;
@@ -27,7 +25,7 @@ Palette TestPalette() {
 }
 
 // One character a pixel by its colour: . white, # black, r g b, ? anything else.
-std::vector<std::string> Picture(const Bitmap& bitmap) {
+inline std::vector<std::string> Picture(const Bitmap& bitmap) {
     std::vector<std::string> rows;
     for (int y = 0; y < bitmap.height(); ++y) {
         std::string row;
@@ -57,7 +55,7 @@ std::vector<std::string> Picture(const Bitmap& bitmap) {
     return rows;
 }
 
-Bitmap MakeBitmap(int width, int height, PixelFormat format, PackedColor background) {
+inline Bitmap MakeBitmap(int width, int height, PixelFormat format, PackedColor background) {
     Bitmap bitmap(width, height, format);
     bitmap.setPalette(TestPalette());
     bitmap.fill(background);
@@ -65,16 +63,14 @@ Bitmap MakeBitmap(int width, int height, PixelFormat format, PackedColor backgro
 }
 
 // The bitmap sized like an expected picture.
-Bitmap BitmapFor(const std::vector<std::string>& expected, PixelFormat format,
-                 PackedColor background) {
+inline Bitmap BitmapFor(const std::vector<std::string>& expected, PixelFormat format,
+                        PackedColor background) {
     return MakeBitmap(static_cast<int>(expected.at(0).size()), static_cast<int>(expected.size()),
                       format, background);
 }
 
-const PixelFormat kFormats[] = {PixelFormat::Indexed8, PixelFormat::TrueColor};
+inline const PixelFormat kFormats[] = {PixelFormat::Indexed8, PixelFormat::TrueColor};
 
-const char* FormatName(PixelFormat format) {
+inline const char* FormatName(PixelFormat format) {
     return format == PixelFormat::Indexed8 ? "Indexed8" : "TrueColor";
 }
-
-}  // namespace

@@ -1,3 +1,4 @@
+// Pen and brush, single pixels, and copies of whole bitmaps onto the canvas.
 #include "document/canvas.h"
 
 #include <algorithm>
@@ -6,65 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "document/canvas_raster.h"
+
+using namespace canvas_detail;
+
 namespace {
-
-// A colour in the form the bitmap stores it, matched once per call rather than per pixel.
-struct Ink {
-    std::uint8_t index = 0;
-    PackedColor color = 0;
-};
-
-Ink InkFor(const Bitmap& bitmap, PackedColor color) {
-    Ink ink;
-    ink.color = color;
-    if (bitmap.isIndexed()) ink.index = static_cast<std::uint8_t>(bitmap.nearestIndex(color));
-    return ink;
-}
-
-// The point must lie inside.
-void Plot(Bitmap& bitmap, int x, int y, const Ink& ink) {
-    if (bitmap.isIndexed())
-        bitmap.indexRow(y)[x] = ink.index;
-    else
-        bitmap.colorRow(y)[x] = ink.color;
-}
-
-// Corners may come in any order, as GDI accepts them.
-Rect Normalized(Rect r) {
-    if (r.left > r.right) std::swap(r.left, r.right);
-    if (r.top > r.bottom) std::swap(r.top, r.bottom);
-    return r;
-}
-
-void FillClipped(Bitmap& bitmap, const Rect& r, const Ink& ink) {
-    const int left = std::max(r.left, 0);
-    const int top = std::max(r.top, 0);
-    const int right = std::min(r.right, bitmap.width());
-    const int bottom = std::min(r.bottom, bitmap.height());
-    if (left >= right || top >= bottom) return;
-    const int count = right - left;
-    for (int y = top; y < bottom; ++y) {
-        if (bitmap.isIndexed())
-            std::memset(bitmap.indexRow(y) + left, ink.index, static_cast<std::size_t>(count));
-        else
-            std::fill_n(bitmap.colorRow(y) + left, count, ink.color);
-    }
-}
-
-// A one-pixel dotted GDI pen is three pixels on, three off, counted along the path.
-bool PenCovers(PenStyle style, long long step) {
-    return style == PenStyle::Solid || step % 6 < 3;
-}
-
-// The steps i in [first, end) of a walk start + i * direction (direction -1 or 1, i below
-// length) whose coordinate falls in [0, limit). Lets figures that reach far outside the bitmap
-// walk only their visible part.
-std::pair<long long, long long> VisibleSteps(long long start, int direction, long long limit,
-                                             long long length) {
-    const long long lo = direction > 0 ? -start : start - limit + 1;
-    const long long hi = direction > 0 ? limit - start : start + 1;
-    return {std::max(lo, 0LL), std::min(hi, length)};
-}
 
 // Destination columns [destX, destX + length) that all show source column sourceX.
 struct ColumnRun {
@@ -178,96 +125,6 @@ PackedColor Canvas::pixel(int x, int y) const {
 
 void Canvas::setPixel(int x, int y, PackedColor color) {
     if (bitmap_->contains(x, y)) Plot(*bitmap_, x, y, InkFor(*bitmap_, color));
-}
-
-void Canvas::fillRect(const Rect& r) {
-    // The diagonal cross pattern comes with the drawing tools; until then it fills solid.
-    if (brush_.style == BrushStyle::Clear) return;
-    FillClipped(*bitmap_, Normalized(r), InkFor(*bitmap_, brush_.color));
-}
-
-void Canvas::rectangle(const Rect& r) {
-    const Rect box = Normalized(r);
-    if (box.isEmpty()) return;
-    // Wide pens come with the drawing tools; every pen draws one pixel wide for now.
-    const long long left = box.left;
-    const long long top = box.top;
-    const long long right = static_cast<long long>(box.right) - 1;  // last column of the outline
-    const long long bottom = static_cast<long long>(box.bottom) - 1;
-    if (brush_.style != BrushStyle::Clear && right - left > 1 && bottom - top > 1)
-        FillClipped(*bitmap_, Rect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
-                    InkFor(*bitmap_, brush_.color));
-
-    // The outline runs clockwise from the top-left corner, each pixel once, so a dotted pen's
-    // pattern continues around the corners.
-    const Ink ink = InkFor(*bitmap_, pen_.color);
-    long long step = 0;
-    auto run = [&](long long x, long long y, int dx, int dy, long long length) {
-        if (length <= 0) return;
-        const bool alongX = dx != 0;
-        const long long fixed = alongX ? y : x;
-        const long long fixedLimit = alongX ? bitmap_->height() : bitmap_->width();
-        if (fixed >= 0 && fixed < fixedLimit) {
-            const auto [first, end] =
-                VisibleSteps(alongX ? x : y, alongX ? dx : dy,
-                             alongX ? bitmap_->width() : bitmap_->height(), length);
-            for (long long i = first; i < end; ++i)
-                if (PenCovers(pen_.style, step + i))
-                    Plot(*bitmap_, static_cast<int>(x + i * dx), static_cast<int>(y + i * dy), ink);
-        }
-        step += length;
-    };
-    run(left, top, 1, 0, right - left + 1);
-    run(right, top + 1, 0, 1, bottom - top);
-    if (bottom > top) run(right - 1, bottom, -1, 0, right - left);
-    if (right > left) run(left, bottom - 1, 0, -1, bottom - top - 1);
-}
-
-void Canvas::lineTo(int x, int y) {
-    const long long x0 = penX_;
-    const long long y0 = penY_;
-    penX_ = x;
-    penY_ = y;
-    const long long dx = x - x0;
-    const long long dy = y - y0;
-    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-    // Step i (0 <= i < major) moves one pixel along the longer axis and round(i * minor / major)
-    // along the other, halves away from the start: the start is drawn, the end left out.
-    const long long major = xMajor ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);
-    const long long minor = xMajor ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx);
-    if (major == 0) return;
-    const int majorDir = (xMajor ? dx : dy) < 0 ? -1 : 1;
-    const int minorDir = (xMajor ? dy : dx) < 0 ? -1 : 1;
-    const long long majorStart = xMajor ? x0 : y0;
-    const long long minorStart = xMajor ? y0 : x0;
-    const long long majorLimit = xMajor ? bitmap_->width() : bitmap_->height();
-    const long long minorLimit = xMajor ? bitmap_->height() : bitmap_->width();
-    const auto [first, end] = VisibleSteps(majorStart, majorDir, majorLimit, major);
-    if (first >= end) return;
-
-    // Start the error term at the first visible step: i * minor = q * major + r. Both factors are
-    // below 2^32, so the product fits unsigned 64 bits.
-    const unsigned long long umajor = static_cast<unsigned long long>(major);
-    const unsigned long long product =
-        static_cast<unsigned long long>(first) * static_cast<unsigned long long>(minor);
-    long long q = static_cast<long long>(product / umajor);
-    long long r = static_cast<long long>(product % umajor);
-    const Ink ink = InkFor(*bitmap_, pen_.color);
-    for (long long i = first; i < end; ++i) {
-        const long long along = majorStart + i * majorDir;
-        const long long across = minorStart + (q + (2 * r >= major ? 1 : 0)) * minorDir;
-        if (across >= 0 && across < minorLimit && PenCovers(pen_.style, i)) {
-            if (xMajor)
-                Plot(*bitmap_, static_cast<int>(along), static_cast<int>(across), ink);
-            else
-                Plot(*bitmap_, static_cast<int>(across), static_cast<int>(along), ink);
-        }
-        r += minor;
-        if (r >= major) {
-            r -= major;
-            ++q;
-        }
-    }
 }
 
 void Canvas::draw(int x, int y, const Bitmap& source) {

@@ -65,16 +65,34 @@ public:
     PackedColor pixel(int x, int y) const;
     void setPixel(int x, int y, PackedColor color);
 
-    // Fills r with the brush; a clear brush fills nothing.
+    // Fills r with the brush; a clear brush fills nothing, a hatched brush paints only its hatch
+    // lines and leaves the pixels between them as they were.
     void fillRect(const Rect& r);
     // Outline with the pen (columns left..right-1, rows top..bottom-1), interior with the brush.
+    // A pen wider than one pixel is centred on that outline with round corners, so a one-pixel
+    // rectangle drawn with pen width w is a dot w pixels across.
     void rectangle(const Rect& r);
+    // The ellipse inscribed in r (right column and bottom row outside): outline with the pen,
+    // inside with the brush. An empty r draws nothing.
+    void ellipse(const Rect& r);
+    // The part of the outline of the ellipse inscribed in r that runs counter-clockwise (as seen
+    // on the bitmap, rows growing downwards) from the ray from its centre towards (startX, startY)
+    // to the ray towards (endX, endY); the whole outline when both rays are alike.
+    void arc(const Rect& r, int startX, int startY, int endX, int endY);
+
+    // Fills with the brush the area of pixels 4-connected to (x, y) that equal it, when (x, y)
+    // shows `color` (otherwise nothing). On an Indexed8 bitmap pixels are compared by index, so
+    // an entry that repeats another's colour bounds the area. A hatched brush paints the area's
+    // hatch lines only.
+    void floodFill(int x, int y, PackedColor color);
 
     void moveTo(int x, int y) {
         penX_ = x;
         penY_ = y;
     }
-    // A line from the pen position to (x, y), which it stops before; the pen moves to (x, y).
+    // A line from the pen position to (x, y); the pen moves to (x, y). A one-pixel pen covers the
+    // start and stops before (x, y) (a dotted one three pixels on, three off); a wider pen is
+    // centred on the line with round ends, so even a line of no length is a dot.
     void lineTo(int x, int y);
     int penX() const { return penX_; }
     int penY() const { return penY_; }

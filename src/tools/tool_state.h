@@ -1,0 +1,5 @@
+#pragma once
+
+// The tool whose button is down: what a press on the picture does. None until a button is first
+// chosen.
+enum class Tool { None, Brush, Fill, Rectangle, PickColor, Select, Ellipse, Line };

@@ -42,24 +42,33 @@ public:
 
     void fill(std::uint8_t* line, std::int64_t length) {
         std::int64_t done = 0;
+        const std::uint8_t* p = p_;
         while (done < length) {
-            if (pending_ == 0) {
-                if (p_ == end_) throw EditorError(kEndsEarly);
-                const std::uint8_t b = *p_++;
-                if ((b & 0xC0) == 0xC0) {
-                    if (p_ == end_) throw EditorError(kEndsEarly);
-                    pending_ = b & 0x3F;
-                    value_ = *p_++;
-                } else {
-                    pending_ = 1;
-                    value_ = b;
-                }
+            if (pending_ > 0) {
+                const std::int64_t n = std::min<std::int64_t>(pending_, length - done);
+                std::memset(line + done, value_, static_cast<std::size_t>(n));
+                done += n;
+                pending_ -= static_cast<int>(n);
+                continue;
             }
-            const std::int64_t n = std::min<std::int64_t>(pending_, length - done);
-            std::memset(line + done, value_, static_cast<std::size_t>(n));
+            if (p == end_) throw EditorError(kEndsEarly);
+            const std::uint8_t b = *p++;
+            if ((b & 0xC0) != 0xC0) {
+                line[done++] = b;  // the common case in varied pictures: a byte standing for itself
+                continue;
+            }
+            if (p == end_) throw EditorError(kEndsEarly);
+            value_ = *p++;
+            const int count = b & 0x3F;
+            const std::int64_t n = std::min<std::int64_t>(count, length - done);
+            if (n == 1)
+                line[done] = value_;
+            else
+                std::memset(line + done, value_, static_cast<std::size_t>(n));
             done += n;
-            pending_ -= static_cast<int>(n);
+            pending_ = count - static_cast<int>(n);  // the rest runs on into the next line
         }
+        p_ = p;
     }
 
 private:
@@ -183,16 +192,17 @@ Bitmap ToIndexed(const Bitmap& picture) {
 
 // One scan line as runs: at most 63 equal bytes a run, and a byte of the form 11xxxxxx always as
 // a run, even of one, so that it is not taken for a count.
-void EncodeLine(const std::uint8_t* line, std::int64_t length, std::vector<std::uint8_t>& out) {
+std::uint8_t* EncodeLine(const std::uint8_t* line, std::int64_t length, std::uint8_t* out) {
     std::int64_t i = 0;
     while (i < length) {
         const std::uint8_t value = line[i];
         std::int64_t run = 1;
         while (i + run < length && run < kLongestRun && line[i + run] == value) ++run;
-        if (run > 1 || (value & 0xC0) == 0xC0) out.push_back(static_cast<std::uint8_t>(0xC0 | run));
-        out.push_back(value);
+        if (run > 1 || (value & 0xC0) == 0xC0) *out++ = static_cast<std::uint8_t>(0xC0 | run);
+        *out++ = value;
         i += run;
     }
+    return out;
 }
 
 }  // namespace
@@ -233,9 +243,9 @@ std::vector<std::uint8_t> EncodePcx(const Bitmap& picture) {
         throw EditorError(QStringLiteral("The picture is too large for a PCX file."));
     const std::int64_t bytesPerLine = (width + 1) / 2 * 2;  // always even
 
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(kHeaderSize), 0);
-    out.reserve(
-        static_cast<std::size_t>(kHeaderSize + bytesPerLine * height + kPaletteTrailerSize));
+    // At worst every byte becomes a run of one: two bytes each.
+    std::vector<std::uint8_t> out(
+        static_cast<std::size_t>(kHeaderSize + 2 * bytesPerLine * height + kPaletteTrailerSize), 0);
     std::uint8_t* h = out.data();
     h[0] = kManufacturer;
     h[1] = 5;  // version with the 256-colour palette
@@ -249,11 +259,13 @@ std::vector<std::uint8_t> EncodePcx(const Bitmap& picture) {
     PutLe16(h + 66, static_cast<std::uint32_t>(bytesPerLine));
     PutLe16(h + 68, 1);  // colour palette
 
+    std::uint8_t* end = out.data() + kHeaderSize;
     std::vector<std::uint8_t> line(static_cast<std::size_t>(bytesPerLine), 0);
     for (int y = 0; y < height; ++y) {
         std::memcpy(line.data(), picture.indexRow(y), static_cast<std::size_t>(width));
-        EncodeLine(line.data(), bytesPerLine, out);
+        end = EncodeLine(line.data(), bytesPerLine, end);
     }
+    out.resize(static_cast<std::size_t>(end - out.data()));
     out.push_back(kPaletteMarker);
     for (PackedColor c : picture.palette()) {
         out.push_back(static_cast<std::uint8_t>(RedOf(c)));

@@ -283,6 +283,16 @@ TEST(BmpCodec, FilesAreWrittenAndReadWithTheirNameInMessages) {
     }
 }
 
+TEST(BmpCodec, MutatedFilesNeverCrash) {
+    const std::vector<std::uint8_t> plain = EncodeBmp(RandomIndexedPicture(37, 11, 8));
+    ExpectMutantsHandled(plain, DecodeBmp, 14 + 40, 3000, 1);
+    const std::vector<std::uint8_t> rle =
+        ReadBytes(TestDataPath(QStringLiteral("bmp/pal8rle.bmp")));
+    ASSERT_FALSE(rle.empty());
+    // Mutations inside the compressed data too: every byte of it may be a code.
+    ExpectMutantsHandled(rle, DecodeBmp, rle.size(), 3000, 2);
+}
+
 // Suite pictures kept in the repository: always checked, corpus or not.
 TEST(BmpCodec, SuitePicturesInTheRepositoryMatchTheirReference) {
     for (const char* name : {"pal8rle.bmp", "pal8topdown.bmp", "pal8os2.bmp"}) {
@@ -329,6 +339,8 @@ TEST(BmpCodec, EveryCorpusFileDecodesOrIsRefusedCleanly) {
     const QString corpus = CorpusPath(QStringLiteral("bmp"));
     if (!QDir(corpus).exists()) GTEST_SKIP() << "no BMP corpus at " << corpus.toStdString();
     const auto [decoded, refused] = SweepFolder(corpus, ReadBmpFile);
+    RecordProperty("decoded", decoded);
+    RecordProperty("refused", refused);
     EXPECT_GE(decoded, 12);  // the suite's 8-bit pictures at least
     EXPECT_GT(refused, 0);
 }

@@ -98,3 +98,27 @@ inline std::pair<int, int> SweepFolder(const QString& folder,
     }
     return {decoded, refused};
 }
+
+// Seeded mutations of a valid file: a few bytes changed (mostly in the headers, where sizes and
+// counts live) and sometimes the end cut off. Every mutant either decodes or throws EditorError;
+// anything else (a crash, an out-of-bounds access under the sanitizers, another exception) fails.
+inline void ExpectMutantsHandled(const std::vector<std::uint8_t>& valid,
+                                 const std::function<Bitmap(std::span<const std::uint8_t>)>& decode,
+                                 std::size_t headerBytes, int rounds, unsigned seed) {
+    std::mt19937 gen(seed);
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::uint8_t> mutant = valid;
+        const int changes = 1 + static_cast<int>(gen() % 4);
+        for (int c = 0; c < changes; ++c) {
+            const std::size_t span = (gen() % 4 != 0) ? headerBytes : mutant.size();
+            const std::size_t at = gen() % span;
+            mutant[at] = (gen() % 3 == 0) ? 0xFF : static_cast<std::uint8_t>(gen());
+        }
+        if (gen() % 4 == 0) mutant.resize(gen() % mutant.size());
+        try {
+            decode(mutant);
+        } catch (const EditorError& e) {
+            ASSERT_FALSE(e.message().isEmpty()) << "round " << round;
+        }
+    }
+}

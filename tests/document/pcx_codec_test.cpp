@@ -234,6 +234,15 @@ TEST(PcxCodec, FilesAreWrittenAndReadWithTheirNameInMessages) {
     }
 }
 
+TEST(PcxCodec, MutatedFilesNeverCrash) {
+    Bitmap picture = RandomIndexedPicture(37, 11, 8);
+    std::memset(picture.indexRow(3), 5, 30);  // some runs among the varied bytes
+    ExpectMutantsHandled(EncodePcx(picture), DecodePcx, 128, 3000, 3);
+    const std::vector<std::uint8_t> planes =
+        MakePcx(1, 4, 10, 2, 2, std::vector<std::uint8_t>(20, 0x5A));
+    ExpectMutantsHandled(planes, DecodePcx, planes.size(), 3000, 4);
+}
+
 // Pictures kept in the repository: always checked, corpus or not.
 TEST(PcxCodec, PicturesInTheRepositoryDecodeOrAreRefused) {
     const Bitmap planes = ReadPcxFile(TestDataPath(QStringLiteral("pcx/p_4_planes.pcx")));
@@ -265,6 +274,8 @@ TEST(PcxCodec, EveryCorpusFileDecodesOrIsRefusedCleanly) {
     const QString corpus = CorpusPath(QStringLiteral("pcx"));
     if (!QDir(corpus).exists()) GTEST_SKIP() << "no PCX corpus at " << corpus.toStdString();
     const auto [decoded, refused] = SweepFolder(corpus, ReadPcxFile);
+    RecordProperty("decoded", decoded);
+    RecordProperty("refused", refused);
     EXPECT_GE(decoded, 6);
     EXPECT_GT(refused, 0);
 }

@@ -11,7 +11,7 @@ namespace {
 
 // A hand-made BMP: file header, a 40-byte (or larger, zero-padded) info header, a colour table of
 // tableEntries 4-byte entries, then data as given.
-struct BmpSpec {
+struct BmpFields {
     std::int32_t width = 4;
     std::int32_t height = 2;
     std::uint16_t bitCount = 8;
@@ -31,7 +31,7 @@ void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
     Put16(b, at + 2, v >> 16);
 }
 
-std::vector<std::uint8_t> MakeBmp(const BmpSpec& s) {
+std::vector<std::uint8_t> MakeBmp(const BmpFields& s) {
     const std::size_t bitsOffset = 14 + s.headerSize + 4 * static_cast<std::size_t>(s.tableEntries);
     std::vector<std::uint8_t> b(bitsOffset, 0);
     b[0] = 'B';
@@ -105,7 +105,7 @@ TEST(BmpCodec, TrueColorPictureIsWrittenIn24BitsAndReadBackRefused) {
 TEST(BmpCodec, RefusesOtherDepthsAndMalformedHeaders) {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpFields fields;
         QString message;
     };
     const std::vector<std::uint8_t> row(8, 0);
@@ -127,7 +127,7 @@ TEST(BmpCodec, RefusesOtherDepthsAndMalformedHeaders) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MessageOf(MakeBmp(c.spec)), c.message);
+        EXPECT_EQ(MessageOf(MakeBmp(c.fields)), c.message);
     }
     std::vector<std::uint8_t> notBmp = MakeBmp({.data = row});
     notBmp[0] = 'P';

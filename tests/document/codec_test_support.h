@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "document/bitmap.h"
+#include "document/errors.h"
+#include "gtest/gtest.h"
+
+// Fixtures shared by the codec tests: seeded indexed pictures, palettes with repeated colours, and
+// comparison against reference pictures read through QImage.
+
+// A width x height Indexed8 picture of seeded random indices under a seeded random palette.
+inline Bitmap RandomIndexedPicture(int width, int height, unsigned seed) {
+    std::mt19937 gen(seed);
+    Bitmap picture(width, height, PixelFormat::Indexed8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) picture.indexRow(y)[x] = static_cast<std::uint8_t>(gen());
+    Palette palette{};
+    for (auto& c : palette) c = gen() & 0xFFFFFF;
+    picture.setPalette(palette);
+    return picture;
+}
+
+// Only four distinct colours over the 256 entries: a reader that maps colours back to indices
+// instead of keeping the file's indices loses them.
+inline Palette RepeatedColorPalette() {
+    Palette palette{};
+    const PackedColor colors[] = {0x000000, 0x0000FF, 0x00FF00, 0xFFFFFF};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = colors[i % 4];
+    return palette;
+}
+
+inline void ExpectSamePicture(const Bitmap& expected, const Bitmap& actual) {
+    ASSERT_EQ(expected.width(), actual.width());
+    ASSERT_EQ(expected.height(), actual.height());
+    ASSERT_TRUE(actual.isIndexed());
+    EXPECT_EQ(expected.palette(), actual.palette());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            ASSERT_EQ(expected.indexRow(y)[x], actual.indexRow(y)[x]) << "at " << x << ", " << y;
+}
+
+// Every pixel's colour equals the reference picture's (read by Qt) at the same place.
+inline void ExpectColorsOf(const QString& referencePath, const Bitmap& picture) {
+    const QImage reference(referencePath);
+    ASSERT_FALSE(reference.isNull()) << "cannot read " << referencePath.toStdString();
+    ASSERT_EQ(reference.width(), picture.width());
+    ASSERT_EQ(reference.height(), picture.height());
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb r = reference.pixel(x, y);
+            ASSERT_EQ(PackColor(qRed(r), qGreen(r), qBlue(r)), picture.colorAt(x, y))
+                << referencePath.toStdString() << " at " << x << ", " << y;
+        }
+    }
+}
+
+// Every palette entry of a decoded picture has a zero top byte.
+inline void ExpectCleanPalette(const Bitmap& picture) {
+    for (PackedColor c : picture.palette()) ASSERT_EQ(c >> 24, 0u);
+}
+
+inline QString CorpusPath(const QString& relative) {
+    return QStringLiteral(QUARN_CORPUS_DIR "/") + relative;
+}
+inline QString TestDataPath(const QString& relative) {
+    return QStringLiteral(QUARN_TEST_DATA_DIR) + relative;
+}
+
+// Runs decode on every file under folder (recursively): it either gives a picture of a sane size
+// or throws EditorError with a message. Returns how many files decoded and how many were refused.
+inline std::pair<int, int> SweepFolder(const QString& folder,
+                                       const std::function<Bitmap(const QString&)>& read) {
+    int decoded = 0;
+    int refused = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        try {
+            const Bitmap picture = read(path);
+            EXPECT_FALSE(picture.isEmpty()) << path.toStdString();
+            EXPECT_TRUE(picture.isIndexed()) << path.toStdString();
+            ExpectCleanPalette(picture);
+            ++decoded;
+        } catch (const EditorError& e) {
+            EXPECT_FALSE(e.message().isEmpty()) << path.toStdString();
+            ++refused;
+        }
+    }
+    return {decoded, refused};
+}
+
+// Seeded mutations of a valid file: a few bytes changed (mostly in the headers, where sizes and
+// counts live) and sometimes the end cut off. Every mutant either decodes or throws EditorError;
+// anything else (a crash, an out-of-bounds access under the sanitizers, another exception) fails.
+inline void ExpectMutantsHandled(const std::vector<std::uint8_t>& valid,
+                                 const std::function<Bitmap(std::span<const std::uint8_t>)>& decode,
+                                 std::size_t headerBytes, int rounds, unsigned seed) {
+    std::mt19937 gen(seed);
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::uint8_t> mutant = valid;
+        const int changes = 1 + static_cast<int>(gen() % 4);
+        for (int c = 0; c < changes; ++c) {
+            const std::size_t span = (gen() % 4 != 0) ? headerBytes : mutant.size();
+            const std::size_t at = gen() % span;
+            mutant[at] = (gen() % 3 == 0) ? 0xFF : static_cast<std::uint8_t>(gen());
+        }
+        if (gen() % 4 == 0) mutant.resize(gen() % mutant.size());
+        try {
+            decode(mutant);
+        } catch (const EditorError& e) {
+            ASSERT_FALSE(e.message().isEmpty()) << "round " << round;
+        }
+    }
+}

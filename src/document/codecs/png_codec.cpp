@@ -125,6 +125,24 @@ void CompositeOntoBlack(Bitmap& picture) {
     }
 }
 
+// libpng allocates a chunk's declared length before it reads the chunk, so a few bytes claiming a
+// gigabyte of text would cost a gigabyte. We hold the whole file: every chunk up to IEND must lie
+// inside it before libpng sees any of it.
+void CheckChunksLieInside(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kSignatureBytes = 8;
+    constexpr std::size_t kChunkFrameBytes = 12;  // length, type, CRC
+    std::size_t at = kSignatureBytes;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < kChunkFrameBytes) break;  // libpng reports the cut itself
+        const std::uint32_t length = (std::uint32_t{bytes[at]} << 24) | (bytes[at + 1] << 16) |
+                                     (bytes[at + 2] << 8) | bytes[at + 3];
+        if (length > bytes.size() - at - kChunkFrameBytes)
+            throw EditorError(QStringLiteral("The PNG file ends before its picture data."));
+        if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) break;
+        at += kChunkFrameBytes + length;
+    }
+}
+
 QString ReadMessage(const ReadJob& job) {
     return QStringLiteral("The PNG picture cannot be read: %1.")
         .arg(QString::fromLocal8Bit(job.message.text));
@@ -199,6 +217,7 @@ bool WriteRows(WriteJob& job, const Bitmap& picture, png_bytep rgbRow) {
 }  // namespace
 
 Bitmap DecodePng(std::span<const std::uint8_t> bytes) {
+    CheckChunksLieInside(bytes);
     ReadJob job;
     job.reader = {bytes.data(), bytes.size(), 0};
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.message, KeepMessageAndJump,

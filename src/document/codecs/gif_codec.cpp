@@ -22,16 +22,16 @@ struct MemoryReader {
 };
 
 // giflib treats a short count as a failed read.
-extern "C" int ReadFromMemory(GifFileType* gif, GifByteType* out, int count) {
+extern "C" int GifReadFromMemory(GifFileType* gif, GifByteType* out, int count) {
     auto* reader = static_cast<MemoryReader*>(gif->UserData);
     if (count <= 0) return 0;
     const std::size_t n = std::min(static_cast<std::size_t>(count), reader->size - reader->at);
-    std::memcpy(out, reader->data + reader->at, n);
+    if (n > 0) std::memcpy(out, reader->data + reader->at, n);
     reader->at += n;
     return static_cast<int>(n);
 }
 
-extern "C" int WriteToMemory(GifFileType* gif, const GifByteType* data, int count) {
+extern "C" int GifWriteToMemory(GifFileType* gif, const GifByteType* data, int count) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
     // No exception may cross giflib's frames: a failed append is a short write, which giflib
     // reports as an error.
@@ -117,7 +117,7 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 Bitmap DecodeGif(std::span<const std::uint8_t> bytes) {
     MemoryReader reader{bytes.data(), bytes.size(), 0};
     int error = 0;
-    DecoderCloser closer{DGifOpen(&reader, ReadFromMemory, &error)};
+    DecoderCloser closer{DGifOpen(&reader, GifReadFromMemory, &error)};
     GifFileType* gif = closer.gif;
     if (!gif) throw EditorError(ReadError(error));
 
@@ -162,7 +162,7 @@ std::vector<std::uint8_t> EncodeGif(const Bitmap& picture) {
     std::vector<std::uint8_t> out;
     std::vector<GifPixelType> line(static_cast<std::size_t>(picture.width()));
     int error = 0;
-    GifFileType* gif = EGifOpen(&out, WriteToMemory, &error);
+    GifFileType* gif = EGifOpen(&out, GifWriteToMemory, &error);
     if (!gif) throw EditorError(WriteError(error));
     struct EncoderCloser {
         GifFileType* gif;

@@ -32,7 +32,7 @@ struct JpegErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
-extern "C" void JumpOnError(j_common_ptr cinfo) {
+extern "C" void JpegJumpOnError(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->message);
     std::longjmp(err->jump, 1);
@@ -41,7 +41,7 @@ extern "C" void JumpOnError(j_common_ptr cinfo) {
 // Warnings are not printed. A file that ends before its picture data makes libjpeg pad the rest
 // of the picture with grey; we stop at once instead, since the user would lose that part of the
 // picture without being told.
-extern "C" void StopOnEarlyEnd(j_common_ptr cinfo, int level) {
+extern "C" void JpegStopOnEarlyEnd(j_common_ptr cinfo, int level) {
     auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     if (level < 0) {
         ++cinfo->err->num_warnings;
@@ -52,13 +52,13 @@ extern "C" void StopOnEarlyEnd(j_common_ptr cinfo, int level) {
     }
 }
 
-extern "C" void PrintNothing(j_common_ptr) {}
+extern "C" void JpegPrintNothing(j_common_ptr) {}
 
 void InstallErrorManager(JpegErrorManager& err) {
     jpeg_std_error(&err.pub);
-    err.pub.error_exit = JumpOnError;
-    err.pub.emit_message = StopOnEarlyEnd;
-    err.pub.output_message = PrintNothing;
+    err.pub.error_exit = JpegJumpOnError;
+    err.pub.emit_message = JpegStopOnEarlyEnd;
+    err.pub.output_message = JpegPrintNothing;
     err.endedEarly = false;
     err.message[0] = '\0';
 }

@@ -25,13 +25,13 @@ struct PngMessage {
     char text[256];
 };
 
-extern "C" void KeepMessageAndJump(png_structp png, png_const_charp message) {
+extern "C" void PngKeepMessageAndJump(png_structp png, png_const_charp message) {
     auto* kept = static_cast<PngMessage*>(png_get_error_ptr(png));
     std::snprintf(kept->text, sizeof kept->text, "%s", message ? message : "unknown error");
     png_longjmp(png, 1);
 }
 
-extern "C" void IgnoreWarning(png_structp, png_const_charp) {}
+extern "C" void PngIgnoreWarning(png_structp, png_const_charp) {}
 
 struct MemoryReader {
     const std::uint8_t* data;
@@ -39,7 +39,7 @@ struct MemoryReader {
     std::size_t at;
 };
 
-extern "C" void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
+extern "C" void PngReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
     if (count > reader->size - reader->at) png_error(png, "the file ends before its picture data");
     std::memcpy(out, reader->data + reader->at, count);
@@ -63,7 +63,7 @@ bool ReadHeader(ReadJob& job) {
     png_structp png = job.png;
     png_infop info = job.info;
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_read_fn(png, &job.reader, ReadFromMemory);
+    png_set_read_fn(png, &job.reader, PngReadFromMemory);
     png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_read_info(png, info);
@@ -152,7 +152,7 @@ struct MemoryWriter {
     std::vector<std::uint8_t>* out;
 };
 
-extern "C" void WriteToMemory(png_structp png, png_bytep data, png_size_t count) {
+extern "C" void PngWriteToMemory(png_structp png, png_bytep data, png_size_t count) {
     auto* writer = static_cast<MemoryWriter*>(png_get_io_ptr(png));
     bool failed = false;
     try {
@@ -164,7 +164,7 @@ extern "C" void WriteToMemory(png_structp png, png_bytep data, png_size_t count)
     if (failed) png_error(png, "out of memory");
 }
 
-extern "C" void FlushNothing(png_structp) {}
+extern "C" void PngFlushNothing(png_structp) {}
 
 struct WriteJob {
     png_structp png = nullptr;
@@ -178,7 +178,7 @@ bool WriteRows(WriteJob& job, const Bitmap& picture, png_bytep rgbRow) {
     png_structp png = job.png;
     png_infop info = job.info;
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, &job.writer, WriteToMemory, FlushNothing);
+    png_set_write_fn(png, &job.writer, PngWriteToMemory, PngFlushNothing);
     const auto width = static_cast<png_uint_32>(picture.width());
     const auto height = static_cast<png_uint_32>(picture.height());
     if (picture.isIndexed()) {
@@ -220,8 +220,8 @@ Bitmap DecodePng(std::span<const std::uint8_t> bytes) {
     CheckChunksLieInside(bytes);
     ReadJob job;
     job.reader = {bytes.data(), bytes.size(), 0};
-    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.message, KeepMessageAndJump,
-                                     IgnoreWarning);
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.message, PngKeepMessageAndJump,
+                                     PngIgnoreWarning);
     if (!job.png) throw std::bad_alloc();
     struct Release {
         ReadJob& job;
@@ -255,8 +255,8 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
         picture.isIndexed() ? 0 : static_cast<std::size_t>(picture.width()) * 3);
     WriteJob job;
     job.writer = {&out};
-    job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.message, KeepMessageAndJump,
-                                      IgnoreWarning);
+    job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.message, PngKeepMessageAndJump,
+                                      PngIgnoreWarning);
     if (!job.png) throw std::bad_alloc();
     struct Release {
         WriteJob& job;

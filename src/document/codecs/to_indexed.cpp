@@ -1,0 +1,74 @@
+#include "document/codecs/to_indexed.h"
+
+#include <QImage>
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+constexpr PackedColor kColourBits = 0xFFFFFF;
+
+// The exact palette and indices, or false once a 257th colour turns up.
+bool IndexExactly(const Bitmap& picture, Bitmap& indexed) {
+    std::unordered_map<PackedColor, std::uint8_t> indexOf;
+    indexOf.reserve(512);
+    Palette palette{};
+    indexed.reshape(picture.width(), picture.height(), PixelFormat::Indexed8);
+    PackedColor last = 0;
+    std::uint8_t lastIndex = 0;
+    bool haveLast = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        const PackedColor* from = picture.colorRow(y);
+        std::uint8_t* to = indexed.indexRow(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            const PackedColor colour = from[x] & kColourBits;
+            if (!haveLast || colour != last) {
+                auto [at, added] =
+                    indexOf.try_emplace(colour, static_cast<std::uint8_t>(indexOf.size()));
+                if (added) {
+                    if (indexOf.size() > 256) return false;
+                    palette[at->second] = colour;
+                }
+                last = colour;
+                lastIndex = at->second;
+                haveLast = true;
+            }
+            to[x] = lastIndex;
+        }
+    }
+    indexed.setPalette(palette);
+    return true;
+}
+
+Bitmap ReduceWithQt(const Bitmap& picture) {
+    QImage image(picture.width(), picture.height(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        const PackedColor* from = picture.colorRow(y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            to[x] = qRgb(RedOf(from[x]), GreenOf(from[x]), BlueOf(from[x]));
+    }
+    const QImage reduced = image.convertToFormat(QImage::Format_Indexed8);
+
+    Bitmap indexed;
+    indexed.reshape(picture.width(), picture.height(), PixelFormat::Indexed8);
+    Palette palette{};
+    const QList<QRgb> table = reduced.colorTable();
+    for (qsizetype i = 0; i < table.size() && i < 256; ++i)
+        palette[static_cast<std::size_t>(i)] =
+            PackColor(qRed(table[i]), qGreen(table[i]), qBlue(table[i]));
+    indexed.setPalette(palette);
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(indexed.indexRow(y), reduced.constScanLine(y),
+                    static_cast<std::size_t>(picture.width()));
+    return indexed;
+}
+
+}  // namespace
+
+Bitmap ToIndexed(const Bitmap& picture) {
+    if (picture.isIndexed()) return picture;
+    Bitmap indexed;
+    if (IndexExactly(picture, indexed)) return indexed;
+    return ReduceWithQt(picture);
+}

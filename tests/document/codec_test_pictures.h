@@ -1,0 +1,72 @@
+#pragma once
+
+// Pictures and helpers shared by the tests of the library-backed codecs.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "document/bitmap.h"
+
+// Seeded random indices under a seeded random palette; with repeatedColours, every colour of the
+// palette appears at four indices, so a writer that matches colours instead of keeping indices
+// shows itself.
+inline Bitmap RandomIndexedPicture(int width, int height, unsigned seed,
+                                   bool repeatedColours = false) {
+    std::mt19937 gen(seed);
+    Bitmap picture(width, height, PixelFormat::Indexed8);
+    Palette palette{};
+    for (int i = 0; i < 256; ++i) palette[i] = gen() & 0xFFFFFF;
+    if (repeatedColours)
+        for (int i = 0; i < 256; ++i) palette[i] = palette[i / 4];
+    picture.setPalette(palette);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.indexRow(y)[x] = static_cast<std::uint8_t>(gen() & 0xFF);
+    return picture;
+}
+
+// A smooth picture of many colours: red across, green down, blue along the diagonal.
+inline Bitmap GradientPicture(int width, int height) {
+    Bitmap picture(width, height, PixelFormat::TrueColor);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.colorRow(y)[x] = PackColor(x * 255 / (width - 1), y * 255 / (height - 1),
+                                               (x + y) * 255 / (width + height - 2));
+    return picture;
+}
+
+// Mean over the pixels of the summed red, green and blue differences of what two pictures show.
+inline double MeanColourDistance(const Bitmap& a, const Bitmap& b) {
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            total += ColorDistance(a.colorAt(x, y), b.colorAt(x, y));
+    return total / (static_cast<double>(a.width()) * a.height());
+}
+
+inline QString TestDataPath(const QString& name) {
+    return QStringLiteral(QUARN_TEST_DATA_DIR) + name;
+}
+
+// Every file under the corpus folder for one format, sorted; empty when the corpus is missing.
+inline QStringList CorpusFiles(const QString& format) {
+    QStringList files;
+    QDirIterator it(QStringLiteral(QUARN_CORPUS_DIR "/") + format, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    return files;
+}
+
+// Every palette entry of a decoded picture has a zero top byte.
+inline bool PaletteTopBytesClear(const Bitmap& picture) {
+    for (PackedColor c : picture.palette())
+        if (c >> 24) return false;
+    return true;
+}

@@ -105,7 +105,10 @@ void BM_LoadRawImage(benchmark::State& state) {
     BenchView view(705, 662);
     doc.View = &view;
     doc.ZoomFactor = 1;
-    for (auto _ : state) benchmark::DoNotOptimize(LoadRawImage(doc, path));
+    for (auto _ : state) {
+        LoadRawImage(doc, path);
+        benchmark::ClobberMemory();
+    }
 }
 BENCHMARK(BM_LoadRawImage);
 

@@ -62,7 +62,6 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     CentreOnScreen(*this);
 
     doc.View = Image1;
-    doc.ShowMessage = [this](const QString& text) { prompts.message(this, text); };
     RunHandler(&Tfrm_Main::FormCreate);
     frm_New = new Tfrm_New(doc, prompts, this);
 }
@@ -73,7 +72,6 @@ Tfrm_Main::~Tfrm_Main() {
     // prompts any more.
     if (doc.View == Image1) {
         doc.View = nullptr;
-        doc.ShowMessage = nullptr;
         doc.PalettePanelRepaint = nullptr;
     }
 }

@@ -36,7 +36,7 @@ void Tfrm_Main::Loadfile1Click() {
     // The readers put WorkBitmap in 8-bit indexed form themselves, once the file has been read:
     // a refused file leaves the picture exactly as it was.
     if (OpenDialog1.FilterIndex == 1) {
-        if (!LoadRawImage(doc, path)) return;  // the reader has told the user why
+        LoadRawImage(doc, path);  // throws, changing nothing, when the file is refused
     } else {
         const QString format = PictureFormatOf(OpenDialog1.FilterIndex);
         if (!format.isEmpty())

@@ -80,9 +80,6 @@ public:
     ViewPort* View = nullptr;
     // Repaints the palette panel at once; set by the application.
     std::function<void()> PalettePanelRepaint;
-    // Shows a plain message with an OK button; set by the application. Readers that refuse a file
-    // tell the user through it.
-    std::function<void(const QString&)> ShowMessage;
 
     // The document's own operations. Code outside the document never sets the picture's or the
     // palette's copies one by one: these keep them in step. What differs between callers (the undo
@@ -120,7 +117,4 @@ public:
     int ViewToPictureX(int x) const;
     int ViewToPictureY(int y) const;
 
-    void TellUser(const QString& message) const {
-        if (ShowMessage) ShowMessage(message);
-    }
 };

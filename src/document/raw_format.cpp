@@ -62,24 +62,19 @@ QString CompleteExtension(const QString& name, const QString& extension) {
     return probe == QLatin1Char('.') ? name : name + extension;
 }
 
-bool ReadRawFile(ImageDocument& doc, const QString& path) {
+void ReadRawFile(ImageDocument& doc, const QString& path) {
     QFile file(path);
     QString reason;
-    if (!OpenForReading(file, reason)) {
-        doc.TellUser(QStringLiteral("Cannot open \"%1\": %2").arg(DisplayName(path), reason));
-        return false;
-    }
+    if (!OpenForReading(file, reason))
+        throw EditorError(QStringLiteral("Cannot open \"%1\": %2").arg(DisplayName(path), reason));
     const std::int64_t size = file.size();
     const RawDimensions dims = DimensionsForSize(size);
-    if (dims.width == 0) {
-        doc.TellUser(QStringLiteral("Invalid file size."));
-        return false;
-    }
+    if (dims.width == 0) throw EditorError(QStringLiteral("Invalid file size."));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    // A file that shrinks while it is read ends early: that is a failed read, not a short picture.
     if (file.read(reinterpret_cast<char*>(bytes.data()), size) != size) {
-        doc.TellUser(
+        throw EditorError(
             QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path), file.errorString()));
-        return false;
     }
 
     // Everything is read: only now does the document change.
@@ -89,14 +84,12 @@ bool ReadRawFile(ImageDocument& doc, const QString& path) {
     doc.WorkBitmap.reshape(dims.width, dims.height, PixelFormat::Indexed8);
     doc.Pixels = std::move(bytes);
     doc.CurrentFile = path;
-    return true;
 }
 
-bool LoadRawImage(ImageDocument& doc, const QString& path) {
-    if (!ReadRawFile(doc, path)) return false;
+void LoadRawImage(ImageDocument& doc, const QString& path) {
+    ReadRawFile(doc, path);
     doc.RenderPixels(doc.Pixels);
     doc.PresentImage();
-    return true;
 }
 
 QString SaveRawImage(ImageDocument& doc, const QString& path) {

@@ -33,12 +33,12 @@ QString RawWidthsText();
 // already a dot; only the dot's position is looked at.
 QString CompleteExtension(const QString& name, const QString& extension);
 
-// Reads a raw picture into the document, paints and presents it. On a file that cannot be read or
-// whose size is not in the table, tells the user why, changes nothing and returns false.
-bool LoadRawImage(ImageDocument& doc, const QString& path);
+// Reads a raw picture into the document, paints and presents it. A file that cannot be read or
+// whose size is not in the table throws EditorError saying why, and nothing changes.
+void LoadRawImage(ImageDocument& doc, const QString& path);
 // The reader proper: Pixels, ImageWidth, ImageHeight, WorkBitmap's size and CurrentFile change only
 // when the whole file has been read.
-bool ReadRawFile(ImageDocument& doc, const QString& path);
+void ReadRawFile(ImageDocument& doc, const QString& path);
 // Writes the picture as a raw file named by CompleteExtension(path, ".kiv"); the bytes the table
 // gives for ImageWidth, taken from WorkBitmap's indices. Throws EditorError, writing nothing, when
 // the width is not in the table or the file cannot be written. Returns the path written.

@@ -21,14 +21,19 @@ const SizeCase kStockSizes[] = {
     {19200, 160, 120}, {64000, 320, 200}, {65536, 256, 256}, {131884, 512, 256}, {307200, 640, 480},
 };
 
-// A document that records what it tells the user.
 struct RecordingDocument : ImageDocument {
-    QStringList messages;
-    RecordingDocument() {
-        ShowMessage = [this](const QString& m) { messages << m; };
-        ZoomFactor = 1;
-    }
+    RecordingDocument() { ZoomFactor = 1; }
 };
+
+// The message of the EditorError that loading path throws; empty when it loads.
+QString LoadFailure(ImageDocument& doc, const QString& path) {
+    try {
+        LoadRawImage(doc, path);
+    } catch (const EditorError& e) {
+        return e.message();
+    }
+    return {};
+}
 
 Palette PaletteWithRepeats() {
     Palette p{};
@@ -93,8 +98,7 @@ TEST_P(RawRoundTrip, SavesEveryByteBackUnchanged) {
             doc.PaletteColors = PaletteWithRepeats();
             doc.WorkBitmap.setPalette(doc.PaletteColors);
         }
-        ASSERT_TRUE(LoadRawImage(doc, in));
-        EXPECT_TRUE(doc.messages.isEmpty());
+        ASSERT_NO_THROW(LoadRawImage(doc, in));
         EXPECT_EQ(doc.ImageWidth, c.width);
         EXPECT_EQ(doc.ImageHeight, c.height);
         EXPECT_EQ(doc.WorkBitmap.width(), c.width);
@@ -121,7 +125,7 @@ TEST(RawLoad, ReadingAFileKeepsThePalette) {
     Palette p = PaletteWithRepeats();
     doc.PaletteColors = p;
     doc.WorkBitmap.setPalette(p);
-    ASSERT_TRUE(LoadRawImage(doc, dir.write("a.raw", RandomBytes(64000, 3))));
+    ASSERT_NO_THROW(LoadRawImage(doc, dir.write("a.raw", RandomBytes(64000, 3))));
     EXPECT_EQ(doc.WorkBitmap.palette(), p);
     EXPECT_EQ(doc.PaletteColors, p);
 }
@@ -136,8 +140,7 @@ TEST(RawLoad, RefusedFilesLeaveTheDocumentUntouched) {
     TempDir dir;
     RecordingDocument doc;
     const QString good = dir.write("good.kiv", RandomBytes(19200, 1));
-    ASSERT_TRUE(LoadRawImage(doc, good));
-    doc.messages.clear();
+    ASSERT_NO_THROW(LoadRawImage(doc, good));
 
     struct Case {
         QString path;
@@ -154,14 +157,12 @@ TEST(RawLoad, RefusedFilesLeaveTheDocumentUntouched) {
         SCOPED_TRACE(c.path.toStdString());
         const auto pixels = doc.Pixels;
         const Bitmap bitmap = doc.WorkBitmap;
-        doc.messages.clear();
-        EXPECT_FALSE(LoadRawImage(doc, c.path));
-        ASSERT_EQ(doc.messages.size(), 1);
+        const QString message = LoadFailure(doc, c.path);
+        ASSERT_FALSE(message.isEmpty());
         if (c.message)
-            EXPECT_EQ(doc.messages[0], QString(c.message));
+            EXPECT_EQ(message, QString(c.message));
         else
-            EXPECT_TRUE(doc.messages[0].contains(QFileInfo(c.path).fileName()))
-                << doc.messages[0].toStdString();
+            EXPECT_TRUE(message.contains(QFileInfo(c.path).fileName())) << message.toStdString();
         EXPECT_EQ(doc.ImageWidth, 160);
         EXPECT_EQ(doc.ImageHeight, 120);
         EXPECT_EQ(doc.Pixels, pixels);
@@ -174,7 +175,7 @@ TEST(RawLoad, KeepsTheTrailingBytesOfA512WidePicture) {
     TempDir dir;
     RecordingDocument doc;
     const auto original = RandomBytes(131884, 5);
-    ASSERT_TRUE(LoadRawImage(doc, dir.write("wide.kiv", original)));
+    ASSERT_NO_THROW(LoadRawImage(doc, dir.write("wide.kiv", original)));
     ASSERT_EQ(doc.Pixels.size(), 131884u);
     // Edit one pixel: the tail still comes back as it was read.
     doc.WorkBitmap.indexRow(0)[0] = static_cast<std::uint8_t>(original[0] ^ 0xFF);
@@ -206,7 +207,7 @@ TEST(RawSave, PicturesOfOtherHeightsFillTheTableSize) {
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), pixels.begin()));
 
         RecordingDocument again;
-        ASSERT_TRUE(LoadRawImage(again, dir.path("tall.raw")));
+        ASSERT_NO_THROW(LoadRawImage(again, dir.path("tall.raw")));
         EXPECT_EQ(again.ImageHeight, 200);
     }
     {

@@ -70,13 +70,9 @@ TEST(MainWindowStart, FirstShowingShowsTheViewAndSetsTheZoomOnce) {
         window.hide();
         window.show();
         EXPECT_EQ(doc.ZoomFactor, 4);
-        // Messages of the document's readers reach the user through the window's prompts.
-        prompts.expectMessage("hello");
-        doc.TellUser("hello");
     }
     // The document outlives the window and no longer reaches it.
     EXPECT_EQ(doc.View, nullptr);
-    EXPECT_FALSE(doc.ShowMessage);
     EXPECT_FALSE(doc.PalettePanelRepaint);
     doc.RefreshPalettePanel();  // must not reach the destroyed panel
     prompts.verifyAllUsed();

@@ -93,12 +93,15 @@ void ExpectScreenShowsGrid(const QWidget* gridWidget, const std::vector<std::uin
     EXPECT_EQ(wrong, 0) << examples.join(QStringLiteral("; ")).toStdString();
 }
 
-// The real main window on a real X server, exposed before each test goes on.
+// The real main window on a real X server, exposed and active (as a desktop makes a window the
+// user opens) before each test goes on.
 class XcbMainWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     }
 
@@ -164,6 +167,9 @@ TEST_F(XcbMainWindowTest, IdleWithTheNewImageDialogShown) {
     Tfrm_New* dialog = window->frm_New;
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    // Active, with the caret in its editable size box (its blinking is off for the whole run).
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     ExpectIdleThenProbeCounted(dialog);
 
     // Its preview shows the stock palette it selects on showing, on the screen itself.

@@ -17,5 +17,8 @@ int main(int argc, char** argv) {
                      qPrintable(QGuiApplication::platformName()));
         return 1;
     }
+    // The caret of a focused text box is the one repaint that comes by design while nobody acts
+    // (twice a second); without it an idle window must not paint at all.
+    QApplication::setCursorFlashTime(0);
     return RUN_ALL_TESTS();
 }

@@ -139,6 +139,11 @@ private:
     void ShowStockPalette();
     void WritePalette(int filterIndex, const QString& path);
     void ConnectCommand(QAction* action, void (Tfrm_Main::*handler)());
+    // The save dialog asked about the name as typed; a writer that completes it with an extension
+    // would otherwise replace a file nobody was asked about. True when writing completed may go
+    // ahead: it is the name chosen, it does not exist yet, or the user agrees to replace it.
+    bool MayReplaceCompleted(const QString& chosen, const QString& completed,
+                             const QString& caption);
 
     bool shown_ = false;
 };

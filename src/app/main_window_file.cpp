@@ -1,5 +1,8 @@
 // The file commands of the main window: New image, Load image, Save image, Close image and Exit.
 
+#include <QDir>
+#include <QFileInfo>
+#include <QScrollBar>
 #include <array>
 
 #include "app/image_view.h"
@@ -72,6 +75,9 @@ void Tfrm_Main::Saveas1Click() {
             if (prompts.question(this, text, QStringLiteral("Save image")) != Prompts::Answer::Yes)
                 return;
         }
+        if (!MayReplaceCompleted(path, CompleteExtension(path, QStringLiteral(".kiv")),
+                                 QStringLiteral("Save image")))
+            return;
         SaveRawImage(doc, path);  // throws with the reason when nothing could be written
     } else {
         const QString format = PictureFormatOf(SaveDialog1.FilterIndex);
@@ -83,9 +89,20 @@ void Tfrm_Main::Saveas1Click() {
     doc.ImageSaved = 1;
 }
 
+bool Tfrm_Main::MayReplaceCompleted(const QString& chosen, const QString& completed,
+                                    const QString& caption) {
+    if (completed == chosen || !QFileInfo::exists(completed)) return true;
+    const QString question = QStringLiteral("\"%1\" already exists.\r Do you want to replace it?")
+                                 .arg(QDir::toNativeSeparators(completed));
+    return prompts.question(this, question, caption) == Prompts::Answer::Yes;
+}
+
 void Tfrm_Main::Closeimage1Click() {
     doc.WorkBitmap.setSize(0, 0);
     Image1->hide();
+    // The bars belong to the view: nothing is left to scroll.
+    Image1->horizontalBar()->hide();
+    Image1->verticalBar()->hide();
     ApplyMenuRule(MenuEvent::PictureClosed);
     // Both canvases keep black as their brush colour afterwards.
     const Rect whole{0, 0, Image1->width(), Image1->height()};

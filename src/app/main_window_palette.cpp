@@ -92,9 +92,12 @@ void Tfrm_Main::Exportpalette1Click() {
     if (!prompts.saveFile(this, kPaletteSaveFilter, SaveDialog1)) return;
     const int index = SaveDialog1.FilterIndex;
     if (index < 1 || index > 6) return;
-    // This command completes the dialog's own name, which the next save dialog shows.
-    SaveDialog1.FileName = CompleteExtension(
+    const QString completed = CompleteExtension(
         SaveDialog1.FileName, QString::fromLatin1(kPaletteSaveExtensions[index - 1]));
+    if (!MayReplaceCompleted(SaveDialog1.FileName, completed, QStringLiteral("Save palette")))
+        return;
+    // This command completes the dialog's own name, which the next save dialog shows.
+    SaveDialog1.FileName = completed;
     WritePalette(index, SaveDialog1.FileName);
 }
 
@@ -102,6 +105,9 @@ void Tfrm_Main::Exportpalette1Click() {
 void Tfrm_Main::WritePalette(int filterIndex, const QString& path) {
     if (filterIndex < 1 || filterIndex > 6) return;
     if (filterIndex == 1) {
+        if (!MayReplaceCompleted(path, CompleteExtension(path, QStringLiteral(".pal")),
+                                 QStringLiteral("Save palette")))
+            return;
         SavePaletteAsPal(doc, path);
         return;
     }

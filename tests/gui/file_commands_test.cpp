@@ -247,7 +247,9 @@ TEST_F(MainWindowTest, CloseImageEmptiesTheWorkBitmapAndHidesTheView) {
     EXPECT_EQ(doc.ImageHeight, 480);
     EXPECT_EQ(doc.ImageSaved, 1);
     EXPECT_EQ(doc.UndoTop, 0);
-    EXPECT_TRUE(window->Image1->horizontalBar()->isVisible());
+    // Nothing is left to scroll: the bars go with the view (their positions stay).
+    EXPECT_FALSE(window->Image1->horizontalBar()->isVisible());
+    EXPECT_FALSE(window->Image1->verticalBar()->isVisible());
     EXPECT_EQ(window->Image1->horizontalBar()->value(), 100);
     EXPECT_EQ(doc.ViewOffsetX, 100);
     // The view picture is black, and both canvases keep black as their brush colour.

@@ -7,18 +7,15 @@
 #include "app/palette_panel.h"
 #include "document/palette_file.h"
 #include "main_window_fixture.h"
+#include "support/palette_bytes.h"
 
 namespace {
 
 // Palette file bytes whose entry i is the colour (i, 255 - i, i / 2).
 std::vector<std::uint8_t> RampPaletteBytes() {
-    std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < 256; ++i) {
-        bytes.push_back(static_cast<std::uint8_t>(i));
-        bytes.push_back(static_cast<std::uint8_t>(255 - i));
-        bytes.push_back(static_cast<std::uint8_t>(i / 2));
-    }
-    return bytes;
+    Palette ramp{};
+    for (int i = 0; i < 256; ++i) ramp[i] = PackColor(i, 255 - i, i / 2);
+    return FileBytesOf(ramp);
 }
 
 class PalettePanelTest : public MainWindowTest {

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Quarn KIV Editor");
+const QString kTitle = QString::fromLatin1(kEditorTitle);
 
 void ShowFatal(const QString& text) {
     QMessageBox box(QMessageBox::Critical, kTitle, text, QMessageBox::Ok);

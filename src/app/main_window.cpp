@@ -47,7 +47,7 @@ const QString kClosingCaption = QStringLiteral("Are you sure?");
 Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* parent)
     : QMainWindow(parent), doc(document), prompts(userPrompts) {
     setObjectName(QStringLiteral("frm_Main"));
-    setWindowTitle(QStringLiteral("Quarn KIV Editor"));
+    setWindowTitle(QString::fromLatin1(kEditorTitle));
     // The right-hand panel's places and sizes are laid out for an 8-point font.
     UseFormFont(*this);
     CreateControls();

@@ -23,6 +23,9 @@ class QMenu;
 //
 // Menu items are enabled and disabled by the commands themselves, following the enabling rule
 // (ApplyMenuRule); nothing is derived from the document on demand.
+// The editor's title: the application's and the main window's.
+constexpr char kEditorTitle[] = "Quarn KIV Editor";
+
 class Tfrm_Main : public QMainWindow {
     Q_OBJECT
 

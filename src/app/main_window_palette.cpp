@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString kPaletteOpenFilter = QStringLiteral("Quarn1 Palette (*.pal)|*.pal");
 const QString kPaletteSaveFilter = QStringLiteral(
     "Quarn Palette|*.pal|Bitmaps (*.bmp)|*.bmp|Jpeg Images (*.jpg, *.jpeg)|*.jpg;*.jpeg|"
     "GIF Images|*.gif|PNG Images|*.png|PCX Images|*.pcx");

@@ -3,14 +3,12 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -33,7 +31,6 @@ struct SizeItem {
 constexpr std::array<SizeItem, 4> kSizeItems{
     {{"640x480", 640, 480}, {"320x200", 320, 200}, {"256x256", 256, 256}, {"160x120", 160, 120}}};
 
-const QString kPaletteFilter = QStringLiteral("Quarn1 Palette (*.pal)|*.pal");
 
 // The swatch and the preview point whose colour is entry 0's (inside its cell at (0, 2)).
 constexpr int kSwatchWidth = 121;
@@ -205,7 +202,7 @@ void Tfrm_New::QuarnPalClick() {
 }
 
 void Tfrm_New::Button1Click() {
-    if (!prompts.openFile(this, kPaletteFilter, OpenDialog1)) return;
+    if (!prompts.openFile(this, kPaletteOpenFilter, OpenDialog1)) return;
     if (OpenDialog1.FilterIndex == 1) {
         LoadChosenPaletteFile(doc, OpenDialog1.FileName, PreviewEntries);
         PreviewPalettePath = OpenDialog1.FileName;

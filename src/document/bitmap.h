@@ -39,11 +39,9 @@ public:
     // Keeps the pixels of the area both sizes share; pixels that are new are white (for Indexed8
     // the entry nearest to white). Negative sizes count as 0.
     void setSize(int width, int height);
-    void setWidth(int width) { setSize(width, height_); }
     // Gives the bitmap a new size and format whose pixels are left unset (to be overwritten at
     // once); keeps the palette and reuses the storage.
     void reshape(int width, int height, PixelFormat format);
-    void setHeight(int height) { setSize(width_, height); }
 
     const Palette& palette() const { return palette_; }
     // Installs a palette; Indexed8 pixels keep their indices (and so change colour).

@@ -40,7 +40,6 @@ public:
     Bitmap ViewBitmap;
     Canvas WorkCanvas{WorkBitmap};
     Canvas ViewCanvas{ViewBitmap};
-    Canvas PaletteCanvas{PaletteBitmap};
 
     std::array<PaletteEntry, 256> PaletteEntries{};
     Palette PaletteColors{};
@@ -101,7 +100,8 @@ public:
     void RenderPixels(const std::vector<std::uint8_t>& source);
     // Copies WorkBitmap's indices into target row by row; nothing when WorkBitmap is not Indexed8.
     void CapturePixels(std::vector<std::uint8_t>& target) const;
-    // The same copy without the format test; WorkBitmap must be Indexed8.
+    // The copy itself, row by row and never past the buffer's end; like CapturePixels it does
+    // nothing when WorkBitmap is not Indexed8.
     void CopyIndicesTo(std::vector<std::uint8_t>& target) const;
 
     // ViewBitmap shows WorkBitmap afresh at ZoomFactor, with the selection outline when there is

@@ -18,6 +18,9 @@ class ImageDocument;
 // and in exports). Every function here that changes one of them changes all three in the same step.
 
 constexpr std::size_t kPaletteFileBytes = 768;
+
+// The filter of the dialogs that open a palette file.
+inline const QString kPaletteOpenFilter = QStringLiteral("Quarn1 Palette (*.pal)|*.pal");
 using PaletteFileBuffer = std::array<std::uint8_t, kPaletteFileBytes>;
 
 // Reads the palette file at path into target. The file is opened for reading only, so a read-only

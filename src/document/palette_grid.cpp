@@ -8,10 +8,12 @@ void DrawPaletteGrid(Bitmap& grid, const std::array<PaletteEntry, 256>& entries)
         grid.fill(kWhite);
     }
     Canvas canvas(grid);
-    for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c) {
-            canvas.setBrushColor(entries[16 * r + c].Color);
-            canvas.fillRect({8 * c + 1, 8 * r + 1, 8 * c + 8, 8 * r + 8});
+    constexpr int n = kPaletteGridCells;
+    constexpr int pitch = kPaletteCellPitch;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            canvas.setBrushColor(entries[static_cast<std::size_t>(n * r + c)].Color);
+            canvas.fillRect({pitch * c + 1, pitch * r + 1, pitch * (c + 1), pitch * (r + 1)});
         }
 }
 

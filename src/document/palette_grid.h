@@ -11,7 +11,9 @@
 // grid's white background; there is no line after the last column or row. Both widgets draw the
 // 128 x 128 grid with its top-left at their point (0, 2).
 
-constexpr int kPaletteGridSize = 128;
+constexpr int kPaletteGridCells = 16;  // cells a row and rows
+constexpr int kPaletteCellPitch = 8;   // a 7-pixel cell and the line before it
+constexpr int kPaletteGridSize = kPaletteGridCells * kPaletteCellPitch;  // 128
 constexpr int kPaletteGridTop = 2;  // widget row of the grid's first row
 
 // Makes grid a 128 x 128 true-colour picture (white when new) and paints the 256 cells.
@@ -23,5 +25,5 @@ PackedColor PaletteGridColorAt(const Bitmap& grid, int x, int y, PackedColor bac
 
 // True on the separator lines of the grid as the widgets show it: x % 8 == 0 or y % 8 == 2.
 constexpr bool IsPaletteGridSeparator(int x, int y) {
-    return x % 8 == 0 || y % 8 == 2;
+    return x % kPaletteCellPitch == 0 || y % kPaletteCellPitch == kPaletteGridTop;
 }

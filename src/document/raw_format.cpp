@@ -51,7 +51,17 @@ int RawRowsCut(int width, int height) {
 }
 
 QString RawWidthsText() {
-    return QStringLiteral("160, 256, 320, 512 or 640");
+    // The table's widths in rising order: "160, 256, 320, 512 or 640".
+    std::array<int, kRawSizes.size()> widths{};
+    std::transform(kRawSizes.begin(), kRawSizes.end(), widths.begin(),
+                   [](const RawSizeRow& row) { return row.width; });
+    std::sort(widths.begin(), widths.end());
+    QString text;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (i > 0) text += i + 1 == widths.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
+        text += QString::number(widths[i]);
+    }
+    return text;
 }
 
 QString CompleteExtension(const QString& name, const QString& extension) {

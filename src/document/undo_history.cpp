@@ -1,8 +1,8 @@
 #include "document/undo_history.h"
 
 #include <utility>
-#include "document/current_color.h"
 
+#include "document/current_color.h"
 #include "document/image_document.h"
 
 namespace {

@@ -14,8 +14,8 @@
 // A document with a patterned picture on a fake 705 x 662 view, the tool machine over it, and the
 // Edit menu as the window keeps it from the machine's hooks and the history's results.
 struct ToolFixture : ::testing::Test {
-    static constexpr int kWidth = 200;
-    static constexpr int kHeight = 150;
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 200;
     // Drawing colours lie above every index of the pattern, so drawn pixels stand out.
     static constexpr int kDrawIndex = 250;
 
@@ -83,4 +83,18 @@ struct ToolFixture : ::testing::Test {
         return doc.Pixels[static_cast<std::size_t>(y) * doc.ImageWidth + x];
     }
     std::uint8_t WorkAt(int x, int y) const { return doc.WorkBitmap.indexRow(y)[x]; }
+    std::uint8_t LoadedAt(int x, int y) const {
+        return loaded[static_cast<std::size_t>(y) * kWidth + x];
+    }
+    // How many picture pixels of row y, or of column x, hold the drawing colour.
+    int DrawnInRow(int y) const {
+        int n = 0;
+        for (int x = 0; x < doc.ImageWidth; ++x) n += PixelAt(x, y) == kDrawIndex;
+        return n;
+    }
+    int DrawnInColumn(int x) const {
+        int n = 0;
+        for (int y = 0; y < doc.ImageHeight; ++y) n += PixelAt(x, y) == kDrawIndex;
+        return n;
+    }
 };

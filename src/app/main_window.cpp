@@ -52,6 +52,7 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     UseFormFont(*this);
     CreateControls();
     CreateMenus();
+    ConnectUndoRedo();
 
     const int menuHeight = menuBar()->sizeHint().height();
     setMinimumSize(kMinAreaWidth, kMinAreaHeight + menuHeight);
@@ -94,6 +95,7 @@ void Tfrm_Main::CreateControls() {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     CreatePalettePanel();
     CreateZoomButtons();
+    CreateToolControls();
 }
 
 void Tfrm_Main::PlaceControls() {

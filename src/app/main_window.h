@@ -2,16 +2,21 @@
 
 #include <QMainWindow>
 
+#include "tools/tool_machine.h"
 #include "widgets/prompts.h"
 
 class ImageDocument;
 class ImageView;
+class DrawOptionsBox;
 class PalettePanel;
 class Tfrm_New;
 class QAction;
 class QButtonGroup;
+class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
+class QToolButton;
 
 // The editor's main window (frm_Main): the image view with its scroll bars on the left, the
 // right-hand panel (Panel1) for the palette, zoom and tool controls, the menu bar, and the file
@@ -125,6 +130,45 @@ public:
     QAction* ChangeDepth = nullptr;
     QMenu* Help1 = nullptr;
     QAction* about1 = nullptr;
+
+    // The drawing tools (main_window_tools.cpp): the press, move and release machine of the view
+    // with the current tool, the seven tool buttons with their options box, Undo and Redo, and
+    // the Delete key.
+    ToolMachine Tools{doc};
+    QButtonGroup* ToolGroup = nullptr;
+    QToolButton* DrawButton = nullptr;
+    QToolButton* FloodFill = nullptr;
+    QToolButton* RectButton = nullptr;
+    QToolButton* SelectButton = nullptr;
+    QToolButton* PickButton = nullptr;
+    QToolButton* CircleButton = nullptr;
+    QToolButton* LineButton = nullptr;
+    QFrame* Bevel1 = nullptr;
+    DrawOptionsBox* DrawOptions = nullptr;
+    // Creates the buttons and the options box in Panel1 and connects the view's pointer signals.
+    void CreateToolControls();
+    void ConnectUndoRedo();
+    // The buttons' actions; each runs after its button is down and CurrentTool is its tool.
+    void DrawButtonClick();
+    void FloodFillClick();
+    void RectButtonClick();
+    void SelectButtonClick();
+    void PickButtonClick();
+    void CircleButtonClick();
+    void LineButtonClick();
+    // A press on the options box at box pixel (x, y), any mouse button.
+    void DrawOptionsMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // The view's pointer events in view pixels; buttons other than left, right and middle are
+    // ignored.
+    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void Image1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void Undo1Click();
+    void Redo1Click();
+    // A key that no control of the window took (the view takes none): Delete clears the
+    // selection's rectangle.
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void keyPressEvent(QKeyEvent* event) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -11,6 +11,7 @@
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
 #include "document/raw_format.h"
+#include "document/undo_history.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void Tfrm_Main::Loadfile1Click() {
     ApplyMenuRule(MenuEvent::PictureLoaded);
     doc.WorkCanvas.setBrushColor(doc.CurrentColor);
     doc.WorkCanvas.setPenColor(doc.CurrentColor);
-    doc.UndoTop = 0;
+    ResetUndoHistory(doc);
     doc.ImageSaved = 1;
 }
 
@@ -111,7 +112,7 @@ void Tfrm_Main::Closeimage1Click() {
     doc.WorkCanvas.setBrushColor(kBlack);
     doc.WorkCanvas.fillRect(whole);
     Image1->viewChanged();
-    doc.UndoTop = 0;
+    ResetUndoHistory(doc);
 }
 
 void Tfrm_Main::Exit1Click() {
@@ -127,6 +128,7 @@ void Tfrm_Main::Newimage1Click() {
     if (!accepted) return;
     Image1->show();
     BuildNewImage(doc);
+    ResetUndoHistory(doc);
     ApplyMenuRule(MenuEvent::PictureCreated);
     // The swatch follows CurrentColorIndex, which the new picture set back to 0.
     FormPaint();

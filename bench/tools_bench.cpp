@@ -1,0 +1,77 @@
+// The drawing tools on a 640 x 480 picture at 10X in a 705 x 662 view: a brush move and recording
+// an undo step, each beside its yardstick in the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench_view.h"
+#include "document/undo_history.h"
+#include "tools/tool_machine.h"
+
+namespace {
+
+// Yardstick of a brush move: the move presents the whole view again, then draws one segment.
+void BM_Tools_PresentImage_10X(benchmark::State& state) {
+    ImageDocument doc;
+    BenchView view(705, 662);
+    doc.View = &view;
+    doc.ZoomFactor = 10;
+    LoadBenchPicture(doc);
+    for (auto _ : state) {
+        doc.PresentImage();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Tools_PresentImage_10X);
+
+// One move of a pen-15 brush stroke over 10 picture pixels (100 view pixels): PresentImage, the
+// segment 150 view pixels wide on the view and 15 pixels wide on WorkBitmap.
+void BM_Tools_BrushMove_Pen15_10X(benchmark::State& state) {
+    ImageDocument doc;
+    BenchView view(705, 662);
+    doc.View = &view;
+    doc.ZoomFactor = 10;
+    LoadBenchPicture(doc);
+    doc.PresentImage();
+    doc.PenSize = 15;
+    ToolMachine machine(doc);
+    machine.CurrentTool = Tool::Brush;
+    machine.Image1MouseDown(PointerButton::Left, 300, 300);
+    bool right = false;
+    for (auto _ : state) {
+        right = !right;
+        machine.Image1MouseMove(right ? 400 : 300, 300);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Tools_BrushMove_Pen15_10X);
+
+// Yardstick of PushSnapshot: a memcpy of the picture's 307,200 bytes.
+void BM_Tools_Memcpy_Picture(benchmark::State& state) {
+    constexpr std::size_t count = 640 * 480;
+    std::vector<std::uint8_t> from(count + 64, 7), to(count);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data() + 64, count);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Tools_Memcpy_Picture);
+
+// Recording an edit: the picture into its slot (storage reused) and captured into Pixels.
+void BM_Tools_PushSnapshot(benchmark::State& state) {
+    ImageDocument doc;
+    LoadBenchPicture(doc);
+    TakeBaseSnapshot(doc);
+    PushSnapshot(doc);  // the slot has held a picture of this size once
+    for (auto _ : state) {
+        doc.UndoTop = 0;
+        PushSnapshot(doc);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Tools_PushSnapshot);
+
+}  // namespace

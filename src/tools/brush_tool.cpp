@@ -1,0 +1,67 @@
+// The brush: disc-shaped dots and strokes PenSize picture pixels wide, confined to the selection
+// while one exists.
+
+#include "document/image_document.h"
+#include "tools/tool_machine.h"
+
+bool ToolMachine::ConfineToSelection(int x, int y) {
+    const Rect edges = doc_.SelectionViewRect();
+    bool inside = true;
+    // The anchor is left on the edge the pointer crossed, so a stroke that comes back in goes on
+    // from there. Outside on both axes, the anchor keeps the crossed vertical edge's x: the corner.
+    int anchorX = x;
+    if (x < edges.left) {
+        inside = false;
+        anchorX = edges.left;
+        doc_.AnchorX = anchorX;
+        doc_.AnchorY = y;
+    } else if (x > edges.right) {
+        inside = false;
+        anchorX = edges.right;
+        doc_.AnchorX = anchorX;
+        doc_.AnchorY = y;
+    }
+    if (y < edges.top) {
+        inside = false;
+        doc_.AnchorX = anchorX;
+        doc_.AnchorY = edges.top;
+    } else if (y > edges.bottom) {
+        inside = false;
+        doc_.AnchorX = anchorX;
+        doc_.AnchorY = edges.bottom;
+    }
+    return inside;
+}
+
+void ToolMachine::BrushPress(PointerButton button, int x, int y) {
+    // A press outside the selection still starts a stroke: it paints once the pointer comes in.
+    if (doc_.HasSelection != 1 || ConfineToSelection(x, y)) {
+        doc_.AnchorX = x;
+        doc_.AnchorY = y;
+        const int zoom = doc_.ZoomFactor;
+        doc_.ViewCanvas.setPenWidth(doc_.PenSize * zoom);
+        doc_.ViewCanvas.rectangle({x, y, x + 1, y + 1});
+        const int px = doc_.ViewToPictureX(x);
+        const int py = doc_.ViewToPictureY(y);
+        doc_.WorkCanvas.setPenWidth(doc_.PenSize);
+        doc_.WorkCanvas.rectangle({px, py, px + 1, py + 1});
+    }
+    doc_.PressedButton = static_cast<int>(button) + 1;
+}
+
+void ToolMachine::BrushMove(int x, int y) {
+    if (doc_.HasSelection == 1 && !ConfineToSelection(x, y)) return;
+    Canvas& view = doc_.ViewCanvas;
+    view.setBrushColor(doc_.CurrentColor);
+    view.setPenColor(doc_.CurrentColor);
+    view.setPenWidth(doc_.PenSize * doc_.ZoomFactor);
+    view.moveTo(doc_.AnchorX, doc_.AnchorY);
+    view.lineTo(x, y);
+
+    Canvas& work = doc_.WorkCanvas;
+    work.setPenWidth(doc_.PenSize);
+    work.moveTo(doc_.ViewToPictureX(doc_.AnchorX), doc_.ViewToPictureY(doc_.AnchorY));
+    work.lineTo(doc_.ViewToPictureX(x), doc_.ViewToPictureY(y));
+    doc_.AnchorX = x;
+    doc_.AnchorY = y;
+}

@@ -1,0 +1,69 @@
+// Line, Rectangle and Ellipse: a rubber band on the view while the button is held, the figure on
+// WorkBitmap at the release.
+//
+// Rectangle and Ellipse never set the working pen's width: their outlines take the width the pen
+// last had (1 until Brush or Line is first used, then the PenSize of the last dab, segment or
+// line).
+
+#include "document/image_document.h"
+#include "tools/tool_machine.h"
+
+void ToolMachine::ShapePress(PointerButton button, int x, int y) {
+    doc_.AnchorX = x;
+    doc_.AnchorY = y;
+    doc_.PressedButton = static_cast<int>(button) + 1;
+}
+
+void ToolMachine::LineMove(int x, int y) {
+    Canvas& view = doc_.ViewCanvas;
+    view.setPenColor(doc_.CurrentColor);
+    view.setPenWidth(doc_.PenSize * doc_.ZoomFactor);
+    view.moveTo(doc_.AnchorX, doc_.AnchorY);
+    view.lineTo(x, y);
+}
+
+void ToolMachine::RectangleMove(int x, int y) {
+    // The view canvas is fresh after presenting: the band is framed one pixel wide and hatched in
+    // the new brush's white.
+    Canvas& view = doc_.ViewCanvas;
+    view.setPenColor(doc_.CurrentColor);
+    view.setBrushStyle(BrushStyle::DiagCross);
+    view.setPenStyle(PenStyle::Solid);
+    view.rectangle({doc_.AnchorX, doc_.AnchorY, x, y});
+}
+
+void ToolMachine::EllipseMove(int x, int y) {
+    Canvas& view = doc_.ViewCanvas;
+    view.setPenColor(doc_.CurrentColor);
+    view.setBrushStyle(BrushStyle::DiagCross);
+    view.ellipse({doc_.AnchorX, doc_.AnchorY, x, y});
+}
+
+void ToolMachine::ShapeRelease(int x, int y) {
+    const int x1 = doc_.ViewToPictureX(doc_.AnchorX);
+    const int y1 = doc_.ViewToPictureY(doc_.AnchorY);
+    const int x2 = doc_.ViewToPictureX(x);
+    const int y2 = doc_.ViewToPictureY(y);
+    Canvas& work = doc_.WorkCanvas;
+    const bool filled = doc_.ShapeFillMode == 1;
+    switch (CurrentTool) {
+        case Tool::Rectangle:
+            work.setBrushStyle(filled ? BrushStyle::Solid : BrushStyle::Clear);
+            work.rectangle({x1, y1, x2, y2});
+            break;
+        case Tool::Ellipse:
+            // The press made the working brush solid in the current colour.
+            if (filled)
+                work.ellipse({x1, y1, x2, y2});
+            else
+                work.arc({x1, y1, x2, y2}, x1, y1, x1, y1);
+            break;
+        case Tool::Line:
+            work.setPenWidth(doc_.PenSize);
+            work.moveTo(x1, y1);
+            work.lineTo(x2, y2);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,83 @@
+// The press, move and release machine shared by every tool: the press guard and prologue, the move
+// that presents the picture before the tool's step, and the release tail that hands the edit to
+// the undo history.
+
+#include "tools/tool_machine.h"
+
+#include "document/current_color.h"
+#include "document/image_document.h"
+#include "document/undo_history.h"
+
+ToolMachine::ToolMachine(ImageDocument& doc) : doc_(doc) {}
+
+void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
+    // Only a press on the picture as shown starts anything.
+    if (x < 0 || y < 0 || x >= doc_.ViewBitmap.width() || y >= doc_.ViewBitmap.height()) return;
+    if (doc_.UndoTop == 0) TakeBaseSnapshot(doc_);
+    ApplyCurrentColor(doc_);
+    switch (CurrentTool) {
+        case Tool::Brush:
+            BrushPress(button, x, y);
+            break;
+        case Tool::Line:
+        case Tool::Rectangle:
+        case Tool::Ellipse:
+            ShapePress(button, x, y);
+            break;
+        case Tool::Fill:
+            FillPress(button, x, y);
+            break;
+        case Tool::PickColor:
+            PickColorPress(x, y);
+            break;
+        case Tool::Select:
+            SelectPress(button, x, y);
+            break;
+        case Tool::None:
+            break;
+    }
+}
+
+void ToolMachine::Image1MouseMove(int x, int y) {
+    // Presenting the picture afresh is what erases the last rubber band.
+    doc_.PresentImage();
+    if (doc_.PressedButton == 0) return;
+    switch (CurrentTool) {
+        case Tool::Brush:
+            BrushMove(x, y);
+            break;
+        case Tool::Line:
+            LineMove(x, y);
+            break;
+        case Tool::Rectangle:
+            RectangleMove(x, y);
+            break;
+        case Tool::Ellipse:
+            EllipseMove(x, y);
+            break;
+        case Tool::Select:
+            SelectMove(x, y);
+            break;
+        case Tool::Fill:
+        case Tool::PickColor:
+        case Tool::None:
+            break;
+    }
+}
+
+void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
+    if (doc_.PressedButton == 0) return;
+    if (CurrentTool == Tool::None || CurrentTool == Tool::PickColor) return;
+    if (CurrentTool == Tool::Line || CurrentTool == Tool::Rectangle || CurrentTool == Tool::Ellipse)
+        ShapeRelease(x, y);
+    doc_.PressedButton = 0;
+    ShiftFullHistory(doc_);
+    if (CurrentTool == Tool::Select) {
+        SelectRelease(x, y);
+        return;
+    }
+    doc_.AnchorX = 0;
+    doc_.AnchorY = 0;
+    PushSnapshot(doc_);
+    if (hooks.SnapshotPushed) hooks.SnapshotPushed();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+
+#include "tools/tool_state.h"
+
+class ImageDocument;
+
+// The mouse button of a press or release on the picture view. PressedButton records its ordinal
+// plus one; only zero or not is ever tested, so all three draw alike.
+enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
+
+// The press, move and release machine of the picture view, with its seven tools (Brush, Fill,
+// Rectangle, Pick Color, Select, Ellipse, Line) and the Delete key. No widgets: the window forwards
+// its pointer and key events here and applies the menu effects the hooks report.
+//
+// Coordinates given to the handlers are view pixels (the pointer on Image1, which may lie outside
+// the view while a button is held). Every step converts them to picture pixels at the moment of
+// drawing with the document's zoom and scroll offsets. Each stroke is drawn twice: on the view
+// canvas as feedback and on WorkBitmap's canvas as the edit itself.
+//
+// The machine keeps no state of its own beyond CurrentTool and the hooks: the press state
+// (PressedButton, AnchorX/Y), the selection, PenSize, ShapeFillMode and the history are the
+// document's fields.
+class ToolMachine {
+public:
+    explicit ToolMachine(ImageDocument& doc);
+
+    // The tool whose button is down; set by the tool buttons only.
+    Tool CurrentTool = Tool::None;
+
+    // How the machine tells the window about effects that belong to its widgets.
+    struct Hooks {
+        // An edit became an undo step (PushSnapshot ran): enable "Undo" and "Save image".
+        std::function<void()> SnapshotPushed;
+        // Pick Color made another entry the current colour (CurrentColorIndex, CurrentColor are
+        // set): show it in the colour swatch and the red, green and blue readouts.
+        std::function<void()> CurrentColorPicked;
+    };
+    Hooks hooks;
+
+    // A press on the view at (x, y). Ignored unless the point lies on the view's picture
+    // (0 <= x < ViewBitmap's width, 0 <= y < its height). Otherwise: the base snapshot when UndoTop
+    // is 0 (for every tool and for none), the current colour into both canvases, then the tool's
+    // press step.
+    void Image1MouseDown(PointerButton button, int x, int y);
+    // A move over the view, with or without a button held: the picture is presented afresh (which
+    // erases any rubber band), then while a drag is under way the tool's stroke segment or rubber
+    // band is drawn on the view.
+    void Image1MouseMove(int x, int y);
+    // A release: ends a drag with the tool's final figure on WorkBitmap, then records the edit
+    // (every tool but Select; the SnapshotPushed hook runs) or, for Select, sets the selection.
+    // The view is not redrawn: it shows the last rubber band until the next move.
+    void Image1MouseUp(PointerButton button, int x, int y);
+
+    // The Delete key (FormKeyDown's document half): while a selection exists, the rectangle between
+    // its corners (columns min..max-1, rows min..max-1 of X1/X2 and Y1/Y2) is cleared to
+    // BackgroundColor, Pixels follow, and the picture is presented with the outline. Records no
+    // undo step and keeps the selection. Marks the picture unsaved when a picture is shown and the
+    // rectangle covers any of its pixels. Returns true when it did anything.
+    bool DeleteKeyDown();
+
+    ImageDocument& document() { return doc_; }
+
+private:
+    // The tools' steps, one file per kind of tool.
+    void BrushPress(PointerButton button, int x, int y);
+    void BrushMove(int x, int y);
+    // Confines (x, y) to the selection's view rectangle; false when the point lies outside, after
+    // moving the anchor onto the crossed edge.
+    bool ConfineToSelection(int x, int y);
+
+    void ShapePress(PointerButton button, int x, int y);
+    void LineMove(int x, int y);
+    void RectangleMove(int x, int y);
+    void EllipseMove(int x, int y);
+    void ShapeRelease(int x, int y);
+
+    void FillPress(PointerButton button, int x, int y);
+    void PickColorPress(int x, int y);
+    void SelectPress(PointerButton button, int x, int y);
+    void SelectMove(int x, int y);
+    void SelectRelease(int x, int y);
+
+    ImageDocument& doc_;
+};

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include "document/bitmap.h"
 #include "widgets/prompts.h"
 
 class ImageDocument;
@@ -12,6 +13,7 @@ class QAction;
 class QButtonGroup;
 class QLabel;
 class QMenu;
+class QUrl;
 
 // The editor's main window (frm_Main): the image view with its scroll bars on the left, the
 // right-hand panel (Panel1) for the palette, zoom and tool controls, the menu bar, and the file
@@ -122,6 +124,20 @@ public:
     QAction* ChangeDepth = nullptr;
     QMenu* Help1 = nullptr;
     QAction* about1 = nullptr;
+
+    // Pictures in other formats, the clipboard and dropped files
+    // (main_window_clipboard.cpp, main_window_drop.cpp, main_window_file.cpp).
+    void CopyImage1Click();
+    void PasteImage1Click();
+    // The drop handler: exactly one file, given to the reader its path names.
+    void FilesDropped(const QList<QUrl>& urls);
+    // What follows a picture read by Load image or by a drop: the view, the menus, the canvas
+    // colours, the undo history and the saved flag.
+    void PictureTakenIn();
+    // The palette panel's grid as the editor draws it (its own rendering, not the screen).
+    Bitmap PalettePanelPicture() const;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

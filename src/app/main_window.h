@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include "tools/tool_machine.h"
+#include "document/bitmap.h"
 #include "widgets/prompts.h"
 
 class ImageDocument;
@@ -17,6 +18,7 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QToolButton;
+class QUrl;
 
 // The editor's main window (frm_Main): the image view with its scroll bars on the left, the
 // right-hand panel (Panel1) for the palette, zoom and tool controls, the menu bar, and the file
@@ -169,6 +171,19 @@ public:
     // selection's rectangle.
     void FormKeyDown(int key, Qt::KeyboardModifiers shift);
     void keyPressEvent(QKeyEvent* event) override;
+    // Pictures in other formats, the clipboard and dropped files
+    // (main_window_clipboard.cpp, main_window_drop.cpp, main_window_file.cpp).
+    void CopyImage1Click();
+    void PasteImage1Click();
+    // The drop handler: exactly one file, given to the reader its path names.
+    void FilesDropped(const QList<QUrl>& urls);
+    // What follows a picture read by Load image or by a drop: the view, the menus, the canvas
+    // colours, the undo history and the saved flag.
+    void PictureTakenIn();
+    // The palette panel's grid as the editor draws it (its own rendering, not the screen).
+    Bitmap PalettePanelPicture() const;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

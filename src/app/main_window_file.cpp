@@ -10,6 +10,7 @@
 #include "dialogs/new_image.h"
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
+#include "document/picture_formats.h"
 #include "document/raw_format.h"
 #include "document/undo_history.h"
 
@@ -23,32 +24,19 @@ const QString kSaveImageFilter = QStringLiteral(
     "Jpeg Images (*.jpg, *.jpeg)|*.jpg;*.jpeg|Gif Images(*.gif)|*.gif|PNG Images(*.png)|*.png|"
     "PCX Images(*.pcx)|*.pcx|");
 
-// The picture formats behind filter indices 2 to 6 of both dialogs.
-constexpr std::array<const char*, 5> kPictureFormats{"BMP", "JPEG", "GIF", "PNG", "PCX"};
-
-// The name of the picture format of a filter index from 2 to 6; empty for any other index.
-QString PictureFormatOf(int filterIndex) {
-    if (filterIndex < 2 || filterIndex > 6) return {};
-    return QString::fromLatin1(kPictureFormats[static_cast<std::size_t>(filterIndex - 2)]);
-}
-
 }  // namespace
 
 void Tfrm_Main::Loadfile1Click() {
     if (!prompts.openFile(this, kLoadImageFilter, OpenDialog1)) return;
-    const QString path = OpenDialog1.FileName;
-    // The readers put WorkBitmap in 8-bit indexed form themselves, once the file has been read:
-    // a refused file leaves the picture exactly as it was.
-    if (OpenDialog1.FilterIndex == 1) {
-        LoadRawImage(doc, path);  // throws, changing nothing, when the file is refused
-    } else {
-        const QString format = PictureFormatOf(OpenDialog1.FilterIndex);
-        if (!format.isEmpty())
-            prompts.message(
-                this, QStringLiteral("Loading %1 pictures is not available yet.").arg(format));
-        return;
-    }
+    const PictureFormatEntry* format = FormatOfFilterIndex(OpenDialog1.FilterIndex);
+    if (format == nullptr) return;
+    // The readers put WorkBitmap in 8-bit indexed form themselves, once the file has been read
+    // and accepted: a refused file leaves the picture, the view and the menus exactly as they were.
+    OpenPicture(doc, OpenDialog1.FileName, format->format);
+    PictureTakenIn();
+}
 
+void Tfrm_Main::PictureTakenIn() {
     Image1->show();
     ApplyMenuRule(MenuEvent::PictureLoaded);
     doc.WorkCanvas.setBrushColor(doc.CurrentColor);
@@ -60,8 +48,9 @@ void Tfrm_Main::Loadfile1Click() {
 void Tfrm_Main::Saveas1Click() {
     doc.ImageSaved = 0;
     if (!prompts.saveFile(this, kSaveImageFilter, SaveDialog1)) return;
-    const QString path = SaveDialog1.FileName;
-    if (SaveDialog1.FilterIndex == 1) {
+    const PictureFormatEntry* format = FormatOfFilterIndex(SaveDialog1.FilterIndex);
+    if (format == nullptr) return;
+    if (format->format == PictureFormat::Raw) {
         // A raw file of this width holds a fixed number of rows: say what a taller picture
         // loses before anything is written.
         const int cut = RawRowsCut(doc.ImageWidth, doc.ImageHeight);
@@ -76,17 +65,14 @@ void Tfrm_Main::Saveas1Click() {
             if (prompts.question(this, text, QStringLiteral("Save image")) != Prompts::Answer::Yes)
                 return;
         }
-        if (!MayReplaceCompleted(path, CompleteExtension(path, QStringLiteral(".kiv")),
-                                 QStringLiteral("Save image")))
-            return;
-        SaveRawImage(doc, path);  // throws with the reason when nothing could be written
-    } else {
-        const QString format = PictureFormatOf(SaveDialog1.FilterIndex);
-        if (!format.isEmpty())
-            prompts.message(this,
-                            QStringLiteral("Saving %1 pictures is not available yet.").arg(format));
-        return;
     }
+    const QString path = SaveDialog1.FileName;
+    if (!MayReplaceCompleted(path, CompleteExtension(path, QString::fromLatin1(format->extension)),
+                             QStringLiteral("Save image")))
+        return;
+    // Every writer completes the name with its extension and throws, writing nothing, when the
+    // picture cannot be saved.
+    SavePicture(doc, path, format->format);
     doc.ImageSaved = 1;
 }
 

@@ -70,6 +70,8 @@ void Tfrm_Main::CreateMenus() {
     ConnectCommand(Exit1, &Tfrm_Main::Exit1Click);
     ConnectCommand(Loadpalette1, &Tfrm_Main::Loadpalette1Click);
     ConnectCommand(Savepalette1, &Tfrm_Main::Savepalette1Click);
+    ConnectCommand(CopyImage1, &Tfrm_Main::CopyImage1Click);
+    ConnectCommand(PasteImage1, &Tfrm_Main::PasteImage1Click);
 
     ApplyMenuRule(MenuEvent::Start);
 }

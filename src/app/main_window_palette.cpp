@@ -1,9 +1,12 @@
 #include <QMenu>
+#include <QPixmap>
 
 #include "app/main_window.h"
 #include "app/palette_panel.h"
+#include "document/clipboard_picture.h"
 #include "document/image_document.h"
 #include "document/palette_file.h"
+#include "document/picture_formats.h"
 #include "document/raw_format.h"
 
 namespace {
@@ -11,10 +14,6 @@ namespace {
 const QString kPaletteSaveFilter = QStringLiteral(
     "Quarn Palette|*.pal|Bitmaps (*.bmp)|*.bmp|Jpeg Images (*.jpg, *.jpeg)|*.jpg;*.jpeg|"
     "GIF Images|*.gif|PNG Images|*.png|PCX Images|*.pcx");
-
-// The extension of each filter index of the palette save dialog.
-const char* const kPaletteSaveExtensions[] = {".pal", ".bmp", ".jpg", ".gif", ".png", ".pcx"};
-const char* const kPaletteSaveFormats[] = {"", "BMP", "JPEG", "GIF", "PNG", "PCX"};
 
 }  // namespace
 
@@ -84,32 +83,37 @@ void Tfrm_Main::ShowStockPalette() {
 
 void Tfrm_Main::Savepalette1Click() {
     if (!prompts.saveFile(this, kPaletteSaveFilter, SaveDialog1)) return;
-    WritePalette(SaveDialog1.FilterIndex, SaveDialog1.FileName);
+    const PictureFormatEntry* format = FormatOfFilterIndex(SaveDialog1.FilterIndex);
+    if (format == nullptr) return;
+    const QString& path = SaveDialog1.FileName;
+    if (!MayReplaceCompleted(
+            path, CompleteExtension(path, QString::fromLatin1(format->paletteExtension)),
+            QStringLiteral("Save palette")))
+        return;
+    WritePalette(SaveDialog1.FilterIndex, path);
 }
 
 void Tfrm_Main::Exportpalette1Click() {
     if (!prompts.saveFile(this, kPaletteSaveFilter, SaveDialog1)) return;
-    const int index = SaveDialog1.FilterIndex;
-    if (index < 1 || index > 6) return;
-    const QString completed = CompleteExtension(
-        SaveDialog1.FileName, QString::fromLatin1(kPaletteSaveExtensions[index - 1]));
+    const PictureFormatEntry* format = FormatOfFilterIndex(SaveDialog1.FilterIndex);
+    if (format == nullptr) return;
+    const QString completed =
+        CompleteExtension(SaveDialog1.FileName, QString::fromLatin1(format->paletteExtension));
     if (!MayReplaceCompleted(SaveDialog1.FileName, completed, QStringLiteral("Save palette")))
         return;
     // This command completes the dialog's own name, which the next save dialog shows.
     SaveDialog1.FileName = completed;
-    WritePalette(index, SaveDialog1.FileName);
+    WritePalette(SaveDialog1.FilterIndex, SaveDialog1.FileName);
 }
 
-// A name the pop-up command has completed already is left as it is by SavePaletteAsPal.
+// A name the pop-up command has completed already is left as it is by the writers.
 void Tfrm_Main::WritePalette(int filterIndex, const QString& path) {
-    if (filterIndex < 1 || filterIndex > 6) return;
-    if (filterIndex == 1) {
-        if (!MayReplaceCompleted(path, CompleteExtension(path, QStringLiteral(".pal")),
-                                 QStringLiteral("Save palette")))
-            return;
-        SavePaletteAsPal(doc, path);
-        return;
-    }
-    prompts.message(this, QStringLiteral("Saving the palette as a %1 picture is not available yet.")
-                              .arg(QString::fromLatin1(kPaletteSaveFormats[filterIndex - 1])));
+    const PictureFormatEntry* format = FormatOfFilterIndex(filterIndex);
+    if (format == nullptr) return;
+    SavePalettePicture(doc, path, format->format, [this] { return PalettePanelPicture(); });
+}
+
+// The grid widget renders itself: what other windows put over it on the screen is not taken.
+Bitmap Tfrm_Main::PalettePanelPicture() const {
+    return TrueColorPictureOf(Panel2->PalImage->grab().toImage());
 }

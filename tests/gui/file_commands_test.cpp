@@ -140,7 +140,8 @@ TEST_F(MainWindowTest, RefusedLoadAfterCloseImageKeepsTheViewHidden) {
     EXPECT_FALSE(window->Image1->isVisible());
 }
 
-TEST_F(MainWindowTest, PictureFormatsSayTheyAreNotAvailableYet) {
+// Each picture reader refuses bytes that are no picture of its format, and nothing changes.
+TEST_F(MainWindowTest, PictureReadersRefuseARawFileAndChangeNothing) {
     const std::vector<std::pair<int, QString>> formats{
         {2, "BMP"}, {3, "JPEG"}, {4, "GIF"}, {5, "PNG"}, {6, "PCX"}};
     LoadThroughMenu(WriteRawFile("good.kiv", 19200));
@@ -149,18 +150,9 @@ TEST_F(MainWindowTest, PictureFormatsSayTheyAreNotAvailableYet) {
         const QString path = WriteRawFile("picture." + name.toLower(), 64000);
         const Snapshot before = Snapshot::Of(doc, *window);
         prompts.expectOpen(path, index);
-        prompts.expectMessage(QString("Loading %1 pictures is not available yet.").arg(name));
+        prompts.expectAnyMessage();
         window->Loadfile1->trigger();
         before.expectSame(doc, *window);
-
-        const QString target = dir.path("out." + name.toLower());
-        prompts.expectSave(target, index);
-        prompts.expectMessage(QString("Saving %1 pictures is not available yet.").arg(name));
-        window->Saveas1->trigger();
-        EXPECT_EQ(doc.ImageSaved, 0);
-        EXPECT_FALSE(QFileInfo::exists(target));
-        EXPECT_FALSE(QFileInfo::exists(target + ".kiv"));
-        doc.ImageSaved = 1;
     }
 }
 

@@ -1,0 +1,34 @@
+#include "document/dropped_files.h"
+
+#include <array>
+
+namespace {
+
+struct DropRow {
+    const char* text;
+    DroppedFileReader reader;
+};
+
+using Kind = DroppedFileReader::Kind;
+
+// ".kiv" and ".raw" share the first place of the order, ".jpg" and ".jpeg" the sixth.
+const std::array<DropRow, 9> kDropTable{{
+    {".kiv", {Kind::Picture, PictureFormat::Raw}},
+    {".raw", {Kind::Picture, PictureFormat::Raw}},
+    {".bmp", {Kind::Picture, PictureFormat::Bmp}},
+    {".pcx", {Kind::Picture, PictureFormat::Pcx}},
+    {".png", {Kind::Picture, PictureFormat::Png}},
+    {".gif", {Kind::Picture, PictureFormat::Gif}},
+    {".jpg", {Kind::Picture, PictureFormat::Jpeg}},
+    {".jpeg", {Kind::Picture, PictureFormat::Jpeg}},
+    {".pal", {Kind::Palette, PictureFormat::Raw}},
+}};
+
+}  // namespace
+
+DroppedFileReader ReaderForDroppedPath(const QString& path) {
+    const QString lowered = path.toLower();
+    for (const DropRow& row : kDropTable)
+        if (lowered.contains(QLatin1String(row.text))) return row.reader;
+    return {};
+}

@@ -1,0 +1,193 @@
+#include "document/picture_formats.h"
+
+#include <array>
+
+#include "document/codecs/bmp_codec.h"
+#include "document/codecs/gif_codec.h"
+#include "document/codecs/jpeg_codec.h"
+#include "document/codecs/pcx_codec.h"
+#include "document/codecs/png_codec.h"
+#include "document/codecs/to_indexed.h"
+#include "document/errors.h"
+#include "document/image_document.h"
+#include "document/palette_file.h"
+#include "document/palette_grid.h"
+#include "document/raw_format.h"
+
+namespace {
+
+// Puts a decoded picture into the document: brought to 8-bit indexed first, so that Pixels and
+// the palette describe what is shown, then the picture with its own palette, the panel and the
+// view. Nothing of the document changes before the picture is ready.
+void TakeInPicture(ImageDocument& doc, const Bitmap& decoded) {
+    if (decoded.isIndexed()) {
+        doc.ReplacePicture(decoded);
+    } else {
+        doc.ReplacePicture(ToIndexed(decoded));
+    }
+    doc.RefreshPalettePanel();
+    doc.PresentImage();
+}
+
+QString WriteWith(void (*writer)(const QString&, const Bitmap&), const Bitmap& picture,
+                  const QString& path, const char* extension) {
+    const QString target = CompleteExtension(path, QString::fromLatin1(extension));
+    writer(target, picture);
+    return target;
+}
+
+template <QString (*Export)(const ImageDocument&, const QString&)>
+QString SaveBy(ImageDocument& doc, const QString& path) {
+    return Export(doc, path);
+}
+
+template <QString (*Export)(const ImageDocument&, const QString&)>
+QString SavePaletteBy(const ImageDocument& doc, const QString& path, const PanelPictureSource&) {
+    return Export(doc, path);
+}
+
+QString SaveRaw(ImageDocument& doc, const QString& path) {
+    return SaveRawImage(doc, path);
+}
+
+QString SavePaletteFileRow(const ImageDocument& doc, const QString& path,
+                           const PanelPictureSource&) {
+    return SavePaletteAsPal(doc, path);
+}
+
+const std::array<PictureFormatEntry, 6> kFormats{{
+    {PictureFormat::Raw, 1, "raw", ".kiv", ".pal", &LoadRawImage, &SaveRaw, &SavePaletteFileRow},
+    {PictureFormat::Bmp, 2, "BMP", ".bmp", ".bmp", &ImportBmp, &SaveBy<ExportBmp>,
+     &ExportPaletteBmp},
+    {PictureFormat::Jpeg, 3, "JPEG", ".jpg", ".jpg", &ImportJpeg, &SaveBy<ExportJpeg>,
+     &SavePaletteBy<ExportPaletteJpeg>},
+    {PictureFormat::Gif, 4, "GIF", ".gif", ".gif", &ImportGif, &SaveBy<ExportGif>,
+     &SavePaletteBy<ExportPaletteGif>},
+    {PictureFormat::Png, 5, "PNG", ".png", ".png", &ImportPng, &SaveBy<ExportPng>,
+     &SavePaletteBy<ExportPalettePng>},
+    {PictureFormat::Pcx, 6, "PCX", ".pcx", ".pcx", &ImportPcx, &SaveBy<ExportPcx>,
+     &SavePaletteBy<ExportPalettePcx>},
+}};
+
+Palette PaletteOf(const ImageDocument& doc) {
+    Palette colors{};
+    for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = doc.PaletteEntries[i].Color;
+    return colors;
+}
+
+}  // namespace
+
+std::span<const PictureFormatEntry> PictureFormats() {
+    return kFormats;
+}
+
+const PictureFormatEntry& FormatEntry(PictureFormat format) {
+    return kFormats[static_cast<std::size_t>(format)];
+}
+
+const PictureFormatEntry* FormatOfFilterIndex(int filterIndex) {
+    for (const PictureFormatEntry& entry : kFormats)
+        if (entry.filterIndex == filterIndex) return &entry;
+    return nullptr;
+}
+
+void OpenPicture(ImageDocument& doc, const QString& path, PictureFormat format) {
+    FormatEntry(format).open(doc, path);
+}
+
+QString SavePicture(ImageDocument& doc, const QString& path, PictureFormat format) {
+    return FormatEntry(format).save(doc, path);
+}
+
+QString SavePalettePicture(const ImageDocument& doc, const QString& path, PictureFormat format,
+                           const PanelPictureSource& panel) {
+    return FormatEntry(format).savePalette(doc, path, panel);
+}
+
+void ImportBmp(ImageDocument& doc, const QString& path) {
+    TakeInPicture(doc, ReadBmpFile(path));
+}
+
+void ImportJpeg(ImageDocument& doc, const QString& path) {
+    TakeInPicture(doc, ReadJpegFile(path));
+}
+
+// A GIF comes in with its own colour table, like every other format.
+void ImportGif(ImageDocument& doc, const QString& path) {
+    TakeInPicture(doc, ReadGifFile(path));
+}
+
+void ImportPng(ImageDocument& doc, const QString& path) {
+    TakeInPicture(doc, ReadPngFile(path));
+}
+
+void ImportPcx(ImageDocument& doc, const QString& path) {
+    TakeInPicture(doc, ReadPcxFile(path));
+}
+
+// An 8-bit picture is written as an 8-bit BMP; a true-colour one (after a resize) as 24-bit.
+QString ExportBmp(const ImageDocument& doc, const QString& path) {
+    return WriteWith(&WriteBmpFile, doc.WorkBitmap, path, ".bmp");
+}
+
+QString ExportJpeg(const ImageDocument& doc, const QString& path) {
+    return WriteWith(&WriteJpegFile, doc.WorkBitmap, path, ".jpg");
+}
+
+QString ExportGif(const ImageDocument& doc, const QString& path) {
+    return WriteWith(&WriteGifFile, doc.WorkBitmap, path, ".gif");
+}
+
+QString ExportPng(const ImageDocument& doc, const QString& path) {
+    return WriteWith(&WritePngFile, doc.WorkBitmap, path, ".png");
+}
+
+QString ExportPcx(const ImageDocument& doc, const QString& path) {
+    return WriteWith(&WritePcxFile, doc.WorkBitmap, path, ".pcx");
+}
+
+Bitmap PaletteGridColors(const ImageDocument& doc) {
+    Bitmap grid;
+    DrawPaletteGrid(grid, doc.PaletteEntries);
+    return grid;
+}
+
+Bitmap PaletteGridIndexed(const ImageDocument& doc) {
+    const Palette colors = PaletteOf(doc);
+    Bitmap grid(kPaletteGridSize, kPaletteGridSize, PixelFormat::Indexed8);
+    grid.setPalette(colors);
+    const auto separator = static_cast<std::uint8_t>(NearestIndex(colors, kWhite));
+    for (int y = 0; y < kPaletteGridSize; ++y) {
+        std::uint8_t* row = grid.indexRow(y);
+        for (int x = 0; x < kPaletteGridSize; ++x) {
+            const bool onLine = x % 8 == 0 || y % 8 == 0;
+            row[x] = onLine ? separator : static_cast<std::uint8_t>(16 * (y / 8) + x / 8);
+        }
+    }
+    return grid;
+}
+
+// The panel's own picture: the grid with the panel's background around it, as the editor draws
+// it. Without a panel (no window) the grid alone is written.
+QString ExportPaletteBmp(const ImageDocument& doc, const QString& path,
+                         const PanelPictureSource& panel) {
+    Bitmap picture = panel ? panel() : PaletteGridColors(doc);
+    if (picture.isEmpty()) picture = PaletteGridColors(doc);
+    return WriteWith(&WriteBmpFile, picture, path, ".bmp");
+}
+
+QString ExportPaletteJpeg(const ImageDocument& doc, const QString& path) {
+    return WriteWith(&WriteJpegFile, PaletteGridColors(doc), path, ".jpg");
+}
+
+QString ExportPaletteGif(const ImageDocument& doc, const QString& path) {
+    return WriteWith(&WriteGifFile, PaletteGridIndexed(doc), path, ".gif");
+}
+
+QString ExportPalettePng(const ImageDocument& doc, const QString& path) {
+    return WriteWith(&WritePngFile, PaletteGridColors(doc), path, ".png");
+}
+
+QString ExportPalettePcx(const ImageDocument& doc, const QString& path) {
+    return WriteWith(&WritePcxFile, PaletteGridIndexed(doc), path, ".pcx");
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <span>
+
+#include "document/bitmap.h"
+
+class ImageDocument;
+
+// The picture formats of the editor, in the order of the filter indices of the Load image, Save
+// image and Save palette dialogs (1 to 6): the raw format, then BMP, JPEG, GIF, PNG and PCX.
+enum class PictureFormat { Raw, Bmp, Jpeg, Gif, Png, Pcx };
+
+// Hands the palette panel's own picture to the BMP palette export; empty where there is no panel.
+using PanelPictureSource = std::function<Bitmap()>;
+
+// One row of the format table. Every operation throws EditorError with the user's message when
+// it cannot do its work; the document is then as it was.
+struct PictureFormatEntry {
+    PictureFormat format;
+    int filterIndex;  // in the Load image, Save image and Save palette dialogs
+    const char* name;
+    // Added by CompleteExtension on saving a picture, and on saving a palette picture.
+    const char* extension;
+    const char* paletteExtension;
+    // Reads the file into the document; throws when the file is refused, changing nothing.
+    void (*open)(ImageDocument& doc, const QString& path);
+    // Writes the picture; returns the path written.
+    QString (*save)(ImageDocument& doc, const QString& path);
+    // Writes the palette (the raw row: the palette file); returns the path written.
+    QString (*savePalette)(const ImageDocument& doc, const QString& path,
+                           const PanelPictureSource& panel);
+};
+
+// The whole table, in filter-index order.
+std::span<const PictureFormatEntry> PictureFormats();
+const PictureFormatEntry& FormatEntry(PictureFormat format);
+// The row of a dialog's filter index; nullptr for an index outside 1 to 6.
+const PictureFormatEntry* FormatOfFilterIndex(int filterIndex);
+
+// The prompt-free operations that Load image, Save image, the Save palette commands and dropped
+// files share. OpenPicture replaces the document's picture only after the whole file was read and
+// accepted; nothing else (menus, history, saved flag) is its business.
+void OpenPicture(ImageDocument& doc, const QString& path, PictureFormat format);
+QString SavePicture(ImageDocument& doc, const QString& path, PictureFormat format);
+QString SavePalettePicture(const ImageDocument& doc, const QString& path, PictureFormat format,
+                           const PanelPictureSource& panel = {});
+
+// The imports. The file is read and decoded whole first; a picture that is not 8-bit indexed is
+// brought to 8-bit indexed (ToIndexed), so the indices and the palette always describe what is
+// shown. Then the picture and its own palette replace the document's, the palette panel is
+// repainted and the picture presented. A file that cannot be read or is refused throws, and the
+// document is left exactly as it was.
+void ImportBmp(ImageDocument& doc, const QString& path);
+void ImportJpeg(ImageDocument& doc, const QString& path);
+void ImportGif(ImageDocument& doc, const QString& path);
+void ImportPng(ImageDocument& doc, const QString& path);
+void ImportPcx(ImageDocument& doc, const QString& path);
+
+// The exports of WorkBitmap, each under CompleteExtension(path, its extension). The document is
+// not changed. Return the path written.
+QString ExportBmp(const ImageDocument& doc, const QString& path);
+QString ExportJpeg(const ImageDocument& doc, const QString& path);
+QString ExportGif(const ImageDocument& doc, const QString& path);
+QString ExportPng(const ImageDocument& doc, const QString& path);
+QString ExportPcx(const ImageDocument& doc, const QString& path);
+
+// The palette as a picture. The BMP one is the palette panel as the editor draws it (panel), or
+// the grid alone when there is no panel; the others the 128 x 128 grid of the palette.
+QString ExportPaletteBmp(const ImageDocument& doc, const QString& path,
+                         const PanelPictureSource& panel);
+QString ExportPaletteJpeg(const ImageDocument& doc, const QString& path);
+QString ExportPaletteGif(const ImageDocument& doc, const QString& path);
+QString ExportPalettePng(const ImageDocument& doc, const QString& path);
+QString ExportPalettePcx(const ImageDocument& doc, const QString& path);
+
+// The 128 x 128 grid of the document's palette in true colour, white separator lines, as the
+// palette panel shows it.
+Bitmap PaletteGridColors(const ImageDocument& doc);
+// The same grid indexed with the palette itself: cell k holds index k, the separator lines the
+// entry nearest white. Written this way, a palette loses no colour even where it repeats one.
+Bitmap PaletteGridIndexed(const ImageDocument& doc);

@@ -32,8 +32,8 @@ private:
 [[noreturn]] void Finding(const char* what);
 
 // A picture a reader returned: its size within the picture bound and not empty, every row of its
-// pixel buffer readable (all width * height indices or colours), every palette entry with a zero top
-// byte. TrueColor is accepted only where the reader may return it.
+// pixel buffer readable (all width * height indices or colours), every palette entry with a zero
+// top byte. TrueColor is accepted only where the reader may return it.
 void CheckReturnedPicture(const Bitmap& picture, bool trueColorAllowed);
 
 // A refusal must carry a message for the user.

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (doc.WorkBitmap.width() != expected.width || doc.WorkBitmap.height() != expected.height)
         Finding("WorkBitmap's size does not match the picture");
     for (int y = 0; y < expected.height; ++y)
-        if (std::memcmp(doc.WorkBitmap.indexRow(y), data + static_cast<std::size_t>(y) * expected.width,
+        if (std::memcmp(doc.WorkBitmap.indexRow(y),
+                        data + static_cast<std::size_t>(y) * expected.width,
                         static_cast<std::size_t>(expected.width)) != 0)
             Finding("WorkBitmap does not show the file's indices");
     return 0;

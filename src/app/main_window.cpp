@@ -13,6 +13,7 @@
 #include "widgets/form_style.h"
 #include "app/image_view.h"
 #include "app/palette_panel.h"
+#include "dialogs/about_box.h"
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
 
@@ -64,7 +65,9 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
 
     doc.View = Image1;
     RunHandler(&Tfrm_Main::FormCreate);
+    AboutBox = new TAboutBox(this);
     frm_New = new Tfrm_New(doc, prompts, this);
+    CreatePictureWindows();
 }
 
 Tfrm_Main::~Tfrm_Main() {

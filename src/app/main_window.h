@@ -11,6 +11,10 @@ class ImageView;
 class DrawOptionsBox;
 class PalettePanel;
 class Tfrm_New;
+class Tfrm_Res;
+class TForm1;
+class THistogram;
+class TAboutBox;
 class QAction;
 class QButtonGroup;
 class QFrame;
@@ -184,6 +188,19 @@ public:
     Bitmap PalettePanelPicture() const;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The picture operations' windows: created hidden with the main window, in the order About
+    // box, (New Image,) Resize picture, New Depth, Histogram, and kept for the whole run; and the
+    // commands of the Picture menu and of Help > About (main_window_picture.cpp).
+    TAboutBox* AboutBox = nullptr;
+    Tfrm_Res* frm_Res = nullptr;
+    TForm1* Form1 = nullptr;
+    THistogram* Histogram = nullptr;
+    void CreatePictureWindows();
+    void Resize1Click();
+    void Resize2Click();
+    void ChangeDepthClick();
+    void Histogram1Click();
+    void about1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

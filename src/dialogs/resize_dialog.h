@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+#include "widgets/prompts.h"
+
+class ImageDocument;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The "Resize picture" dialog (frm_Res): asks for the new width and height of the picture and
+// hands them to the Resize commands through the document (ResizeWidth, ResizeHeight). "OK" sets
+// both from the fields, "Cancel" sets both to 0; the commands only read them.
+//
+// Created once and kept for the whole run. It has no activation work: the fields keep the text
+// last typed into them from one use to the next. Enter in either field acts as "OK"; Escape acts
+// as "Cancel", so the dialog is never left with the previous use's values standing. A field that
+// is not a whole number is reported through prompts and the dialog stays open.
+//
+// Controls sit at fixed places in pixels (no layouts). Focus starts on "OK".
+class Tfrm_Res : public QDialog {
+    Q_OBJECT
+
+public:
+    Tfrm_Res(ImageDocument& doc, Prompts& prompts, QWidget* parent = nullptr);
+
+    // Handlers, named after the component and the event.
+    void Button1Click();
+    void Button2Click();
+    // Enter (Return or the keypad's Enter) runs Button1Click whatever the modifiers; true when the
+    // key was taken.
+    bool Edit1KeyDown(int key, Qt::KeyboardModifiers shift);
+    bool Edit2KeyDown(int key, Qt::KeyboardModifiers shift);
+
+    ImageDocument& doc;
+    Prompts& prompts;
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void RunHandler(void (Tfrm_Res::*handler)());
+};

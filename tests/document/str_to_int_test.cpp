@@ -1,0 +1,48 @@
+// The conversion of typed text to a whole number: strict decimal, signed 32-bit, and the message
+// that names the text when it is refused.
+
+#include <gtest/gtest.h>
+
+#include "document/errors.h"
+#include "document/str_to_int.h"
+
+namespace {
+
+struct Accepted {
+    const char* text;
+    int value;
+};
+
+TEST(StrToInt, AcceptsSignedDecimalsAcrossTheWholeRange) {
+    const Accepted cases[] = {{"0", 0},
+                              {"640", 640},
+                              {"+480", 480},
+                              {"-1", -1},
+                              {"-0", 0},
+                              {"007", 7},
+                              {"2147483647", 2147483647},
+                              {"-2147483648", -2147483647 - 1},
+                              {"00000000000000000000000012", 12}};
+    for (const Accepted& c : cases)
+        EXPECT_EQ(StrToInt(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(StrToInt, RefusesEverythingElseNamingTheText) {
+    const char* cases[] = {"",    " 1",  "1 ",         "+",           "-",
+                           "1.5", "1e3", "0x10",       "$10",         "12a",
+                           "--1", "+-1", "2147483648", "-2147483649", "99999999999999999999",
+                           "１２"};  // full-width digits are not decimal digits here
+    for (const char* text : cases) {
+        const QString typed = QString::fromUtf8(text);
+        try {
+            StrToInt(typed);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const EditorError& error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("'%1' is not a valid integer value").arg(typed))
+                << text;
+        }
+    }
+}
+
+}  // namespace

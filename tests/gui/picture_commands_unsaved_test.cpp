@@ -1,0 +1,39 @@
+// The picture commands that change the picture leave it unsaved: quitting afterwards asks the
+// closing question, and the picture can be saved from the menu.
+
+#include "picture_dialogs.h"
+
+namespace {
+
+TEST_F(MainWindowTest, QuittingAfterAResizeOrADepthChangeAsksTheClosingQuestion) {
+    struct Case {
+        const char* name;
+        std::function<void(Tfrm_Main&)> change;
+    };
+    const Case cases[] = {
+        {"Resize",
+         [](Tfrm_Main& w) {
+             RunResize(w.Resize1, {"160", "100"});
+         }},
+        {"Resize 2",
+         [](Tfrm_Main& w) {
+             RunResize(w.Resize2, {"640", "480"});
+         }},
+        {"Change depth", [](Tfrm_Main& w) { RunDepth(w.ChangeDepth, "1", "Button1"); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadThroughMenu(WriteRawFile(QStringLiteral("start.kiv"), 64000));
+        ASSERT_EQ(doc.ImageSaved, 1);
+        c.change(*window);
+        EXPECT_EQ(doc.ImageSaved, 0);
+        EXPECT_TRUE(window->Saveas1->isEnabled());
+        EXPECT_FALSE(window->Undo1->isEnabled());  // no undo step for these commands
+
+        prompts.expectClosingQuestion(Prompts::Answer::Cancel);
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+        prompts.verifyAllUsed();
+    }
+}
+
+}  // namespace

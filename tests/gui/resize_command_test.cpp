@@ -1,0 +1,215 @@
+// Picture > Resize and Resize 2 on the real main window, the Resize picture dialog answered on
+// its real controls: what the document, the view, the saved flag and a raw save show afterwards.
+
+#include <QLineEdit>
+#include <cmath>
+
+#include "dialogs/resize_dialog.h"
+#include "picture_dialogs.h"
+
+namespace {
+
+using Leave = ResizeAnswer::Leave;
+
+class ResizeCommandTest : public MainWindowTest {
+protected:
+    // A 320 x 200 raw picture of seeded indices, loaded through the menu: saved, nothing to undo.
+    void LoadPicture() {
+        InstallGreyPalette();
+        LoadThroughMenu(WriteRawFile(QStringLiteral("start.kiv"), 64000));
+        ASSERT_EQ(doc.ImageWidth, 320);
+        original = doc.Pixels;
+        originalBitmap = doc.WorkBitmap;
+    }
+    void ExpectUnchanged() {
+        EXPECT_EQ(doc.ImageWidth, 320);
+        EXPECT_EQ(doc.ImageHeight, 200);
+        EXPECT_EQ(doc.Pixels, original);
+        EXPECT_EQ(doc.WorkBitmap, originalBitmap);
+        EXPECT_EQ(doc.ImageSaved, 1);
+    }
+
+    std::vector<std::uint8_t> original;
+    Bitmap originalBitmap;
+};
+
+TEST_F(ResizeCommandTest, CancelEscapeAndZeroSizesChangeNothing) {
+    LoadPicture();
+    struct Case {
+        const char* item;
+        ResizeAnswer answer;
+    };
+    const Case cases[] = {{"Resize1", {"300", "100", Leave::Cancel}},
+                          {"Resize2", {"300", "100", Leave::Cancel}},
+                          {"Resize1", {"300", "100", Leave::Escape}},
+                          {"Resize1", {"0", "0", Leave::Ok}},
+                          {"Resize2", {"0", "0", Leave::EnterInWidth}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item + (" " + c.answer.width + "x" + c.answer.height).toStdString());
+        // A previous size stands in the document: leaving the dialog must replace it.
+        doc.ResizeWidth = 640;
+        doc.ResizeHeight = 480;
+        RunResize(window->findChild<QAction*>(QString::fromLatin1(c.item)), c.answer);
+        EXPECT_EQ(doc.ResizeWidth, 0);
+        EXPECT_EQ(doc.ResizeHeight, 0);
+        ExpectUnchanged();
+    }
+    // Nothing changed: leaving asks no question.
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ResizeCommandTest, TextThatIsNotAWholeNumberIsReportedAndTheDialogStaysOpen) {
+    LoadPicture();
+    struct Case {
+        ResizeAnswer answer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"abc", "100", Leave::Ok}, "'abc' is not a valid integer value"},
+        {{"160", "12.5", Leave::Ok}, "'12.5' is not a valid integer value"},
+        {{"", "100", Leave::EnterInWidth}, "'' is not a valid integer value"},
+        {{"160", "", Leave::EnterInHeight}, "'' is not a valid integer value"},
+        {{"99999999999", "1", Leave::Ok}, "'99999999999' is not a valid integer value"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        prompts.expectMessage(QString::fromLatin1(c.message));
+        RunWithDialog(window->Resize1, [&c](QWidget* dialog) {
+            AnswerResize(dialog, c.answer);
+            EXPECT_TRUE(dialog->isVisible());
+            // The typed text is still there to be corrected; then the user gives up.
+            AnswerResize(dialog, {"1", "1", Leave::Cancel});
+        });
+        ExpectUnchanged();
+    }
+}
+
+TEST_F(ResizeCommandTest, EnterInEitherFieldActsAsOkAndTheFieldsKeepTheirText) {
+    LoadPicture();
+    struct Case {
+        Leave leave;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{Leave::EnterInWidth, 160, 100}, {Leave::EnterInHeight, 320, 200}};
+    for (const Case& c : cases) {
+        RunResize(window->Resize1, {QString::number(c.width), QString::number(c.height), c.leave});
+        EXPECT_EQ(doc.ResizeWidth, c.width);
+        EXPECT_EQ(doc.ResizeHeight, c.height);
+        EXPECT_EQ(doc.ImageWidth, c.width);
+        EXPECT_EQ(doc.ImageHeight, c.height);
+    }
+    // No activation work: the next showing finds the text last typed.
+    RunWithDialog(window->Resize1, [](QWidget* dialog) {
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), "320");
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(), "200");
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button2")),
+                          Qt::LeftButton);
+    });
+}
+
+TEST_F(ResizeCommandTest, HalvingTakesEvenColumnsAndRowsAndIsShownAtOnce) {
+    LoadPicture();
+    RunResize(window->Resize1, {"160", "100"});
+
+    ASSERT_EQ(doc.Pixels.size(), 160u * 100u);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 160; ++x)
+            ASSERT_EQ(doc.Pixels[static_cast<std::size_t>(y * 160 + x)],
+                      original[static_cast<std::size_t>(2 * y * 320 + 2 * x)])
+                << x << "," << y;
+    // Still a palette picture whose bitmap holds the same indices, and the view shows it.
+    EXPECT_TRUE(doc.WorkBitmap.isIndexed());
+    EXPECT_EQ(IndicesOf(doc.WorkBitmap), doc.Pixels);
+    EXPECT_EQ(doc.ViewBitmap.width(), 160);
+    EXPECT_EQ(doc.ViewBitmap.height(), 100);
+    EXPECT_EQ(doc.ViewBitmap.colorAt(7, 9), doc.WorkBitmap.colorAt(7, 9));
+    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_TRUE(window->Saveas1->isEnabled());
+}
+
+TEST_F(ResizeCommandTest, AResizeTo640x480IsSavedAsThatRawPicture) {
+    LoadPicture();
+    RunResize(window->Resize1, {"640", "480"});
+    const QString path = dir.path(QStringLiteral("big.kiv"));
+    SaveThroughMenu(path);
+
+    const std::vector<std::uint8_t> written = ReadBytes(path);
+    ASSERT_EQ(written.size(), 307200u);
+    // Column i takes source column floor(i / 2 + 0.5), row j source row floor(j / 2.4 + 0.5),
+    // both held at the source's last column and row.
+    const double rx = 640.0 / 320.0;
+    const double ry = 480.0 / 200.0;
+    for (int j = 0; j < 480; ++j) {
+        const int sy = std::min(199, static_cast<int>(std::floor(j / ry + 0.5)));
+        for (int i = 0; i < 640; ++i) {
+            const int sx = std::min(319, static_cast<int>(std::floor(i / rx + 0.5)));
+            ASSERT_EQ(written[static_cast<std::size_t>(j * 640 + i)],
+                      original[static_cast<std::size_t>(sy * 320 + sx)])
+                << i << "," << j;
+        }
+    }
+    EXPECT_EQ(doc.ImageSaved, 1);
+}
+
+TEST_F(ResizeCommandTest, AWidthNoRawFileHoldsIsRefusedAtSaveAndNothingIsWritten) {
+    LoadPicture();
+    RunResize(window->Resize2, {"300", "200"});
+    ASSERT_EQ(doc.ImageWidth, 300);
+    const QString path = dir.path(QStringLiteral("narrow.kiv"));
+    prompts.expectSave(path, 1);
+    prompts.expectMessageContaining(QStringLiteral("300"));
+    window->Saveas1->trigger();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(doc.ImageSaved, 0);
+}
+
+TEST_F(ResizeCommandTest, Resize2ToOnePixelWideIsADivisionByZeroAndChangesNothing) {
+    LoadPicture();
+    for (const ResizeAnswer& answer : {ResizeAnswer{"1", "100"}, ResizeAnswer{"100", "1"}}) {
+        prompts.expectMessage(QStringLiteral("Floating point division by zero"));
+        RunResize(window->Resize2, answer);
+        ExpectUnchanged();
+    }
+}
+
+TEST_F(ResizeCommandTest, SizesBelowZeroOrPastTheBoundAreRefusedBeforeAnythingChanges) {
+    LoadPicture();
+    for (const ResizeAnswer& answer :
+         {ResizeAnswer{"-1", "100"}, ResizeAnswer{"100", "-5"}, ResizeAnswer{"16385", "10"},
+          ResizeAnswer{"10000", "10000"}}) {
+        SCOPED_TRACE((answer.width + "x" + answer.height).toStdString());
+        prompts.expectAnyMessage();
+        RunResize(window->Resize1, answer);
+        ExpectUnchanged();
+    }
+}
+
+TEST_F(ResizeCommandTest, NoPictureShownNoDialog) {
+    NoModalWindow guard;
+    window->Resize1->setEnabled(true);  // whatever the menu says
+    window->Resize1->trigger();
+    window->Resize2->setEnabled(true);
+    window->Resize2->trigger();
+    EXPECT_EQ(doc.ImageWidth, 0);
+}
+
+TEST_F(ResizeCommandTest, TheDialogStartsOnOkAndTabsThroughCancelAndTheFields) {
+    LoadPicture();
+    RunWithDialog(window->Resize1, [](QWidget* dialog) {
+        auto* res = qobject_cast<Tfrm_Res*>(dialog);
+        ASSERT_NE(res, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Resize picture");
+        EXPECT_EQ(dialog->focusWidget(), res->Button1);
+        QWidget* expected[] = {res->Button2, res->Edit1, res->Edit2, res->Button1};
+        QWidget* at = res->Button1;
+        for (QWidget* next : expected) {
+            at = at->nextInFocusChain();
+            while (at->focusPolicy() == Qt::NoFocus) at = at->nextInFocusChain();
+            EXPECT_EQ(at, next) << at->objectName().toStdString();
+        }
+        QTest::mouseClick(res->Button2, Qt::LeftButton);
+    });
+}
+
+}  // namespace

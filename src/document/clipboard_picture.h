@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/bitmap.h"
+#include "document/qimage_bridge.h"
 
 // The picture on the clipboard.
 //
@@ -38,5 +39,4 @@ QImage ClipboardImageOf(const Bitmap& picture);
 // and colour table (entries past the table black); any other image is taken in true colour and
 // brought to 8 bits by ToIndexed. A null image or one past the size bound throws EditorError.
 Bitmap PictureFromClipboardImage(const QImage& image);
-// Any image in true colour (alpha dropped); one past the size bound throws EditorError.
-Bitmap TrueColorPictureOf(const QImage& image);
+

@@ -1,4 +1,5 @@
 #include "document/codecs/pcx_codec.h"
+#include "document/codecs/to_indexed.h"
 
 #include <gtest/gtest.h>
 
@@ -96,16 +97,21 @@ TEST(PcxCodec, TrueColorPictureIsBroughtToEightBits) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 9; ++x) ASSERT_EQ(fewBack.colorAt(x, y), few.colorAt(x, y));
 
-    // More than 256 colours: reduced, every pixel close to its colour.
+    // More than 256 colours: the editor's one colour reduction (error diffusion onto Qt's colour
+    // cube), so the file shows what ToIndexed gives, and on average each pixel stays close.
     Bitmap many(64, 64, PixelFormat::TrueColor);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) many.colorRow(y)[x] = PackColor(x * 4, y * 4, (x + y) * 2);
     const Bitmap manyBack = DecodePcx(EncodePcx(many));
+    const Bitmap reduced = ToIndexed(many);
     ASSERT_EQ(manyBack.width(), 64);
+    long long distance = 0;
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            ASSERT_LE(ColorDistance(manyBack.colorAt(x, y), many.colorAt(x, y)), 3 * 26)
-                << x << ", " << y;
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(manyBack.colorAt(x, y), reduced.colorAt(x, y)) << x << ", " << y;
+            distance += ColorDistance(manyBack.colorAt(x, y), many.colorAt(x, y));
+        }
+    EXPECT_LE(distance / (64 * 64), 3 * 20);  // under half of the cube's 51-level step a channel
 
     EXPECT_THROW(EncodePcx(Bitmap()), EditorError);
 }

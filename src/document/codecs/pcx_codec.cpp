@@ -1,10 +1,9 @@
 #include "document/codecs/pcx_codec.h"
 
-#include <QImage>
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
+#include "document/codecs/to_indexed.h"
 #include "document/errors.h"
 #include "document/file_io.h"
 #include "document/picture_limits.h"
@@ -138,56 +137,6 @@ Bitmap DecodePlanar16(std::span<const std::uint8_t> bytes, int width, int height
         }
     }
     return picture;
-}
-
-// A true-colour picture brought to 8 bits: with at most 256 distinct colours, exactly those
-// colours (in the order they first appear); with more, Qt's reduction to 256.
-Bitmap ToIndexed(const Bitmap& picture) {
-    Bitmap indexed;
-    indexed.reshape(picture.width(), picture.height(), PixelFormat::Indexed8);
-    Palette palette{};
-    std::unordered_map<PackedColor, std::uint8_t> seen;
-    bool fits = true;
-    for (int y = 0; y < picture.height() && fits; ++y) {
-        const PackedColor* colors = picture.colorRow(y);
-        std::uint8_t* row = indexed.indexRow(y);
-        for (int x = 0; x < picture.width(); ++x) {
-            const PackedColor c = colors[x] & 0xFFFFFF;
-            auto it = seen.find(c);
-            if (it == seen.end()) {
-                if (seen.size() == 256) {
-                    fits = false;
-                    break;
-                }
-                it = seen.emplace(c, static_cast<std::uint8_t>(seen.size())).first;
-                palette[it->second] = c;
-            }
-            row[x] = it->second;
-        }
-    }
-    if (fits) {
-        indexed.setPalette(palette);
-        return indexed;
-    }
-
-    QImage image(picture.width(), picture.height(), QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        const PackedColor* colors = picture.colorRow(y);
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            line[x] = qRgb(RedOf(colors[x]), GreenOf(colors[x]), BlueOf(colors[x]));
-    }
-    const QImage reduced = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-    const QList<QRgb> table = reduced.colorTable();
-    palette = {};
-    for (qsizetype i = 0; i < table.size() && i < 256; ++i)
-        palette[static_cast<std::size_t>(i)] =
-            PackColor(qRed(table[i]), qGreen(table[i]), qBlue(table[i]));
-    indexed.setPalette(palette);
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(indexed.indexRow(y), reduced.constScanLine(y),
-                    static_cast<std::size_t>(picture.width()));
-    return indexed;
 }
 
 // One scan line as runs: at most 63 equal bytes a run, and a byte of the form 11xxxxxx always as

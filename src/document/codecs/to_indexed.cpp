@@ -1,8 +1,10 @@
 #include "document/codecs/to_indexed.h"
 
 #include <QImage>
+
 #include <cstring>
 #include <unordered_map>
+#include "document/qimage_bridge.h"
 
 namespace {
 
@@ -41,27 +43,7 @@ bool IndexExactly(const Bitmap& picture, Bitmap& indexed) {
 }
 
 Bitmap ReduceWithQt(const Bitmap& picture) {
-    QImage image(picture.width(), picture.height(), QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        const PackedColor* from = picture.colorRow(y);
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            to[x] = qRgb(RedOf(from[x]), GreenOf(from[x]), BlueOf(from[x]));
-    }
-    const QImage reduced = image.convertToFormat(QImage::Format_Indexed8);
-
-    Bitmap indexed;
-    indexed.reshape(picture.width(), picture.height(), PixelFormat::Indexed8);
-    Palette palette{};
-    const QList<QRgb> table = reduced.colorTable();
-    for (qsizetype i = 0; i < table.size() && i < 256; ++i)
-        palette[static_cast<std::size_t>(i)] =
-            PackColor(qRed(table[i]), qGreen(table[i]), qBlue(table[i]));
-    indexed.setPalette(palette);
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(indexed.indexRow(y), reduced.constScanLine(y),
-                    static_cast<std::size_t>(picture.width()));
-    return indexed;
+    return IndexedPictureOf(ImageOf(picture).convertToFormat(QImage::Format_Indexed8));
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include "idle_probe.h"
 #include "main_window_fixture.h"
 
-inline constexpr int kIdleMs = 3000;
+// Long enough for any repaint loop or timer of 1 Hz or more to show; short enough that the dozen
+// windows and states measured stay well inside the test's time.
+inline constexpr int kIdleMs = 2000;
 // An idle window wakes for nothing; 2% of one core leaves room for the X connection's own work.
 inline constexpr double kMaxIdleCpuShare = 0.02;
 inline constexpr int kRawWidth = 320;
@@ -100,8 +102,8 @@ inline void ShowExposedAndActive(QWidget* window) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
-// Every pixel of region is the same in shown and expected (both RGB32); names the first few that
-// are not.
+// Every pixel of region is the same in shown (read from the screen) and expected (the widget's
+// own rendering, or the picture it must show), both RGB32; names the first few that are not.
 inline void ExpectSamePixels(const QImage& shown, const QImage& expected, const QRect& region,
                              const QString& what) {
     ASSERT_TRUE(shown.rect().contains(region)) << what.toStdString() << ": screen too small";
@@ -118,7 +120,7 @@ inline void ExpectSamePixels(const QImage& shown, const QImage& expected, const 
                                 .arg(y)
                                 .arg(Hex(s), Hex(e));
         }
-    EXPECT_EQ(wrong, 0) << what.toStdString() << " differs from its rendering at "
+    EXPECT_EQ(wrong, 0) << what.toStdString() << " differs from what it should show at "
                         << examples.join(QStringLiteral("; ")).toStdString();
 }
 
@@ -157,7 +159,7 @@ protected:
         ASSERT_EQ(doc.ZoomFactor, factor);
     }
 
-    // After settling, 3 s in the event loop with no paint and under 2% of a core; then a
+    // After settling, kIdleMs in the event loop with no paint and under 2% of a core; then a
     // requested repaint of probe is counted, so the counter is known to see this window's paints.
     void ExpectIdleThenProbeCounted(QWidget* probe) {
         const bool wentQuiet = SettleUntilQuiet();

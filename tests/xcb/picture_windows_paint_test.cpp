@@ -1,0 +1,92 @@
+// The picture operations' windows on a real X server: Resize picture, New Depth, Histogram and
+// the About box, each shown, exposed and active, must sit still once settled; and the histogram's
+// chart on the screen must be the bars of the picture.
+
+#include <QLabel>
+
+#include "dialogs/about_box.h"
+#include "dialogs/depth_dialog.h"
+#include "dialogs/histogram.h"
+#include "dialogs/histogram_window.h"
+#include "dialogs/resize_dialog.h"
+#include "xcb_main_window_fixture.h"
+
+namespace {
+
+// Every pixel of the picture is entry 5, coloured (10, 20, 30): brightness 20, whose bar stands in
+// column 21.
+constexpr int kOneColourIndex = 5;
+constexpr int kOneColourBarColumn = 21;
+
+class XcbPictureWindowsTest : public XcbMainWindowTest {
+protected:
+    void PutOneColourPicture() {
+        doc.PaletteColors[kOneColourIndex] = PackColor(10, 20, 30);
+        PutPicture(kRawWidth, kRawHeight,
+                   std::vector<std::uint8_t>(static_cast<std::size_t>(kRawWidth) * kRawHeight,
+                                             kOneColourIndex));
+    }
+    // What Picture > Histogram does before its modal loop: counts, the cleared chart with the
+    // largest count, the bars; then the window shown without that loop.
+    void ShowHistogramAsTheCommandFillsIt() {
+        const BrightnessCounts counts = CountBrightness(doc.WorkBitmap);
+        window->Histogram->ShowCleared(LargestCount(counts));
+        window->Histogram->ShowBars(HistogramBarHeights(counts));
+        ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(window->Histogram));
+    }
+};
+
+TEST_F(XcbPictureWindowsTest, ResizePictureDialogIdle) {
+    ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
+    Tfrm_Res* dialog = window->frm_Res;
+    ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(dialog));
+    ExpectIdleThenProbeCounted(dialog);
+    KeepScreenshot(dialog, QStringLiteral("resize_dialog.png"));
+    dialog->hide();
+}
+
+TEST_F(XcbPictureWindowsTest, NewDepthDialogIdle) {
+    ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
+    TForm1* dialog = window->Form1;
+    ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(dialog));
+    ExpectIdleThenProbeCounted(dialog);
+    KeepScreenshot(dialog, QStringLiteral("new_depth_dialog.png"));
+    dialog->hide();
+}
+
+TEST_F(XcbPictureWindowsTest, AboutBoxIdle) {
+    TAboutBox* box = window->AboutBox;
+    box->SetTexts();
+    ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(box));
+    ExpectIdleThenProbeCounted(box);
+    KeepScreenshot(box, QStringLiteral("about_box.png"));
+    box->hide();
+}
+
+// The histogram of a one-colour picture, idle; then the chart the X server holds is white with
+// black axes and one full bar in the colour's column, pixel for pixel.
+TEST_F(XcbPictureWindowsTest, HistogramIdleAndItsChartOnTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(PutOneColourPicture());
+    ASSERT_NO_FATAL_FAILURE(ShowHistogramAsTheCommandFillsIt());
+    THistogram* histogram = window->Histogram;
+    ASSERT_TRUE(histogram->Image3->isVisible());
+    EXPECT_EQ(histogram->Label1->text(), QString::number(kRawWidth * kRawHeight));
+    ExpectIdleThenProbeCounted(histogram->Image3);
+
+    SettleUntilQuiet(300);
+    KeepScreenshot(histogram, QStringLiteral("histogram.png"));
+    const QImage chart = ScreenPixelsOf(histogram->Image3);
+    ASSERT_EQ(chart.size(), QSize(kChartSize, kChartSize));
+    QImage expected(kChartSize, kChartSize, QImage::Format_RGB32);
+    for (int y = 0; y < kChartSize; ++y)
+        for (int x = 0; x < kChartSize; ++x) {
+            const bool axis = (x == 0 && y < kChartBaseline) || (y == kChartBaseline && x <= 256);
+            // The full bar: 256 rows from the baseline up to row 1.
+            const bool bar = x == kOneColourBarColumn && y >= 1 && y <= kChartBaseline;
+            expected.setPixel(x, y, axis || bar ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        }
+    ExpectSamePixels(chart, expected, chart.rect(), QStringLiteral("the chart on the screen"));
+    histogram->hide();
+}
+
+}  // namespace

@@ -1,8 +1,13 @@
 // Program entry: the application title, the one document, the prompts and the main window, then
 // the message loop until the main window has closed.
+//
+// Command line: quarn-kiv-editor [FILE]. Qt's own options (-platform and the like) are taken out
+// by QApplication first; FILE is opened as if it had been dropped on the window.
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
 #include <exception>
 
 #include "app/main_window.h"
@@ -32,6 +37,11 @@ int main(int argc, char* argv[]) {
         QtPrompts prompts;
         Tfrm_Main frm_Main(doc, prompts);
         frm_Main.show();
+        // Opened from the message loop, after the first showing has set up the view (FormShow),
+        // so a message about the file has the shown window as its parent.
+        const QStringList startFiles = QApplication::arguments().mid(1);
+        QTimer::singleShot(0, &frm_Main,
+                           [&frm_Main, startFiles] { frm_Main.OpenStartFiles(startFiles); });
         return QApplication::exec();
     } catch (const EditorError& error) {
         ShowFatal(error.message());

@@ -181,6 +181,11 @@ public:
     void PasteImage1Click();
     // The drop handler: exactly one file, given to the reader its path names.
     void FilesDropped(const QList<QUrl>& urls);
+    // One file handed to the reader its path names, as a drop of that file (main_window_drop.cpp).
+    void OpenDroppedFile(const QString& path);
+    // The file names given when the editor was started, opened as a drop of them would be; run as
+    // a command (errors shown) once the window has been shown. No names: nothing happens.
+    void OpenStartFiles(const QStringList& paths);
     // What follows a picture read by Load image or by a drop: the view, the menus, the canvas
     // colours, the undo history and the saved flag.
     void PictureTakenIn();

@@ -2,11 +2,13 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
 #include "app/main_window.h"
 #include "document/dropped_files.h"
+#include "document/file_io.h"
 #include "document/image_document.h"
 #include "document/palette_file.h"
 #include "widgets/command.h"
@@ -21,15 +23,18 @@ void Tfrm_Main::dropEvent(QDropEvent* event) {
     RunCommand(prompts, this, [this, &urls] { FilesDropped(urls); });
 }
 
-// The path is used whole, however long. A picture read this way is taken in as Load image takes
-// it; a palette file changes the palette alone. The document (CurrentFile included) changes only
-// once the reader has succeeded.
+// A picture read this way is taken in as Load image takes it; a palette file changes the palette
+// alone. The document (CurrentFile included) changes only once the reader has succeeded.
 void Tfrm_Main::FilesDropped(const QList<QUrl>& urls) {
     if (urls.size() != 1) {
         prompts.message(this, QStringLiteral("Only one file"));
         return;
     }
-    const QString path = urls.front().toLocalFile();
+    OpenDroppedFile(urls.front().toLocalFile());
+}
+
+// The path is used whole, however long; its text alone chooses the reader (ReaderForDroppedPath).
+void Tfrm_Main::OpenDroppedFile(const QString& path) {
     const DroppedFileReader reader = ReaderForDroppedPath(path);
     switch (reader.kind) {
         case DroppedFileReader::Kind::Unknown:
@@ -45,4 +50,26 @@ void Tfrm_Main::FilesDropped(const QList<QUrl>& urls) {
             PictureTakenIn();
             return;
     }
+}
+
+// The file named when the editor was started (the desktop's "Open with"), taken as a drop of that
+// one file. A relative name is taken from the current folder. A file that is not there is named
+// in a message before its type is looked at: a drop always brings an existing file, a typed or
+// stale name may not, and "Invalid file type!" would hide why nothing opened.
+void Tfrm_Main::OpenStartFiles(const QStringList& paths) {
+    RunCommand(prompts, this, [this, &paths] {
+        if (paths.isEmpty()) return;
+        if (paths.size() != 1) {
+            prompts.message(this, QStringLiteral("Only one file"));
+            return;
+        }
+        const QFileInfo info(paths.front());
+        if (!info.exists()) {
+            prompts.message(
+                this,
+                QStringLiteral("Cannot open \"%1\": No such file").arg(DisplayName(paths.front())));
+            return;
+        }
+        OpenDroppedFile(info.absoluteFilePath());
+    });
 }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -19,9 +20,11 @@ QScrollBar* MakeBar(Qt::Orientation orientation, const char* name, QWidget* pare
 }
 
 // The view pixel under the pointer; positions left of or above the view are negative.
-QPoint PixelOf(const QMouseEvent* event) {
-    const QPointF p = event->position();
+QPoint PixelOf(QPointF p) {
     return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+}
+QPoint PixelOf(const QMouseEvent* event) {
+    return PixelOf(event->position());
 }
 
 }  // namespace
@@ -53,11 +56,20 @@ int ImageView::barPosition(Bar which) const {
 void ImageView::viewChanged() {
     stale_ = true;
     update();
+    emit viewRedrawn();
+}
+
+void ImageView::setGridSource(std::function<std::optional<PixelGrid>()> source) {
+    gridSource_ = std::move(source);
+    viewChanged();
 }
 
 const QImage& ImageView::shownImage() {
     if (stale_) {
         image_.render(shown_);
+        if (gridSource_) {
+            if (const auto grid = gridSource_()) DrawPixelGrid(image_.image(), *grid);
+        }
         stale_ = false;
     }
     return image_.image();
@@ -76,9 +88,28 @@ void ImageView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent* event) {
+    // While a button is held Qt keeps sending moves from outside the view too.
+    const QPoint at = PixelOf(event);
+    if (rect().contains(at))
+        pointer_ = at;
+    else
+        pointer_.reset();
     emit mouseMoved(event->buttons(), event->modifiers(), PixelOf(event));
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event) {
     emit mouseReleased(event->button(), event->modifiers(), PixelOf(event));
+}
+
+void ImageView::wheelEvent(QWheelEvent* event) {
+    const QPoint at = PixelOf(event->position());
+    if (rect().contains(at)) pointer_ = at;
+    emit wheelTurned(event->angleDelta(), event->modifiers(), at);
+    event->accept();
+}
+
+void ImageView::leaveEvent(QEvent* event) {
+    pointer_.reset();
+    QWidget::leaveEvent(event);
+    emit pointerLeft();
 }

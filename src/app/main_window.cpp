@@ -9,13 +9,13 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "widgets/command.h"
-#include "widgets/form_style.h"
 #include "app/image_view.h"
 #include "app/palette_panel.h"
 #include "dialogs/about_box.h"
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
+#include "widgets/command.h"
+#include "widgets/form_style.h"
 
 namespace {
 
@@ -72,6 +72,10 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
 
 Tfrm_Main::~Tfrm_Main() {
     RunHandler(&Tfrm_Main::FormDestroy);
+    // The view outlives this part of the window by a moment: what it would report or ask while
+    // the window is taken down (a leave event as the window hides) must not reach it any more.
+    Image1->setGridSource({});
+    disconnect(Image1, nullptr, this, nullptr);
     // The document outlives the window: it must not reach the view, the palette panel or the
     // prompts any more.
     if (doc.View == Image1) {
@@ -99,6 +103,7 @@ void Tfrm_Main::CreateControls() {
     CreatePalettePanel();
     CreateZoomButtons();
     CreateToolControls();
+    CreateComfortControls();
 }
 
 void Tfrm_Main::PlaceControls() {
@@ -111,6 +116,7 @@ void Tfrm_Main::PlaceControls() {
     Image1->verticalBar()->setGeometry(viewWidth - 1, 0, kBarThickness, viewHeight);
     Image1->horizontalBar()->setGeometry(0, viewHeight - 1, viewWidth, kBarThickness);
     Panel1->setGeometry(area.width() - kPanelWidth, 0, kPanelWidth, area.height());
+    PlaceReadout();
 }
 
 bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {

@@ -2,8 +2,8 @@
 
 #include <QMainWindow>
 
-#include "tools/tool_machine.h"
 #include "document/bitmap.h"
+#include "tools/tool_machine.h"
 #include "widgets/prompts.h"
 
 class ImageDocument;
@@ -201,6 +201,22 @@ public:
     TForm1* Form1 = nullptr;
     THistogram* Histogram = nullptr;
     void CreatePictureWindows();
+    // Comforts for the people who mod the games (main_window_comforts.cpp): the pointer read-out
+    // in the free strip under the options box, the wheel over the view (scroll; Ctrl: zoom about
+    // the pointer), one-letter tool keys, "+" and "-" for the zoom, and G for a pixel grid drawn on
+    // the screen only. Nothing of them is stored between runs.
+    QLabel* PointerPlace = nullptr;  // "123, 45"
+    QLabel* PointerPixel = nullptr;  // "#37  208 64 12", or the picture's size
+    bool PixelGridOn = false;
+    void CreateComfortControls();
+    void PlaceReadout();
+    void UpdateReadout();
+    void Image1Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPoint at);
+    // The zoom factor next to the current one (direction +1 or -1), keeping the picture pixel
+    // under view point at where it is as far as the bars allow; nothing at either end.
+    void ZoomAbout(int direction, QPoint at);
+    // The keys of the comforts; true when the key was one of them and acted.
+    bool ComfortKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void Resize1Click();
     void Resize2Click();
     void ChangeDepthClick();
@@ -230,4 +246,5 @@ private:
                              const QString& caption);
 
     bool shown_ = false;
+    int wheelZoomTurn_ = 0;  // Ctrl + wheel eighths of a degree not yet used for a zoom step
 };

@@ -199,6 +199,14 @@ void Tfrm_Main::FormKeyDown(int key, Qt::KeyboardModifiers) {
 void Tfrm_Main::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const Qt::KeyboardModifiers shift = event->modifiers();
-    RunCommand(prompts, this, [&] { FormKeyDown(key, shift); });
+    bool taken = false;
+    RunCommand(prompts, this, [&] {
+        FormKeyDown(key, shift);
+        taken = ComfortKeyDown(key, shift);
+    });
+    if (taken) {
+        event->accept();
+        return;
+    }
     QMainWindow::keyPressEvent(event);
 }

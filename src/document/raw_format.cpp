@@ -111,14 +111,28 @@ QString SaveRawImage(ImageDocument& doc, const QString& path) {
                               .arg(RawWidthsText())
                               .arg(doc.ImageWidth));
     }
-    doc.WorkBitmap.setFormat(PixelFormat::Indexed8);
-    doc.CopyIndicesTo(doc.Pixels);
+    // The picture is written, and kept once saved, 8-bit indexed. A save that fails leaves the
+    // document as it was: a true-colour picture keeps its colours, Pixels its bytes.
+    Bitmap trueColour;
+    const bool converted = !doc.WorkBitmap.isIndexed();
+    if (converted) {
+        trueColour = doc.WorkBitmap;
+        doc.WorkBitmap.setFormat(PixelFormat::Indexed8);
+    }
+    std::vector<std::uint8_t> pixels = doc.Pixels;
+    doc.CopyIndicesTo(pixels);
 
     // The file holds the first `size` bytes of the buffer; where the buffer is shorter (a picture
     // lower than the table's height, a new 512-wide picture without the trailing bytes) the rest
     // is zero. A loaded 512-wide picture keeps its trailing bytes this way.
     std::vector<std::uint8_t> out(static_cast<std::size_t>(size), 0);
-    std::copy_n(doc.Pixels.begin(), std::min(out.size(), doc.Pixels.size()), out.begin());
-    WriteFileAtomically(target, out.data(), out.size());
+    std::copy_n(pixels.begin(), std::min(out.size(), pixels.size()), out.begin());
+    try {
+        WriteFileAtomically(target, out.data(), out.size());
+    } catch (...) {
+        if (converted) doc.WorkBitmap = std::move(trueColour);
+        throw;
+    }
+    doc.Pixels = std::move(pixels);
     return target;
 }

@@ -6,26 +6,19 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "document/errors.h"
 #include "document/file_io.h"
+#include "support/failing_writes.h"
 #include "support/temp_dir.h"
 
-#include <grp.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 namespace {
-
-constexpr uid_t NobodyId = 65534;
 
 void Write(const QString& path, const std::vector<std::uint8_t>& bytes) {
     WriteFileAtomically(path, bytes.data(), bytes.size());
@@ -41,11 +34,6 @@ QString WriteError(const QString& path, const std::vector<std::uint8_t>& bytes) 
     return {};
 }
 
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden |
-                                  QDir::System);
-}
-
 mode_t ModeOf(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
@@ -55,29 +43,6 @@ mode_t ModeOf(const QString& path) {
 void SetMode(const QString& path, mode_t mode) {
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
 }
-
-// A full disk in-process: files this process writes may not grow past limit bytes while it
-// lives. Writes past it fail with EFBIG instead of killing the process with SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lowered = old_;
-        lowered.rlim_cur = limit;
-        set_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-    bool set() const { return set_; }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_{};
-    bool set_ = false;
-};
 
 TEST(FileWriter, FullDiskLeavesTheOldFileIntactAndNamesTheReason) {
     const struct {
@@ -109,9 +74,9 @@ TEST(FileWriter, FullDiskLeavesTheOldFileIntactAndNamesTheReason) {
         EXPECT_TRUE(message.contains("File too large")) << message.toStdString();
         if (c.existing) {
             EXPECT_EQ(ReadBytes(target), before);
-            EXPECT_EQ(Entries(dir.path("")), QStringList{"colours.pal"});
+            EXPECT_EQ(FolderEntries(dir.path("")), QStringList{"colours.pal"});
         } else {
-            EXPECT_EQ(Entries(dir.path("")), QStringList{});
+            EXPECT_EQ(FolderEntries(dir.path("")), QStringList{});
         }
     }
 }
@@ -132,7 +97,7 @@ TEST(FileWriter, WritesExactlyTheBytesAndKeepsNoTemporaryFile) {
         Write(target, c.bytes);
         EXPECT_EQ(ReadBytes(target), c.bytes);
         EXPECT_EQ(QFileInfo(target).size(), static_cast<qint64>(c.bytes.size()));
-        EXPECT_EQ(Entries(dir.path("")), QStringList{"out.kiv"});
+        EXPECT_EQ(FolderEntries(dir.path("")), QStringList{"out.kiv"});
     }
     // Over a longer file: nothing of the old tail survives.
     const QString longer = dir.write("long.pal", RandomBytes(5000, 3));
@@ -176,8 +141,8 @@ TEST(FileWriter, SavingThroughASymlinkReplacesTheFileItPointsToAndKeepsTheLink) 
     EXPECT_TRUE(QFileInfo(chained).isSymLink());
     EXPECT_EQ(ReadBytes(real), RandomBytes(64000, 2));
     EXPECT_EQ(ModeOf(real), 0640u);
-    EXPECT_EQ(Entries(dir.path("real")), QStringList{"picture.kiv"});
-    EXPECT_EQ(Entries(dir.path("links")), (QStringList{"again.kiv", "picture.kiv"}));
+    EXPECT_EQ(FolderEntries(dir.path("real")), QStringList{"picture.kiv"});
+    EXPECT_EQ(FolderEntries(dir.path("links")), (QStringList{"again.kiv", "picture.kiv"}));
 
     // A link whose file is gone: saving makes the file the link names, as opening it would.
     const QString dangling = dir.path("links/gone.kiv");
@@ -213,52 +178,8 @@ TEST(FileWriter, PathsNoOneCanWriteFailClearlyAndWriteNothing) {
     }
     EXPECT_EQ(ReadBytes(aFile), fileBytes);
     EXPECT_TRUE(QFileInfo(dir.path("folder.kiv")).isDir());
-    EXPECT_EQ(Entries(dir.path("folder.kiv")), QStringList{});
-    EXPECT_EQ(Entries(dir.path("")), (QStringList{"folder.kiv", "plain"}));
-}
-
-// Runs job in a child process as an unprivileged user (when the tests run as root, as in CI) and
-// returns what it sent back through the pipe. Mode bits stop no one running as root.
-std::string AsUnprivilegedUser(const std::function<std::string()>& job) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "pipe failed";
-    const pid_t child = ::fork();
-    if (child < 0) return "fork failed";
-    if (child == 0) {
-        ::close(fds[0]);
-        std::string reply;
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)) {
-            reply = "cannot switch to an unprivileged user";
-        } else {
-            reply = job();
-        }
-        const char* p = reply.data();
-        std::size_t left = reply.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fds[1], p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        ::_exit(0);  // no atexit handlers or sanitizer reports of the parent's state
-    }
-    ::close(fds[1]);
-    std::string reply;
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        reply.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) reply += " (child failed)";
-    return reply;
+    EXPECT_EQ(FolderEntries(dir.path("folder.kiv")), QStringList{});
+    EXPECT_EQ(FolderEntries(dir.path("")), (QStringList{"folder.kiv", "plain"}));
 }
 
 std::string WriteErrorAsUnprivilegedUser(const QString& target,
@@ -294,7 +215,7 @@ TEST_F(FileWriterPermissions, AWritableFileInAFolderWithoutWriteAccessIsLeftInta
             .toStdString();
     EXPECT_EQ(message, expected);
     EXPECT_EQ(ReadBytes(target), before);
-    EXPECT_EQ(Entries(dir.path("locked")), QStringList{"colours.pal"});
+    EXPECT_EQ(FolderEntries(dir.path("locked")), QStringList{"colours.pal"});
 }
 
 TEST_F(FileWriterPermissions, AReadOnlyFileIsNotReplacedEvenWhereTheFolderAllowsIt) {
@@ -311,7 +232,7 @@ TEST_F(FileWriterPermissions, AReadOnlyFileIsNotReplacedEvenWhereTheFolderAllows
                            .toStdString());
     EXPECT_EQ(ReadBytes(target), before);
     EXPECT_EQ(ModeOf(target), 0444u);
-    EXPECT_EQ(Entries(dir.path("shared")), QStringList{"colours.pal"});
+    EXPECT_EQ(FolderEntries(dir.path("shared")), QStringList{"colours.pal"});
 }
 
 TEST_F(FileWriterPermissions, AnUnprivilegedUserSavesOverTheirWritableFile) {
@@ -324,7 +245,7 @@ TEST_F(FileWriterPermissions, AnUnprivilegedUserSavesOverTheirWritableFile) {
 
     EXPECT_EQ(ReadBytes(target), RandomBytes(768, 2));
     EXPECT_EQ(ModeOf(target), 0646u);
-    EXPECT_EQ(Entries(dir.path("shared")), QStringList{"colours.pal"});
+    EXPECT_EQ(FolderEntries(dir.path("shared")), QStringList{"colours.pal"});
 }
 
 }  // namespace

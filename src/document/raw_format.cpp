@@ -102,6 +102,19 @@ void LoadRawImage(ImageDocument& doc, const QString& path) {
     doc.PresentImage();
 }
 
+std::vector<std::uint8_t> RawFileBytes(const ImageDocument& doc) {
+    const int size = SizeForWidth(doc.ImageWidth);
+    if (size == 0) return {};
+    std::vector<std::uint8_t> indices = doc.Pixels;
+    doc.CopyIndicesTo(indices);
+    // The file holds the first `size` bytes of the buffer; where the buffer is shorter (a picture
+    // lower than the table's height, a new 512-wide picture without the trailing bytes) the rest
+    // is zero. A loaded 512-wide picture keeps its trailing bytes this way.
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(size), 0);
+    std::copy_n(indices.begin(), std::min(out.size(), indices.size()), out.begin());
+    return out;
+}
+
 QString SaveRawImage(ImageDocument& doc, const QString& path) {
     const QString target = CompleteExtension(path, QStringLiteral(".kiv"));
     const int size = SizeForWidth(doc.ImageWidth);
@@ -113,12 +126,7 @@ QString SaveRawImage(ImageDocument& doc, const QString& path) {
     }
     doc.WorkBitmap.setFormat(PixelFormat::Indexed8);
     doc.CopyIndicesTo(doc.Pixels);
-
-    // The file holds the first `size` bytes of the buffer; where the buffer is shorter (a picture
-    // lower than the table's height, a new 512-wide picture without the trailing bytes) the rest
-    // is zero. A loaded 512-wide picture keeps its trailing bytes this way.
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(size), 0);
-    std::copy_n(doc.Pixels.begin(), std::min(out.size(), doc.Pixels.size()), out.begin());
+    const std::vector<std::uint8_t> out = RawFileBytes(doc);
     WriteFileAtomically(target, out.data(), out.size());
     return target;
 }

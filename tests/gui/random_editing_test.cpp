@@ -43,7 +43,9 @@ namespace {
 
 using Answer = Prompts::Answer;
 
-constexpr int kDefaultActions = 2000;
+// The test run alone (CI) keeps to 1000 actions, about 15 s under the sanitizers on a busy machine;
+// scripts/soak asks for 2000 a seed.
+constexpr int kDefaultActions = 1000;
 constexpr int kRawTail = 812;  // bytes after the pixels of a 512 x 256 raw file
 
 int EnvInt(const char* name, int fallback) {
@@ -53,8 +55,8 @@ int EnvInt(const char* name, int fallback) {
 }
 
 // Acts on the modal window an action brings up, if one comes; the run checks afterwards that none
-// was left open. Unlike the strict answerer of the other tests, no window coming is no fault: a
-// command may rightly show nothing in the state the run has reached.
+// was left open, even by Escape. Unlike the strict answerer of the other tests, no window coming is
+// no fault: a command may rightly show nothing in the state the run has reached.
 class ModalIfAny {
 public:
     explicit ModalIfAny(std::function<void(QWidget*)> act) : act_(std::move(act)) {
@@ -63,6 +65,9 @@ public:
             if (!modal || !modal->isVisible()) return;
             timer_.stop();
             act_(modal);
+            // A window may rightly stay open after a refused entry (its message shown): the user
+            // then gives up with Escape.
+            if (modal->isVisible()) QTest::keyClick(modal, Qt::Key_Escape);
             if (modal->isVisible()) {
                 leftOpen = true;
                 modal->close();
@@ -174,7 +179,11 @@ private:
     std::string Step() {
         Tfrm_Main& w = *window_;
         ImageView* view = w.Image1;
-        switch (Pick(26)) {
+        const int choice = Pick(26);
+        // Pointer events reach the view only while it is shown.
+        if (choice >= 4 && choice <= 10 && !view->isVisible())
+            return "pointer on the hidden view (nothing)";
+        switch (choice) {
             case 0:
             case 1: {
                 const QList<QAbstractButton*> tools = w.ToolGroup->buttons();
@@ -288,10 +297,13 @@ private:
             case 24:
                 return Save();
             case 25:
-                if (Chance(50))
+                if (Chance(50)) {
+                    // A picture with no pixels has no scale: the division error is shown.
+                    prompts_.allow(MessagesOnly());
                     return RunModal(w.Histogram1, "Histogram", [](QWidget* dialog) {
                         QTest::keyClick(dialog, Qt::Key_Escape);
                     });
+                }
                 return Trigger(w.Closeimage1, "Close image");
         }
         return "nothing";
@@ -468,7 +480,9 @@ private:
                   << d.ImageHeight << " picture";
             return fault.str();
         }
-        for (int y = 0; y < b.height(); ++y) {
+        // While a button is held on the picture the stroke draws on WorkBitmap alone; Pixels
+        // catches up at the release.
+        for (int y = 0; d.PressedButton == 0 && y < b.height(); ++y) {
             const std::uint8_t* row = b.indexRow(y);
             const std::uint8_t* pixels = d.Pixels.data() + static_cast<std::size_t>(y) * b.width();
             for (int x = 0; x < b.width(); ++x) {

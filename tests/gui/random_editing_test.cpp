@@ -516,7 +516,11 @@ private:
         }
         const std::size_t pixelBytes = static_cast<std::size_t>(dims.width) * dims.height;
         for (std::size_t i = pixelBytes; i < bytes.size(); ++i) {
-            const std::uint8_t kept = i < d.Pixels.size() ? d.Pixels[i] : 0;
+            // Past the rows the table holds: a taller picture's next row, else the kept tail.
+            const std::uint8_t kept =
+                i < area              ? b.indexRow(static_cast<int>(i / dims.width))[i % dims.width]
+                : i < d.Pixels.size() ? d.Pixels[i]
+                                      : 0;
             if (bytes[i] != kept) {
                 fault << "the raw file's trailing byte " << i << " is " << int(bytes[i])
                       << ", the picture kept " << int(kept);
@@ -558,3 +562,12 @@ TEST(RandomEditing, SeededRuns) {
 }
 
 }  // namespace
+
+// Seed 14: a Fill press held with the right button, the tool changed to Select (a tool button
+// reached while the button is still down), then a Select drag: the fill painted at the press is
+// on WorkBitmap but never reaches Pixels or the undo history, so the next repaint from Pixels
+// (a stock palette) drops it. Disabled until the tool machine finishes a stroke with the tool it
+// was pressed with.
+TEST(RandomEditing, DISABLED_Seed14FillPressFinishedBySelectRelease) {
+    RunSeed(14, 976);
+}

@@ -102,6 +102,19 @@ void LoadRawImage(ImageDocument& doc, const QString& path) {
     doc.PresentImage();
 }
 
+std::vector<std::uint8_t> RawFileBytes(const ImageDocument& doc) {
+    const int size = SizeForWidth(doc.ImageWidth);
+    if (size == 0) return {};
+    std::vector<std::uint8_t> indices = doc.Pixels;
+    doc.CopyIndicesTo(indices);
+    // The file holds the first `size` bytes of the buffer; where the buffer is shorter (a picture
+    // lower than the table's height, a new 512-wide picture without the trailing bytes) the rest
+    // is zero. A loaded 512-wide picture keeps its trailing bytes this way.
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(size), 0);
+    std::copy_n(indices.begin(), std::min(out.size(), indices.size()), out.begin());
+    return out;
+}
+
 QString SaveRawImage(ImageDocument& doc, const QString& path) {
     const QString target = CompleteExtension(path, QStringLiteral(".kiv"));
     const int size = SizeForWidth(doc.ImageWidth);
@@ -119,20 +132,13 @@ QString SaveRawImage(ImageDocument& doc, const QString& path) {
         trueColour = doc.WorkBitmap;
         doc.WorkBitmap.setFormat(PixelFormat::Indexed8);
     }
-    std::vector<std::uint8_t> pixels = doc.Pixels;
-    doc.CopyIndicesTo(pixels);
-
-    // The file holds the first `size` bytes of the buffer; where the buffer is shorter (a picture
-    // lower than the table's height, a new 512-wide picture without the trailing bytes) the rest
-    // is zero. A loaded 512-wide picture keeps its trailing bytes this way.
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(size), 0);
-    std::copy_n(pixels.begin(), std::min(out.size(), pixels.size()), out.begin());
+    const std::vector<std::uint8_t> out = RawFileBytes(doc);
     try {
         WriteFileAtomically(target, out.data(), out.size());
     } catch (...) {
         if (converted) doc.WorkBitmap = std::move(trueColour);
         throw;
     }
-    doc.Pixels = std::move(pixels);
+    doc.CopyIndicesTo(doc.Pixels);
     return target;
 }

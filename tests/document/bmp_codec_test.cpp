@@ -170,6 +170,44 @@ TEST(BmpCodec, TruncatedFilesAreRefusedWithAMessage) {
     EXPECT_NO_THROW(DecodeBmp(noPad));
 }
 
+// The pixel data is checked against the size the header claims before the picture is allocated; a
+// few bytes of RLE8 may still stand for a whole large picture.
+TEST(BmpCodec, ShortDataClaimingALargePictureIsRefusedWhileShortValidRle8Loads) {
+    constexpr std::int32_t kWidth = 16384;
+    constexpr std::int32_t kHeight = 4096;
+    struct Case {
+        const char* name;
+        std::uint32_t compression;
+        std::vector<std::uint8_t> data;
+    };
+    const Case refused[] = {
+        {"uncompressed, one row", 0, std::vector<std::uint8_t>(kWidth, 7)},
+        {"RLE8 line ends for half the rows", 1, std::vector<std::uint8_t>(kHeight, 0)},
+        {"RLE8 moves that stop short of the last row", 1, {0, 2, 0, 255, 0, 2, 0, 255}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MessageOf(MakeBmp({.width = kWidth,
+                                     .height = kHeight,
+                                     .compression = c.compression,
+                                     .data = c.data})),
+                  kEndsEarly);
+    }
+
+    // An end of picture at once, or moves past the last row, leave the pixels not given at index 0.
+    for (const std::vector<std::uint8_t>& rle :
+         {std::vector<std::uint8_t>{0, 1},
+          std::vector<std::uint8_t>{5, 9, 0, 2, 0, 255, 0, 2, 0, 255, 0, 2, 0, 255}}) {
+        const Bitmap picture =
+            DecodeBmp(MakeBmp({.width = 300, .height = 700, .compression = 1, .data = rle}));
+        ASSERT_EQ(picture.width(), 300);
+        ASSERT_EQ(picture.height(), 700);
+        EXPECT_EQ(picture.indexRow(0)[0], 0);
+        EXPECT_EQ(picture.indexRow(699)[0], rle.size() > 2 ? 9 : 0);
+        EXPECT_EQ(picture.indexRow(699)[5], 0);
+    }
+}
+
 TEST(BmpCodec, ReadsTopDownShortTablesAndLargerHeaders) {
     // Rows of 4 pixels, already a multiple of 4 bytes.
     const std::vector<std::uint8_t> rows = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -121,11 +121,20 @@ int PictureRow(const BmpHeader& h, std::int64_t fileRow) {
     return static_cast<int>(h.topDown ? fileRow : h.height - 1 - fileRow);
 }
 
-void ReadUncompressed(std::span<const std::uint8_t> bytes, const BmpHeader& h, Bitmap& picture) {
-    const std::int64_t stride = (h.width + 3) / 4 * 4;
-    // The last row's padding may be missing; its pixels may not.
-    const std::int64_t needed = h.bitsOffset + stride * (h.height - 1) + h.width;
+// Uncompressed rows are padded to four bytes; the last row's padding may be missing, its pixels
+// may not.
+std::int64_t UncompressedStride(const BmpHeader& h) {
+    return (h.width + 3) / 4 * 4;
+}
+
+void CheckUncompressedLength(std::span<const std::uint8_t> bytes, const BmpHeader& h) {
+    const std::int64_t needed = h.bitsOffset + UncompressedStride(h) * (h.height - 1) + h.width;
     if (needed > static_cast<std::int64_t>(bytes.size())) throw EditorError(kEndsEarly);
+}
+
+// The data's length has been checked by CheckUncompressedLength.
+void ReadUncompressed(std::span<const std::uint8_t> bytes, const BmpHeader& h, Bitmap& picture) {
+    const std::int64_t stride = UncompressedStride(h);
     for (std::int64_t r = 0; r < h.height; ++r) {
         std::memcpy(picture.indexRow(PictureRow(h, r)), bytes.data() + h.bitsOffset + r * stride,
                     static_cast<std::size_t>(h.width));
@@ -136,22 +145,23 @@ void ReadUncompressed(std::span<const std::uint8_t> bytes, const BmpHeader& h, B
 // (0, 2, dx, dy) moves ahead, (0, n) for n >= 3 gives n indices as they are, padded to an even
 // length. Pixels the data skips keep index 0. Runs past the end of a row are clipped; moves past
 // the last row end the picture.
-void ReadRle8(std::span<const std::uint8_t> bytes, const BmpHeader& h, Bitmap& picture) {
+//
+// Walks the data and hands each run that lands in the picture to put(fileRow, x, from, count,
+// repeat), already clipped to the row. Data that ends before the picture does throws, so a walk
+// with a put that does nothing checks a file before its picture is allocated: a few bytes of
+// (0, 1) are a whole valid picture, so the data's length alone says nothing.
+template <typename Put>
+void WalkRle8(std::span<const std::uint8_t> bytes, const BmpHeader& h, Put&& put) {
     const std::uint8_t* p = bytes.data() + h.bitsOffset;
     const std::uint8_t* const end = bytes.data() + bytes.size();
     const std::int64_t width = h.width;
     std::int64_t x = 0;
     std::int64_t row = 0;  // file row, 0 = bottom
-    for (int y = 0; y < picture.height(); ++y) std::memset(picture.indexRow(y), 0, picture.width());
 
-    auto put = [&](const std::uint8_t* from, std::int64_t count, bool repeat) {
+    auto run = [&](const std::uint8_t* from, std::int64_t count, bool repeat) {
         const std::int64_t n = std::min(count, width - x);
         if (n <= 0) return;
-        std::uint8_t* dest = picture.indexRow(PictureRow(h, row)) + x;
-        if (repeat)
-            std::memset(dest, *from, static_cast<std::size_t>(n));
-        else
-            std::memcpy(dest, from, static_cast<std::size_t>(n));
+        put(row, x, from, n, repeat);
         x += n;
     };
 
@@ -161,7 +171,7 @@ void ReadRle8(std::span<const std::uint8_t> bytes, const BmpHeader& h, Bitmap& p
         const std::uint8_t code = p[1];
         p += 2;
         if (count > 0) {
-            put(&code, count, true);
+            run(&code, count, true);
         } else if (code == 0) {
             x = 0;
             ++row;
@@ -175,10 +185,27 @@ void ReadRle8(std::span<const std::uint8_t> bytes, const BmpHeader& h, Bitmap& p
         } else {
             const std::int64_t padded = (code + 1) / 2 * 2;
             if (end - p < code) throw EditorError(kEndsEarly);
-            put(p, code, false);
+            run(p, code, false);
             p += std::min<std::int64_t>(padded, end - p);
         }
     }
+}
+
+void CheckRle8Length(std::span<const std::uint8_t> bytes, const BmpHeader& h) {
+    WalkRle8(bytes, h, [](std::int64_t, std::int64_t, const std::uint8_t*, std::int64_t, bool) {});
+}
+
+void ReadRle8(std::span<const std::uint8_t> bytes, const BmpHeader& h, Bitmap& picture) {
+    for (int y = 0; y < picture.height(); ++y) std::memset(picture.indexRow(y), 0, picture.width());
+    WalkRle8(bytes, h,
+             [&](std::int64_t fileRow, std::int64_t x, const std::uint8_t* from, std::int64_t n,
+                 bool repeat) {
+                 std::uint8_t* dest = picture.indexRow(PictureRow(h, fileRow)) + x;
+                 if (repeat)
+                     std::memset(dest, *from, static_cast<std::size_t>(n));
+                 else
+                     std::memcpy(dest, from, static_cast<std::size_t>(n));
+             });
 }
 
 }  // namespace
@@ -194,6 +221,12 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> bytes) {
     CheckPictureSize(h.width, h.height);
 
     const Palette palette = ReadColorTable(bytes, h);
+    // The pixel data must hold the whole picture before the picture is allocated: a short file
+    // that claims a large size is refused without reserving its memory.
+    if (h.compression == kRle8)
+        CheckRle8Length(bytes, h);
+    else
+        CheckUncompressedLength(bytes, h);
     Bitmap picture;
     picture.reshape(static_cast<int>(h.width), static_cast<int>(h.height), PixelFormat::Indexed8);
     picture.setPalette(palette);

@@ -46,7 +46,7 @@ void ToolMachine::ShapeRelease(int x, int y) {
     const int y2 = doc_.ViewToPictureY(y);
     Canvas& work = doc_.WorkCanvas;
     const bool filled = doc_.ShapeFillMode == 1;
-    switch (CurrentTool) {
+    switch (stroke_) {
         case Tool::Rectangle:
             work.setBrushStyle(filled ? BrushStyle::Solid : BrushStyle::Clear);
             work.rectangle({x1, y1, x2, y2});

@@ -15,7 +15,8 @@ void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
     if (x < 0 || y < 0 || x >= doc_.ViewBitmap.width() || y >= doc_.ViewBitmap.height()) return;
     if (doc_.UndoTop == 0) TakeBaseSnapshot(doc_);
     ApplyCurrentColor(doc_);
-    switch (CurrentTool) {
+    stroke_ = CurrentTool;
+    switch (stroke_) {
         case Tool::Brush:
             BrushPress(button, x, y);
             break;
@@ -42,7 +43,7 @@ void ToolMachine::Image1MouseMove(int x, int y) {
     // Presenting the picture afresh is what erases the last rubber band.
     doc_.PresentImage();
     if (doc_.PressedButton == 0) return;
-    switch (CurrentTool) {
+    switch (stroke_) {
         case Tool::Brush:
             BrushMove(x, y);
             break;
@@ -67,12 +68,12 @@ void ToolMachine::Image1MouseMove(int x, int y) {
 
 void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
     if (doc_.PressedButton == 0) return;
-    if (CurrentTool == Tool::None || CurrentTool == Tool::PickColor) return;
-    if (CurrentTool == Tool::Line || CurrentTool == Tool::Rectangle || CurrentTool == Tool::Ellipse)
+    if (stroke_ == Tool::None || stroke_ == Tool::PickColor) return;
+    if (stroke_ == Tool::Line || stroke_ == Tool::Rectangle || stroke_ == Tool::Ellipse)
         ShapeRelease(x, y);
     doc_.PressedButton = 0;
     ShiftFullHistory(doc_);
-    if (CurrentTool == Tool::Select) {
+    if (stroke_ == Tool::Select) {
         SelectRelease(x, y);
         return;
     }

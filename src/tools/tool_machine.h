@@ -19,7 +19,8 @@ enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
 // drawing with the document's zoom and scroll offsets. Each stroke is drawn twice: on the view
 // canvas as feedback and on WorkBitmap's canvas as the edit itself.
 //
-// The machine keeps no state of its own beyond CurrentTool and the hooks: the press state
+// The machine keeps no state of its own beyond CurrentTool, the tool of the stroke under way and
+// the hooks: the press state
 // (PressedButton, AnchorX/Y), the selection, PenSize, ShapeFillMode and the history are the
 // document's fields.
 class ToolMachine {
@@ -83,4 +84,8 @@ private:
     void SelectRelease(int x, int y);
 
     ImageDocument& doc_;
+    // The tool that began the stroke under way. A tool chosen while the button is still held (from
+    // the keyboard) does not take over the stroke: its moves and release finish it as it began, so
+    // the edit reaches Pixels and the history.
+    Tool stroke_ = Tool::None;
 };

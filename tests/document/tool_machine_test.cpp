@@ -359,3 +359,22 @@ INSTANTIATE_TEST_SUITE_P(Edits, EditTable, ::testing::ValuesIn(kEditCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A tool chosen while the button is still held (from the keyboard) does not take over the stroke
+// under way: the tool that began it finishes it, so the edit reaches Pixels and the history.
+TEST_F(ToolFixture, AToolChosenMidStrokeDoesNotTakeItOver) {
+    machine.CurrentTool = Tool::Fill;
+    machine.Image1MouseDown(PointerButton::Right, 5, 5);
+    machine.CurrentTool = Tool::Select;
+    machine.Image1MouseMove(40, 40);
+    machine.Image1MouseUp(PointerButton::Right, 40, 40);
+    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(doc.HasSelection, 0);
+    EXPECT_EQ(PixelAt(5, 5), kDrawIndex);
+    EXPECT_EQ(doc.Pixels, std::vector<std::uint8_t>(doc.WorkBitmap.indexRow(0),
+                                                    doc.WorkBitmap.indexRow(0) + doc.Pixels.size()));
+
+    // The next press belongs to the tool now down.
+    Drag(Tool::Select, {{10, 10}, {20, 20}});
+    EXPECT_EQ(doc.HasSelection, 1);
+}

@@ -563,11 +563,10 @@ TEST(RandomEditing, SeededRuns) {
 
 }  // namespace
 
-// Seed 14: a Fill press held with the right button, the tool changed to Select (a tool button
-// reached while the button is still down), then a Select drag: the fill painted at the press is
-// on WorkBitmap but never reaches Pixels or the undo history, so the next repaint from Pixels
-// (a stock palette) drops it. Disabled until the tool machine finishes a stroke with the tool it
-// was pressed with.
-TEST(RandomEditing, DISABLED_Seed14FillPressFinishedBySelectRelease) {
+// Seed 14 found it: a Fill press held with the right button, the tool changed to Select (a tool
+// button reached while the button is still down), then the release. The fill painted at the press
+// reached neither Pixels nor the undo history, so the next repaint from Pixels dropped it. A
+// stroke is now finished by the tool that began it.
+TEST(RandomEditing, Seed14FillPressFinishedBySelectRelease) {
     RunSeed(14, 976);
 }

@@ -13,6 +13,7 @@ ToolMachine::ToolMachine(ImageDocument& doc) : doc_(doc) {}
 void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
     // Only a press on the picture as shown starts anything.
     if (x < 0 || y < 0 || x >= doc_.ViewBitmap.width() || y >= doc_.ViewBitmap.height()) return;
+    if (doc_.PressedButton != 0) FinishInterruptedStroke();
     if (doc_.UndoTop == 0) TakeBaseSnapshot(doc_);
     ApplyCurrentColor(doc_);
     stroke_ = CurrentTool;
@@ -37,6 +38,18 @@ void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
         case Tool::None:
             break;
     }
+}
+
+void ToolMachine::FinishInterruptedStroke() {
+    doc_.PressedButton = 0;
+    // Line, Rectangle, Ellipse and Select draw on the picture only at their release: nothing of
+    // theirs is there yet, and drawing them now could put a figure on a picture loaded meanwhile.
+    if (stroke_ != Tool::Brush && stroke_ != Tool::Fill) return;
+    ShiftFullHistory(doc_);
+    doc_.AnchorX = 0;
+    doc_.AnchorY = 0;
+    PushSnapshot(doc_);
+    if (hooks.SnapshotPushed) hooks.SnapshotPushed();
 }
 
 void ToolMachine::Image1MouseMove(int x, int y) {

@@ -64,6 +64,12 @@ public:
     ImageDocument& document() { return doc_; }
 
 private:
+    // A press came while a stroke was still under way: its release never reached the view (a
+    // dialog opened by a shortcut took it) or another button was pressed during the drag. What
+    // the stroke already painted (Brush, Fill) becomes an edit, so it reaches Pixels and the
+    // history instead of being dropped by the next repaint; a figure not yet drawn is given up.
+    void FinishInterruptedStroke();
+
     // The tools' steps, one file per kind of tool.
     void BrushPress(PointerButton button, int x, int y);
     void BrushMove(int x, int y);

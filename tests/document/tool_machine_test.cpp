@@ -371,10 +371,38 @@ TEST_F(ToolFixture, AToolChosenMidStrokeDoesNotTakeItOver) {
     EXPECT_EQ(pushes, 1);
     EXPECT_EQ(doc.HasSelection, 0);
     EXPECT_EQ(PixelAt(5, 5), kDrawIndex);
-    EXPECT_EQ(doc.Pixels, std::vector<std::uint8_t>(doc.WorkBitmap.indexRow(0),
-                                                    doc.WorkBitmap.indexRow(0) + doc.Pixels.size()));
+    EXPECT_EQ(doc.Pixels,
+              std::vector<std::uint8_t>(doc.WorkBitmap.indexRow(0),
+                                        doc.WorkBitmap.indexRow(0) + doc.Pixels.size()));
 
     // The next press belongs to the tool now down.
     Drag(Tool::Select, {{10, 10}, {20, 20}});
     EXPECT_EQ(doc.HasSelection, 1);
+}
+
+// A press while a stroke is under way (its release went to a dialog, or a second button was
+// pressed during the drag): what the stroke painted is kept as an edit, and a figure that was not
+// drawn yet is given up rather than drawn later.
+TEST_F(ToolFixture, APressDuringAStrokeKeepsWhatItPainted) {
+    machine.CurrentTool = Tool::Fill;
+    machine.Image1MouseDown(PointerButton::Left, 5, 5);  // its release never comes
+    machine.CurrentTool = Tool::Select;
+    machine.Image1MouseDown(PointerButton::Left, 10, 10);
+    machine.Image1MouseUp(PointerButton::Left, 20, 20);
+    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(PixelAt(5, 5), kDrawIndex);
+    EXPECT_EQ(doc.HasSelection, 1);
+
+    machine.CurrentTool = Tool::Rectangle;
+    machine.Image1MouseDown(PointerButton::Left, 30, 30);
+    machine.Image1MouseMove(60, 60);
+    const auto before = doc.Pixels;
+    machine.CurrentTool = Tool::Brush;
+    doc.PenSize = 5;       // as the Brush button sets it
+    doc.HasSelection = 0;  // the selection would confine the brush
+    machine.Image1MouseDown(PointerButton::Right, 100, 100);
+    machine.Image1MouseUp(PointerButton::Right, 100, 100);
+    EXPECT_EQ(pushes, 2);  // the brush dab alone
+    EXPECT_EQ(PixelAt(30, 30), before[30 * kWidth + 30]);
+    EXPECT_EQ(PixelAt(100, 100), kDrawIndex);
 }

@@ -11,25 +11,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// Yardstick of anything that looks at every pixel: one 256-entry byte-table pass over the
-// picture's 307,200 indices.
-void BM_TablePass_Picture(benchmark::State& state) {
-    std::vector<std::uint8_t> in(kWidth * kHeight), out(kWidth * kHeight);
-    for (std::size_t i = 0; i < in.size(); ++i)
-        in[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
-    std::uint8_t table[256];
-    for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(255 - i);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(in.data());
-        benchmark::DoNotOptimize(table);
-        for (std::size_t i = 0; i < in.size(); ++i) out[i] = table[in[i]];
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
-}
-BENCHMARK(BM_TablePass_Picture);
-
 // The Fill tool on a picture that is one area: every pixel changes. Each round fills back with
 // the other colour, so every round fills the whole picture.
 void BM_FloodFill_WholePicture(benchmark::State& state) {

@@ -90,24 +90,6 @@ void BM_ResizeNearest_Document(benchmark::State& state) {
 }
 BENCHMARK(BM_ResizeNearest_Document)->Unit(benchmark::kMillisecond);
 
-// Yardstick of the depth change: out[i] = table[in[i]] over the picture's bytes.
-void BM_TablePass_Picture(benchmark::State& state) {
-    ImageDocument doc;
-    LoadBenchPicture(doc);
-    std::array<std::uint8_t, 256> table{};
-    for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(255 - i);
-    std::vector<std::uint8_t> out(kPictureBytes);
-    const std::uint8_t* in = doc.Pixels.data();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(table.data());
-        for (std::size_t i = 0; i < kPictureBytes; ++i) out[i] = table[in[i]];
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPictureBytes));
-}
-BENCHMARK(BM_TablePass_Picture);
-
 // The depth change's per-pixel pass, with its table made once.
 void BM_ChangeDepth_Pass(benchmark::State& state) {
     ImageDocument doc;

@@ -53,7 +53,10 @@ void MapIndices(Bitmap& bitmap, const ByteTable& table) {
     // Rows have no padding: the pixels are one run of bytes.
     std::uint8_t* pixel = bitmap.indexRow(0);
     const std::size_t count = static_cast<std::size_t>(bitmap.width()) * bitmap.height();
-    for (std::size_t i = 0; i < count; ++i) pixel[i] = table[pixel[i]];
+    // A local copy of the table: a byte written through pixel could otherwise be the table's own,
+    // and the compiler would have to read every entry afresh in order.
+    const ByteTable local = table;
+    for (std::size_t i = 0; i < count; ++i) pixel[i] = local[pixel[i]];
 }
 
 void ReduceDepth(Bitmap& bitmap, int depth) {

@@ -3,6 +3,8 @@
 #include "document/image_document.h"
 #include "document/view_port.h"
 
+namespace quarn {
+
 // A screen view of a fixed size whose bars keep their positions at 0: the benchmarks measure the
 // document's drawing, not a widget's.
 class BenchView : public ViewPort {
@@ -33,3 +35,5 @@ inline void LoadBenchPicture(ImageDocument& doc) {
     doc.WorkBitmap = bitmap;
     doc.RenderPixels(doc.Pixels);
 }
+
+}  // namespace quarn

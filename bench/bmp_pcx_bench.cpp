@@ -9,8 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "document/codecs/bmp_codec.h"
-#include "document/codecs/pcx_codec.h"
+#include "formats/bmp_codec.h"
+#include "formats/pcx_codec.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/canvas.h"
+#include "raster/canvas.h"
+
+using namespace quarn;
 
 namespace {
 

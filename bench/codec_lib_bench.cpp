@@ -12,10 +12,12 @@
 #include <cmath>
 #include <vector>
 
-#include "document/bitmap.h"
-#include "document/codecs/gif_codec.h"
-#include "document/codecs/jpeg_codec.h"
-#include "document/codecs/png_codec.h"
+#include "core/bitmap.h"
+#include "formats/gif_codec.h"
+#include "formats/jpeg_codec.h"
+#include "formats/png_codec.h"
+
+using namespace quarn;
 
 namespace {
 

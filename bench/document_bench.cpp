@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "bench_view.h"
-#include "document/raw_format.h"
+#include "document/raw_files.h"
+#include "formats/raw_format.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "bench_view.h"
-#include "dialogs/colour_depth.h"
-#include "dialogs/histogram.h"
-#include "dialogs/resize.h"
+#include "operations/colour_depth.h"
+#include "operations/histogram.h"
+#include "operations/resize.h"
+
+using namespace quarn;
 
 namespace {
 

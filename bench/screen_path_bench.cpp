@@ -10,6 +10,8 @@
 #include "bench_view.h"
 #include "document/view_image.h"
 
+using namespace quarn;
+
 namespace {
 
 constexpr int kViewWidth = 705;

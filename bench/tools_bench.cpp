@@ -10,6 +10,8 @@
 #include "document/undo_history.h"
 #include "tools/tool_machine.h"
 
+using namespace quarn;
+
 namespace {
 
 // Yardstick of a brush move: the move presents the whole view again, then draws one segment.

@@ -8,6 +8,8 @@
 
 #include "bench_view.h"
 
+namespace quarn {
+
 namespace {
 
 void BM_TablePass_Picture(benchmark::State& state) {
@@ -29,3 +31,5 @@ void BM_TablePass_Picture(benchmark::State& state) {
 BENCHMARK(BM_TablePass_Picture);
 
 }  // namespace
+
+}  // namespace quarn

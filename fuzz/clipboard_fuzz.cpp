@@ -18,9 +18,11 @@
 #include <new>
 #include <span>
 
-#include "document/clipboard_picture.h"
-#include "document/errors.h"
+#include "core/errors.h"
+#include "formats/clipboard_picture.h"
 #include "fuzz_support.h"
+
+using namespace quarn;
 
 namespace {
 

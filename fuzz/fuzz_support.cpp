@@ -8,8 +8,10 @@
 #include <exception>
 #include <new>
 
-#include "document/errors.h"
-#include "document/picture_limits.h"
+#include "core/errors.h"
+#include "core/picture_limits.h"
+
+namespace quarn {
 
 FuzzInputFile::FuzzInputFile() {
     fd_ = ::memfd_create("quarn-fuzz-input", MFD_CLOEXEC);
@@ -96,3 +98,5 @@ int FuzzPictureReader(const std::uint8_t* data, std::size_t size,
     }
     return 0;
 }
+
+}  // namespace quarn

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "document/bitmap.h"
+#include "core/bitmap.h"
+
+namespace quarn {
 
 // Helpers the reader fuzz targets share: a file that holds the fuzzer's bytes, so that each reader
 // is driven through the same file-reading path the editor takes, and the checks of what a reader
@@ -44,3 +46,5 @@ void CheckRefusalMessage(const QString& message);
 // sanitizer report ends the process on its own.
 int FuzzPictureReader(const std::uint8_t* data, std::size_t size,
                       Bitmap (*read)(const QString& path), bool trueColorAllowed);
+
+}  // namespace quarn

@@ -5,10 +5,12 @@
 // an EditorError with a message.
 #include <cstdio>
 
-#include "document/errors.h"
+#include "core/errors.h"
 #include "document/image_document.h"
 #include "document/palette_file.h"
 #include "fuzz_support.h"
+
+using namespace quarn;
 
 namespace {
 

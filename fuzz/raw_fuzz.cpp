@@ -3,10 +3,14 @@
 // be refused with a message, leaving the old picture as it was.
 #include <cstring>
 
-#include "document/errors.h"
+#include "core/errors.h"
 #include "document/image_document.h"
-#include "document/raw_format.h"
+#include "document/raw_files.h"
+#include "formats/raw_format.h"
+
 #include "fuzz_support.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -10,10 +10,12 @@
 #include <QTimer>
 #include <exception>
 
-#include "app/main_window.h"
-#include "app/qt_prompts.h"
-#include "document/errors.h"
+#include "core/errors.h"
 #include "document/image_document.h"
+#include "ui/main_window.h"
+#include "widgets/qt_prompts.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -9,6 +9,8 @@
 
 #include "widgets/form_style.h"
 
+namespace quarn {
+
 namespace {
 
 constexpr int kClientWidth = 384;
@@ -122,3 +124,5 @@ void TAboutBox::SetTexts() {
     Comments3->setText(kCredit3);
     BottomLine->setText(kCreditLast);
 }
+
+}  // namespace quarn

@@ -7,6 +7,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace quarn {
+
 // The About box (AboutBox): the program's name, its version and a few credit lines. The About
 // command sets the version and credit texts (SetTexts) and shows the box modally; "CLOSE" is the
 // default button, so Enter closes it.
@@ -42,3 +44,5 @@ protected:
 private:
     void CreateControls();
 };
+
+}  // namespace quarn

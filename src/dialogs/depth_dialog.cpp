@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "dialogs/colour_depth.h"
 #include "document/image_document.h"
+#include "operations/colour_depth.h"
 #include "widgets/command.h"
 #include "widgets/form_style.h"
 #include "widgets/label_fit.h"
+
+namespace quarn {
 
 namespace {
 
@@ -121,3 +123,5 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+}  // namespace quarn

@@ -4,10 +4,13 @@
 
 #include "widgets/prompts.h"
 
-class ImageDocument;
 class QComboBox;
 class QLabel;
 class QPushButton;
+
+namespace quarn {
+
+class ImageDocument;
 
 // The "New Depth" dialog (Form1): the number of bits per colour channel, 1 to 8, for the Change
 // depth command, handed over in the document's NewDepth (0: none chosen yet).
@@ -48,3 +51,5 @@ private:
     void CreateControls();
     void RunHandler(void (TForm1::*handler)());
 };
+
+}  // namespace quarn

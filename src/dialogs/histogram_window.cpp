@@ -9,6 +9,8 @@
 #include "widgets/label_fit.h"
 #include "widgets/paint_box.h"
 
+namespace quarn {
+
 namespace {
 
 // The window is 305 x 367 with its frame; Qt sizes the inside, so the frame (4 pixels on each
@@ -95,3 +97,5 @@ void THistogram::PaintChart(QPainter& painter) const {
             painter.fillRect(BarColumn(p), kChartBaseline + 1 - height, 1, height, Qt::black);
     }
 }
+
+}  // namespace quarn

@@ -2,12 +2,14 @@
 
 #include <QDialog>
 
-#include "dialogs/histogram.h"
+#include "operations/histogram.h"
 #include "widgets/paint_box.h"
 
 class QLabel;
 class QPainter;
 class QPushButton;
+
+namespace quarn {
 
 // The "Histogram" window (Histogram): the bar chart of a picture's pixels counted by brightness,
 // with the largest count above it. The Histogram command fills it (ShowCounts) and then shows it
@@ -49,3 +51,5 @@ protected:
 private:
     void CreateControls();
 };
+
+}  // namespace quarn

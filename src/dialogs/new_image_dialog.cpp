@@ -12,13 +12,15 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "document/image_document.h"
+#include "document/palette_file.h"
+#include "raster/canvas.h"
+#include "raster/palette_grid.h"
 #include "widgets/bitmap_image.h"
 #include "widgets/command.h"
 #include "widgets/form_style.h"
-#include "document/canvas.h"
-#include "document/image_document.h"
-#include "document/palette_file.h"
-#include "document/palette_grid.h"
+
+namespace quarn {
 
 namespace {
 
@@ -30,7 +32,6 @@ struct SizeItem {
 };
 constexpr std::array<SizeItem, 4> kSizeItems{
     {{"640x480", 640, 480}, {"320x200", 320, 200}, {"256x256", 256, 256}, {"160x120", 160, 120}}};
-
 
 // The swatch and the preview point whose colour is entry 0's (inside its cell at (0, 2)).
 constexpr int kSwatchWidth = 121;
@@ -267,3 +268,5 @@ void Tfrm_New::PaintSwatch(QPainter& painter) {
     if (SwatchBitmap.isEmpty()) FillSwatch();
     painter.drawImage(0, 0, AsImage(SwatchBitmap));
 }
+
+}  // namespace quarn

@@ -4,12 +4,11 @@
 #include <array>
 #include <functional>
 
+#include "core/bitmap.h"
+#include "core/palette_entry.h"
 #include "widgets/paint_box.h"
 #include "widgets/prompts.h"
-#include "document/bitmap.h"
-#include "document/palette_entry.h"
 
-class ImageDocument;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -18,6 +17,10 @@ class QLineEdit;
 class QPainter;
 class QPushButton;
 class QRadioButton;
+
+namespace quarn {
+
+class ImageDocument;
 
 // The "New Image" dialog (frm_New): collects the size, the palette and the fill colour of a new
 // picture and hands them to the New image command through the document (ImageWidth, ImageHeight,
@@ -99,3 +102,5 @@ private:
     void PaintPreview(QPainter& painter);
     void PaintSwatch(QPainter& painter);
 };
+
+}  // namespace quarn

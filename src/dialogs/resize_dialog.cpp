@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "core/str_to_int.h"
 #include "document/image_document.h"
-#include "document/str_to_int.h"
 #include "widgets/command.h"
 #include "widgets/form_style.h"
 #include "widgets/label_fit.h"
+
+namespace quarn {
 
 namespace {
 
@@ -131,3 +133,5 @@ void Tfrm_Res::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+}  // namespace quarn

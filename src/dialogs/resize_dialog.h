@@ -4,10 +4,13 @@
 
 #include "widgets/prompts.h"
 
-class ImageDocument;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace quarn {
+
+class ImageDocument;
 
 // The "Resize picture" dialog (frm_Res): asks for the new width and height of the picture and
 // hands them to the Resize commands through the document (ResizeWidth, ResizeHeight). "OK" sets
@@ -52,3 +55,5 @@ private:
     void CreateControls();
     void RunHandler(void (Tfrm_Res::*handler)());
 };
+
+}  // namespace quarn

@@ -2,6 +2,8 @@
 
 #include "document/image_document.h"
 
+namespace quarn {
+
 int NearestPaletteIndex(const ImageDocument& doc, PackedColor color) {
     Palette colors;
     for (int i = 0; i < 256; ++i) colors[i] = doc.PaletteEntries[i].Color;
@@ -14,3 +16,5 @@ void ApplyCurrentColor(ImageDocument& doc) {
         canvas->setPenColor(doc.CurrentColor);
     }
 }
+
+}  // namespace quarn

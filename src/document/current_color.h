@@ -1,6 +1,8 @@
 #pragma once
 
-#include "document/color.h"
+#include "core/color.h"
+
+namespace quarn {
 
 class ImageDocument;
 
@@ -14,3 +16,5 @@ int NearestPaletteIndex(const ImageDocument& doc, PackedColor color);
 // Pen and brush colour of the view canvas and of WorkBitmap's canvas := CurrentColor (a clear
 // brush becomes solid).
 void ApplyCurrentColor(ImageDocument& doc);
+
+}  // namespace quarn

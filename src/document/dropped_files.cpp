@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace quarn {
+
 namespace {
 
 struct DropRow {
@@ -32,3 +34,5 @@ DroppedFileReader ReaderForDroppedPath(const QString& path) {
         if (lowered.contains(QLatin1String(row.text))) return row.reader;
     return {};
 }
+
+}  // namespace quarn

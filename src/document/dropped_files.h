@@ -4,6 +4,8 @@
 
 #include "document/picture_formats.h"
 
+namespace quarn {
+
 // Which reader takes a file dropped on the main window. The lowered path is searched, whole,
 // folder names included, for these texts in this order; the first one found anywhere decides:
 //
@@ -21,3 +23,5 @@ struct DroppedFileReader {
 };
 
 DroppedFileReader ReaderForDroppedPath(const QString& path);
+
+}  // namespace quarn

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace quarn {
+
 ImageDocument::ImageDocument() = default;
 
 void ImageDocument::InstallPalette(const Palette& colors) {
@@ -139,3 +141,5 @@ int ImageDocument::ViewToPictureX(int x) const {
 int ImageDocument::ViewToPictureY(int y) const {
     return ZoomFactor > 0 ? (y + ViewOffsetY) / ZoomFactor : y + ViewOffsetY;
 }
+
+}  // namespace quarn

@@ -6,10 +6,12 @@
 #include <functional>
 #include <vector>
 
-#include "document/bitmap.h"
-#include "document/canvas.h"
-#include "document/palette_entry.h"
+#include "core/bitmap.h"
+#include "core/palette_entry.h"
 #include "document/view_port.h"
+#include "raster/canvas.h"
+
+namespace quarn {
 
 // The selection rectangle in picture pixels, corners as pressed and released (not put in order).
 struct SelectionRect {
@@ -116,5 +118,6 @@ public:
     // The picture pixel under view point (x, y); division truncates toward zero.
     int ViewToPictureX(int x) const;
     int ViewToPictureY(int y) const;
-
 };
+
+}  // namespace quarn

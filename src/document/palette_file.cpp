@@ -3,10 +3,13 @@
 #include <QFile>
 #include <stdexcept>
 
-#include "document/errors.h"
-#include "document/file_io.h"
+#include "core/errors.h"
 #include "document/image_document.h"
-#include "document/raw_format.h"
+#include "formats/raw_format.h"
+#include "io/file_io.h"
+#include "io/file_names.h"
+
+namespace quarn {
 
 namespace {
 
@@ -39,8 +42,8 @@ bool ReadPaletteBytes(const QString& path, PaletteFileBuffer& bytes, QString& re
 
 }  // namespace
 
-bool LoadPaletteFile(ImageDocument& doc, const QString& path,
-                     std::array<PaletteEntry, 256>& target, QString* whyNot) {
+bool LoadPaletteFile(ImageDocument& doc, const QString& path, std::array<PaletteEntry, 256>& target,
+                     QString* whyNot) {
     PaletteFileBuffer bytes;
     QString reason;
     if (!ReadPaletteBytes(path, bytes, reason)) {
@@ -67,8 +70,8 @@ void LoadChosenPaletteFile(ImageDocument& doc, const QString& path,
                            std::array<PaletteEntry, 256>& target) {
     QString reason;
     if (!LoadPaletteFile(doc, path, target, &reason)) {
-        throw EditorError(QStringLiteral("Cannot load the palette \"%1\": %2.")
-                              .arg(DisplayName(path), reason));
+        throw EditorError(
+            QStringLiteral("Cannot load the palette \"%1\": %2.").arg(DisplayName(path), reason));
     }
 }
 
@@ -121,3 +124,5 @@ QString StockPalettePath(const ImageDocument& doc, int game) {
             throw std::invalid_argument("stock palettes exist for games 1 and 2 only");
     }
 }
+
+}  // namespace quarn

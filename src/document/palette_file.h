@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "document/palette_entry.h"
+#include "core/palette_entry.h"
+
+namespace quarn {
 
 class ImageDocument;
 
@@ -32,8 +34,8 @@ using PaletteFileBuffer = std::array<std::uint8_t, kPaletteFileBytes>;
 // WorkBitmap's palette take the same colours. Any other target (the New Image dialog's preview)
 // leaves the document alone. Pixels are not repainted: callers that want the new colours shown call
 // RenderPixels next.
-bool LoadPaletteFile(ImageDocument& doc, const QString& path,
-                     std::array<PaletteEntry, 256>& target, QString* whyNot = nullptr);
+bool LoadPaletteFile(ImageDocument& doc, const QString& path, std::array<PaletteEntry, 256>& target,
+                     QString* whyNot = nullptr);
 
 // The same for a palette file the user chose: one that cannot be loaded throws EditorError saying
 // why, and nothing changes. (Only the stock palettes are skipped in silence when missing.)
@@ -67,3 +69,5 @@ QString SavePaletteAsPal(const ImageDocument& doc, const QString& path);
 // ProgramDir followed by "Quarn1.dat" (game 1) or "Quarn2.dat" (game 2). Any other game is a
 // programming error and throws std::invalid_argument.
 QString StockPalettePath(const ImageDocument& doc, int game);
+
+}  // namespace quarn

@@ -2,17 +2,21 @@
 
 #include <array>
 
-#include "document/codecs/bmp_codec.h"
-#include "document/codecs/gif_codec.h"
-#include "document/codecs/jpeg_codec.h"
-#include "document/codecs/pcx_codec.h"
-#include "document/codecs/png_codec.h"
-#include "document/codecs/to_indexed.h"
-#include "document/errors.h"
+#include "core/errors.h"
 #include "document/image_document.h"
 #include "document/palette_file.h"
-#include "document/palette_grid.h"
-#include "document/raw_format.h"
+#include "document/raw_files.h"
+#include "formats/bmp_codec.h"
+#include "formats/gif_codec.h"
+#include "formats/jpeg_codec.h"
+#include "formats/pcx_codec.h"
+#include "formats/png_codec.h"
+#include "formats/raw_format.h"
+#include "formats/to_indexed.h"
+#include "io/file_names.h"
+#include "raster/palette_grid.h"
+
+namespace quarn {
 
 namespace {
 
@@ -191,3 +195,5 @@ QString ExportPalettePng(const ImageDocument& doc, const QString& path) {
 QString ExportPalettePcx(const ImageDocument& doc, const QString& path) {
     return WriteWith(&WritePcxFile, PaletteGridIndexed(doc), path, ".pcx");
 }
+
+}  // namespace quarn

@@ -4,7 +4,9 @@
 #include <functional>
 #include <span>
 
-#include "document/bitmap.h"
+#include "core/bitmap.h"
+
+namespace quarn {
 
 class ImageDocument;
 
@@ -81,3 +83,5 @@ Bitmap PaletteGridColors(const ImageDocument& doc);
 // The same grid indexed with the palette itself: cell k holds index k, the separator lines the
 // entry nearest white. Written this way, a palette loses no colour even where it repeats one.
 Bitmap PaletteGridIndexed(const ImageDocument& doc);
+
+}  // namespace quarn

@@ -5,6 +5,8 @@
 #include "document/current_color.h"
 #include "document/image_document.h"
 
+namespace quarn {
+
 namespace {
 
 constexpr int kNewestSlot = ImageDocument::kUndoSlots - 1;
@@ -80,3 +82,5 @@ HistoryStep RedoSnapshot(ImageDocument& doc) {
 void ResetUndoHistory(ImageDocument& doc) {
     doc.UndoTop = 0;
 }
+
+}  // namespace quarn

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quarn {
+
 class ImageDocument;
 
 // The snapshot history behind Undo and Redo: twelve slots of whole-picture snapshots in the
@@ -51,3 +53,5 @@ HistoryStep RedoSnapshot(ImageDocument& doc);
 // Load image, Close image and New image: UndoTop := 0 (the window disables "Undo" and "Redo").
 // UndoNewest and the slots stay; slot 0 is replaced at the next press.
 void ResetUndoHistory(ImageDocument& doc);
+
+}  // namespace quarn

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace quarn {
+
 void ViewImage::render(const Bitmap& view) {
     const int w = view.width();
     const int h = view.height();
@@ -19,7 +21,8 @@ void ViewImage::render(const Bitmap& view) {
         for (int y = 0; y < h; ++y) {
             const std::uint8_t* from = view.indexRow(y);
             auto* to = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            if (y > 0 && std::memcmp(from, view.indexRow(y - 1), static_cast<std::size_t>(w)) == 0) {
+            if (y > 0 &&
+                std::memcmp(from, view.indexRow(y - 1), static_cast<std::size_t>(w)) == 0) {
                 std::memcpy(to, image_.constScanLine(y - 1), outBytes);
                 continue;
             }
@@ -33,3 +36,5 @@ void ViewImage::render(const Bitmap& view) {
         for (int x = 0; x < w; ++x) to[x] = toRgb(from[x]);
     }
 }
+
+}  // namespace quarn

@@ -3,7 +3,9 @@
 #include <QImage>
 #include <array>
 
-#include "document/bitmap.h"
+#include "core/bitmap.h"
+
+namespace quarn {
 
 // The view's picture as the screen draws it: 32-bit RGB, rendered from the view bitmap when the
 // view changed and painted as it is. Qt would otherwise convert an 8-bit picture to 32 bits on
@@ -23,3 +25,5 @@ private:
     QImage image_;
     std::array<QRgb, 256> colors_{};
 };
+
+}  // namespace quarn

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quarn {
+
 // What the document needs of the screen's image view: the control's size in view pixels and,
 // per scroll bar, its visibility, maximum and position. Minimum and page size are always 0.
 //
@@ -19,3 +21,5 @@ public:
     // The view's picture (ViewBitmap) changed and must be shown again.
     virtual void viewChanged() = 0;
 };
+
+}  // namespace quarn

@@ -7,6 +7,8 @@
 #include "document/image_document.h"
 #include "tools/tool_machine.h"
 
+namespace quarn {
+
 namespace {
 
 void OutlineOnView(Canvas& view, const Rect& r) {
@@ -78,3 +80,5 @@ bool ToolMachine::DeleteKeyDown() {
     if (touchesPicture) doc_.ImageSaved = 0;
     return true;
 }
+
+}  // namespace quarn

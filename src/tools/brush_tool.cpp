@@ -4,6 +4,8 @@
 #include "document/image_document.h"
 #include "tools/tool_machine.h"
 
+namespace quarn {
+
 bool ToolMachine::ConfineToSelection(int x, int y) {
     const Rect edges = doc_.SelectionViewRect();
     bool inside = true;
@@ -65,3 +67,5 @@ void ToolMachine::BrushMove(int x, int y) {
     doc_.AnchorX = x;
     doc_.AnchorY = y;
 }
+
+}  // namespace quarn

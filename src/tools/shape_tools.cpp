@@ -8,6 +8,8 @@
 #include "document/image_document.h"
 #include "tools/tool_machine.h"
 
+namespace quarn {
+
 void ToolMachine::ShapePress(PointerButton button, int x, int y) {
     doc_.AnchorX = x;
     doc_.AnchorY = y;
@@ -67,3 +69,5 @@ void ToolMachine::ShapeRelease(int x, int y) {
             break;
     }
 }
+
+}  // namespace quarn

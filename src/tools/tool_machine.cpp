@@ -8,6 +8,8 @@
 #include "document/image_document.h"
 #include "document/undo_history.h"
 
+namespace quarn {
+
 ToolMachine::ToolMachine(ImageDocument& doc) : doc_(doc) {}
 
 void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
@@ -95,3 +97,5 @@ void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
     PushSnapshot(doc_);
     if (hooks.SnapshotPushed) hooks.SnapshotPushed();
 }
+
+}  // namespace quarn

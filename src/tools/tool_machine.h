@@ -4,6 +4,8 @@
 
 #include "tools/tool_state.h"
 
+namespace quarn {
+
 class ImageDocument;
 
 // The mouse button of a press or release on the picture view. PressedButton records its ordinal
@@ -95,3 +97,5 @@ private:
     // the edit reaches Pixels and the history.
     Tool stroke_ = Tool::None;
 };
+
+}  // namespace quarn

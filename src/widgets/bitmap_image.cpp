@@ -1,5 +1,7 @@
 #include "widgets/bitmap_image.h"
 
+namespace quarn {
+
 QImage AsImage(const Bitmap& bitmap) {
     const int w = bitmap.width();
     const int h = bitmap.height();
@@ -24,3 +26,5 @@ QImage AsImage(const Bitmap& bitmap) {
     }
     return image;
 }
+
+}  // namespace quarn

@@ -2,7 +2,9 @@
 
 #include <QImage>
 
-#include "document/bitmap.h"
+#include "core/bitmap.h"
+
+namespace quarn {
 
 // The bitmap as a QImage for painting. Indexed pictures are wrapped without copying, so the image
 // must not outlive the bitmap or see it change; colour pictures are converted.
@@ -15,3 +17,5 @@ inline QColor ToQColor(PackedColor c) {
 inline PackedColor FromQColor(const QColor& c) {
     return PackColor(c.red(), c.green(), c.blue());
 }
+
+}  // namespace quarn

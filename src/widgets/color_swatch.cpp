@@ -4,6 +4,8 @@
 
 #include "widgets/bitmap_image.h"
 
+namespace quarn {
+
 ColorSwatch::ColorSwatch(const QString& name, bool framed, QWidget* parent)
     : QWidget(parent), framed_(framed) {
     setObjectName(name);
@@ -24,3 +26,5 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
         painter.drawRect(rect().adjusted(0, 0, -1, -1));  // the outermost pixels
     }
 }
+
+}  // namespace quarn

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
-#include "document/color.h"
+#include "core/color.h"
+
+namespace quarn {
 
 // A paint box that fills itself with one colour, optionally framed by a one-pixel black line.
 //
@@ -24,3 +26,5 @@ private:
     PackedColor color_ = kBlack;
     bool framed_;
 };
+
+}  // namespace quarn

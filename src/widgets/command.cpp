@@ -3,8 +3,10 @@
 #include <QString>
 #include <exception>
 
+#include "core/errors.h"
 #include "widgets/prompts.h"
-#include "document/errors.h"
+
+namespace quarn {
 
 namespace {
 
@@ -32,3 +34,5 @@ bool RunCommand(Prompts& prompts, QWidget* parent, const std::function<void()>& 
     }
     return false;
 }
+
+}  // namespace quarn

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace quarn {
+
 void UseFormFont(QWidget& form) {
     QFont small = form.font();
     small.setPointSize(8);
@@ -14,3 +16,5 @@ void CentreOnScreen(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
 }
+
+}  // namespace quarn

@@ -2,8 +2,12 @@
 
 class QWidget;
 
+namespace quarn {
+
 // The editor's windows place their controls at fixed positions laid out for an 8-point font.
 void UseFormFont(QWidget& form);
 
 // Centres a window on the primary screen's available area.
 void CentreOnScreen(QWidget& window);
+
+}  // namespace quarn

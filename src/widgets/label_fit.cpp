@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace quarn {
+
 void FitLabelToText(QLabel& label, int rightLimit) {
     const QMargins margins = label.contentsMargins();
     const int needed = label.fontMetrics().horizontalAdvance(label.text()) + margins.left() +
@@ -12,3 +14,5 @@ void FitLabelToText(QLabel& label, int rightLimit) {
     if (place.right() > rightLimit) place.moveRight(rightLimit);
     label.setGeometry(place);
 }
+
+}  // namespace quarn

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace quarn {
+
 PaintBox::PaintBox(QWidget* parent, PaintFn paint, PressFn press)
     : QWidget(parent), paint_(std::move(paint)), press_(std::move(press)) {}
 
@@ -15,3 +17,5 @@ void PaintBox::mousePressEvent(QMouseEvent* event) {
     if (press_) press_(event->button(), event->modifiers(), event->position().toPoint());
     event->accept();
 }
+
+}  // namespace quarn

@@ -5,6 +5,8 @@
 
 class QPainter;
 
+namespace quarn {
+
 // A paint box: a plain widget that paints through a callback and reports mouse presses. The
 // callback only paints; it never asks for another repaint.
 class PaintBox : public QWidget {
@@ -21,3 +23,5 @@ private:
     PaintFn paint_;
     PressFn press_;
 };
+
+}  // namespace quarn

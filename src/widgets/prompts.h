@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace quarn {
+
 // What one of the shared file dialogs remembers between uses within a run (never on disk): the
 // filter index last chosen (counting from 1) and the file name last chosen.
 struct FileDialogState {
@@ -34,3 +36,5 @@ public:
 
 // "desc|*.a;*.b|…" as Qt name filters: "desc (*.a *.b)". An empty trailing part adds nothing.
 QStringList QtNameFilters(const QString& filter);
+
+}  // namespace quarn

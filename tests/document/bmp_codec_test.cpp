@@ -1,4 +1,4 @@
-#include "document/codecs/bmp_codec.h"
+#include "formats/bmp_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 
 #include "document/codec_test_support.h"
 #include "support/temp_dir.h"
+
+using namespace quarn;
 
 namespace {
 

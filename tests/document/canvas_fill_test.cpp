@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "document/canvas.h"
 #include "document/canvas_pictures.h"
+#include "raster/canvas.h"
+
+using namespace quarn;
 
 namespace {
 

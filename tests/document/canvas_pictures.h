@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "document/canvas.h"
+#include "raster/canvas.h"
+
+namespace quarn {
 
 constexpr PackedColor kRed = PackColor(255, 0, 0);
 constexpr PackedColor kGreen = PackColor(0, 255, 0);
@@ -74,3 +76,5 @@ inline const PixelFormat kFormats[] = {PixelFormat::Indexed8, PixelFormat::TrueC
 inline const char* FormatName(PixelFormat format) {
     return format == PixelFormat::Indexed8 ? "Indexed8" : "TrueColor";
 }
+
+}  // namespace quarn

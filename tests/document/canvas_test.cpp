@@ -1,4 +1,4 @@
-#include "document/canvas.h"
+#include "raster/canvas.h"
 
 #include "document/canvas_pictures.h"
 
@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace quarn;
 
 namespace {
 

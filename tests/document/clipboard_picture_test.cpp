@@ -5,8 +5,10 @@
 #include <random>
 
 #include "codec_test_support.h"
-#include "document/clipboard_picture.h"
-#include "document/errors.h"
+#include "core/errors.h"
+#include "formats/clipboard_picture.h"
+
+using namespace quarn;
 
 namespace {
 

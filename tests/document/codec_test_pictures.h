@@ -11,7 +11,9 @@
 #include <random>
 #include <vector>
 
-#include "document/bitmap.h"
+#include "core/bitmap.h"
+
+namespace quarn {
 
 // Seeded random indices under a seeded random palette; with repeatedColours, every colour of the
 // palette appears at four indices, so a writer that matches colours instead of keeping indices
@@ -70,3 +72,5 @@ inline bool PaletteTopBytesClear(const Bitmap& picture) {
         if (c >> 24) return false;
     return true;
 }
+
+}  // namespace quarn

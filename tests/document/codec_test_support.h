@@ -11,9 +11,11 @@
 #include <span>
 #include <vector>
 
-#include "document/bitmap.h"
-#include "document/errors.h"
+#include "core/bitmap.h"
+#include "core/errors.h"
 #include "gtest/gtest.h"
+
+namespace quarn {
 
 // Fixtures shared by the codec tests: seeded indexed pictures, palettes with repeated colours, and
 // comparison against reference pictures read through QImage.
@@ -122,3 +124,5 @@ inline void ExpectMutantsHandled(const std::vector<std::uint8_t>& valid,
         }
     }
 }
+
+}  // namespace quarn

@@ -3,6 +3,8 @@
 #include "document/current_color.h"
 #include "document/image_document.h"
 
+using namespace quarn;
+
 namespace {
 
 TEST(ColorDistance, SumsTheComponentDifferencesAndIgnoresTheTopByte) {

@@ -1,12 +1,14 @@
-#include "dialogs/colour_depth.h"
+#include "operations/colour_depth.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "document/errors.h"
+#include "core/errors.h"
 #include "document/image_document.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "document/image_document.h"
 #include "document/view_port.h"
 
+namespace quarn {
+
 // A screen view for tests: records what the document sets and behaves like the real scroll bars:
 // a maximum below the position pulls the position down and runs the bar's change handler at once,
 // which stores the offset and redraws, as the main window's handlers do.
@@ -53,3 +55,5 @@ private:
     int width_;
     int height_;
 };
+
+}  // namespace quarn

@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "document/errors.h"
-#include "document/file_io.h"
+#include "core/errors.h"
+#include "io/file_io.h"
 #include "support/failing_writes.h"
 #include "support/temp_dir.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+
+using namespace quarn;
 
 namespace {
 

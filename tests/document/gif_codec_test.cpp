@@ -1,12 +1,14 @@
-#include "document/codecs/gif_codec.h"
+#include "formats/gif_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include "core/errors.h"
 #include "document/codec_test_pictures.h"
-#include "document/errors.h"
 #include "support/temp_dir.h"
+
+using namespace quarn;
 
 namespace {
 

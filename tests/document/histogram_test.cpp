@@ -1,11 +1,13 @@
-#include "dialogs/histogram.h"
+#include "operations/histogram.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "document/errors.h"
+#include "core/errors.h"
+
+using namespace quarn;
 
 namespace {
 

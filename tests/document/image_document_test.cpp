@@ -4,6 +4,8 @@
 #include "fake_view.h"
 #include "support/temp_dir.h"
 
+using namespace quarn;
+
 namespace {
 
 using Bar = ViewPort::Bar;

@@ -1,4 +1,4 @@
-#include "document/codecs/jpeg_codec.h"
+#include "formats/jpeg_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,11 @@
 #include <QImage>
 #include <set>
 
+#include "core/errors.h"
 #include "document/codec_test_pictures.h"
-#include "document/errors.h"
 #include "support/temp_dir.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialogs/new_image.h"
+#include "operations/new_image.h"
 #include "support/palette_bytes.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 
 #include "document/image_document.h"
 #include "support/temp_dir.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "document/errors.h"
+#include "core/errors.h"
 #include "document/image_document.h"
 #include "support/temp_dir.h"
 
@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+using namespace quarn;
 #endif
 
 namespace {

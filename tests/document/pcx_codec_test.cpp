@@ -1,5 +1,5 @@
-#include "document/codecs/pcx_codec.h"
-#include "document/codecs/to_indexed.h"
+#include "formats/pcx_codec.h"
+#include "formats/to_indexed.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 
 #include "document/codec_test_support.h"
 #include "support/temp_dir.h"
+
+using namespace quarn;
 
 namespace {
 

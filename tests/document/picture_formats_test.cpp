@@ -6,15 +6,17 @@
 #include <set>
 
 #include "codec_test_support.h"
-#include "document/codecs/bmp_codec.h"
-#include "document/codecs/gif_codec.h"
-#include "document/codecs/pcx_codec.h"
-#include "document/codecs/png_codec.h"
 #include "document/dropped_files.h"
 #include "document/image_document.h"
-#include "document/palette_grid.h"
 #include "document/picture_formats.h"
+#include "formats/bmp_codec.h"
+#include "formats/gif_codec.h"
+#include "formats/pcx_codec.h"
+#include "formats/png_codec.h"
+#include "raster/palette_grid.h"
 #include "support/temp_dir.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "document/codecs/png_codec.h"
+#include "formats/png_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,12 @@
 #include <QRegularExpression>
 #include <cstring>
 
+#include "core/errors.h"
 #include "document/codec_test_pictures.h"
-#include "document/codecs/to_indexed.h"
-#include "document/errors.h"
+#include "formats/to_indexed.h"
 #include "support/temp_dir.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -4,10 +4,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "document/errors.h"
+#include "core/errors.h"
 #include "document/image_document.h"
-#include "document/raw_format.h"
+#include "document/raw_files.h"
+#include "formats/raw_format.h"
+#include "io/file_names.h"
+
 #include "support/temp_dir.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -1,12 +1,14 @@
-#include "dialogs/resize.h"
+#include "operations/resize.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "document/errors.h"
+#include "core/errors.h"
 #include "document/image_document.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "document/errors.h"
-#include "document/str_to_int.h"
+#include "core/errors.h"
+#include "core/str_to_int.h"
+
+using namespace quarn;
 
 namespace {
 

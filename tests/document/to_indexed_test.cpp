@@ -1,8 +1,10 @@
-#include "document/codecs/to_indexed.h"
+#include "formats/to_indexed.h"
 
 #include <gtest/gtest.h>
 
 #include "document/codec_test_pictures.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "fake_view.h"
 #include "tools/tool_machine.h"
 
+namespace quarn {
+
 // A document with a patterned picture on a fake 705 x 662 view, the tool machine over it, and the
 // Edit menu as the window keeps it from the machine's hooks and the history's results.
 struct ToolFixture : ::testing::Test {
@@ -98,3 +100,5 @@ struct ToolFixture : ::testing::Test {
         return n;
     }
 };
+
+}  // namespace quarn

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
-#include "document/raw_format.h"
+#include "formats/raw_format.h"
 #include "tool_fixture.h"
+
+using namespace quarn;
 
 namespace {
 

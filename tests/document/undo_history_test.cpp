@@ -5,6 +5,8 @@
 
 #include "tool_fixture.h"
 
+using namespace quarn;
+
 namespace {
 
 struct UndoFixture : ToolFixture {

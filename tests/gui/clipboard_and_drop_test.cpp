@@ -10,12 +10,14 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/image_view.h"
-#include "document/clipboard_picture.h"
-#include "document/codecs/bmp_codec.h"
-#include "document/codecs/jpeg_codec.h"
+#include "formats/bmp_codec.h"
+#include "formats/clipboard_picture.h"
+#include "formats/jpeg_codec.h"
 #include "main_window_fixture.h"
 #include "support/palette_bytes.h"
+#include "ui/image_view.h"
+
+using namespace quarn;
 
 namespace {
 

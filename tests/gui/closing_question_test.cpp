@@ -6,6 +6,8 @@
 
 #include "main_window_fixture.h"
 
+using namespace quarn;
+
 using Answer = Prompts::Answer;
 
 TEST_F(MainWindowTest, ClosesWithoutAQuestionAtStart) {

@@ -7,6 +7,8 @@
 #include "picture_dialogs.h"
 #include "support/palette_bytes.h"
 
+using namespace quarn;
+
 namespace {
 
 // The byte a channel byte v becomes at depth n: q = L (253 v + 254) div (255 * 254), then

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QScrollBar>
 
-#include "app/image_view.h"
 #include "main_window_fixture.h"
+#include "ui/image_view.h"
+
+using namespace quarn;
 
 namespace {
 

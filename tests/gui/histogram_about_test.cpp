@@ -7,6 +7,8 @@
 #include "dialogs/histogram_window.h"
 #include "picture_dialogs.h"
 
+using namespace quarn;
+
 namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;

@@ -6,8 +6,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/image_view.h"
 #include "main_window_fixture.h"
+#include "ui/image_view.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -7,10 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/main_window.h"
 #include "document/image_document.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
+#include "ui/main_window.h"
+
+namespace quarn {
 
 // The real main window on a document of its own, shown, answering every prompt from a script.
 // Teardown checks that every scripted prompt was used.
@@ -73,3 +75,5 @@ inline const std::vector<RawSize> kRawSizes{{19200, 160, 120},
                                             {65536, 256, 256},
                                             {131884, 512, 256},
                                             {307200, 640, 480}};
+
+}  // namespace quarn

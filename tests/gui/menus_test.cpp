@@ -12,6 +12,8 @@
 
 #include "main_window_fixture.h"
 
+using namespace quarn;
+
 namespace {
 
 struct ItemRow {

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+namespace quarn {
+
 // Acts on the next modal window of the application once it is up: polls the event loop (which
 // the modal window's own loop keeps running) and hands the window to act, which must close it.
 // If no modal window appears within the time allowed, or none had appeared by the time the
@@ -44,3 +46,5 @@ private:
     int remainingPolls_;
     bool acted_ = false;
 };
+
+}  // namespace quarn

@@ -14,11 +14,13 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "app/image_view.h"
-#include "document/clipboard_picture.h"
+#include "formats/clipboard_picture.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
-#include "tools/draw_options.h"
+#include "ui/draw_options.h"
+#include "ui/image_view.h"
+
+using namespace quarn;
 
 namespace {
 

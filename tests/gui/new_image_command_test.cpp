@@ -4,11 +4,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/image_view.h"
-#include "app/palette_panel.h"
 #include "dialogs/new_image_dialog.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
+#include "ui/image_view.h"
+#include "ui/palette_panel.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -15,12 +15,14 @@
 #include <QTimer>
 #include <functional>
 
-#include "dialogs/new_image.h"
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
+#include "operations/new_image.h"
 #include "scripted_prompts.h"
 #include "support/palette_bytes.h"
 #include "support/temp_dir.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -3,11 +3,13 @@
 #include <QMenu>
 #include <QTest>
 
-#include "widgets/bitmap_image.h"
-#include "app/palette_panel.h"
 #include "document/palette_file.h"
 #include "main_window_fixture.h"
 #include "support/palette_bytes.h"
+#include "ui/palette_panel.h"
+#include "widgets/bitmap_image.h"
+
+using namespace quarn;
 
 namespace {
 

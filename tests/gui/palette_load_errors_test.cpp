@@ -1,12 +1,14 @@
 // A palette file the user chose that cannot be loaded is reported and changes nothing.
 
+#include <sys/stat.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <sys/stat.h>
 
 #include "main_window_fixture.h"
 #include "support/palette_bytes.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include "picture_dialogs.h"
 
+using namespace quarn;
+
 namespace {
 
 TEST_F(MainWindowTest, QuittingAfterAResizeOrADepthChangeAsksTheClosingQuestion) {

@@ -15,6 +15,8 @@
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
 
+namespace quarn {
+
 // The indices of an Indexed8 bitmap, rows from the top.
 inline std::vector<std::uint8_t> IndicesOf(const Bitmap& bitmap) {
     std::vector<std::uint8_t> indices;
@@ -113,3 +115,5 @@ public:
 private:
     QTimer timer_;
 };
+
+}  // namespace quarn

@@ -3,16 +3,18 @@
 #include <QImage>
 #include <set>
 
-#include "app/image_view.h"
-#include "app/palette_panel.h"
-#include "document/codecs/bmp_codec.h"
-#include "document/codecs/gif_codec.h"
-#include "document/codecs/jpeg_codec.h"
-#include "document/codecs/pcx_codec.h"
-#include "document/codecs/png_codec.h"
-#include "document/palette_grid.h"
+#include "formats/bmp_codec.h"
+#include "formats/gif_codec.h"
+#include "formats/jpeg_codec.h"
+#include "formats/pcx_codec.h"
+#include "formats/png_codec.h"
 #include "main_window_fixture.h"
+#include "raster/palette_grid.h"
 #include "support/palette_bytes.h"
+#include "ui/image_view.h"
+#include "ui/palette_panel.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "dialogs/resize_dialog.h"
 #include "main_window_fixture.h"
 
+using namespace quarn;
+
 namespace {
 
 void ExpectNothingCutOff(QWidget* window) {

@@ -8,12 +8,14 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "widgets/command.h"
-#include "app/qt_prompts.h"
-#include "document/errors.h"
+#include "core/errors.h"
 #include "modal_answerer.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
+#include "widgets/command.h"
+#include "widgets/qt_prompts.h"
+
+using namespace quarn;
 
 TEST(QtNameFilters, EachDescriptionAndPatternPairBecomesOneQtFilter) {
     struct Case {

@@ -28,16 +28,20 @@
 #include <string>
 #include <vector>
 
-#include "app/image_view.h"
-#include "app/main_window.h"
-#include "app/palette_panel.h"
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
-#include "document/palette_grid.h"
-#include "document/raw_format.h"
+#include "document/raw_files.h"
+#include "formats/raw_format.h"
+#include "raster/palette_grid.h"
+#include "ui/image_view.h"
+#include "ui/main_window.h"
+#include "ui/palette_panel.h"
+
 #include "support/temp_dir.h"
 #include "tolerant_prompts.h"
-#include "tools/draw_options.h"
+#include "ui/draw_options.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "dialogs/resize_dialog.h"
 #include "picture_dialogs.h"
 
+using namespace quarn;
+
 namespace {
 
 using Leave = ResizeAnswer::Leave;

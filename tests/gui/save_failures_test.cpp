@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <string>
 
-#include "document/file_io.h"
+#include "io/file_io.h"
 #include "main_window_fixture.h"
 #include "support/failing_writes.h"
 
 #include <sys/stat.h>
+
+using namespace quarn;
 
 namespace {
 

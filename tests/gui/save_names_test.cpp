@@ -6,6 +6,8 @@
 #include "main_window_fixture.h"
 #include "support/palette_bytes.h"
 
+using namespace quarn;
+
 namespace {
 
 const std::vector<std::uint8_t> kOldBytes{9, 8, 7, 6};

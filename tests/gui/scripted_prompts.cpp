@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quarn {
+
 namespace {
 
 const char* KindName(ScriptedPrompts::Kind kind) {
@@ -162,3 +164,5 @@ Prompts::Answer ScriptedPrompts::question(QWidget*, const QString& text, const Q
     const Expected* e = take(Kind::Question, text, caption);
     return e ? e->answer : Answer::Cancel;
 }
+
+}  // namespace quarn

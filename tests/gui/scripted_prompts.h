@@ -6,6 +6,8 @@
 
 #include "widgets/prompts.h"
 
+namespace quarn {
+
 // Prompts that answer from a script. A test queues every prompt it expects, in order, with the
 // answer to give; a prompt that was not expected (or not in that order) fails the test at once
 // with what was asked and is answered with Cancel / false, so no hidden modal box can ever hang
@@ -72,3 +74,5 @@ private:
 };
 
 const char* ToString(Prompts::Answer answer);
+
+}  // namespace quarn

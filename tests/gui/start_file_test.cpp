@@ -11,11 +11,13 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/image_view.h"
-#include "document/codecs/jpeg_codec.h"
-#include "document/codecs/png_codec.h"
+#include "formats/jpeg_codec.h"
+#include "formats/png_codec.h"
 #include "main_window_fixture.h"
 #include "support/palette_bytes.h"
+#include "ui/image_view.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "widgets/prompts.h"
 
+namespace quarn {
+
 // Prompts for random editing runs, where the prompts an action raises depend on the state the run
 // has reached. Before each action the run says which kinds of prompt that action may raise and
 // how to answer them (the file a dialog is confirmed with, or Cancel; the answer to any question).
@@ -68,3 +70,5 @@ private:
     std::vector<std::string> seen_;
     std::vector<std::string> unexpected_;
 };
+
+}  // namespace quarn

@@ -7,9 +7,11 @@
 #include <QToolButton>
 
 #include "main_window_fixture.h"
-#include "tools/draw_options.h"
-#include "tools/tool_buttons.h"
+#include "ui/draw_options.h"
+#include "ui/tool_buttons.h"
 #include "widgets/bitmap_image.h"
+
+using namespace quarn;
 
 namespace {
 

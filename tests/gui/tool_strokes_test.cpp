@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/image_view.h"
-#include "app/palette_panel.h"
 #include "main_window_fixture.h"
-#include "tools/draw_options.h"
+#include "ui/draw_options.h"
+#include "ui/image_view.h"
+#include "ui/palette_panel.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -3,8 +3,10 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/image_view.h"
 #include "main_window_fixture.h"
+#include "ui/image_view.h"
+
+using namespace quarn;
 
 namespace {
 

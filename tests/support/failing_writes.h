@@ -20,6 +20,8 @@
 
 #include <cerrno>
 
+namespace quarn {
+
 // The user and group "nobody".
 inline constexpr uid_t kNobodyId = 65534;
 
@@ -102,3 +104,5 @@ inline std::string AsUnprivilegedUser(const std::function<std::string()>& job,
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) reply += " (child failed)";
     return reply;
 }
+
+}  // namespace quarn

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/bitmap.h"
+#include "core/bitmap.h"
+
+namespace quarn {
 
 // A palette as the 768 bytes of a palette file: red, green, blue of each entry, entry 0 first.
 inline std::vector<std::uint8_t> FileBytesOf(const Palette& p) {
@@ -16,3 +18,5 @@ inline std::vector<std::uint8_t> FileBytesOf(const Palette& p) {
     }
     return bytes;
 }
+
+}  // namespace quarn

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace quarn {
+
 // Readable QStrings in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -49,3 +51,5 @@ inline std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
     for (auto& b : bytes) b = static_cast<std::uint8_t>(gen() & 0xFF);
     return bytes;
 }
+
+}  // namespace quarn

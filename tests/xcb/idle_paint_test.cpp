@@ -6,6 +6,8 @@
 #include "dialogs/new_image_dialog.h"
 #include "xcb_main_window_fixture.h"
 
+using namespace quarn;
+
 namespace {
 
 TEST_F(XcbMainWindowTest, IdleRightAfterTheStart) {

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace quarn {
+
 // Counts every paint event the application delivers, to any widget of any window, by receiver.
 // Installed application-wide for its lifetime, so a widget created later is counted too.
 class PaintCounter : public QObject {
@@ -93,3 +95,5 @@ inline bool SettleUntilQuiet(int minMs = 1000, int quietMs = 300, int maxMs = 80
     }
     return false;
 }
+
+}  // namespace quarn

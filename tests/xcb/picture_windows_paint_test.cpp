@@ -6,10 +6,12 @@
 
 #include "dialogs/about_box.h"
 #include "dialogs/depth_dialog.h"
-#include "dialogs/histogram.h"
 #include "dialogs/histogram_window.h"
 #include "dialogs/resize_dialog.h"
+#include "operations/histogram.h"
 #include "xcb_main_window_fixture.h"
+
+using namespace quarn;
 
 namespace {
 

@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QToolButton>
 
-#include "tools/draw_options.h"
+#include "ui/draw_options.h"
 #include "xcb_main_window_fixture.h"
+
+using namespace quarn;
 
 namespace {
 

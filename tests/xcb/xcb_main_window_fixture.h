@@ -15,12 +15,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/image_view.h"
-#include "app/palette_panel.h"
 #include "document/image_document.h"
-#include "document/palette_grid.h"
 #include "idle_probe.h"
 #include "main_window_fixture.h"
+#include "raster/palette_grid.h"
+#include "ui/image_view.h"
+#include "ui/palette_panel.h"
+
+namespace quarn {
 
 // Long enough for any repaint loop or timer of 1 Hz or more to show; short enough that the dozen
 // windows and states measured stay well inside the test's time.
@@ -179,3 +181,5 @@ protected:
     std::vector<std::uint8_t> picture;
     std::vector<std::uint8_t> palette;
 };
+
+}  // namespace quarn

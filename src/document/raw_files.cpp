@@ -1,0 +1,85 @@
+#include "document/raw_files.h"
+
+#include <QFile>
+#include <algorithm>
+
+#include "core/errors.h"
+#include "document/image_document.h"
+#include "formats/raw_format.h"
+#include "io/file_io.h"
+#include "io/file_names.h"
+
+namespace quarn {
+
+void ReadRawFile(ImageDocument& doc, const QString& path) {
+    QFile file(path);
+    QString reason;
+    if (!OpenForReading(file, reason))
+        throw EditorError(QStringLiteral("Cannot open \"%1\": %2").arg(DisplayName(path), reason));
+    const std::int64_t size = file.size();
+    const RawDimensions dims = DimensionsForSize(size);
+    if (dims.width == 0) throw EditorError(QStringLiteral("Invalid file size."));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    // A file that shrinks while it is read ends early: that is a failed read, not a short picture.
+    if (file.read(reinterpret_cast<char*>(bytes.data()), size) != size) {
+        throw EditorError(
+            QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path), file.errorString()));
+    }
+
+    // Everything is read: only now does the document change.
+    doc.ImageWidth = dims.width;
+    doc.ImageHeight = dims.height;
+    // Rendering fills every pixel, so nothing of the old picture is kept or converted.
+    doc.WorkBitmap.reshape(dims.width, dims.height, PixelFormat::Indexed8);
+    doc.Pixels = std::move(bytes);
+    doc.CurrentFile = path;
+}
+
+void LoadRawImage(ImageDocument& doc, const QString& path) {
+    ReadRawFile(doc, path);
+    doc.RenderPixels(doc.Pixels);
+    doc.PresentImage();
+}
+
+std::vector<std::uint8_t> RawFileBytes(const ImageDocument& doc) {
+    const int size = SizeForWidth(doc.ImageWidth);
+    if (size == 0) return {};
+    std::vector<std::uint8_t> indices = doc.Pixels;
+    doc.CopyIndicesTo(indices);
+    // The file holds the first `size` bytes of the buffer; where the buffer is shorter (a picture
+    // lower than the table's height, a new 512-wide picture without the trailing bytes) the rest
+    // is zero. A loaded 512-wide picture keeps its trailing bytes this way.
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(size), 0);
+    std::copy_n(indices.begin(), std::min(out.size(), indices.size()), out.begin());
+    return out;
+}
+
+QString SaveRawImage(ImageDocument& doc, const QString& path) {
+    const QString target = CompleteExtension(path, QStringLiteral(".kiv"));
+    const int size = SizeForWidth(doc.ImageWidth);
+    if (size == 0) {
+        throw EditorError(QStringLiteral("A raw picture must be %1 pixels wide; this picture is %2 "
+                                         "pixels wide. Nothing was saved.")
+                              .arg(RawWidthsText())
+                              .arg(doc.ImageWidth));
+    }
+    // The picture is written, and kept once saved, 8-bit indexed. A save that fails leaves the
+    // document as it was: a true-colour picture keeps its colours, Pixels its bytes.
+    Bitmap trueColour;
+    const bool converted = !doc.WorkBitmap.isIndexed();
+    if (converted) {
+        trueColour = doc.WorkBitmap;
+        doc.WorkBitmap.setFormat(PixelFormat::Indexed8);
+    }
+    const std::vector<std::uint8_t> out = RawFileBytes(doc);
+    try {
+        WriteFileAtomically(target, out.data(), out.size());
+    } catch (...) {
+        if (converted) doc.WorkBitmap = std::move(trueColour);
+        throw;
+    }
+    doc.CopyIndicesTo(doc.Pixels);
+    return target;
+}
+
+}  // namespace quarn

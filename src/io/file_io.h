@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class QFile;
+
+namespace quarn {
+
+// Whole-file reads and writes. Writers never damage an existing file: the bytes go to a temporary
+// file in the target's folder, which is renamed over the target only once everything is written.
+// Failures throw EditorError with the path and the reason.
+
+
+// Opens file (its name already set) for reading only. Only regular files are opened: a pipe or a
+// device could block the editor in open() or never end. On failure returns false with the reason.
+bool OpenForReading(QFile& file, QString& reason);
+
+// Reads the whole regular file at path. A file larger than maxBytes is refused before anything is
+// read. Failures throw EditorError naming the file and the reason.
+std::vector<std::uint8_t> ReadWholeFile(const QString& path, std::int64_t maxBytes);
+
+// Writes size bytes of data as the file at path. Every byte is written to a temporary file in the
+// target's folder and stored before one rename replaces the target; on any failure the old file is
+// left byte for byte as it was and no temporary file remains. An existing file keeps its permission
+// bits; a symbolic link stays a link and the file it points to is replaced; a file its user may not
+// write is refused even where the folder would allow replacing it.
+void WriteFileAtomically(const QString& path, const void* data, std::size_t size);
+
+// A user-facing name for a path in messages.
+QString DisplayName(const QString& path);
+
+}  // namespace quarn

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/bitmap.h"
+
+namespace quarn {
+
+// A rectangle in pixels; right and bottom are exclusive, as in every canvas call.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool isEmpty() const { return right <= left || bottom <= top; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+enum class PenStyle { Solid, Dot };
+enum class BrushStyle { Solid, Clear, DiagCross };
+
+struct Pen {
+    PackedColor color = kBlack;
+    int width = 1;
+    PenStyle style = PenStyle::Solid;
+};
+
+struct Brush {
+    PackedColor color = kWhite;
+    BrushStyle style = BrushStyle::Solid;
+};
+
+// Drawing on one Bitmap, with the pen and brush the editor's tools rely on. The canvas refers to
+// its bitmap (it does not own it) and lives as long as the document that owns both: replacing the
+// bitmap's pixels keeps the pen and brush.
+//
+// Every figure is clipped to the bitmap. On an Indexed8 bitmap each colour is stored as the index
+// of its nearest palette entry (NearestIndex); copies between bitmaps move indices, not colours,
+// whenever both palettes agree.
+class Canvas {
+public:
+    explicit Canvas(Bitmap& bitmap) : bitmap_(&bitmap) {}
+
+    Bitmap& bitmap() { return *bitmap_; }
+    const Bitmap& bitmap() const { return *bitmap_; }
+
+    const Pen& pen() const { return pen_; }
+    void setPenColor(PackedColor color) { pen_.color = color; }
+    void setPenWidth(int width) { pen_.width = width < 1 ? 1 : width; }
+    void setPenStyle(PenStyle style) { pen_.style = style; }
+
+    const Brush& brush() const { return brush_; }
+    // Giving a brush a colour makes a clear brush solid.
+    void setBrushColor(PackedColor color);
+    // Making a brush clear makes its colour white.
+    void setBrushStyle(BrushStyle style);
+
+    // Back to a new canvas's pen and brush: black solid pen one pixel wide, white solid brush.
+    void resetTools() {
+        pen_ = Pen{};
+        brush_ = Brush{};
+    }
+
+    // The colour at (x, y), or kInvalidColor outside the bitmap.
+    static constexpr PackedColor kInvalidColor = 0xFFFFFFFF;
+    PackedColor pixel(int x, int y) const;
+    void setPixel(int x, int y, PackedColor color);
+
+    // Fills r with the brush; a clear brush fills nothing, a hatched brush paints only its hatch
+    // lines and leaves the pixels between them as they were.
+    void fillRect(const Rect& r);
+    // Outline with the pen (columns left..right-1, rows top..bottom-1), interior with the brush.
+    // A pen wider than one pixel is centred on that outline with round corners, so a one-pixel
+    // rectangle drawn with pen width w is a dot w pixels across.
+    void rectangle(const Rect& r);
+    // The ellipse inscribed in r (right column and bottom row outside): outline with the pen,
+    // inside with the brush. An empty r draws nothing.
+    void ellipse(const Rect& r);
+    // The part of the outline of the ellipse inscribed in r that runs counter-clockwise (as seen
+    // on the bitmap, rows growing downwards) from the ray from its centre towards (startX, startY)
+    // to the ray towards (endX, endY); the whole outline when both rays are alike.
+    void arc(const Rect& r, int startX, int startY, int endX, int endY);
+
+    // Fills with the brush the area of pixels 4-connected to (x, y) that equal it, when (x, y)
+    // shows `color` (otherwise nothing). On an Indexed8 bitmap pixels are compared by index, so
+    // an entry that repeats another's colour bounds the area. A hatched brush paints the area's
+    // hatch lines only.
+    void floodFill(int x, int y, PackedColor color);
+
+    void moveTo(int x, int y) {
+        penX_ = x;
+        penY_ = y;
+    }
+    // A line from the pen position to (x, y); the pen moves to (x, y). A one-pixel pen covers the
+    // start and stops before (x, y) (a dotted one three pixels on, three off); a wider pen is
+    // centred on the line with round ends, so even a line of no length is a dot.
+    void lineTo(int x, int y);
+    int penX() const { return penX_; }
+    int penY() const { return penY_; }
+
+    // Copies source unscaled with its top-left pixel at (x, y).
+    void draw(int x, int y, const Bitmap& source);
+    // Copies source into dest, each pixel becoming a block of dest.width() / source.width() by
+    // dest.height() / source.height() pixels when those are whole factors (nearest pixel
+    // otherwise).
+    void stretchDraw(const Rect& dest, const Bitmap& source);
+
+private:
+    Bitmap* bitmap_;
+    Pen pen_;
+    Brush brush_;
+    int penX_ = 0;
+    int penY_ = 0;
+};
+
+}  // namespace quarn

@@ -1,0 +1,119 @@
+#include "ui/image_view.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace quarn {
+
+namespace {
+
+QScrollBar* MakeBar(Qt::Orientation orientation, const char* name, QWidget* parent) {
+    auto* bar = new QScrollBar(orientation, parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setRange(0, 0);
+    bar->setPageStep(0);
+    bar->hide();
+    return bar;
+}
+
+// The view pixel under the pointer; positions left of or above the view are negative.
+QPoint PixelOf(QPointF p) {
+    return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+}
+QPoint PixelOf(const QMouseEvent* event) {
+    return PixelOf(event->position());
+}
+
+}  // namespace
+
+ImageView::ImageView(const Bitmap& shown, QWidget* barsParent)
+    : QWidget(barsParent),
+      shown_(shown),
+      horizontal_(MakeBar(Qt::Horizontal, "HorzScrollBar", barsParent)),
+      vertical_(MakeBar(Qt::Vertical, "VertScrollBar", barsParent)) {
+    setObjectName(QStringLiteral("Image1"));
+    setMouseTracking(true);
+    // The view picture covers what it covers; the rest shows the window's background.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void ImageView::setBarVisible(Bar which, bool visible) {
+    bar(which)->setVisible(visible);
+}
+
+void ImageView::setBarMaximum(Bar which, int maximum) {
+    // Pulls the position down (emitting valueChanged) when the new maximum is below it.
+    bar(which)->setMaximum(std::max(0, maximum));
+}
+
+int ImageView::barPosition(Bar which) const {
+    return bar(which)->value();
+}
+
+void ImageView::viewChanged() {
+    stale_ = true;
+    update();
+    emit viewRedrawn();
+}
+
+void ImageView::setGridSource(std::function<std::optional<PixelGrid>()> source) {
+    gridSource_ = std::move(source);
+    viewChanged();
+}
+
+const QImage& ImageView::shownImage() {
+    if (stale_) {
+        image_.render(shown_);
+        if (gridSource_) {
+            if (const auto grid = gridSource_()) DrawPixelGrid(image_.image(), *grid);
+        }
+        stale_ = false;
+    }
+    return image_.image();
+}
+
+void ImageView::paintEvent(QPaintEvent*) {
+    // Several changes between two paints (a redraw nested in another) are rendered once.
+    const QImage& image = shownImage();
+    if (image.isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, image);
+}
+
+void ImageView::mousePressEvent(QMouseEvent* event) {
+    emit mousePressed(event->button(), event->modifiers(), PixelOf(event));
+}
+
+void ImageView::mouseMoveEvent(QMouseEvent* event) {
+    // While a button is held Qt keeps sending moves from outside the view too.
+    const QPoint at = PixelOf(event);
+    if (rect().contains(at))
+        pointer_ = at;
+    else
+        pointer_.reset();
+    emit mouseMoved(event->buttons(), event->modifiers(), PixelOf(event));
+}
+
+void ImageView::mouseReleaseEvent(QMouseEvent* event) {
+    emit mouseReleased(event->button(), event->modifiers(), PixelOf(event));
+}
+
+void ImageView::wheelEvent(QWheelEvent* event) {
+    const QPoint at = PixelOf(event->position());
+    if (rect().contains(at)) pointer_ = at;
+    emit wheelTurned(event->angleDelta(), event->modifiers(), at);
+    event->accept();
+}
+
+void ImageView::leaveEvent(QEvent* event) {
+    pointer_.reset();
+    QWidget::leaveEvent(event);
+    emit pointerLeft();
+}
+
+}  // namespace quarn

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "ui/pixel_grid.h"
+#include "core/bitmap.h"
+#include "document/view_image.h"
+#include "document/view_port.h"
+
+class QScrollBar;
+
+namespace quarn {
+
+// The main window's view control (Image1): shows the document's view picture unscaled at its
+// top-left corner and owns the two scroll bars that the document's redraw sets. Coordinates are
+// view pixels, the pointer's own coordinates; picture coordinates are the document's business.
+//
+// The bars are siblings of the view, not children: they keep their own visibility when the view
+// is hidden. Both have minimum 0 and page step 0, and a maximum is never set below 0 (Qt would
+// lower the minimum with it). Setting a maximum below a bar's position moves the position and
+// emits valueChanged at once, so a handler connected to it runs inside the caller's redraw.
+//
+// Pointer events are forwarded as signals, moves without a button held included (mouse
+// tracking is on), for the drawing tools to connect to; so are the wheel and the pointer's
+// leaving. The view remembers where the pointer last was over it, for the pointer read-out.
+//
+// A pixel grid can be laid over the screen's picture (never over the view picture itself, which
+// the tools read): the grid source, asked at every rendering, says where the picture lies.
+class ImageView : public QWidget, public ViewPort {
+    Q_OBJECT
+
+public:
+    // shown is the picture to paint (the document's ViewBitmap); it must outlive the view. The
+    // bars are created hidden as children of barsParent.
+    ImageView(const Bitmap& shown, QWidget* barsParent);
+
+    QScrollBar* horizontalBar() const { return horizontal_; }
+    QScrollBar* verticalBar() const { return vertical_; }
+
+    // ViewPort
+    int viewWidth() const override { return width(); }
+    int viewHeight() const override { return height(); }
+    void setBarVisible(Bar bar, bool visible) override;
+    void setBarMaximum(Bar bar, int maximum) override;
+    int barPosition(Bar bar) const override;
+    // Marks the screen's picture stale; it is rendered again once, at the next paint.
+    void viewChanged() override;
+
+    // The picture the next paint draws (rendered now if the view changed since the last one),
+    // with the pixel grid when the grid source gives one.
+    const QImage& shownImage();
+
+    // Asked at every rendering; no grid while it gives nothing. Call viewChanged() when what it
+    // gives changes without a redraw.
+    void setGridSource(std::function<std::optional<PixelGrid>()> source);
+
+    // The view pixel the pointer was last seen over; nothing once it has left the view.
+    std::optional<QPoint> pointerPosition() const { return pointer_; }
+
+signals:
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    // buttons holds the buttons down during the move (none while merely hovering).
+    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint position);
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    // A wheel turn over the view: angleDelta in eighths of a degree (120 a notch), as Qt gives it.
+    void wheelTurned(QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPoint position);
+    void pointerLeft();
+    // The view picture changed (the document redrew it); emitted once per redraw.
+    void viewRedrawn();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QScrollBar* bar(Bar which) const { return which == Bar::Horizontal ? horizontal_ : vertical_; }
+
+    const Bitmap& shown_;
+    ViewImage image_;
+    bool stale_ = true;
+    std::function<std::optional<PixelGrid>()> gridSource_;
+    std::optional<QPoint> pointer_;
+    QScrollBar* horizontal_;
+    QScrollBar* vertical_;
+};
+
+}  // namespace quarn

@@ -1,0 +1,198 @@
+#include "ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "ui/image_view.h"
+#include "ui/palette_panel.h"
+#include "dialogs/about_box.h"
+#include "dialogs/new_image_dialog.h"
+#include "document/image_document.h"
+#include "widgets/command.h"
+#include "widgets/form_style.h"
+
+namespace quarn {
+
+namespace {
+
+// The window's outer size is 867 x 736 (at least 803 x 700), frame included. Qt sizes the inside,
+// so the frame is taken off: 4 pixels on each side, a 19-pixel caption and a 20-pixel menu bar,
+// which leaves an area of 859 x 689 below the menu bar (795 x 653 at the least). Qt's own menu bar
+// is added on top of that area, whatever its height on this platform, so the controls below it
+// keep their places and sizes.
+constexpr int kAreaWidth = 859;
+constexpr int kAreaHeight = 689;
+constexpr int kMinAreaWidth = 795;
+constexpr int kMinAreaHeight = 653;
+
+// Image1 is 705 x 662 at the initial size and grows with the window (anchored to all four
+// edges): the space to its right and below it stays as at the start.
+constexpr int kViewWidth = 705;
+constexpr int kViewHeight = 662;
+constexpr int kViewRightGap = kAreaWidth - kViewWidth;
+constexpr int kViewBottomGap = kAreaHeight - kViewHeight;
+constexpr int kBarThickness = 17;
+// The right-hand panel is aligned to the right edge, full height.
+constexpr int kPanelWidth = 131;
+
+const QString kClosingQuestion =
+    QStringLiteral("Your image will be lost!\r Do you want to save it first?");
+const QString kClosingCaption = QStringLiteral("Are you sure?");
+
+}  // namespace
+
+Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* parent)
+    : QMainWindow(parent), doc(document), prompts(userPrompts) {
+    setObjectName(QStringLiteral("frm_Main"));
+    setWindowTitle(QString::fromLatin1(kEditorTitle));
+    // The right-hand panel's places and sizes are laid out for an 8-point font.
+    UseFormFont(*this);
+    CreateControls();
+    CreateMenus();
+    ConnectUndoRedo();
+
+    const int menuHeight = menuBar()->sizeHint().height();
+    setMinimumSize(kMinAreaWidth, kMinAreaHeight + menuHeight);
+    resize(kAreaWidth, kAreaHeight + menuHeight);
+    // Places the controls now, so the view has its size before the window is first shown.
+    layout()->activate();
+    PlaceControls();
+    CentreOnScreen(*this);
+
+    doc.View = Image1;
+    RunHandler(&Tfrm_Main::FormCreate);
+    AboutBox = new TAboutBox(this);
+    frm_New = new Tfrm_New(doc, prompts, this);
+    CreatePictureWindows();
+}
+
+Tfrm_Main::~Tfrm_Main() {
+    RunHandler(&Tfrm_Main::FormDestroy);
+    // The view outlives this part of the window by a moment: what it would report or ask while
+    // the window is taken down (a leave event as the window hides) must not reach it any more.
+    Image1->setGridSource({});
+    disconnect(Image1, nullptr, this, nullptr);
+    // The document outlives the window: it must not reach the view, the palette panel or the
+    // prompts any more.
+    if (doc.View == Image1) {
+        doc.View = nullptr;
+        doc.PalettePanelRepaint = nullptr;
+    }
+}
+
+void Tfrm_Main::CreateControls() {
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(area);
+    area->installEventFilter(this);
+
+    Image1 = new ImageView(doc.ViewBitmap, area);
+    Image1->hide();   // until the window is first shown
+    Image1->lower();  // the bars overlap its last column and row
+    connect(Image1->horizontalBar(), &QScrollBar::valueChanged, this,
+            [this] { RunHandler(&Tfrm_Main::HorzScrollBarChange); });
+    connect(Image1->verticalBar(), &QScrollBar::valueChanged, this,
+            [this] { RunHandler(&Tfrm_Main::VertScrollBarChange); });
+
+    Panel1 = new QWidget(area);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    CreatePalettePanel();
+    CreateZoomButtons();
+    CreateToolControls();
+    CreateComfortControls();
+}
+
+void Tfrm_Main::PlaceControls() {
+    const QSize area = centralWidget()->size();
+    const int viewWidth = std::max(0, area.width() - kViewRightGap);
+    const int viewHeight = std::max(0, area.height() - kViewBottomGap);
+    Image1->setGeometry(0, 0, viewWidth, viewHeight);
+    // Vertical bar at x 704 at the start, anchored top, right and bottom; horizontal bar at
+    // y 661, anchored left, right and bottom.
+    Image1->verticalBar()->setGeometry(viewWidth - 1, 0, kBarThickness, viewHeight);
+    Image1->horizontalBar()->setGeometry(0, viewHeight - 1, viewWidth, kBarThickness);
+    Panel1->setGeometry(area.width() - kPanelWidth, 0, kPanelWidth, area.height());
+    PlaceReadout();
+}
+
+bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize) PlaceControls();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Tfrm_Main::RunHandler(void (Tfrm_Main::*handler)()) {
+    RunCommand(prompts, this, [this, handler] { (this->*handler)(); });
+}
+
+void Tfrm_Main::FormCreate() {
+    doc.ProgramDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    // Files dropped on the window are taken by the drop handler of the clipboard and drop code.
+    setAcceptDrops(true);
+    // Qt paints every window double-buffered already.
+    doc.ImageSaved = 1;
+}
+
+void Tfrm_Main::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // A window shows again when it is restored; the start-up work belongs to the first showing.
+    if (shown_) return;
+    shown_ = true;
+    RunHandler(&Tfrm_Main::FormShow);
+}
+
+void Tfrm_Main::FormShow() {
+    // The panel's first paint: the grid of the all-black start palette, entry 0 current.
+    Panel2->PalImagePaint();
+    Image1->show();
+    doc.ZoomFactor = 1;
+    Image1->verticalBar()->setMinimum(0);
+}
+
+void Tfrm_Main::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    RunHandler(&Tfrm_Main::FormPaint);
+}
+
+void Tfrm_Main::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    // An error while asking keeps the window open: the picture is not given up by accident.
+    RunCommand(prompts, this, [this, &mayClose] { mayClose = FormClose(); });
+    event->setAccepted(mayClose);
+}
+
+bool Tfrm_Main::FormClose() {
+    if (!Undo1->isEnabled() && !Redo1->isEnabled() && doc.ImageSaved == 1) return true;
+    switch (prompts.question(this, kClosingQuestion, kClosingCaption)) {
+        case Prompts::Answer::Yes:
+            // A save that is cancelled or fails (its error shown) leaves ImageSaved at 0.
+            RunHandler(&Tfrm_Main::Saveas1Click);
+            return doc.ImageSaved != 0;
+        case Prompts::Answer::No:
+            return true;
+        case Prompts::Answer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void Tfrm_Main::FormDestroy() {
+    setAcceptDrops(false);
+}
+
+void Tfrm_Main::HorzScrollBarChange() {
+    doc.ViewOffsetX = Image1->horizontalBar()->value();
+    doc.RedrawView(doc.ZoomFactor);
+}
+
+void Tfrm_Main::VertScrollBarChange() {
+    doc.ViewOffsetY = Image1->verticalBar()->value();
+    doc.RedrawView(doc.ZoomFactor);
+}
+
+}  // namespace quarn

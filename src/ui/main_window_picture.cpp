@@ -1,0 +1,85 @@
+// The commands of the Picture menu (Resize, Resize 2, Histogram, Change depth) and Help > About,
+// with the windows they show.
+
+#include <QAction>
+
+#include "ui/main_window.h"
+#include "dialogs/about_box.h"
+#include "operations/colour_depth.h"
+#include "dialogs/depth_dialog.h"
+#include "operations/histogram.h"
+#include "dialogs/histogram_window.h"
+#include "operations/resize.h"
+#include "dialogs/resize_dialog.h"
+#include "document/image_document.h"
+
+namespace quarn {
+
+namespace {
+
+// After a command changed the picture: the change is unsaved, so the closing question protects
+// it, and the view shows the new picture at once.
+void ShowChangedPicture(Tfrm_Main& window) {
+    window.doc.ImageSaved = 0;
+    window.Saveas1->setEnabled(true);
+    window.doc.PresentImage();
+}
+
+using ResizeOperation = bool (*)(ImageDocument&, int, int);
+
+void RunResize(Tfrm_Main& window, ResizeOperation resize) {
+    ImageDocument& doc = window.doc;
+    if (doc.ViewBitmap.isEmpty()) return;  // no picture shown
+    window.frm_Res->exec();
+    // Both 0 (Cancel, or "0" in both fields) changes nothing. A refused size or scale throws
+    // before the picture changes.
+    if (!resize(doc, doc.ResizeWidth, doc.ResizeHeight)) return;
+    ShowChangedPicture(window);
+}
+
+}  // namespace
+
+void Tfrm_Main::CreatePictureWindows() {
+    // The About box is created before the New Image dialog, by the constructor.
+    frm_Res = new Tfrm_Res(doc, prompts, this);
+    Form1 = new TForm1(doc, prompts, this);
+    Histogram = new THistogram(this);
+
+    ConnectCommand(Resize1, &Tfrm_Main::Resize1Click);
+    ConnectCommand(Resize2, &Tfrm_Main::Resize2Click);
+    ConnectCommand(Histogram1, &Tfrm_Main::Histogram1Click);
+    ConnectCommand(ChangeDepth, &Tfrm_Main::ChangeDepthClick);
+    ConnectCommand(about1, &Tfrm_Main::about1Click);
+}
+
+void Tfrm_Main::Resize1Click() {
+    RunResize(*this, &ResizeNearest);
+}
+
+void Tfrm_Main::Resize2Click() {
+    RunResize(*this, &ResizeTruncated);
+}
+
+void Tfrm_Main::ChangeDepthClick() {
+    if (doc.ViewBitmap.isEmpty()) return;  // no picture shown
+    Form1->exec();
+    // NewDepth 0: no depth chosen yet, nothing to do.
+    if (!quarn::ChangeDepth(doc, doc.NewDepth)) return;
+    ShowChangedPicture(*this);
+}
+
+void Tfrm_Main::Histogram1Click() {
+    const BrightnessCounts counts = CountBrightness(doc.WorkBitmap);
+    // The chart is cleared and the labels shown before the bars are scaled: a picture with no
+    // pixels has no scale (the division error is shown) and leaves the cleared chart.
+    Histogram->ShowCleared(LargestCount(counts));
+    Histogram->ShowBars(HistogramBarHeights(counts));
+    Histogram->exec();
+}
+
+void Tfrm_Main::about1Click() {
+    AboutBox->SetTexts();
+    AboutBox->exec();
+}
+
+}  // namespace quarn

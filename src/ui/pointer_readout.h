@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <optional>
+
+namespace quarn {
+
+class ImageDocument;
+
+// The two lines of the pointer read-out under the options box.
+struct PointerReadout {
+    QString place;  // the picture pixel under the pointer, "123, 45"; empty when there is none
+    QString pixel;  // its index and colour, "#37  208 64 12"; else the picture's size, "640 × 480"
+};
+
+// What the read-out shows for the pointer at view point viewPoint (nothing: the pointer is not
+// over the view). The pixel is read from WorkBitmap at the picture point the view point lies on,
+// at the current zoom and offsets; a view point beyond the picture's right or bottom edge names
+// no pixel and shows the size. With no picture both lines are empty.
+PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewPoint);
+
+}  // namespace quarn

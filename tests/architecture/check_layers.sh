@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The shape of src/: each folder is one library and may include only itself and the libraries
+# below it (the order drawn in src/CMakeLists.txt), so no include points up and no cycle can form.
+# The libraries below widgets/ include no widget header, so the command-line tool, the tests and
+# the benchmarks link them without a display. Every source file but the editor's main.cpp keeps
+# its code in namespace quarn.
+set -uo pipefail
+src=${1:?usage: check_layers.sh SRC-DIR}
+cd "$src" || exit 2
+
+declare -A may=(
+  [core]="core"
+  [io]="io core"
+  [raster]="raster core"
+  [formats]="formats raster io core"
+  [document]="document formats raster io core"
+  [operations]="operations document formats raster io core"
+  [tools]="tools document formats raster io core"
+  [widgets]="widgets core"
+  [dialogs]="dialogs widgets operations document formats raster io core"
+  [ui]="ui dialogs widgets tools operations document formats raster io core"
+  [cli]="cli operations document formats raster io core"
+  [app]="app ui dialogs widgets tools operations document formats raster io core"
+)
+widget_free="core io raster formats document operations tools cli"
+
+status=0
+for dir in */; do
+  dir=${dir%/}
+  if [ -z "${may[$dir]+x}" ]; then
+    echo "src/$dir: a folder that is no known library; add it to this check and src/CMakeLists.txt"
+    status=1
+    continue
+  fi
+  while IFS= read -r -d '' file; do
+    while IFS= read -r include; do
+      target=${include%%/*}
+      case " ${may[$dir]} " in
+        *" $target "*) ;;
+        *) echo "src/$file includes \"$include\": $dir may include only ${may[$dir]}"; status=1 ;;
+      esac
+    done < <(sed -n 's/^#include "\([a-z_]*\/[^"]*\)".*/\1/p' "$file")
+    if [[ " $widget_free " == *" $dir "* ]] &&
+       grep -qE '^#include <(QtWidgets|QWidget|QApplication|QDialog|QMainWindow|QAction|QMenu|QLabel|QPushButton|QClipboard|QGuiApplication)' "$file"; then
+      echo "src/$file: $dir uses no widgets and needs no display"
+      status=1
+    fi
+    if [ "$file" != app/main.cpp ] && ! grep -q '^namespace quarn' "$file"; then
+      echo "src/$file: code outside namespace quarn"
+      status=1
+    fi
+  done < <(find "$dir" -name '*.h' -print0 -o -name '*.cpp' -print0)
+done
+[ $status -eq 0 ] && echo "every include points down; the widget-free libraries use no widgets"
+exit $status

@@ -31,13 +31,11 @@ constexpr std::array<QRgb, 16> kIconColours{
 
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About..."));
-    // A dialog border with no buttons in the caption: the box is left through "CLOSE".
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+// A dialog border with no buttons in the title bar: the box is left through "CLOSE".
+TAboutBox::TAboutBox(QWidget* parent)
+    : FormDialog(nullptr, "AboutBox", QStringLiteral("About..."),
+                 Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint, parent) {
     setFixedSize(kClientWidth, kClientHeight);
-    UseFormFont(*this);
     CreateControls();
 }
 
@@ -103,9 +101,8 @@ void TAboutBox::CreateControls() {
     BottomLine = label("BottomLine", QStringLiteral("Comments"), {8, 136, 353, 13});
     for (QLabel* comment : {Comments, Comments2, Comments3, Comments4}) comment->setWordWrap(true);
 
-    OKButton = new QPushButton(QStringLiteral("CLOSE"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(151, 180, 75, 25);
+    OKButton = AddButton("OKButton", QStringLiteral("CLOSE"), {151, 180, 75, 25});
+    OKButton->setAutoDefault(true);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <QPixmap>
+
+#include "widgets/form_dialog.h"
 
 class QFrame;
 class QLabel;
@@ -15,7 +16,7 @@ namespace quarn {
 //
 // Created once and kept for the whole run. Controls sit at fixed places in pixels (no layouts);
 // the labels are children of Panel1.
-class TAboutBox : public QDialog {
+class TAboutBox : public FormDialog {
     Q_OBJECT
 
 public:

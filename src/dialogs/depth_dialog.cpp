@@ -6,9 +6,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "document/image_document.h"
 #include "operations/colour_depth.h"
-#include "widgets/command.h"
 #include "widgets/form_style.h"
 #include "widgets/label_fit.h"
 
@@ -16,40 +14,28 @@ namespace quarn {
 
 namespace {
 
-// The window is 262 x 122 with its frame; Qt sizes the inside, so the frame (4 pixels on each
-// side and a 19-pixel caption) is taken off.
-constexpr int kClientWidth = 262 - 8;
-constexpr int kClientHeight = 122 - 27;
+constexpr QSize kClientSize = ClientSizeOf(262, 122);
 // Where the window is shown, on the screen.
 constexpr QPoint kScreenPlace{192, 110};
 
 }  // namespace
 
-TForm1::TForm1(ImageDocument& document, Prompts& userPrompts, QWidget* parent)
-    : QDialog(parent), doc(document), prompts(userPrompts) {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("New Depth"));
-    // An ordinary resizable window with the usual title-bar buttons.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    resize(kClientWidth, kClientHeight);
+// An ordinary resizable window with the usual title-bar buttons.
+TForm1::TForm1(Prompts& userPrompts, QWidget* parent)
+    : FormDialog(&userPrompts, "Form1", QStringLiteral("New Depth"),
+                 Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                     Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint,
+                 parent),
+      prompts(userPrompts) {
+    resize(kClientSize);
     move(kScreenPlace);
-    UseFormFont(*this);
     CreateControls();
 }
 
 void TForm1::CreateControls() {
     // Created in tab order: "OK", the list, "Cancel".
-    auto button = [this](const char* name, const QString& caption, QRect place) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        // Neither button is a default one: Enter presses nothing.
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->setGeometry(place);
-        return b;
-    };
-    Button1 = button("Button1", QStringLiteral("OK"), {8, 56, 89, 25});
+    // Neither button is a default one: Enter presses nothing.
+    Button1 = AddButton("Button1", QStringLiteral("OK"), {8, 56, 89, 25});
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -63,11 +49,9 @@ void TForm1::CreateControls() {
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setGeometry(112, 16, 137, ComboBox1->sizeHint().height());
 
-    Cancel = button("Cancel", QStringLiteral("Cancel"), {160, 56, 89, 25});
+    Cancel = AddButton("Cancel", QStringLiteral("Cancel"), {160, 56, 89, 25});
 
-    Label1 = new QLabel(QStringLiteral("New depth:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(48, 16, 55, 13);
+    Label1 = AddLabel("Label1", QStringLiteral("New depth:"), {48, 16, 55, 13});
     FitLabelToText(*Label1, ComboBox1->x() - 1);  // it may grow up to the list
 
     setTabOrder(Button1, ComboBox1);
@@ -82,10 +66,6 @@ void TForm1::CreateControls() {
     connect(Cancel, &QPushButton::clicked, this, [this] { RunHandler(&TForm1::CancelClick); });
 }
 
-void TForm1::RunHandler(void (TForm1::*handler)()) {
-    RunCommand(prompts, this, [this, handler] { (this->*handler)(); });
-}
-
 void TForm1::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A restore from the task bar is not a new use of the dialog.
@@ -95,7 +75,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormActivate() {
-    SavedDepth = doc.NewDepth;
+    SavedDepth = NewDepth;
     ComboBox1Change();
 }
 
@@ -103,7 +83,13 @@ void TForm1::ComboBox1Change() {
     // The item the box shows; text typed into it that names no item selects none.
     const int index = ComboBox1->findText(ComboBox1->currentText());
     if (index < 0 || index > kMaxDepth - kMinDepth) return;
-    doc.NewDepth = index + kMinDepth;
+    NewDepth = index + kMinDepth;
+}
+
+std::optional<int> TForm1::Ask() {
+    exec();
+    if (NewDepth == 0) return std::nullopt;
+    return NewDepth;
 }
 
 void TForm1::Button1Click() {
@@ -111,7 +97,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::CancelClick() {
-    doc.NewDepth = SavedDepth;
+    NewDepth = SavedDepth;
     reject();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include <optional>
 
+#include "widgets/form_dialog.h"
 #include "widgets/prompts.h"
 
 class QComboBox;
@@ -10,22 +11,24 @@ class QPushButton;
 
 namespace quarn {
 
-class ImageDocument;
-
 // The "New Depth" dialog (Form1): the number of bits per colour channel, 1 to 8, for the Change
-// depth command, handed over in the document's NewDepth (0: none chosen yet).
+// depth command, returned by Ask (nothing while no depth has ever been chosen).
 //
-// Created once and kept for the whole run; the list keeps its selection between uses. Each
-// showing (every exec(), not a regain of focus) runs FormActivate, which remembers NewDepth in
-// SavedDepth and sets NewDepth from the list again. "OK" and the close box leave NewDepth as the
-// list set it; "Cancel" (and Escape) puts back SavedDepth.
+// Created once and kept for the whole run; the list and NewDepth keep their values between uses.
+// Each showing (every exec(), not a regain of focus) runs FormActivate, which remembers NewDepth
+// in SavedDepth and sets NewDepth from the list again. "OK" and the close box leave NewDepth as
+// the list set it; "Cancel" (and Escape) puts back SavedDepth. The command applies whatever depth
+// the dialog holds when it closes, so a cancelled use applies the previous depth again.
 //
 // Controls sit at fixed places in pixels (no layouts). Focus starts on "OK".
-class TForm1 : public QDialog {
+class TForm1 : public FormDialog {
     Q_OBJECT
 
 public:
-    TForm1(ImageDocument& doc, Prompts& prompts, QWidget* parent = nullptr);
+    TForm1(Prompts& prompts, QWidget* parent = nullptr);
+
+    // Shows the dialog modally; the depth it holds afterwards, nothing when none was ever chosen.
+    std::optional<int> Ask();
 
     // Handlers, named after the component and the event.
     void FormActivate();
@@ -33,8 +36,9 @@ public:
     void Button1Click();
     void CancelClick();
 
-    ImageDocument& doc;
     Prompts& prompts;
+    // The depth chosen, 1 to 8; 0 while none has been chosen.
+    int NewDepth = 0;
     // NewDepth as it was when the dialog was last shown; 0 at start.
     int SavedDepth = 0;
 
@@ -49,7 +53,6 @@ protected:
 
 private:
     void CreateControls();
-    void RunHandler(void (TForm1::*handler)());
 };
 
 }  // namespace quarn

@@ -13,10 +13,8 @@ namespace quarn {
 
 namespace {
 
-// The window is 305 x 367 with its frame; Qt sizes the inside, so the frame (4 pixels on each
-// side and a 19-pixel caption) is taken off.
-constexpr int kClientWidth = 305 - 8;
-constexpr int kClientHeight = 367 - 27;
+constexpr QSize kClientSize = ClientSizeOf(305, 367);
+constexpr int kClientWidth = kClientSize.width();
 // The vertical axis covers column 0 from row 0 to the row above the baseline; the horizontal axis
 // covers the baseline from column 0 to the last bar's column.
 constexpr int kAxisTop = 0;
@@ -24,13 +22,11 @@ constexpr int kAxisRight = BarColumn(255);
 
 }  // namespace
 
-THistogram::THistogram(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Histogram"));
-    setWindowTitle(QStringLiteral("Histogram"));
-    // A caption with no buttons in it: the window is left through "OK".
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(kClientWidth, kClientHeight);
-    UseFormFont(*this);
+// A title bar with no buttons in it: the window is left through "OK".
+THistogram::THistogram(QWidget* parent)
+    : FormDialog(nullptr, "Histogram", QStringLiteral("Histogram"),
+                 Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint, parent) {
+    setFixedSize(kClientSize);
     CreateControls();
 }
 
@@ -57,9 +53,8 @@ void THistogram::CreateControls() {
     FitLabelToText(*Label2, Image3->x() + kChartSize - 1);
     FitLabelToText(*Label4, kClientWidth - 1);
 
-    OK = new QPushButton(QStringLiteral("OK"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    OK->setGeometry(104, 296, 81, 33);
+    OK = AddButton("OK", QStringLiteral("OK"), {104, 296, 81, 33});
+    OK->setAutoDefault(true);  // Enter while it has the focus presses it
     connect(OK, &QPushButton::clicked, this, [this] { OKClick(); });
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDialog>
-
 #include "operations/histogram.h"
+#include "widgets/form_dialog.h"
 #include "widgets/paint_box.h"
 
 class QLabel;
@@ -19,7 +18,7 @@ namespace quarn {
 // first run of the command, then stay visible. Image3 paints a 265 x 265 chart from the bar
 // heights it was given (ChartBars, in chart pixels as histogram.h places them); its paint only
 // paints. Controls sit at fixed places in pixels (no layouts).
-class THistogram : public QDialog {
+class THistogram : public FormDialog {
     Q_OBJECT
 
 public:

@@ -41,16 +41,15 @@ constexpr int kEntryZeroY = 5;
 
 }  // namespace
 
+// A fixed border with the close box alone in the title bar.
 Tfrm_New::Tfrm_New(ImageDocument& document, Prompts& userPrompts, QWidget* parent)
-    : QDialog(parent), doc(document), prompts(userPrompts) {
-    setObjectName(QStringLiteral("frm_New"));
-    setWindowTitle(QStringLiteral("New Image"));
-    // A fixed border with the close box alone in the title bar.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    : FormDialog(
+          &userPrompts, "frm_New", QStringLiteral("New Image"),
+          Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
+          parent),
+      doc(document),
+      prompts(userPrompts) {
     setFixedSize(402, 263);
-    // The controls' places and sizes are laid out for an 8-point font.
-    UseFormFont(*this);
     CreateControls();
     ConnectHandlers();
 }
@@ -111,17 +110,9 @@ void Tfrm_New::CreateControls() {
     NewPal->setGeometry(104, 184, 249, NewPal->sizeHint().height());
 
     // No button is a default one: Enter presses nothing.
-    auto button = [](const char* name, const QString& caption, QWidget* parent, QRect place) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->setGeometry(place);
-        return b;
-    };
-    Button1 = button("Button1", QStringLiteral("..."), GroupBox1, {360, 184, 17, 17});
-    OkButton = button("OkButton", QStringLiteral("Create"), this, {16, 232, 73, 25});
-    CancelButton = button("CancelButton", QStringLiteral("Cancel"), this, {216, 232, 73, 25});
+    Button1 = AddButton("Button1", QStringLiteral("..."), {360, 184, 17, 17}, GroupBox1);
+    OkButton = AddButton("OkButton", QStringLiteral("Create"), {16, 232, 73, 25});
+    CancelButton = AddButton("CancelButton", QStringLiteral("Cancel"), {216, 232, 73, 25});
 }
 
 void Tfrm_New::ConnectHandlers() {
@@ -146,10 +137,6 @@ void Tfrm_New::ConnectHandlers() {
             [this] { RunHandler(&Tfrm_New::CancelButtonClick); });
 }
 
-void Tfrm_New::RunHandler(void (Tfrm_New::*handler)()) {
-    RunCommand(prompts, this, [this, handler] { (this->*handler)(); });
-}
-
 void Tfrm_New::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A restore from the task bar is not a new use of the dialog.
@@ -165,7 +152,7 @@ PackedColor Tfrm_New::BackgroundColour() const {
 void Tfrm_New::FormActivate() {
     ImageSizeChange();
     Quarn1Pal->setChecked(true);  // runs Quarn1PalClick unless it was selected already
-    doc.NewImageColor = kBlack;
+    NewImageColor = kBlack;
     // The swatch shows at once the colour that Create would use.
     pb_colorPaint();
 }
@@ -221,7 +208,7 @@ void Tfrm_New::PalImagePaint() {
 void Tfrm_New::PalImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
     // Every button picks; the lines between the cells pick nothing.
     if (IsPaletteGridSeparator(x, y)) return;
-    doc.NewImageColor = PaletteGridColorAt(PreviewBitmap, x, y, BackgroundColour());
+    NewImageColor = PaletteGridColorAt(PreviewBitmap, x, y, BackgroundColour());
     pb_colorPaint();
 }
 
@@ -230,22 +217,25 @@ void Tfrm_New::pb_colorPaint() {
     pb_color->update();
 }
 
+std::optional<NewImageChoice> Tfrm_New::Ask() {
+    chosen_.reset();
+    exec();
+    return chosen_;
+}
+
 void Tfrm_New::OkButtonClick() {
-    doc.ImageWidth = NewWidth;
-    doc.ImageHeight = NewHeight;
-    doc.NewImageAccepted = 1;
-    doc.NewPalettePath = PreviewPalettePath;
+    chosen_ = NewImageChoice{NewWidth, NewHeight, PreviewPalettePath, NewImageColor};
     accept();
 }
 
 void Tfrm_New::CancelButtonClick() {
+    chosen_.reset();
     reject();
 }
 
 void Tfrm_New::ShowPreviewColor() {
     PalImagePaint();
-    doc.NewImageColor =
-        PaletteGridColorAt(PreviewBitmap, kEntryZeroX, kEntryZeroY, BackgroundColour());
+    NewImageColor = PaletteGridColorAt(PreviewBitmap, kEntryZeroX, kEntryZeroY, BackgroundColour());
     pb_colorPaint();
 }
 
@@ -253,7 +243,7 @@ void Tfrm_New::FillSwatch() {
     if (SwatchBitmap.width() != kSwatchWidth || SwatchBitmap.height() != kSwatchHeight)
         SwatchBitmap = Bitmap(kSwatchWidth, kSwatchHeight, PixelFormat::TrueColor);
     Canvas canvas(SwatchBitmap);
-    canvas.setBrushColor(doc.NewImageColor);
+    canvas.setBrushColor(NewImageColor);
     canvas.fillRect({0, 0, kSwatchWidth, kSwatchHeight});
 }
 

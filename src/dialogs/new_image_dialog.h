@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "core/bitmap.h"
 #include "core/palette_entry.h"
+#include "operations/new_image.h"
+#include "widgets/form_dialog.h"
 #include "widgets/paint_box.h"
 #include "widgets/prompts.h"
 
@@ -23,9 +25,8 @@ namespace quarn {
 class ImageDocument;
 
 // The "New Image" dialog (frm_New): collects the size, the palette and the fill colour of a new
-// picture and hands them to the New image command through the document (ImageWidth, ImageHeight,
-// NewImageAccepted, NewPalettePath, NewImageColor). It never builds the picture itself and never
-// changes the document's palette: the preview has palette records of its own.
+// picture and returns them to the New image command (Ask). It never builds the picture itself and
+// never changes the document's palette: the preview has palette records of its own.
 //
 // Created once and kept for the whole run; the controls keep their state between uses. Each
 // showing (every exec(), not a regain of focus from its own file dialog) runs FormActivate, which
@@ -36,7 +37,7 @@ class ImageDocument;
 // Controls sit at fixed places in pixels (no layouts). The preview PalImage shows PreviewBitmap
 // with its top-left at (0, 2) and the dialog's background elsewhere; the swatch pb_color shows
 // SwatchBitmap. What the two show is read back from those pictures, never from the screen.
-class Tfrm_New : public QDialog {
+class Tfrm_New : public FormDialog {
     Q_OBJECT
 
 public:
@@ -55,6 +56,9 @@ public:
     void OkButtonClick();
     void CancelButtonClick();
 
+    // Shows the dialog modally; what Create asked for, nothing when the dialog was cancelled.
+    std::optional<NewImageChoice> Ask();
+
     // The dialog's background colour (its palette's window colour), packed 0x00BBGGRR.
     PackedColor BackgroundColour() const;
 
@@ -63,6 +67,8 @@ public:
     // The dialog's own file-open dialog: what it remembers between uses within the run.
     FileDialogState OpenDialog1;
 
+    // The fill colour: entry 0 of the palette chosen, or the colour last picked on the preview.
+    PackedColor NewImageColor = kBlack;
     // The size chosen in the size list, picture pixels.
     int NewWidth = 0;
     int NewHeight = 0;
@@ -93,7 +99,6 @@ protected:
 private:
     void CreateControls();
     void ConnectHandlers();
-    void RunHandler(void (Tfrm_New::*handler)());
     // The common tail of every palette choice: repaint the preview, take entry 0's colour as
     // shown at (5, 5) into NewImageColor and fill the swatch with it.
     void ShowPreviewColor();
@@ -101,6 +106,8 @@ private:
     void FillSwatch();
     void PaintPreview(QPainter& painter);
     void PaintSwatch(QPainter& painter);
+
+    std::optional<NewImageChoice> chosen_;  // set by Create, cleared at each showing
 };
 
 }  // namespace quarn

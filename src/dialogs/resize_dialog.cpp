@@ -7,8 +7,6 @@
 #include <QShowEvent>
 
 #include "core/str_to_int.h"
-#include "document/image_document.h"
-#include "widgets/command.h"
 #include "widgets/form_style.h"
 #include "widgets/label_fit.h"
 
@@ -16,10 +14,7 @@ namespace quarn {
 
 namespace {
 
-// The dialog is 201 x 177 with its frame; Qt sizes the inside, so the frame (4 pixels on each
-// side and a 19-pixel caption) is taken off.
-constexpr int kClientWidth = 201 - 8;
-constexpr int kClientHeight = 177 - 27;
+constexpr QSize kClientSize = ClientSizeOf(201, 177);
 
 bool IsEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -27,23 +22,18 @@ bool IsEnter(int key) {
 
 }  // namespace
 
-Tfrm_Res::Tfrm_Res(ImageDocument& document, Prompts& userPrompts, QWidget* parent)
-    : QDialog(parent), doc(document), prompts(userPrompts) {
-    setObjectName(QStringLiteral("frm_Res"));
-    setWindowTitle(QStringLiteral("Resize picture"));
-    // A caption with no buttons in it: the dialog is left through "OK" or "Cancel".
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(kClientWidth, kClientHeight);
-    UseFormFont(*this);
+// A title bar with no buttons in it: the dialog is left through "OK" or "Cancel".
+Tfrm_Res::Tfrm_Res(Prompts& userPrompts, QWidget* parent)
+    : FormDialog(&userPrompts, "frm_Res", QStringLiteral("Resize picture"),
+                 Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint, parent),
+      prompts(userPrompts) {
+    setFixedSize(kClientSize);
     CreateControls();
 }
 
 void Tfrm_Res::CreateControls() {
     auto label = [this](const char* name, const QString& caption, QRect place) {
-        auto* l = new QLabel(caption, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(place);
-        return l;
+        return AddLabel(name, caption, place);
     };
     auto edit = [this](const char* name, QRect place) {
         auto* e = new QLineEdit(this);
@@ -54,12 +44,7 @@ void Tfrm_Res::CreateControls() {
     };
     // Neither button is a default one: Enter on a button presses nothing.
     auto button = [this](const char* name, const QString& caption, QRect place) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->setGeometry(place);
-        return b;
+        return AddButton(name, caption, place);
     };
     // Created in tab order: "OK", "Cancel", then the two fields.
     Button1 = button("Button1", QStringLiteral("OK"), {8, 112, 73, 25});
@@ -79,10 +64,6 @@ void Tfrm_Res::CreateControls() {
     connect(Button2, &QPushButton::clicked, this, [this] { RunHandler(&Tfrm_Res::Button2Click); });
 }
 
-void Tfrm_Res::RunHandler(void (Tfrm_Res::*handler)()) {
-    RunCommand(prompts, this, [this, handler] { (this->*handler)(); });
-}
-
 void Tfrm_Res::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
@@ -90,17 +71,22 @@ void Tfrm_Res::showEvent(QShowEvent* event) {
     Button1->setFocus();
 }
 
+std::optional<QSize> Tfrm_Res::Ask() {
+    chosen_.reset();
+    exec();
+    return chosen_;
+}
+
 void Tfrm_Res::Button1Click() {
-    // The width is set before the height is read: a bad height leaves a new width standing, but
-    // the dialog can then only be left through "OK" or "Cancel", which both set the pair afresh.
-    doc.ResizeWidth = StrToInt(Edit1->text());
-    doc.ResizeHeight = StrToInt(Edit2->text());
+    // A field that is not a whole number is reported and the dialog stays open.
+    const int width = StrToInt(Edit1->text());
+    const int height = StrToInt(Edit2->text());
+    chosen_ = QSize(width, height);
     accept();
 }
 
 void Tfrm_Res::Button2Click() {
-    doc.ResizeWidth = 0;
-    doc.ResizeHeight = 0;
+    chosen_.reset();
     reject();
 }
 
@@ -125,8 +111,7 @@ bool Tfrm_Res::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfrm_Res::keyPressEvent(QKeyEvent* event) {
-    // Qt's dialogs close on Escape without a word; here it is "Cancel", so the commands never see
-    // the previous use's size again.
+    // Escape is "Cancel".
     if (event->key() == Qt::Key_Escape) {
         RunHandler(&Tfrm_Res::Button2Click);
         return;

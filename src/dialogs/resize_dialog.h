@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include <QSize>
+#include <optional>
 
+#include "widgets/form_dialog.h"
 #include "widgets/prompts.h"
 
 class QLabel;
@@ -10,11 +12,9 @@ class QPushButton;
 
 namespace quarn {
 
-class ImageDocument;
-
 // The "Resize picture" dialog (frm_Res): asks for the new width and height of the picture and
-// hands them to the Resize commands through the document (ResizeWidth, ResizeHeight). "OK" sets
-// both from the fields, "Cancel" sets both to 0; the commands only read them.
+// returns them to the Resize commands (Ask). "OK" gives both from the fields, "Cancel" gives
+// nothing; a size of 0 x 0 from "OK" is the commands' business (it changes nothing).
 //
 // Created once and kept for the whole run. It has no activation work: the fields keep the text
 // last typed into them from one use to the next. Enter in either field acts as "OK"; Escape acts
@@ -22,11 +22,15 @@ class ImageDocument;
 // is not a whole number is reported through prompts and the dialog stays open.
 //
 // Controls sit at fixed places in pixels (no layouts). Focus starts on "OK".
-class Tfrm_Res : public QDialog {
+class Tfrm_Res : public FormDialog {
     Q_OBJECT
 
 public:
-    Tfrm_Res(ImageDocument& doc, Prompts& prompts, QWidget* parent = nullptr);
+    Tfrm_Res(Prompts& prompts, QWidget* parent = nullptr);
+
+    // Shows the dialog modally; the size typed when it was left through "OK", nothing when it was
+    // cancelled.
+    std::optional<QSize> Ask();
 
     // Handlers, named after the component and the event.
     void Button1Click();
@@ -36,7 +40,6 @@ public:
     bool Edit1KeyDown(int key, Qt::KeyboardModifiers shift);
     bool Edit2KeyDown(int key, Qt::KeyboardModifiers shift);
 
-    ImageDocument& doc;
     Prompts& prompts;
 
     QLabel* Label1 = nullptr;
@@ -53,7 +56,8 @@ protected:
 
 private:
     void CreateControls();
-    void RunHandler(void (Tfrm_Res::*handler)());
+
+    std::optional<QSize> chosen_;  // set by "OK", cleared at each showing
 };
 
 }  // namespace quarn

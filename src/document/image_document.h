@@ -22,9 +22,9 @@ struct SelectionRect {
 };
 
 // The one editing state of the editor: the picture as bare palette indices (Pixels) and as the
-// bitmap that is drawn on and shown (WorkBitmap), the palette three times over, the view, the tools
-// and the dialogs' results. Nothing here knows a widget: the screen is reached through ViewPort and
-// the palette panel through a callback the application registers.
+// bitmap that is drawn on and shown (WorkBitmap), the palette three times over, the view, and the
+// tools. Nothing here knows a widget: the screen is reached through ViewPort and the palette panel
+// through a callback the application registers.
 //
 // Coordinates: picture pixels unless a field says view pixels. With Z = ZoomFactor, picture pixel
 // (px, py) is shown as the Z x Z block at (px * Z - ViewOffsetX, py * Z - ViewOffsetY).
@@ -50,7 +50,6 @@ public:
     PackedColor CurrentColor = kBlack;
     QString ProgramDir;
     QString CurrentFile;
-    QString NewPalettePath;
 
     int ZoomFactor = 0;
     int ViewOffsetX = 0;
@@ -71,11 +70,6 @@ public:
     int UndoNewest = 0;
 
     int ImageSaved = 0;
-    int NewImageAccepted = 0;
-    PackedColor NewImageColor = kBlack;
-    int ResizeWidth = 0;
-    int ResizeHeight = 0;
-    int NewDepth = 0;
 
     // The screen's image view, when there is one (no view: presenting only fills ViewBitmap).
     ViewPort* View = nullptr;

@@ -41,7 +41,7 @@ void ReduceDepth(Bitmap& bitmap, int depth);
 // The pass alone, for a table made once: every index i of an Indexed8 bitmap becomes table[i].
 void MapIndices(Bitmap& bitmap, const ByteTable& table);
 
-// The command's work on the document, with depth = NewDepth as the dialog left it: 0 (no depth
+// The command's work on the document, with the depth the New Depth dialog holds: 0 (no depth
 // chosen) changes nothing and returns false; 1 to 8 reduces WorkBitmap (mapping each pixel to the
 // palette entry nearest its reduced colour) and returns true. Afterwards WorkBitmap is Indexed8
 // under the document's palette (a TrueColor WorkBitmap is brought to its nearest entries) and

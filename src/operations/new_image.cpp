@@ -8,28 +8,29 @@
 
 namespace quarn {
 
-void BuildNewImage(ImageDocument& doc) {
-    const int width = doc.ImageWidth;
-    const int height = doc.ImageHeight;
+void BuildNewImage(ImageDocument& doc, const NewImageChoice& choice) {
+    const int width = choice.width;
+    const int height = choice.height;
+    doc.ImageWidth = width;
+    doc.ImageHeight = height;
 
     // Every pixel is filled below, so nothing of the old picture is kept or converted; the view
     // picture takes its size when the new picture is presented.
     doc.WorkBitmap.reshape(width, height, PixelFormat::Indexed8);
 
     // The chosen palette becomes the document's (a file that cannot be read changes nothing).
-    LoadPaletteFile(doc, doc.NewPalettePath, doc.PaletteEntries);
+    LoadPaletteFile(doc, choice.palettePath, doc.PaletteEntries);
     doc.RefreshPalettePanel();
 
     // The fill goes through the canvas, which stores the nearest index of the colour: with a
     // palette that repeats the colour this may be an earlier entry than the one looked up.
-    doc.CurrentColorIndex = NearestPaletteIndex(doc, doc.NewImageColor);
+    doc.CurrentColorIndex = NearestPaletteIndex(doc, choice.color);
     const PackedColor fill =
         doc.PaletteEntries[static_cast<std::size_t>(doc.CurrentColorIndex)].Color;
     doc.WorkCanvas.setBrushColor(fill);
     doc.WorkCanvas.fillRect({0, 0, width, height});
     doc.BackgroundColor = fill;  // what Delete clears a selection with
     doc.CurrentColorIndex = 0;
-    doc.NewImageColor = kBlack;
 
     // The old selection belongs to the old picture: it is dropped before the new picture is
     // presented, so no outline of it is drawn over the blank picture.

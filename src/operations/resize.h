@@ -38,8 +38,8 @@ void SampleNearest(const Bitmap& source, int newWidth, int newHeight, Bitmap& ou
 // picture is white. `out` as for SampleNearest.
 void SampleTruncated(const Bitmap& source, int newWidth, int newHeight, Bitmap& out);
 
-// The commands' work on the document: both 0 (what the dialog's Cancel, or "0" in both fields,
-// leaves in ResizeWidth and ResizeHeight) changes nothing and returns false. Otherwise the
+// The commands' work on the document: both 0 ("0" typed in both fields of the dialog) changes
+// nothing and returns false. Otherwise the
 // document's WorkBitmap is sampled as above and the document follows the new picture:
 // WorkBitmap is Indexed8 under the document's palette with the new size, ImageWidth and
 // ImageHeight are the new size and Pixels holds exactly its indices (a TrueColor WorkBitmap is

@@ -5,14 +5,14 @@
 #include <QScrollBar>
 #include <array>
 
-#include "ui/image_view.h"
-#include "ui/main_window.h"
-#include "operations/new_image.h"
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
 #include "document/picture_formats.h"
 #include "formats/raw_format.h"
 #include "io/file_names.h"
+#include "operations/new_image.h"
+#include "ui/image_view.h"
+#include "ui/main_window.h"
 
 #include "document/undo_history.h"
 
@@ -111,13 +111,10 @@ void Tfrm_Main::Exit1Click() {
 
 // New image discards the picture without asking: the dialog's Create is the user's decision.
 void Tfrm_Main::Newimage1Click() {
-    frm_New->exec();
-    // Reset before building, so an error while building cannot leave it at 1 for the next use.
-    const bool accepted = doc.NewImageAccepted == 1;
-    doc.NewImageAccepted = 0;
-    if (!accepted) return;
+    const std::optional<NewImageChoice> choice = frm_New->Ask();
+    if (!choice) return;
     Image1->show();
-    BuildNewImage(doc);
+    BuildNewImage(doc, *choice);
     ResetUndoHistory(doc);
     ApplyMenuRule(MenuEvent::PictureCreated);
     // The swatch follows CurrentColorIndex, which the new picture set back to 0.

@@ -3,15 +3,15 @@
 
 #include <QAction>
 
-#include "ui/main_window.h"
 #include "dialogs/about_box.h"
-#include "operations/colour_depth.h"
 #include "dialogs/depth_dialog.h"
-#include "operations/histogram.h"
 #include "dialogs/histogram_window.h"
-#include "operations/resize.h"
 #include "dialogs/resize_dialog.h"
 #include "document/image_document.h"
+#include "operations/colour_depth.h"
+#include "operations/histogram.h"
+#include "operations/resize.h"
+#include "ui/main_window.h"
 
 namespace quarn {
 
@@ -30,10 +30,10 @@ using ResizeOperation = bool (*)(ImageDocument&, int, int);
 void RunResize(Tfrm_Main& window, ResizeOperation resize) {
     ImageDocument& doc = window.doc;
     if (doc.ViewBitmap.isEmpty()) return;  // no picture shown
-    window.frm_Res->exec();
-    // Both 0 (Cancel, or "0" in both fields) changes nothing. A refused size or scale throws
-    // before the picture changes.
-    if (!resize(doc, doc.ResizeWidth, doc.ResizeHeight)) return;
+    const std::optional<QSize> size = window.frm_Res->Ask();
+    if (!size) return;
+    // Both 0 changes nothing. A refused size or scale throws before the picture changes.
+    if (!resize(doc, size->width(), size->height())) return;
     ShowChangedPicture(window);
 }
 
@@ -41,8 +41,8 @@ void RunResize(Tfrm_Main& window, ResizeOperation resize) {
 
 void Tfrm_Main::CreatePictureWindows() {
     // The About box is created before the New Image dialog, by the constructor.
-    frm_Res = new Tfrm_Res(doc, prompts, this);
-    Form1 = new TForm1(doc, prompts, this);
+    frm_Res = new Tfrm_Res(prompts, this);
+    Form1 = new TForm1(prompts, this);
     Histogram = new THistogram(this);
 
     ConnectCommand(Resize1, &Tfrm_Main::Resize1Click);
@@ -62,9 +62,9 @@ void Tfrm_Main::Resize2Click() {
 
 void Tfrm_Main::ChangeDepthClick() {
     if (doc.ViewBitmap.isEmpty()) return;  // no picture shown
-    Form1->exec();
-    // NewDepth 0: no depth chosen yet, nothing to do.
-    if (!quarn::ChangeDepth(doc, doc.NewDepth)) return;
+    // No depth chosen yet: nothing to do.
+    const std::optional<int> depth = Form1->Ask();
+    if (!depth || !quarn::ChangeDepth(doc, *depth)) return;
     ShowChangedPicture(*this);
 }
 

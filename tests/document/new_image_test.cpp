@@ -31,8 +31,8 @@ bool AllColoursAre(const Bitmap& bitmap, PackedColor colour) {
 }
 
 // A document in the state the New Image dialog leaves it after Create: an old picture still in
-// place (another size, true colour after a resize, a selection, an undo history), the new size in
-// ImageWidth x ImageHeight and the chosen palette file in NewPalettePath.
+// place (another size, true colour after a resize, a selection, an undo history), and the choice
+// of a 320 x 200 picture under a palette file of its own.
 class BuildNewImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,9 +53,9 @@ protected:
         doc.ImageSaved = 0;
         doc.CurrentColorIndex = 17;
 
-        doc.ImageWidth = 320;
-        doc.ImageHeight = 200;
-        doc.NewPalettePath = dir.write("new.pal", FileBytesOf(newPalette));
+        choice.width = 320;
+        choice.height = 200;
+        choice.palettePath = dir.write("new.pal", FileBytesOf(newPalette));
     }
 
     ImageDocument doc;
@@ -63,11 +63,12 @@ protected:
     Palette oldPalette{};
     Palette newPalette = DistinctPalette();
     int panelRepaints = 0;
+    NewImageChoice choice;
 };
 
 TEST_F(BuildNewImageTest, FillsTheNewSizeWithTheChosenEntryUnderTheChosenPalette) {
-    doc.NewImageColor = newPalette[77];
-    BuildNewImage(doc);
+    choice.color = newPalette[77];
+    BuildNewImage(doc, choice);
 
     EXPECT_EQ(doc.WorkBitmap.format(), PixelFormat::Indexed8);
     EXPECT_EQ(doc.WorkBitmap.width(), 320);
@@ -82,7 +83,6 @@ TEST_F(BuildNewImageTest, FillsTheNewSizeWithTheChosenEntryUnderTheChosenPalette
     EXPECT_EQ(doc.WorkBitmap.indexRow(199)[319], 77);
     EXPECT_EQ(doc.BackgroundColor, newPalette[77]);
     EXPECT_EQ(doc.CurrentColorIndex, 0);
-    EXPECT_EQ(doc.NewImageColor, kBlack);
 
     EXPECT_EQ(doc.ViewBitmap.width(), 320);
     EXPECT_EQ(doc.ViewBitmap.height(), 200);
@@ -93,8 +93,8 @@ TEST_F(BuildNewImageTest, FillsTheNewSizeWithTheChosenEntryUnderTheChosenPalette
 }
 
 TEST_F(BuildNewImageTest, TheOldSelectionLeavesNoOutlineOnTheNewPicture) {
-    doc.NewImageColor = newPalette[10];
-    BuildNewImage(doc);
+    choice.color = newPalette[10];
+    BuildNewImage(doc, choice);
     // The dotted black outline of the old selection would show in the view picture.
     EXPECT_TRUE(AllColoursAre(doc.ViewBitmap, newPalette[10]));
 }
@@ -107,7 +107,7 @@ TEST_F(BuildNewImageTest, TheFillIsTheNearestEntryToTheChosenColour) {
     palette[41] = PackColor(0, 0, 0);  // black, but entry 40 is nearer to (0, 0, 1) itself
     palette[50] = PackColor(20, 20, 20);
     palette[51] = PackColor(20, 20, 20);  // the same colour twice: the first one is taken
-    doc.NewPalettePath = dir.write("near.pal", FileBytesOf(palette));
+    choice.palettePath = dir.write("near.pal", FileBytesOf(palette));
 
     struct Case {
         PackedColor chosen;
@@ -117,8 +117,8 @@ TEST_F(BuildNewImageTest, TheFillIsTheNearestEntryToTheChosenColour) {
                           Case{PackColor(0, 0, 0), 41}, Case{PackColor(20, 20, 20), 50},
                           Case{PackColor(21, 20, 19), 50}}) {
         SCOPED_TRACE(c.entry);
-        doc.NewImageColor = c.chosen;
-        BuildNewImage(doc);
+        choice.color = c.chosen;
+        BuildNewImage(doc, choice);
         EXPECT_TRUE(AllBytesAre(doc.Pixels, static_cast<std::uint8_t>(c.entry)));
         EXPECT_EQ(doc.BackgroundColor, palette[c.entry]);
     }
@@ -131,10 +131,10 @@ TEST_F(BuildNewImageTest, EachStockSizeGivesPictureAndBufferOfThatSize) {
     };
     for (const Size& size : {Size{640, 480}, Size{320, 200}, Size{256, 256}, Size{160, 120}}) {
         SCOPED_TRACE(size.width);
-        doc.ImageWidth = size.width;
-        doc.ImageHeight = size.height;
-        doc.NewImageColor = newPalette[3];
-        BuildNewImage(doc);
+        choice.width = size.width;
+        choice.height = size.height;
+        choice.color = newPalette[3];
+        BuildNewImage(doc, choice);
         EXPECT_EQ(doc.WorkBitmap.width(), size.width);
         EXPECT_EQ(doc.WorkBitmap.height(), size.height);
         EXPECT_EQ(doc.Pixels.size(), static_cast<std::size_t>(size.width) * size.height);
@@ -146,9 +146,9 @@ TEST_F(BuildNewImageTest, EachStockSizeGivesPictureAndBufferOfThatSize) {
 TEST_F(BuildNewImageTest, APaletteFileThatCannotBeReadKeepsTheDocumentsPalette) {
     for (const QString& path : {dir.path("missing.pal"), QString(), dir.path("")}) {
         SCOPED_TRACE(path.toStdString());
-        doc.NewPalettePath = path;
-        doc.NewImageColor = PackColor(240, 10, 10);  // nearest in the old palette: entry 200
-        BuildNewImage(doc);
+        choice.palettePath = path;
+        choice.color = PackColor(240, 10, 10);  // nearest in the old palette: entry 200
+        BuildNewImage(doc, choice);
         EXPECT_EQ(doc.PaletteColors, oldPalette);
         EXPECT_EQ(doc.WorkBitmap.palette(), oldPalette);
         EXPECT_TRUE(AllBytesAre(doc.Pixels, 200));

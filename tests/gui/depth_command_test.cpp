@@ -58,7 +58,7 @@ TEST_F(DepthCommandTest, FirstUseAndCancelFollowTheSavedDepth) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.choice) + " " + s.button);
         RunDepth(window->ChangeDepth, QString::fromLatin1(s.choice), s.button);
-        EXPECT_EQ(doc.NewDepth, s.depthAfter);
+        EXPECT_EQ(window->Form1->NewDepth, s.depthAfter);
         if (s.reducedWith != 0) {
             for (auto& index : expected)
                 index = static_cast<std::uint8_t>(ReducedByte(index, s.reducedWith));
@@ -77,7 +77,7 @@ TEST_F(DepthCommandTest, TheCloseBoxKeepsTheChoiceAndEscapeCancelsIt) {
         list->setCurrentIndex(list->findText("4"));
         dialog->close();  // the title bar's close box
     });
-    EXPECT_EQ(doc.NewDepth, 4);
+    EXPECT_EQ(window->Form1->NewDepth, 4);
     EXPECT_EQ(doc.Pixels, ReducedOriginal(4));
 
     const auto afterFour = doc.Pixels;
@@ -87,14 +87,14 @@ TEST_F(DepthCommandTest, TheCloseBoxKeepsTheChoiceAndEscapeCancelsIt) {
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     // Escape put back 4; depth 4 again leaves its own output as it is.
-    EXPECT_EQ(doc.NewDepth, 4);
+    EXPECT_EQ(window->Form1->NewDepth, 4);
     EXPECT_EQ(doc.Pixels, afterFour);
 }
 
 TEST_F(DepthCommandTest, TypedTextThatNamesNoItemLeavesTheDepth) {
     LoadPicture();
     RunDepth(window->ChangeDepth, QStringLiteral("5"), "Button1");
-    ASSERT_EQ(doc.NewDepth, 5);
+    ASSERT_EQ(window->Form1->NewDepth, 5);
     RunWithDialog(window->ChangeDepth, [](QWidget* dialog) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         list->lineEdit()->selectAll();
@@ -102,7 +102,7 @@ TEST_F(DepthCommandTest, TypedTextThatNamesNoItemLeavesTheDepth) {
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")),
                           Qt::LeftButton);
     });
-    EXPECT_EQ(doc.NewDepth, 5);
+    EXPECT_EQ(window->Form1->NewDepth, 5);
 }
 
 TEST_F(DepthCommandTest, TheDialogRemembersTheDepthAtEachShowingNotAtEachFocus) {
@@ -111,7 +111,7 @@ TEST_F(DepthCommandTest, TheDialogRemembersTheDepthAtEachShowingNotAtEachFocus) 
     RunWithDialog(window->ChangeDepth, [this](QWidget* dialog) {
         EXPECT_EQ(window->Form1->SavedDepth, 6);
         // Focus going away and back (as to a message box) is not a new showing.
-        doc.NewDepth = 2;
+        window->Form1->NewDepth = 2;
         QEvent deactivate(QEvent::WindowDeactivate);
         QApplication::sendEvent(dialog, &deactivate);
         QEvent activate(QEvent::WindowActivate);
@@ -120,7 +120,7 @@ TEST_F(DepthCommandTest, TheDialogRemembersTheDepthAtEachShowingNotAtEachFocus) 
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Cancel")),
                           Qt::LeftButton);
     });
-    EXPECT_EQ(doc.NewDepth, 6);
+    EXPECT_EQ(window->Form1->NewDepth, 6);
 }
 
 TEST_F(DepthCommandTest, LoadPaletteAfterADepthChangeShowsTheChangedPicture) {
@@ -148,7 +148,7 @@ TEST_F(DepthCommandTest, TheDialogStartsWithNothingChosenAndNoPictureMeansNoDial
     NoModalWindow guard;
     window->ChangeDepth->setEnabled(true);
     window->ChangeDepth->trigger();
-    EXPECT_EQ(doc.NewDepth, 0);
+    EXPECT_EQ(window->Form1->NewDepth, 0);
 }
 
 }  // namespace

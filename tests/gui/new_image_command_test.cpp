@@ -60,7 +60,6 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     EXPECT_EQ(doc.HasSelection, 0);
     EXPECT_EQ(doc.UndoTop, 0);
     EXPECT_EQ(doc.ImageSaved, 1);
-    EXPECT_EQ(doc.NewImageAccepted, 0);
     // The panel shows the new palette, and the current colour is its entry 0 again.
     EXPECT_EQ(doc.CurrentColorIndex, 0);
     EXPECT_EQ(doc.CurrentColor, doc.PaletteEntries[0].Color);
@@ -84,7 +83,6 @@ TEST_F(NewImageCommandTest, CancelChangesNothing) {
     EXPECT_EQ(doc.WorkBitmap, bitmap);
     EXPECT_EQ(doc.PaletteEntries, palette);
     EXPECT_EQ(doc.ImageWidth, 160);
-    EXPECT_EQ(doc.NewImageAccepted, 0);
     EXPECT_FALSE(window->Savepalette1->isEnabled());
 }
 

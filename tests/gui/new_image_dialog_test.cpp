@@ -119,15 +119,14 @@ protected:
             }
         });
         timer.start(0);
-        dialog->exec();
+        choice = dialog->Ask();
         EXPECT_TRUE(acted) << "the dialog never came up";
     }
 
     // The New image command without its menus: the dialog, then the picture when accepted.
     void NewImage(const std::function<void(Tfrm_New&)>& act) {
         Show(act);
-        if (doc.NewImageAccepted == 1) BuildNewImage(doc);
-        doc.NewImageAccepted = 0;
+        if (choice) BuildNewImage(doc, *choice);
     }
 
     // The document's palette, in all three of its places.
@@ -149,6 +148,8 @@ protected:
     ScriptedPrompts prompts;
     TempDir dir;
     std::unique_ptr<Tfrm_New> dialog;
+    // What the last showing returned.
+    std::optional<NewImageChoice> choice;
 };
 
 TEST_F(NewImageDialogTest, ControlsStandAtTheirPlacesWithTheirCaptions) {
@@ -231,13 +232,13 @@ TEST_F(NewImageDialogTest, FirstUseCreates640x480FilledWithQuarn1sEntryNearestTo
         EXPECT_FALSE(d.Quarn2Pal->isChecked() || d.QuarnPal->isChecked());
         EXPECT_EQ(ColorsOf(d.PreviewEntries), quarn1);
         EXPECT_EQ(d.PreviewPalettePath, kDataDir + "Quarn1.dat");
-        EXPECT_EQ(doc.NewImageColor, kBlack);
+        EXPECT_EQ(dialog->NewImageColor, kBlack);
         EXPECT_TRUE(SwatchShows(d, kBlack));
         Create(d);
-        EXPECT_EQ(doc.NewImageAccepted, 1);
-        EXPECT_EQ(doc.NewPalettePath, kDataDir + "Quarn1.dat");
     });
-    EXPECT_EQ(doc.NewImageAccepted, 0);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->palettePath, kDataDir + "Quarn1.dat");
+    EXPECT_EQ(choice->color, kBlack);
     EXPECT_EQ(doc.ImageWidth, 640);
     EXPECT_EQ(doc.ImageHeight, 480);
     EXPECT_EQ(doc.PaletteColors, quarn1);
@@ -272,9 +273,9 @@ TEST_F(NewImageDialogTest, EachSizeOfTheListAndTypedTextThatNamesNoneKeepsTheSiz
             }
             Create(d);
         });
-        EXPECT_EQ(doc.ImageWidth, c.width);
-        EXPECT_EQ(doc.ImageHeight, c.height);
-        doc.NewImageAccepted = 0;
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->width, c.width);
+        EXPECT_EQ(choice->height, c.height);
     }
     // The typed text is still there at the next showing and still names no size: the size of
     // the last choice holds.
@@ -284,8 +285,9 @@ TEST_F(NewImageDialogTest, EachSizeOfTheListAndTypedTextThatNamesNoneKeepsTheSiz
         EXPECT_EQ(d.ImageSize->currentText(), "abc");
         Create(d);
     });
-    EXPECT_EQ(doc.ImageWidth, 320);
-    EXPECT_EQ(doc.ImageHeight, 200);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->width, 320);
+    EXPECT_EQ(choice->height, 200);
 }
 
 TEST_F(NewImageDialogTest, APressOnThePreviewPicksTheColourShownUnderIt) {
@@ -312,12 +314,12 @@ TEST_F(NewImageDialogTest, APressOnThePreviewPicksTheColourShownUnderIt) {
         const PackedColor background = d.BackgroundColour();
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
-            doc.NewImageColor = before;
+            dialog->NewImageColor = before;
             const PackedColor expected = c.entry >= 0    ? quarn2[c.entry]
                                          : c.entry == -1 ? background
                                                          : before;
             Press(d, c.x, c.y, c.button);
-            EXPECT_EQ(doc.NewImageColor, expected);
+            EXPECT_EQ(dialog->NewImageColor, expected);
             if (c.entry != -2) {
                 EXPECT_TRUE(SwatchShows(d, expected));
             }
@@ -367,7 +369,8 @@ TEST_F(NewImageDialogTest, OtherPaletteWithNoPathAsksForAFile) {
         EXPECT_EQ(d.PreviewPalettePath, kDataDir + "Quarn1.dat");
         Create(d);
     });
-    EXPECT_EQ(doc.NewPalettePath, kDataDir + "Quarn1.dat");
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->palettePath, kDataDir + "Quarn1.dat");
     ASSERT_EQ(prompts.calls().size(), 1u);
     EXPECT_EQ(prompts.calls()[0].filter, "Quarn1 Palette (*.pal)|*.pal");
 
@@ -380,7 +383,7 @@ TEST_F(NewImageDialogTest, OtherPaletteWithNoPathAsksForAFile) {
         EXPECT_EQ(d.NewPal->text(), path);
         EXPECT_EQ(d.PreviewPalettePath, path);
         EXPECT_EQ(ColorsOf(d.PreviewEntries), chosen);
-        EXPECT_EQ(doc.NewImageColor, chosen[0]);
+        EXPECT_EQ(dialog->NewImageColor, chosen[0]);
         EXPECT_TRUE(SwatchShows(d, chosen[0]));
         // Coming back to the dialog from elsewhere is no new showing.
         QEvent activate(QEvent::WindowActivate);
@@ -388,7 +391,8 @@ TEST_F(NewImageDialogTest, OtherPaletteWithNoPathAsksForAFile) {
         EXPECT_TRUE(d.QuarnPal->isChecked());
         Create(d);
     });
-    EXPECT_EQ(doc.NewPalettePath, path);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->palettePath, path);
     EXPECT_EQ(doc.PaletteColors, chosen);
     EXPECT_EQ(doc.WorkBitmap.palette(), chosen);
     // Choosing a palette made its entry 0 the fill colour.
@@ -409,7 +413,7 @@ TEST_F(NewImageDialogTest, DotsSelectOtherPaletteAndATypedPathLoadsOnlyWhenItIsS
         EXPECT_FALSE(d.Quarn1Pal->isChecked());
         EXPECT_EQ(d.NewPal->text(), pickedPath);
         EXPECT_EQ(ColorsOf(d.PreviewEntries), picked);
-        EXPECT_EQ(doc.NewImageColor, picked[0]);
+        EXPECT_EQ(dialog->NewImageColor, picked[0]);
         EXPECT_TRUE(SwatchShows(d, picked[0]));
 
         QTest::mouseClick(d.Quarn2Pal, Qt::LeftButton);
@@ -419,7 +423,7 @@ TEST_F(NewImageDialogTest, DotsSelectOtherPaletteAndATypedPathLoadsOnlyWhenItIsS
         QTest::mouseClick(d.QuarnPal, Qt::LeftButton);  // no file dialog: the path is there
         EXPECT_EQ(d.PreviewPalettePath, typedPath);
         EXPECT_EQ(ColorsOf(d.PreviewEntries), typed);
-        EXPECT_EQ(doc.NewImageColor, typed[0]);
+        EXPECT_EQ(dialog->NewImageColor, typed[0]);
         Cancel(d);
     });
 }
@@ -433,7 +437,6 @@ TEST_F(NewImageDialogTest, CancelAndTheCloseBoxChangeNothingAndTheNextShowingIsQ
     InstallPalette(own);
     doc.Pixels = RandomBytes(160 * 120, 4);
     doc.RenderPixels(doc.Pixels);
-    doc.NewPalettePath = "earlier.pal";
     const Bitmap work = doc.WorkBitmap;
     const auto pixels = doc.Pixels;
     const Palette quarn1 = PaletteOfFile(kDataDir + "Quarn1.dat");
@@ -454,10 +457,9 @@ TEST_F(NewImageDialogTest, CancelAndTheCloseBoxChangeNothingAndTheNextShowingIsQ
             close(d);
         });
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_EQ(doc.NewImageAccepted, 0);
+        EXPECT_FALSE(choice);
         EXPECT_EQ(doc.ImageWidth, 160);
         EXPECT_EQ(doc.ImageHeight, 120);
-        EXPECT_EQ(doc.NewPalettePath, "earlier.pal");
         EXPECT_EQ(doc.PaletteColors, own);
         EXPECT_EQ(doc.WorkBitmap.palette(), own);
         EXPECT_TRUE(doc.WorkBitmap == work);
@@ -479,7 +481,7 @@ TEST_F(NewImageDialogTest, SelectingTheSelectedButtonOrShowingItSelectedReloadsN
         EXPECT_EQ(ColorsOf(d.PreviewEntries), first);
         // The preview's entry 0 is not black, yet a showing starts from black, swatch included.
         ASSERT_NE(first[0], kBlack);
-        EXPECT_EQ(doc.NewImageColor, kBlack);
+        EXPECT_EQ(dialog->NewImageColor, kBlack);
         EXPECT_TRUE(SwatchShows(d, kBlack));
         stock.write("Quarn1.dat", FileBytesOf(replaced));
         QTest::mouseClick(d.Quarn1Pal, Qt::LeftButton);
@@ -506,7 +508,7 @@ TEST_F(NewImageDialogTest, WithoutStockFilesThePreviewKeepsItsPaletteAndCreateKe
     NewImage([&](Tfrm_New& d) {
         EXPECT_TRUE(d.Quarn1Pal->isChecked());
         EXPECT_EQ(ColorsOf(d.PreviewEntries), Palette{});
-        EXPECT_EQ(doc.NewImageColor, kBlack);
+        EXPECT_EQ(dialog->NewImageColor, kBlack);
         EXPECT_TRUE(SwatchShows(d, kBlack));
         Create(d);
     });

@@ -48,12 +48,7 @@ TEST_F(ResizeCommandTest, CancelEscapeAndZeroSizesChangeNothing) {
                           {"Resize2", {"0", "0", Leave::EnterInWidth}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item + (" " + c.answer.width + "x" + c.answer.height).toStdString());
-        // A previous size stands in the document: leaving the dialog must replace it.
-        doc.ResizeWidth = 640;
-        doc.ResizeHeight = 480;
         RunResize(window->findChild<QAction*>(QString::fromLatin1(c.item)), c.answer);
-        EXPECT_EQ(doc.ResizeWidth, 0);
-        EXPECT_EQ(doc.ResizeHeight, 0);
         ExpectUnchanged();
     }
     // Nothing changed: leaving asks no question.
@@ -96,8 +91,6 @@ TEST_F(ResizeCommandTest, EnterInEitherFieldActsAsOkAndTheFieldsKeepTheirText) {
     const Case cases[] = {{Leave::EnterInWidth, 160, 100}, {Leave::EnterInHeight, 320, 200}};
     for (const Case& c : cases) {
         RunResize(window->Resize1, {QString::number(c.width), QString::number(c.height), c.leave});
-        EXPECT_EQ(doc.ResizeWidth, c.width);
-        EXPECT_EQ(doc.ResizeHeight, c.height);
         EXPECT_EQ(doc.ImageWidth, c.width);
         EXPECT_EQ(doc.ImageHeight, c.height);
     }
@@ -212,6 +205,25 @@ TEST_F(ResizeCommandTest, TheDialogStartsOnOkAndTabsThroughCancelAndTheFields) {
         }
         QTest::mouseClick(res->Button2, Qt::LeftButton);
     });
+}
+
+// The dialog's answer itself: "OK" and Enter in either field give the typed size, "Cancel" and
+// Escape give nothing, and a cancelled use after an accepted one does not give the earlier size.
+TEST_F(ResizeCommandTest, TheDialogReturnsTheTypedSizeOrNothing) {
+    struct Case {
+        ResizeAnswer answer;
+        std::optional<QSize> expected;
+    };
+    const Case cases[] = {{{"300", "100", Leave::Ok}, QSize(300, 100)},
+                          {{"7", "9", Leave::Cancel}, std::nullopt},
+                          {{"40", "50", Leave::EnterInWidth}, QSize(40, 50)},
+                          {{"7", "9", Leave::Escape}, std::nullopt},
+                          {{"0", "0", Leave::EnterInHeight}, QSize(0, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.answer.width + "x" + c.answer.height).toStdString());
+        ModalAnswerer answerer([&c](QWidget* dialog) { AnswerResize(dialog, c.answer); });
+        EXPECT_EQ(window->frm_Res->Ask(), c.expected);
+    }
 }
 
 }  // namespace

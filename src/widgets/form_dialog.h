@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <QSize>
+
+#include "widgets/command.h"
+
+class QLabel;
+class QPushButton;
+
+namespace quarn {
+
+class Prompts;
+
+// The inside size of a window given by its outer size, frame included: a 4-pixel border on each
+// side and a 19-pixel title bar. Qt sizes a window's inside, so the frame is taken off.
+constexpr QSize ClientSizeOf(int outerWidth, int outerHeight) {
+    return {outerWidth - 8, outerHeight - 27};
+}
+
+// What every dialog of the editor shares: its object name and title, its window flags, the
+// 8-point font its fixed control places are laid out for, buttons that are never default ones
+// (Enter presses nothing unless a dialog says otherwise), and handlers that run as commands, so
+// an error is shown through prompts and never leaves a Qt slot.
+class FormDialog : public QDialog {
+public:
+    // prompts may be null for a dialog that runs no commands of its own.
+    FormDialog(Prompts* prompts, const char* objectName, const QString& title,
+               Qt::WindowFlags flags, QWidget* parent);
+
+protected:
+    // Runs one handler of the derived dialog as a command; true when it ran to its end.
+    template <class Form>
+    bool RunHandler(void (Form::*handler)()) {
+        Form* form = static_cast<Form*>(this);
+        return RunCommand(*prompts_, this, [form, handler] { (form->*handler)(); });
+    }
+
+    // A push button at place, in parent (the dialog when null), neither default nor auto-default.
+    QPushButton* AddButton(const char* name, const QString& caption, QRect place,
+                           QWidget* parent = nullptr);
+    // A label at place, in parent (the dialog when null).
+    QLabel* AddLabel(const char* name, const QString& caption, QRect place,
+                     QWidget* parent = nullptr);
+
+private:
+    Prompts* prompts_;
+};
+
+}  // namespace quarn

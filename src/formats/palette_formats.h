@@ -24,8 +24,12 @@ namespace quarn {
 //           count and 4-byte entries red, green, blue, flags
 //   Offset  768 palette bytes inside a larger file, at an offset the caller chose (see below)
 //
-// A 768-byte file is read as Plain (a 768-byte .act is the same bytes). Binary palettes from VGA
-// games hold 6-bit components (0 to 63): see SixBitChoice. Text and RIFF palettes are always 8-bit.
+// A 768-byte file is read as Plain (a 768-byte .act is the same bytes); a 772-byte file is Act only
+// when its last four bytes are a count of 1 to 256 and an index below 256 or 0xFFFF. The text and
+// RIFF forms are recognised by their first bytes before any rule of size, so a binary palette whose
+// first colours happen to spell "JASC-PAL", "GIMP Palette" or "RIFF" is taken for that form. Binary
+// palettes from VGA games hold 6-bit components (0 to 63): see SixBitChoice. Text and RIFF palettes
+// are always 8-bit.
 //
 // Colours are packed by PackColor (0x00BBGGRR, top byte 0); entries at and past `count` are black.
 
@@ -120,7 +124,8 @@ std::vector<std::uint8_t> WritePlainPalette(const PaletteFile& palette);
 std::vector<std::uint8_t> WriteJascPalette(const PaletteFile& palette);
 // GIMP palette text with LF line ends: the name (when not empty), 16 columns, `count` entries.
 std::vector<std::uint8_t> WriteGimpPalette(const PaletteFile& palette);
-// 772 bytes when count < 256 or a transparent index is set, else 768.
+// 772 bytes when count < 256 or a transparent index is set, else 768: the Plain form's bytes, read
+// back as Plain (as 6-bit under SixBitChoice::Guess when every component is at most 63).
 std::vector<std::uint8_t> WriteActPalette(const PaletteFile& palette);
 // A RIFF PAL file with one "data" chunk of `count` entries (flags 0).
 std::vector<std::uint8_t> WriteRiffPalette(const PaletteFile& palette);

@@ -285,8 +285,10 @@ RawPicture ReadRawLayout(std::span<const std::uint8_t> file, const RawLayout& la
     for (int y = 0; y < layout.height; ++y) {
         std::memcpy(raw.picture.indexRow(y), file.data() + at, width);
         at += width;
-        std::memcpy(raw.padding.data() + padding * static_cast<std::size_t>(y), file.data() + at,
-                    padding);
+        // An empty padding vector may have no storage at all: memcpy must not see its null.
+        if (padding > 0)
+            std::memcpy(raw.padding.data() + padding * static_cast<std::size_t>(y),
+                        file.data() + at, padding);
         at += padding;
     }
     raw.trailing.assign(file.begin() + static_cast<std::ptrdiff_t>(at), file.end());

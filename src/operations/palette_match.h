@@ -31,55 +31,94 @@ struct MatchOptions {
 // such index), otherwise the least ColorDistance, the lowest index winning a tie. With nothing
 // avoided that is NearestIndex.
 //
-// Made for many look-ups: the colour cube is cut into cells of 8 x 8 x 8 colours, and each cell
-// keeps the short list of entries that can be nearest to some colour in it (an entry whose least
-// distance to the cell exceeds the smallest greatest distance of any entry is never nearest
-// there). Lists are made when a cell is first asked about, and recent answers are kept in a small
-// table of colour -> index, so repeated colours cost one look-up.
+// Made for many look-ups, without giving up exactness. The colour cube is cut into blocks of
+// 64 x 64 x 64 colours and those into cells of 32 x 32 x 32. A block keeps the entries that can be
+// nearest somewhere in it: an entry whose least distance to the block exceeds the smallest
+// greatest distance of any entry never is. A cell narrows its block's list the same way, then drops
+// every entry that another one beats at every colour of the cell (ColorDistance adds up channel by
+// channel, so that is decided at the cell's faces). A cell left with one entry has its answer for
+// every colour in it; the others keep a short list, searched eight entries at a time. (Cells of
+// that size balance the work of making lists against the work of searching them, measured on a
+// noisy photo-like picture.)
+// Blocks and cells are worked out when first asked about, and the answers of listed cells are kept
+// in a small table of colour -> index, so a repeated colour costs one look-up.
 class PaletteMatcher {
 public:
     // Throws EditorError when `avoid` holds every entry (nothing would be left to match).
     PaletteMatcher(const Palette& palette, const IndexSet& avoid);
 
     int nearest(PackedColor color) {
+        if (!shadowed_.empty()) {
+            const int exact = shadowedMatch(color);
+            if (exact >= 0) return exact;
+        }
+        const std::size_t cell = CellOf(color);
+        std::uint32_t word = cells_[cell];
+        if (word == kNotBuilt) word = cells_[cell] = buildCell(cell);
+        if (word < kListFlag) return static_cast<int>(word);  // one entry for the whole cell
         CacheSlot& slot = cache_[CacheSlotOf(color)];
         if (slot.index >= 0 && slot.color == color) return slot.index;
-        const int index = search(color);
+        const int index = searchList(word, color);
         slot = {color, index};
         return index;
     }
 
 private:
-    static constexpr int kCellShift = 3;  // cells 8 colours wide
+    static constexpr int kBlockShift = 6;  // blocks 64 colours wide
+    static constexpr int kCellShift = 5;   // cells 32 colours wide
+    static constexpr int kBlocksPerAxis = 256 >> kBlockShift;
     static constexpr int kCellsPerAxis = 256 >> kCellShift;
+    // A cell's word: an index below 256 (the cell's one entry), kNotBuilt, or kListFlag plus its
+    // list: the first of its chunks in chunks_ (bits 6 and up) and how many (bits 0 to 5).
     static constexpr std::uint32_t kNotBuilt = 0xFFFFFFFF;
+    static constexpr std::uint32_t kListFlag = 0x80000000;
     static constexpr int kCacheBits = 12;
 
     struct Candidate {
         std::uint8_t red, green, blue, index;
+    };
+    // Eight entries of a cell's list side by side, so that one vector instruction takes a channel
+    // of all eight; lanes past the list's end hold a colour far outside the cube.
+    static constexpr int kLanes = 8;
+    static constexpr std::int16_t kFarAway = 1000;
+    struct alignas(16) Chunk {
+        std::int16_t red[kLanes], green[kLanes], blue[kLanes];
+        std::uint8_t index[kLanes];
     };
     struct CacheSlot {
         PackedColor color = 0;
         int index = -1;  // -1: empty
     };
 
+    static std::size_t CellOf(PackedColor color) {
+        constexpr int kBits = 8 - kCellShift;
+        constexpr std::uint32_t kMask = (1u << kBits) - 1;
+        return ((color >> kCellShift) & kMask) |
+               ((color >> (8 + kCellShift - kBits)) & (kMask << kBits)) |
+               ((color >> (16 + kCellShift - 2 * kBits)) & (kMask << (2 * kBits)));
+    }
     static std::size_t CacheSlotOf(PackedColor color) {
         return (color * 2654435761u) >> (32 - kCacheBits);
     }
 
-    int search(PackedColor color);
-    void buildCell(int cell);
+    int shadowedMatch(PackedColor color) const;
+    const std::vector<std::uint8_t>& blockList(int block);
+    std::uint32_t buildCell(std::size_t cell);
+    int searchList(std::uint32_t word, PackedColor color) const;
 
     Palette palette_;
-    IndexSet avoid_;
-    // The allowed entries, each distinct colour once (at its lowest index), by channel.
+    // The allowed entries, each distinct 32-bit colour once (at its lowest index), in index order.
     int entryCount_ = 0;
-    std::array<int, 256> red_{}, green_{}, blue_{};
-    std::array<std::uint8_t, 256> index_{};
-    // Per cell: where its candidate list starts in pool_ (kNotBuilt until asked) and its length.
-    std::vector<std::uint32_t> cellStart_;
-    std::vector<std::uint16_t> cellCount_;
-    std::vector<Candidate> pool_;
+    std::array<Candidate, 256> entries_{};
+    // Allowed entries that share red, green and blue with a lower allowed entry but not the top
+    // byte: found only by an exact 32-bit match (almost always none).
+    std::vector<std::uint8_t> shadowed_;
+    // Per block, its entries (positions in entries_), made on first use.
+    std::vector<std::vector<std::uint8_t>> blocks_;
+    std::vector<bool> blockBuilt_;
+    // Per cell, its word (see kListFlag); the lists, in index order.
+    std::vector<std::uint32_t> cells_;
+    std::vector<Chunk> chunks_;
     std::array<CacheSlot, std::size_t{1} << kCacheBits> cache_{};
 };
 

@@ -256,28 +256,30 @@ void MatchDithered(const Bitmap& source, const Palette& palette, PaletteMatcher&
         const PackedColor* colors = source.isIndexed() ? nullptr : source.colorRow(y);
         const std::uint8_t* indices = source.isIndexed() ? source.indexRow(y) : nullptr;
         const Palette& sourcePalette = source.palette();
+        // The error sent ahead stays in registers: each pixel waits on its neighbour's look-up,
+        // and a round trip through memory would lengthen that wait.
+        int carried[3] = {0, 0, 0};
         for (int n = 0; n < width; ++n) {
             const int x = rightward ? n : width - 1 - n;
             const PackedColor wanted = colors ? colors[x] : sourcePalette[indices[x]];
-            int* here = current.data() + static_cast<std::size_t>(x + 1) * 3;
+            const int* fromAbove = current.data() + static_cast<std::size_t>(x + 1) * 3;
             // Error diffused in red, green and blue; the colour plus its error is clamped to
             // the cube, and the error carried on is taken from the clamped colour.
             int wide[3];
             for (int c = 0; c < 3; ++c) {
                 const int channel = static_cast<int>((wanted >> (8 * c)) & 0xFF);
-                wide[c] = std::clamp(channel + ((here[c] + 8) >> 4), 0, 255);
+                wide[c] = std::clamp(channel + ((fromAbove[c] + carried[c] + 8) >> 4), 0, 255);
             }
             const int index = matcher.nearest(PackColor(wide[0], wide[1], wide[2]));
             out[x] = static_cast<std::uint8_t>(index);
             const PackedColor got = palette[index];
             const int error[3] = {wide[0] - RedOf(got), wide[1] - GreenOf(got),
                                   wide[2] - BlueOf(got)};
-            int* ahead = here + step * 3;
             int* below = next.data() + static_cast<std::size_t>(x + 1) * 3;
             int* belowBehind = below - step * 3;
             int* belowAhead = below + step * 3;
             for (int c = 0; c < 3; ++c) {
-                ahead[c] += error[c] * 7;
+                carried[c] = error[c] * 7;
                 belowBehind[c] += error[c] * 3;
                 below[c] += error[c] * 5;
                 belowAhead[c] += error[c];

@@ -34,7 +34,7 @@ constexpr std::array<QRgb, 16> kIconColours{
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About..."));
-    // A dialog border with no buttons in the caption: the box is left through "CLOSE".
+    // A dialog border with no buttons in the title bar: the box is left through "CLOSE".
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(kClientWidth, kClientHeight);
     UseFormFont(*this);

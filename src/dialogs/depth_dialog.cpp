@@ -17,7 +17,7 @@ namespace quarn {
 namespace {
 
 // The window is 262 x 122 with its frame; Qt sizes the inside, so the frame (4 pixels on each
-// side and a 19-pixel caption) is taken off.
+// side and a 19-pixel title bar) is taken off.
 constexpr int kClientWidth = 262 - 8;
 constexpr int kClientHeight = 122 - 27;
 // Where the window is shown, on the screen.

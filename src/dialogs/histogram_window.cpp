@@ -14,7 +14,7 @@ namespace quarn {
 namespace {
 
 // The window is 305 x 367 with its frame; Qt sizes the inside, so the frame (4 pixels on each
-// side and a 19-pixel caption) is taken off.
+// side and a 19-pixel title bar) is taken off.
 constexpr int kClientWidth = 305 - 8;
 constexpr int kClientHeight = 367 - 27;
 // The vertical axis covers column 0 from row 0 to the row above the baseline; the horizontal axis
@@ -27,7 +27,7 @@ constexpr int kAxisRight = BarColumn(255);
 THistogram::THistogram(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Histogram"));
     setWindowTitle(QStringLiteral("Histogram"));
-    // A caption with no buttons in it: the window is left through "OK".
+    // A title bar with no buttons in it: the window is left through "OK".
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(kClientWidth, kClientHeight);
     UseFormFont(*this);

@@ -17,7 +17,7 @@ namespace quarn {
 namespace {
 
 // The dialog is 201 x 177 with its frame; Qt sizes the inside, so the frame (4 pixels on each
-// side and a 19-pixel caption) is taken off.
+// side and a 19-pixel title bar) is taken off.
 constexpr int kClientWidth = 201 - 8;
 constexpr int kClientHeight = 177 - 27;
 
@@ -31,7 +31,7 @@ Tfrm_Res::Tfrm_Res(ImageDocument& document, Prompts& userPrompts, QWidget* paren
     : QDialog(parent), doc(document), prompts(userPrompts) {
     setObjectName(QStringLiteral("frm_Res"));
     setWindowTitle(QStringLiteral("Resize picture"));
-    // A caption with no buttons in it: the dialog is left through "OK" or "Cancel".
+    // A title bar with no buttons in it: the dialog is left through "OK" or "Cancel".
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(kClientWidth, kClientHeight);
     UseFormFont(*this);

@@ -79,12 +79,12 @@ void CheckRefusalMessage(const QString& message) {
     if (message.trimmed().isEmpty()) Finding("EditorError with an empty message");
 }
 
-int FuzzPictureReader(const std::uint8_t* data, std::size_t size,
-                      Bitmap (*read)(const QString& path), bool trueColorAllowed) {
+int FuzzPictureReader(const std::uint8_t* data, std::size_t size, PictureFormat format,
+                      bool trueColorAllowed) {
     static FuzzInputFile input;
     const QString& path = input.hold(data, size);
     try {
-        const Bitmap picture = read(path);
+        const Bitmap picture = ReadPictureFile(path, format);
         CheckReturnedPicture(picture, trueColorAllowed);
     } catch (const EditorError& e) {
         CheckRefusalMessage(e.message());

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/bitmap.h"
+#include "formats/picture_codecs.h"
 
 namespace quarn {
 
@@ -41,10 +42,10 @@ void CheckReturnedPicture(const Bitmap& picture, bool trueColorAllowed);
 // A refusal must carry a message for the user.
 void CheckRefusalMessage(const QString& message);
 
-// The shape of every picture-reader target: reads the bytes through read (a ReadXFile) and checks
-// the result, or the refusal. Any exception other than EditorError is a finding; a crash or a
-// sanitizer report ends the process on its own.
-int FuzzPictureReader(const std::uint8_t* data, std::size_t size,
-                      Bitmap (*read)(const QString& path), bool trueColorAllowed);
+// The shape of every picture-reader target: reads the bytes through ReadPictureFile in this format
+// and checks the result, or the refusal. Any exception other than EditorError is a finding; a crash
+// or a sanitizer report ends the process on its own.
+int FuzzPictureReader(const std::uint8_t* data, std::size_t size, PictureFormat format,
+                      bool trueColorAllowed);
 
 }  // namespace quarn

@@ -1,9 +1,9 @@
 // Fuzzes the JPEG reader as the editor calls it: ReadWholeFile on a regular file, then the decoder.
-#include "formats/jpeg_codec.h"
+#include "formats/picture_codecs.h"
 #include "fuzz_support.h"
 
 using namespace quarn;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return FuzzPictureReader(data, size, ReadJpegFile, /*trueColorAllowed=*/false);
+    return FuzzPictureReader(data, size, PictureFormat::Jpeg, /*trueColorAllowed=*/false);
 }

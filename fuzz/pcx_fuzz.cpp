@@ -1,9 +1,9 @@
 // Fuzzes the PCX reader as the editor calls it: ReadWholeFile on a regular file, then the decoder.
-#include "formats/pcx_codec.h"
+#include "formats/picture_codecs.h"
 #include "fuzz_support.h"
 
 using namespace quarn;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return FuzzPictureReader(data, size, ReadPcxFile, /*trueColorAllowed=*/false);
+    return FuzzPictureReader(data, size, PictureFormat::Pcx, /*trueColorAllowed=*/false);
 }

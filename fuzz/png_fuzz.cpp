@@ -1,9 +1,9 @@
 // Fuzzes the PNG reader as the editor calls it: ReadWholeFile on a regular file, then the decoder.
-#include "formats/png_codec.h"
+#include "formats/picture_codecs.h"
 #include "fuzz_support.h"
 
 using namespace quarn;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return FuzzPictureReader(data, size, ReadPngFile, /*trueColorAllowed=*/true);
+    return FuzzPictureReader(data, size, PictureFormat::Png, /*trueColorAllowed=*/true);
 }

@@ -89,8 +89,8 @@ void Tfrm_New::CreateControls() {
     pb_color->setObjectName(QStringLiteral("pb_color"));
     pb_color->setGeometry(256, 152, kSwatchWidth, kSwatchHeight);
 
-    // The buttons are 89 wide, but a caption in this platform's font may need more: a button
-    // grows to its caption as far as the space to its right allows, so no caption is cut off.
+    // The buttons are 89 wide, but a label in this platform's font may need more: a button
+    // grows to its text as far as the space to its right allows, so no text is cut off.
     auto radio = [this](const char* name, const QString& caption, int top, int widest) {
         auto* button = new QRadioButton(caption, GroupBox1);
         button->setObjectName(QString::fromLatin1(name));

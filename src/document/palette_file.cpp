@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/errors.h"
+#include "core/palette_bytes.h"
 #include "document/image_document.h"
 #include "formats/raw_format.h"
 #include "io/file_io.h"
@@ -51,12 +52,8 @@ bool LoadPaletteFile(ImageDocument& doc, const QString& path, std::array<Palette
         return false;
     }
 
-    for (std::size_t i = 0; i < target.size(); ++i) {
-        const std::uint8_t red = bytes[3 * i];
-        const std::uint8_t green = bytes[3 * i + 1];
-        const std::uint8_t blue = bytes[3 * i + 2];
-        target[i] = PaletteEntry{red, green, blue, PackColor(red, green, blue)};
-    }
+    const Palette read = PaletteFromRgbBytes(bytes);
+    for (std::size_t i = 0; i < target.size(); ++i) target[i] = PaletteEntry::FromColor(read[i]);
 
     if (&target == &doc.PaletteEntries) {
         Palette colors;

@@ -6,12 +6,7 @@
 #include "document/image_document.h"
 #include "document/palette_file.h"
 #include "document/raw_files.h"
-#include "formats/bmp_codec.h"
-#include "formats/gif_codec.h"
-#include "formats/jpeg_codec.h"
-#include "formats/pcx_codec.h"
-#include "formats/png_codec.h"
-#include "formats/raw_format.h"
+#include "formats/picture_codecs.h"
 #include "formats/to_indexed.h"
 #include "io/file_names.h"
 #include "raster/palette_grid.h"
@@ -33,10 +28,11 @@ void TakeInPicture(ImageDocument& doc, const Bitmap& decoded) {
     doc.PresentImage();
 }
 
-QString WriteWith(void (*writer)(const QString&, const Bitmap&), const Bitmap& picture,
-                  const QString& path, const char* extension) {
-    const QString target = CompleteExtension(path, QString::fromLatin1(extension));
-    writer(target, picture);
+// Writes the picture under CompleteExtension(path, the format's first extension).
+QString WriteAs(PictureFormat format, const Bitmap& picture, const QString& path) {
+    const QString target =
+        CompleteExtension(path, QString::fromLatin1(CodecOf(format).extensions.front()));
+    WritePictureFile(target, format, picture);
     return target;
 }
 
@@ -109,45 +105,45 @@ QString SavePalettePicture(const ImageDocument& doc, const QString& path, Pictur
 }
 
 void ImportBmp(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadBmpFile(path));
+    TakeInPicture(doc, ReadPictureFile(path, PictureFormat::Bmp));
 }
 
 void ImportJpeg(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadJpegFile(path));
+    TakeInPicture(doc, ReadPictureFile(path, PictureFormat::Jpeg));
 }
 
 // A GIF comes in with its own colour table, like every other format.
 void ImportGif(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadGifFile(path));
+    TakeInPicture(doc, ReadPictureFile(path, PictureFormat::Gif));
 }
 
 void ImportPng(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadPngFile(path));
+    TakeInPicture(doc, ReadPictureFile(path, PictureFormat::Png));
 }
 
 void ImportPcx(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadPcxFile(path));
+    TakeInPicture(doc, ReadPictureFile(path, PictureFormat::Pcx));
 }
 
 // An 8-bit picture is written as an 8-bit BMP; a true-colour one (after a resize) as 24-bit.
 QString ExportBmp(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WriteBmpFile, doc.WorkBitmap, path, ".bmp");
+    return WriteAs(PictureFormat::Bmp, doc.WorkBitmap, path);
 }
 
 QString ExportJpeg(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WriteJpegFile, doc.WorkBitmap, path, ".jpg");
+    return WriteAs(PictureFormat::Jpeg, doc.WorkBitmap, path);
 }
 
 QString ExportGif(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WriteGifFile, doc.WorkBitmap, path, ".gif");
+    return WriteAs(PictureFormat::Gif, doc.WorkBitmap, path);
 }
 
 QString ExportPng(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WritePngFile, doc.WorkBitmap, path, ".png");
+    return WriteAs(PictureFormat::Png, doc.WorkBitmap, path);
 }
 
 QString ExportPcx(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WritePcxFile, doc.WorkBitmap, path, ".pcx");
+    return WriteAs(PictureFormat::Pcx, doc.WorkBitmap, path);
 }
 
 Bitmap PaletteGridColors(const ImageDocument& doc) {
@@ -177,23 +173,23 @@ QString ExportPaletteBmp(const ImageDocument& doc, const QString& path,
                          const PanelPictureSource& panel) {
     Bitmap picture = panel ? panel() : PaletteGridColors(doc);
     if (picture.isEmpty()) picture = PaletteGridColors(doc);
-    return WriteWith(&WriteBmpFile, picture, path, ".bmp");
+    return WriteAs(PictureFormat::Bmp, picture, path);
 }
 
 QString ExportPaletteJpeg(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WriteJpegFile, PaletteGridColors(doc), path, ".jpg");
+    return WriteAs(PictureFormat::Jpeg, PaletteGridColors(doc), path);
 }
 
 QString ExportPaletteGif(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WriteGifFile, PaletteGridIndexed(doc), path, ".gif");
+    return WriteAs(PictureFormat::Gif, PaletteGridIndexed(doc), path);
 }
 
 QString ExportPalettePng(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WritePngFile, PaletteGridColors(doc), path, ".png");
+    return WriteAs(PictureFormat::Png, PaletteGridColors(doc), path);
 }
 
 QString ExportPalettePcx(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WritePcxFile, PaletteGridIndexed(doc), path, ".pcx");
+    return WriteAs(PictureFormat::Pcx, PaletteGridIndexed(doc), path);
 }
 
 }  // namespace quarn

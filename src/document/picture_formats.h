@@ -5,14 +5,15 @@
 #include <span>
 
 #include "core/bitmap.h"
+#include "formats/picture_codecs.h"
 
 namespace quarn {
 
 class ImageDocument;
 
-// The picture formats of the editor, in the order of the filter indices of the Load image, Save
-// image and Save palette dialogs (1 to 6): the raw format, then BMP, JPEG, GIF, PNG and PCX.
-enum class PictureFormat { Raw, Bmp, Jpeg, Gif, Png, Pcx };
+// The document's side of the picture formats (PictureFormat and the codecs are in
+// formats/picture_codecs.h): the filter indices 1 to 6 of the Load image, Save image and Save
+// palette dialogs, opening a file into the document, saving from it and the palette exports.
 
 // Hands the palette panel's own picture to the BMP palette export; empty where there is no panel.
 using PanelPictureSource = std::function<Bitmap()>;

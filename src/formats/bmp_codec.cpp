@@ -1,20 +1,17 @@
 #include "formats/bmp_codec.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
+#include "core/byte_order.h"
 #include "core/errors.h"
-#include "io/file_io.h"
 #include "core/picture_limits.h"
 
 namespace quarn {
 
 namespace {
-
-// The largest BMP file read: an 8-bit picture of the largest size, RLE8 at its worst (two bytes a
-// pixel plus the line ends), with room for the headers.
-constexpr std::int64_t kMaxBmpFileBytes = 2 * kMaxPicturePixels + 4 * 1024 * 1024;
 
 constexpr std::int64_t kFileHeaderSize = 14;
 constexpr std::int64_t kCoreHeaderSize = 12;  // OS/2 1.x: 16-bit sizes, 3-byte colours
@@ -23,27 +20,17 @@ constexpr std::int64_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kUncompressed = 0;
 constexpr std::uint32_t kRle8 = 1;
 
-const QString kOnly8Bit = QStringLiteral("Error! Only 8 bit");
-const QString kNotValid = QStringLiteral("Bitmap image is not valid");
+// The two refusals name neither the file nor the reason beyond these words.
+EditorError Only8Bit() {
+    return EditorError(QStringLiteral("Error! Only 8 bit"), ErrorKind::Refused);
+}
+EditorError NotValid() {
+    return EditorError(QStringLiteral("Bitmap image is not valid"), ErrorKind::Refused);
+}
 const QString kEndsEarly = QStringLiteral("The BMP file ends before its picture data.");
 
-std::uint32_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
-}
-std::uint32_t Le32(const std::uint8_t* p) {
-    return Le16(p) | (Le16(p + 2) << 16);
-}
-std::int32_t SignedLe32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(Le32(p));
-}
-
-void PutLe16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void PutLe32(std::uint8_t* p, std::uint32_t v) {
-    PutLe16(p, v & 0xFFFF);
-    PutLe16(p + 2, v >> 16);
+std::int32_t SignedLe32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::int32_t>(ReadLe32(bytes, at));
 }
 
 // The header fields the reader needs, whatever the header's own layout.
@@ -61,32 +48,31 @@ struct BmpHeader {
 
 BmpHeader ReadHeader(std::span<const std::uint8_t> bytes) {
     const std::int64_t size = static_cast<std::int64_t>(bytes.size());
-    if (size < kFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M')
-        throw EditorError(kNotValid);
+    if (size < kFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M') throw NotValid();
     BmpHeader h;
-    h.bitsOffset = Le32(bytes.data() + 10);
-    h.headerSize = Le32(bytes.data() + kFileHeaderSize);
+    h.bitsOffset = ReadLe32(bytes, 10);
+    h.headerSize = ReadLe32(bytes, kFileHeaderSize);
     if (h.headerSize < kCoreHeaderSize || (h.headerSize > kCoreHeaderSize && h.headerSize < 16))
-        throw EditorError(kNotValid);
+        throw NotValid();
     if (kFileHeaderSize + h.headerSize > size) throw EditorError(kEndsEarly);
 
-    const std::uint8_t* info = bytes.data() + kFileHeaderSize;
     if (h.headerSize == kCoreHeaderSize) {
-        h.width = Le16(info + 4);
-        h.height = Le16(info + 6);
-        h.planes = Le16(info + 8);
-        h.bitCount = Le16(info + 10);
+        const auto info = bytes.subspan(kFileHeaderSize);
+        h.width = ReadLe16(info, 4);
+        h.height = ReadLe16(info, 6);
+        h.planes = ReadLe16(info, 8);
+        h.bitCount = ReadLe16(info, 10);
     } else {
         // The 40-byte layout; the short OS/2 v2 headers stop after any field, the rest being 0.
-        std::uint8_t fields[kInfoHeaderSize] = {};
-        std::memcpy(fields, info,
+        std::array<std::uint8_t, kInfoHeaderSize> fields{};
+        std::memcpy(fields.data(), bytes.data() + kFileHeaderSize,
                     static_cast<std::size_t>(std::min(h.headerSize, kInfoHeaderSize)));
-        h.width = SignedLe32(fields + 4);
-        h.height = SignedLe32(fields + 8);
-        h.planes = Le16(fields + 12);
-        h.bitCount = Le16(fields + 14);
-        h.compression = Le32(fields + 16);
-        h.colorsUsed = Le32(fields + 32);
+        h.width = SignedLe32(fields, 4);
+        h.height = SignedLe32(fields, 8);
+        h.planes = ReadLe16(fields, 12);
+        h.bitCount = ReadLe16(fields, 14);
+        h.compression = ReadLe32(fields, 16);
+        h.colorsUsed = ReadLe32(fields, 32);
     }
     if (h.height < 0) {
         h.topDown = true;
@@ -214,11 +200,11 @@ void ReadRle8(std::span<const std::uint8_t> bytes, const BmpHeader& h, Bitmap& p
 
 Bitmap DecodeBmp(std::span<const std::uint8_t> bytes) {
     const BmpHeader h = ReadHeader(bytes);
-    if (h.bitCount != 8) throw EditorError(kOnly8Bit);
-    if (h.planes != 1 || h.width <= 0 || h.height == 0) throw EditorError(kNotValid);
-    if (h.compression != kUncompressed && h.compression != kRle8) throw EditorError(kNotValid);
+    if (h.bitCount != 8) throw Only8Bit();
+    if (h.planes != 1 || h.width <= 0 || h.height == 0) throw NotValid();
+    if (h.compression != kUncompressed && h.compression != kRle8) throw NotValid();
     // Compressed rows always run from the bottom up.
-    if (h.compression == kRle8 && h.topDown) throw EditorError(kNotValid);
+    if (h.compression == kRle8 && h.topDown) throw NotValid();
     if (h.bitsOffset > static_cast<std::int64_t>(bytes.size())) throw EditorError(kEndsEarly);
     CheckPictureSize(h.width, h.height);
 
@@ -255,20 +241,20 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
     std::uint8_t* p = out.data();
     p[0] = 'B';
     p[1] = 'M';
-    PutLe32(p + 2, static_cast<std::uint32_t>(fileSize));
-    PutLe32(p + 10, static_cast<std::uint32_t>(bitsOffset));
-    std::uint8_t* info = p + kFileHeaderSize;
-    PutLe32(info, kInfoHeaderSize);
-    PutLe32(info + 4, static_cast<std::uint32_t>(width));
-    PutLe32(info + 8, static_cast<std::uint32_t>(height));  // positive: bottom-up
-    PutLe16(info + 12, 1);
-    PutLe16(info + 14, static_cast<std::uint32_t>(bytesPerPixel * 8));
-    PutLe32(info + 16, kUncompressed);
-    PutLe32(info + 20, static_cast<std::uint32_t>(stride * height));
-    PutLe32(info + 32, indexed ? 256 : 0);
+    WriteLe32(out, 2, static_cast<std::uint32_t>(fileSize));
+    WriteLe32(out, 10, static_cast<std::uint32_t>(bitsOffset));
+    const auto info = std::span(out).subspan(kFileHeaderSize);
+    WriteLe32(info, 0, kInfoHeaderSize);
+    WriteLe32(info, 4, static_cast<std::uint32_t>(width));
+    WriteLe32(info, 8, static_cast<std::uint32_t>(height));  // positive: bottom-up
+    WriteLe16(info, 12, 1);
+    WriteLe16(info, 14, static_cast<std::uint32_t>(bytesPerPixel * 8));
+    WriteLe32(info, 16, kUncompressed);
+    WriteLe32(info, 20, static_cast<std::uint32_t>(stride * height));
+    WriteLe32(info, 32, indexed ? 256 : 0);
 
     if (indexed) {
-        std::uint8_t* table = info + kInfoHeaderSize;
+        std::uint8_t* table = p + kFileHeaderSize + kInfoHeaderSize;
         for (std::size_t i = 0; i < 256; ++i) {
             const PackedColor c = picture.palette()[i];
             table[i * 4 + 0] = static_cast<std::uint8_t>(BlueOf(c));
@@ -291,23 +277,6 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
         }
     }
     return out;
-}
-
-Bitmap ReadBmpFile(const QString& path) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path, kMaxBmpFileBytes);
-    try {
-        return DecodeBmp(bytes);
-    } catch (const EditorError& e) {
-        // The two refusals the editor has always shown stay word for word.
-        if (e.message() == kOnly8Bit || e.message() == kNotValid) throw;
-        throw EditorError(
-            QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path), e.message()));
-    }
-}
-
-void WriteBmpFile(const QString& path, const Bitmap& picture) {
-    const std::vector<std::uint8_t> bytes = EncodeBmp(picture);
-    WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 }  // namespace quarn

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -15,16 +14,12 @@ namespace quarn {
 // OS/2 header, the 40-byte header or any larger one (V4, V5, OS/2 v2). A colour table shorter than
 // 256 entries leaves the rest black. Every other depth is refused with "Error! Only 8 bit"; a file
 // that is no BMP at all with "Bitmap image is not valid"; a file cut short with a message that says
-// so. The result is Indexed8 with a palette whose entries have a zero top byte.
+// so. The two refusals are ErrorKind::Refused. The result is Indexed8 with a palette whose entries
+// have a zero top byte.
 //
 // Written: an Indexed8 picture as an 8-bit uncompressed bottom-up BMP with its 256-entry palette as
 // colour table; a TrueColor picture in its own format, as a 24-bit BMP without colour table.
 Bitmap DecodeBmp(std::span<const std::uint8_t> bytes);  // throws EditorError
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture);
-
-// ReadWholeFile + DecodeBmp; messages other than the refusal of a depth name the file.
-Bitmap ReadBmpFile(const QString& path);
-// EncodeBmp + WriteFileAtomically: an existing file survives a failed write.
-void WriteBmpFile(const QString& path, const Bitmap& picture);
 
 }  // namespace quarn

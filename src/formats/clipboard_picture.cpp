@@ -5,10 +5,12 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "formats/to_indexed.h"
+#include "core/byte_order.h"
 #include "core/errors.h"
+#include "core/palette_bytes.h"
 #include "core/picture_limits.h"
 #include "formats/qimage_bridge.h"
+#include "formats/to_indexed.h"
 
 namespace quarn {
 
@@ -16,17 +18,7 @@ namespace {
 
 constexpr std::array<char, 8> kMagic{'Q', 'K', 'I', 'V', 'P', 'I', 'C', '1'};
 constexpr std::size_t kHeaderBytes = kMagic.size() + 4 + 4;
-constexpr std::size_t kPaletteBytes = 768;
-
-void PutUint32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-std::uint32_t Uint32At(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
-           std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
-}
+constexpr std::size_t kPaletteBytes = kPaletteRgbBytes;
 
 EditorError NotAPicture(const char* why) {
     return EditorError(QStringLiteral("The picture on the clipboard cannot be read: %1.")
@@ -41,19 +33,15 @@ std::vector<std::uint8_t> EncodeClipboardPicture(const Bitmap& indexed) {
     const Bitmap& picture = indexed;
     const std::size_t pixels =
         static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
-    std::vector<std::uint8_t> out;
-    out.reserve(kHeaderBytes + kPaletteBytes + pixels);
-    out.insert(out.end(), kMagic.begin(), kMagic.end());
-    PutUint32(out, static_cast<std::uint32_t>(picture.width()));
-    PutUint32(out, static_cast<std::uint32_t>(picture.height()));
-    for (PackedColor c : picture.palette()) {
-        out.push_back(static_cast<std::uint8_t>(RedOf(c)));
-        out.push_back(static_cast<std::uint8_t>(GreenOf(c)));
-        out.push_back(static_cast<std::uint8_t>(BlueOf(c)));
-    }
+    std::vector<std::uint8_t> out(kHeaderBytes + kPaletteBytes + pixels);
+    std::copy(kMagic.begin(), kMagic.end(), out.begin());
+    WriteLe32(out, kMagic.size(), static_cast<std::uint32_t>(picture.width()));
+    WriteLe32(out, kMagic.size() + 4, static_cast<std::uint32_t>(picture.height()));
+    PaletteToRgbBytes(picture.palette(), std::span(out).subspan(kHeaderBytes));
+    std::uint8_t* indices = out.data() + kHeaderBytes + kPaletteBytes;
     for (int y = 0; y < picture.height(); ++y) {
-        const std::uint8_t* row = picture.indexRow(y);
-        out.insert(out.end(), row, row + picture.width());
+        std::memcpy(indices + static_cast<std::size_t>(y) * picture.width(), picture.indexRow(y),
+                    static_cast<std::size_t>(picture.width()));
     }
     return out;
 }
@@ -62,8 +50,8 @@ Bitmap DecodeClipboardPicture(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kHeaderBytes + kPaletteBytes) throw NotAPicture("it is cut short");
     if (!std::equal(kMagic.begin(), kMagic.end(), bytes.begin()))
         throw NotAPicture("it is not a picture of this editor");
-    const std::int64_t width = Uint32At(bytes, kMagic.size());
-    const std::int64_t height = Uint32At(bytes, kMagic.size() + 4);
+    const std::int64_t width = ReadLe32(bytes, kMagic.size());
+    const std::int64_t height = ReadLe32(bytes, kMagic.size() + 4);
     CheckPictureSize(width, height);
     if (width == 0 || height == 0) throw NotAPicture("it holds no picture");
     const std::size_t pixels = static_cast<std::size_t>(width * height);
@@ -71,15 +59,10 @@ Bitmap DecodeClipboardPicture(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < expected) throw NotAPicture("it is cut short");
     if (bytes.size() > expected) throw NotAPicture("it holds more than its picture");
 
-    Palette palette{};
-    const std::uint8_t* from = bytes.data() + kHeaderBytes;
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        palette[i] = PackColor(from[3 * i], from[3 * i + 1], from[3 * i + 2]);
-
     Bitmap picture;
     picture.reshape(static_cast<int>(width), static_cast<int>(height), PixelFormat::Indexed8);
-    picture.setPalette(palette);
-    const std::uint8_t* indices = from + kPaletteBytes;
+    picture.setPalette(PaletteFromRgbBytes(bytes.subspan(kHeaderBytes)));
+    const std::uint8_t* indices = bytes.data() + kHeaderBytes + kPaletteBytes;
     for (int y = 0; y < picture.height(); ++y)
         std::memcpy(picture.indexRow(y), indices + static_cast<std::size_t>(y) * width,
                     static_cast<std::size_t>(width));

@@ -6,16 +6,13 @@
 #include <cstring>
 #include <new>
 
-#include "formats/to_indexed.h"
 #include "core/errors.h"
-#include "io/file_io.h"
 #include "core/picture_limits.h"
+#include "formats/to_indexed.h"
 
 namespace quarn {
 
 namespace {
-
-constexpr std::int64_t kMaxGifFileBytes = 256LL * 1024 * 1024;
 
 struct MemoryReader {
     const std::uint8_t* data;
@@ -189,16 +186,6 @@ std::vector<std::uint8_t> EncodeGif(const Bitmap& picture) {
     if (EGifCloseFile(gif, &error) == GIF_ERROR) throw EditorError(WriteError(error));
     if (out.empty() || out.back() != ';') throw EditorError(WriteError(E_GIF_ERR_WRITE_FAILED));
     return out;
-}
-
-Bitmap ReadGifFile(const QString& path) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path, kMaxGifFileBytes);
-    return DecodeGif(bytes);
-}
-
-void WriteGifFile(const QString& path, const Bitmap& picture) {
-    const std::vector<std::uint8_t> bytes = EncodeGif(picture);
-    WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 }  // namespace quarn

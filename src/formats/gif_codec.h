@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,8 +22,5 @@ namespace quarn {
 
 Bitmap DecodeGif(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> EncodeGif(const Bitmap& picture);
-
-Bitmap ReadGifFile(const QString& path);
-void WriteGifFile(const QString& path, const Bitmap& picture);
 
 }  // namespace quarn

@@ -11,7 +11,6 @@
 #include <jpeglib.h>
 
 #include "core/errors.h"
-#include "io/file_io.h"
 #include "core/picture_limits.h"
 
 namespace quarn {
@@ -23,7 +22,6 @@ namespace quarn {
 
 namespace {
 
-constexpr std::int64_t kMaxJpegFileBytes = 256LL * 1024 * 1024;
 constexpr int kQuantisedColours = 236;
 constexpr int kWriteQuality = 90;
 
@@ -233,16 +231,6 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap& picture) {
                               .arg(QString::fromLocal8Bit(job.err.message)));
     }
     return std::vector<std::uint8_t>(job.output, job.output + job.outputSize);
-}
-
-Bitmap ReadJpegFile(const QString& path) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path, kMaxJpegFileBytes);
-    return DecodeJpeg(bytes);
-}
-
-void WriteJpegFile(const QString& path, const Bitmap& picture) {
-    const std::vector<std::uint8_t> bytes = EncodeJpeg(picture);
-    WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 }  // namespace quarn

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -21,8 +20,5 @@ namespace quarn {
 
 Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& picture);
-
-Bitmap ReadJpegFile(const QString& path);
-void WriteJpegFile(const QString& path, const Bitmap& picture);
 
 }  // namespace quarn

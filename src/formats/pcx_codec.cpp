@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/to_indexed.h"
+#include "core/byte_order.h"
 #include "core/errors.h"
-#include "io/file_io.h"
+#include "core/palette_bytes.h"
 #include "core/picture_limits.h"
+#include "formats/to_indexed.h"
 
 namespace quarn {
 
 namespace {
-
-// The largest PCX file read: the largest 8-bit picture with every byte a run of its own (two bytes
-// each), with room for padding, header and palette.
-constexpr std::int64_t kMaxPcxFileBytes = 2 * kMaxPicturePixels + 4 * 1024 * 1024;
 
 constexpr std::int64_t kHeaderSize = 128;
 constexpr std::int64_t kPaletteTrailerSize = 769;  // a byte 12, then 256 x red, green, blue
@@ -23,16 +20,11 @@ constexpr std::uint8_t kRunLengthEncoding = 1;
 constexpr std::uint8_t kPaletteMarker = 12;
 constexpr int kLongestRun = 63;
 
-const QString kNotValid = QStringLiteral("Bitmap image is not valid");
+// The refusal of a kind this reader does not take names neither the file nor the reason.
+EditorError NotValid() {
+    return EditorError(QStringLiteral("Bitmap image is not valid"), ErrorKind::Refused);
+}
 const QString kEndsEarly = QStringLiteral("The PCX file ends before its picture data.");
-
-std::uint32_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
-}
-void PutLe16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 // Decodes the run-length stream of one scan line after another: a byte of the form 11xxxxxx
 // repeats the next byte xxxxxx times, any other byte stands for itself. Runs may go on into the
@@ -84,7 +76,7 @@ Bitmap DecodeIndexed8(std::span<const std::uint8_t> bytes, int width, int height
     const std::int64_t size = static_cast<std::int64_t>(bytes.size());
     if (size < kHeaderSize + kPaletteTrailerSize ||
         bytes[static_cast<std::size_t>(size - kPaletteTrailerSize)] != kPaletteMarker)
-        throw EditorError(kNotValid);
+        throw NotValid();
     const std::uint8_t* data = bytes.data() + kHeaderSize;
     const std::uint8_t* dataEnd = bytes.data() + size - kPaletteTrailerSize;
     // Every two bytes of data give at most 63 pixels: refuse a file far too short before decoding.
@@ -92,11 +84,7 @@ Bitmap DecodeIndexed8(std::span<const std::uint8_t> bytes, int width, int height
 
     Bitmap picture;
     picture.reshape(width, height, PixelFormat::Indexed8);
-    Palette palette{};
-    const std::uint8_t* table = dataEnd + 1;
-    for (std::size_t i = 0; i < 256; ++i)
-        palette[i] = PackColor(table[i * 3], table[i * 3 + 1], table[i * 3 + 2]);
-    picture.setPalette(palette);
+    picture.setPalette(PaletteFromRgbBytes(bytes.last(kPaletteRgbBytes)));
 
     RunDecoder runs(data, dataEnd);
     std::vector<std::uint8_t> line(static_cast<std::size_t>(bytesPerLine));
@@ -161,21 +149,20 @@ std::uint8_t* EncodeLine(const std::uint8_t* line, std::int64_t length, std::uin
 Bitmap DecodePcx(std::span<const std::uint8_t> bytes) {
     if (static_cast<std::int64_t>(bytes.size()) < kHeaderSize || bytes[0] != kManufacturer ||
         bytes[2] != kRunLengthEncoding)
-        throw EditorError(kNotValid);
-    const std::uint8_t* h = bytes.data();
-    const int bitsPerPixel = h[3];
-    const int planes = h[65];
-    const std::int64_t xMin = Le16(h + 4), yMin = Le16(h + 6);
-    const std::int64_t xMax = Le16(h + 8), yMax = Le16(h + 10);
-    const std::int64_t bytesPerLine = Le16(h + 66);
+        throw NotValid();
+    const int bitsPerPixel = bytes[3];
+    const int planes = bytes[65];
+    const std::int64_t xMin = ReadLe16(bytes, 4), yMin = ReadLe16(bytes, 6);
+    const std::int64_t xMax = ReadLe16(bytes, 8), yMax = ReadLe16(bytes, 10);
+    const std::int64_t bytesPerLine = ReadLe16(bytes, 66);
     const bool indexed8 = bitsPerPixel == 8 && planes == 1;
     const bool planar16 = bitsPerPixel == 1 && planes == 4;
-    if ((!indexed8 && !planar16) || xMax < xMin || yMax < yMin) throw EditorError(kNotValid);
+    if ((!indexed8 && !planar16) || xMax < xMin || yMax < yMin) throw NotValid();
     const std::int64_t width = xMax - xMin + 1;
     const std::int64_t height = yMax - yMin + 1;
     // A line shorter than the picture's width cannot hold its pixels.
     const std::int64_t lineNeeded = indexed8 ? width : (width + 7) / 8;
-    if (bytesPerLine < lineNeeded) throw EditorError(kNotValid);
+    if (bytesPerLine < lineNeeded) throw NotValid();
     CheckPictureSize(width, height);
 
     if (indexed8)
@@ -202,13 +189,13 @@ std::vector<std::uint8_t> EncodePcx(const Bitmap& picture) {
     h[1] = 5;  // version with the 256-colour palette
     h[2] = kRunLengthEncoding;
     h[3] = 8;
-    PutLe16(h + 8, static_cast<std::uint32_t>(width - 1));
-    PutLe16(h + 10, static_cast<std::uint32_t>(height - 1));
-    PutLe16(h + 12, 72);
-    PutLe16(h + 14, 72);
+    WriteLe16(out, 8, static_cast<std::uint32_t>(width - 1));
+    WriteLe16(out, 10, static_cast<std::uint32_t>(height - 1));
+    WriteLe16(out, 12, 72);
+    WriteLe16(out, 14, 72);
     h[65] = 1;
-    PutLe16(h + 66, static_cast<std::uint32_t>(bytesPerLine));
-    PutLe16(h + 68, 1);  // colour palette
+    WriteLe16(out, 66, static_cast<std::uint32_t>(bytesPerLine));
+    WriteLe16(out, 68, 1);  // colour palette
 
     std::uint8_t* end = out.data() + kHeaderSize;
     std::vector<std::uint8_t> line(static_cast<std::size_t>(bytesPerLine), 0);
@@ -218,29 +205,10 @@ std::vector<std::uint8_t> EncodePcx(const Bitmap& picture) {
     }
     out.resize(static_cast<std::size_t>(end - out.data()));
     out.push_back(kPaletteMarker);
-    for (PackedColor c : picture.palette()) {
-        out.push_back(static_cast<std::uint8_t>(RedOf(c)));
-        out.push_back(static_cast<std::uint8_t>(GreenOf(c)));
-        out.push_back(static_cast<std::uint8_t>(BlueOf(c)));
-    }
+    const std::size_t tableAt = out.size();
+    out.resize(tableAt + kPaletteRgbBytes);
+    PaletteToRgbBytes(picture.palette(), std::span(out).subspan(tableAt));
     return out;
-}
-
-Bitmap ReadPcxFile(const QString& path) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path, kMaxPcxFileBytes);
-    try {
-        return DecodePcx(bytes);
-    } catch (const EditorError& e) {
-        // The refusal the editor has always shown stays word for word.
-        if (e.message() == kNotValid) throw;
-        throw EditorError(
-            QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path), e.message()));
-    }
-}
-
-void WritePcxFile(const QString& path, const Bitmap& picture) {
-    const std::vector<std::uint8_t> bytes = EncodePcx(picture);
-    WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 }  // namespace quarn

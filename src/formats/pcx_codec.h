@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,10 +22,5 @@ namespace quarn {
 // written with exactly those colours; one of more colours is reduced to 256.
 Bitmap DecodePcx(std::span<const std::uint8_t> bytes);  // throws EditorError
 std::vector<std::uint8_t> EncodePcx(const Bitmap& picture);
-
-// ReadWholeFile + DecodePcx; messages other than the refusal of a kind name the file.
-Bitmap ReadPcxFile(const QString& path);
-// EncodePcx + WriteFileAtomically: an existing file survives a failed write.
-void WritePcxFile(const QString& path, const Bitmap& picture);
 
 }  // namespace quarn

@@ -8,7 +8,6 @@
 #include <new>
 
 #include "core/errors.h"
-#include "io/file_io.h"
 #include "core/picture_limits.h"
 
 namespace quarn {
@@ -19,7 +18,6 @@ namespace quarn {
 
 namespace {
 
-constexpr std::int64_t kMaxPngFileBytes = 256LL * 1024 * 1024;
 // Ancillary chunks (text, ICC profiles) larger than this are refused instead of allocated.
 constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1024 * 1024;
 
@@ -271,16 +269,6 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
                               .arg(QString::fromLocal8Bit(job.message.text)));
     }
     return out;
-}
-
-Bitmap ReadPngFile(const QString& path) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path, kMaxPngFileBytes);
-    return DecodePng(bytes);
-}
-
-void WritePngFile(const QString& path, const Bitmap& picture) {
-    const std::vector<std::uint8_t> bytes = EncodePng(picture);
-    WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 }  // namespace quarn

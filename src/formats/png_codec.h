@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -21,8 +20,5 @@ namespace quarn {
 
 Bitmap DecodePng(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> EncodePng(const Bitmap& picture);
-
-Bitmap ReadPngFile(const QString& path);
-void WritePngFile(const QString& path, const Bitmap& picture);
 
 }  // namespace quarn

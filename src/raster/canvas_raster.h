@@ -35,7 +35,7 @@ inline void Plot(Bitmap& bitmap, int x, int y, const Ink& ink) {
         bitmap.colorRow(y)[x] = ink.color;
 }
 
-// Corners may come in any order, as GDI accepts them.
+// Corners may come in any order: a figure dragged up or to the left has them swapped.
 inline Rect Normalized(Rect r) {
     if (r.left > r.right) std::swap(r.left, r.right);
     if (r.top > r.bottom) std::swap(r.top, r.bottom);

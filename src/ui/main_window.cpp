@@ -9,11 +9,11 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "ui/image_view.h"
-#include "ui/palette_panel.h"
 #include "dialogs/about_box.h"
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
+#include "ui/image_view.h"
+#include "ui/palette_panel.h"
 #include "widgets/command.h"
 #include "widgets/form_style.h"
 
@@ -22,7 +22,7 @@ namespace quarn {
 namespace {
 
 // The window's outer size is 867 x 736 (at least 803 x 700), frame included. Qt sizes the inside,
-// so the frame is taken off: 4 pixels on each side, a 19-pixel caption and a 20-pixel menu bar,
+// so the frame is taken off: 4 pixels on each side, a 19-pixel title bar and a 20-pixel menu bar,
 // which leaves an area of 859 x 689 below the menu bar (795 x 653 at the least). Qt's own menu bar
 // is added on top of that area, whatever its height on this platform, so the controls below it
 // keep their places and sizes.

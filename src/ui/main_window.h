@@ -27,9 +27,9 @@ class TForm1;
 class THistogram;
 class TAboutBox;
 
-// The editor's main window (frm_Main): the image view with its scroll bars on the left, the
-// right-hand panel (Panel1) for the palette, zoom and tool controls, the menu bar, and the file
-// commands with the closing question. Components and handlers keep their form names.
+// The editor's main window (object name frm_Main): the image view with its scroll bars on the left,
+// the right-hand panel (Panel1) for the palette, zoom and tool controls, the menu bar, and the file
+// commands with the closing question. The tests find the child widgets by their object names.
 //
 // The window works on the one document of the run and asks the user everything through prompts;
 // both are owned by the caller and must outlive the window. Every slot runs its handler through

@@ -24,7 +24,7 @@ QStringList QtNameFilters(const QString& filter) {
 
 namespace {
 
-// Windows' message boxes break lines at a carriage return; a Qt label needs a line feed.
+// The editor's messages break their lines with a carriage return; a Qt label needs a line feed.
 QString AsLabelText(QString text) {
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }

@@ -1,4 +1,5 @@
 #include "formats/bmp_codec.h"
+#include "formats/picture_codecs.h"
 
 #include <gtest/gtest.h>
 
@@ -297,29 +298,30 @@ TEST(BmpCodec, FilesAreWrittenAndReadWithTheirNameInMessages) {
     TempDir dir;
     const Bitmap picture = RandomIndexedPicture(37, 11, 5);
     const QString path = dir.path(QStringLiteral("picture.bmp"));
-    WriteBmpFile(path, picture);
-    ExpectSamePicture(picture, ReadBmpFile(path));
+    WritePictureFile(path, PictureFormat::Bmp, picture);
+    ExpectSamePicture(picture, ReadPictureFile(path, PictureFormat::Bmp));
 
     std::vector<std::uint8_t> cut = ReadBytes(path);
     cut.resize(1100);
     const QString cutPath = dir.write(QStringLiteral("cut.bmp"), cut);
     try {
-        ReadBmpFile(cutPath);
+        ReadPictureFile(cutPath, PictureFormat::Bmp);
         FAIL() << "a cut file was read";
     } catch (const EditorError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("cut.bmp"))) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(kEndsEarly));
     }
 
-    // The depth refusal is shown word for word.
+    // The depth refusal is shown as it is, without the file name (ErrorKind::Refused).
     Bitmap trueColor(2, 2, PixelFormat::TrueColor);
     const QString deepPath = dir.path(QStringLiteral("deep.bmp"));
-    WriteBmpFile(deepPath, trueColor);
+    WritePictureFile(deepPath, PictureFormat::Bmp, trueColor);
     try {
-        ReadBmpFile(deepPath);
+        ReadPictureFile(deepPath, PictureFormat::Bmp);
         FAIL() << "a 24-bit file was read";
     } catch (const EditorError& e) {
         EXPECT_EQ(e.message(), kOnly8Bit);
+        EXPECT_EQ(e.kind(), ErrorKind::Refused);
     }
 }
 
@@ -337,7 +339,8 @@ TEST(BmpCodec, MutatedFilesNeverCrash) {
 TEST(BmpCodec, SuitePicturesInTheRepositoryMatchTheirReference) {
     for (const char* name : {"pal8rle.bmp", "pal8topdown.bmp", "pal8os2.bmp"}) {
         SCOPED_TRACE(name);
-        const Bitmap picture = ReadBmpFile(TestDataPath(QStringLiteral("bmp/") + name));
+        const Bitmap picture =
+            ReadPictureFile(TestDataPath(QStringLiteral("bmp/") + name), PictureFormat::Bmp);
         ExpectCleanPalette(picture);
         ExpectColorsOf(TestDataPath(QStringLiteral("bmp/pal8.png")), picture);
     }
@@ -345,7 +348,7 @@ TEST(BmpCodec, SuitePicturesInTheRepositoryMatchTheirReference) {
 
 TEST(BmpCodec, SuiteEightBitPicturesDecodePixelExact) {
     const QString suite = CorpusPath(QStringLiteral("bmp/bmpsuite-2.8/"));
-    if (!QDir(suite).exists()) GTEST_SKIP() << "no BMP suite at " << suite.toStdString();
+    QUARN_SKIP_WITHOUT_CORPUS(QDir(suite).exists(), suite.toStdString());
     const std::pair<const char*, const char*> pictures[] = {
         {"g/pal8.bmp", "pal8.png"},
         {"g/pal8-0.bmp", "pal8.png"},
@@ -369,7 +372,7 @@ TEST(BmpCodec, SuiteEightBitPicturesDecodePixelExact) {
     };
     for (const auto& [file, reference] : pictures) {
         SCOPED_TRACE(file);
-        const Bitmap picture = ReadBmpFile(suite + file);
+        const Bitmap picture = ReadPictureFile(suite + file, PictureFormat::Bmp);
         ExpectCleanPalette(picture);
         ExpectColorsOf(suite + "html/" + reference, picture);
     }
@@ -377,8 +380,8 @@ TEST(BmpCodec, SuiteEightBitPicturesDecodePixelExact) {
 
 TEST(BmpCodec, EveryCorpusFileDecodesOrIsRefusedCleanly) {
     const QString corpus = CorpusPath(QStringLiteral("bmp"));
-    if (!QDir(corpus).exists()) GTEST_SKIP() << "no BMP corpus at " << corpus.toStdString();
-    const auto [decoded, refused] = SweepFolder(corpus, ReadBmpFile);
+    QUARN_SKIP_WITHOUT_CORPUS(QDir(corpus).exists(), corpus.toStdString());
+    const auto [decoded, refused] = SweepFolder(corpus, PictureFormat::Bmp);
     RecordProperty("decoded", decoded);
     RecordProperty("refused", refused);
     EXPECT_GE(decoded, 12);  // the suite's 8-bit pictures at least

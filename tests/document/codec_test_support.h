@@ -13,24 +13,15 @@
 
 #include "core/bitmap.h"
 #include "core/errors.h"
+#include "formats/picture_codecs.h"
 #include "gtest/gtest.h"
+#include "support/corpus.h"
+#include "support/random_pictures.h"
 
 namespace quarn {
 
 // Fixtures shared by the codec tests: seeded indexed pictures, palettes with repeated colours, and
 // comparison against reference pictures read through QImage.
-
-// A width x height Indexed8 picture of seeded random indices under a seeded random palette.
-inline Bitmap RandomIndexedPicture(int width, int height, unsigned seed) {
-    std::mt19937 gen(seed);
-    Bitmap picture(width, height, PixelFormat::Indexed8);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) picture.indexRow(y)[x] = static_cast<std::uint8_t>(gen());
-    Palette palette{};
-    for (auto& c : palette) c = gen() & 0xFFFFFF;
-    picture.setPalette(palette);
-    return picture;
-}
 
 // Only four distinct colours over the 256 entries: a reader that maps colours back to indices
 // instead of keeping the file's indices loses them.
@@ -78,17 +69,17 @@ inline QString TestDataPath(const QString& relative) {
     return QStringLiteral(QUARN_TEST_DATA_DIR) + relative;
 }
 
-// Runs decode on every file under folder (recursively): it either gives a picture of a sane size
-// or throws EditorError with a message. Returns how many files decoded and how many were refused.
-inline std::pair<int, int> SweepFolder(const QString& folder,
-                                       const std::function<Bitmap(const QString&)>& read) {
+// Reads every file under folder (recursively) through ReadPictureFile in this format: it either
+// gives a picture of a sane size or throws EditorError with a message. Returns how many files
+// decoded and how many were refused.
+inline std::pair<int, int> SweepFolder(const QString& folder, PictureFormat format) {
     int decoded = 0;
     int refused = 0;
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         try {
-            const Bitmap picture = read(path);
+            const Bitmap picture = ReadPictureFile(path, format);
             EXPECT_FALSE(picture.isEmpty()) << path.toStdString();
             EXPECT_TRUE(picture.isIndexed()) << path.toStdString();
             ExpectCleanPalette(picture);

@@ -1,4 +1,5 @@
 #include "formats/gif_codec.h"
+#include "formats/picture_codecs.h"
 
 #include <gtest/gtest.h>
 
@@ -63,13 +64,13 @@ TEST(GifCodec, TrueColourPictureIsWrittenThroughItsExactPalette) {
 TEST(GifCodec, FilesAreWrittenAndReadBack) {
     TempDir dir;
     const Bitmap picture = RandomIndexedPicture(37, 11, 8);
-    WriteGifFile(dir.path("p.gif"), picture);
-    EXPECT_EQ(ReadGifFile(dir.path("p.gif")), picture);
+    WritePictureFile(dir.path("p.gif"), PictureFormat::Gif, picture);
+    EXPECT_EQ(ReadPictureFile(dir.path("p.gif"), PictureFormat::Gif), picture);
 }
 
 // giflib's own oracle: the raw RGB of the decoded picture.
 TEST(GifCodec, PictureShowsWhatGiflibsOracleShows) {
-    const Bitmap picture = ReadGifFile(TestDataPath("gif/gifgrid.gif"));
+    const Bitmap picture = ReadPictureFile(TestDataPath("gif/gifgrid.gif"), PictureFormat::Gif);
     const std::vector<std::uint8_t> rgb = ReadBytes(TestDataPath("gif/gifgrid.rgb"));
     ASSERT_EQ(rgb.size(), static_cast<std::size_t>(picture.width()) * picture.height() * 3);
     for (int y = 0; y < picture.height(); ++y)
@@ -81,14 +82,15 @@ TEST(GifCodec, PictureShowsWhatGiflibsOracleShows) {
 }
 
 TEST(GifCodec, InterlacedPictureEqualsItsPlainTwin) {
-    const Bitmap plain = ReadGifFile(TestDataPath("gif/treescap.gif"));
-    const Bitmap interlaced = ReadGifFile(TestDataPath("gif/treescap-interlaced.gif"));
+    const Bitmap plain = ReadPictureFile(TestDataPath("gif/treescap.gif"), PictureFormat::Gif);
+    const Bitmap interlaced =
+        ReadPictureFile(TestDataPath("gif/treescap-interlaced.gif"), PictureFormat::Gif);
     EXPECT_EQ(plain.width(), 40);
     EXPECT_EQ(interlaced, plain);
 }
 
 TEST(GifCodec, PictureWithoutColourTableGetsAGreyRamp) {
-    const Bitmap picture = ReadGifFile(TestDataPath("gif/no_palette.gif"));
+    const Bitmap picture = ReadPictureFile(TestDataPath("gif/no_palette.gif"), PictureFormat::Gif);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(picture.palette()[i], PackColor(i, i, i));
 }
 
@@ -122,12 +124,12 @@ TEST(GifCodec, EmptyPictureIsNotWritten) {
 // image; a well-formed one whose first frame fills the screen shows what Qt's first frame shows.
 TEST(GifCodec, CorpusSweep) {
     const QStringList files = CorpusFiles("gif");
-    if (files.isEmpty()) GTEST_SKIP() << "no corpus at " << QUARN_CORPUS_DIR;
+    QUARN_SKIP_WITHOUT_CORPUS(!files.isEmpty(), QUARN_CORPUS_DIR);
     int decoded = 0;
     int comparedWithQt = 0;
     for (const QString& path : files) {
         try {
-            const Bitmap picture = ReadGifFile(path);
+            const Bitmap picture = ReadPictureFile(path, PictureFormat::Gif);
             EXPECT_TRUE(PaletteTopBytesClear(picture)) << path.toStdString();
             EXPECT_FALSE(picture.isEmpty()) << path.toStdString();
             ++decoded;

@@ -1,4 +1,5 @@
 #include "formats/jpeg_codec.h"
+#include "formats/picture_codecs.h"
 
 #include <gtest/gtest.h>
 
@@ -71,15 +72,15 @@ TEST(JpegCodec, IndexedPictureIsWrittenFromTheColoursItShows) {
 
 TEST(JpegCodec, FilesAreWrittenAndReadBack) {
     TempDir dir;
-    WriteJpegFile(dir.path("p.jpg"), GradientPicture(37, 11));
-    const Bitmap back = ReadJpegFile(dir.path("p.jpg"));
+    WritePictureFile(dir.path("p.jpg"), PictureFormat::Jpeg, GradientPicture(37, 11));
+    const Bitmap back = ReadPictureFile(dir.path("p.jpg"), PictureFormat::Jpeg);
     EXPECT_EQ(back.width(), 37);
     EXPECT_EQ(back.height(), 11);
 }
 
 TEST(JpegCodec, GreyPictureKeepsItsGreysAsIndices) {
     const QString path = TestDataPath("jpeg/32x32x8_grayscale.jpg");
-    const Bitmap picture = ReadJpegFile(path);
+    const Bitmap picture = ReadPictureFile(path, PictureFormat::Jpeg);
     ASSERT_TRUE(picture.isIndexed());
     for (int i = 0; i < 256; ++i) ASSERT_EQ(picture.palette()[i], PackColor(i, i, i));
     const QImage qt = QImage(path).convertToFormat(QImage::Format_Grayscale8);
@@ -92,7 +93,7 @@ TEST(JpegCodec, GreyPictureKeepsItsGreysAsIndices) {
 TEST(JpegCodec, CmykPictureIsRefusedWithAMessage) {
     const QString message = [] {
         try {
-            ReadJpegFile(TestDataPath("jpeg/32x32x8_cmyk.jpg"));
+            ReadPictureFile(TestDataPath("jpeg/32x32x8_cmyk.jpg"), PictureFormat::Jpeg);
         } catch (const EditorError& e) {
             return e.message();
         }
@@ -136,12 +137,12 @@ TEST(JpegCodec, EmptyPictureIsNotWritten) {
 // Every corpus file decodes or is refused with a message.
 TEST(JpegCodec, CorpusSweep) {
     const QStringList files = CorpusFiles("jpeg");
-    if (files.isEmpty()) GTEST_SKIP() << "no corpus at " << QUARN_CORPUS_DIR;
+    QUARN_SKIP_WITHOUT_CORPUS(!files.isEmpty(), QUARN_CORPUS_DIR);
     int decoded = 0;
     for (const QString& path : files) {
         if (path.endsWith(".json") || path.endsWith(".md") || path.contains("LICENSE")) continue;
         try {
-            const Bitmap picture = ReadJpegFile(path);
+            const Bitmap picture = ReadPictureFile(path, PictureFormat::Jpeg);
             EXPECT_TRUE(picture.isIndexed()) << path.toStdString();
             EXPECT_TRUE(PaletteTopBytesClear(picture)) << path.toStdString();
             ++decoded;

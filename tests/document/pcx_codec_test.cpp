@@ -1,4 +1,5 @@
 #include "formats/pcx_codec.h"
+#include "formats/picture_codecs.h"
 #include "formats/to_indexed.h"
 
 #include <gtest/gtest.h>
@@ -220,14 +221,14 @@ TEST(PcxCodec, FilesAreWrittenAndReadWithTheirNameInMessages) {
     TempDir dir;
     const Bitmap picture = RandomIndexedPicture(37, 11, 6);
     const QString path = dir.path(QStringLiteral("picture.pcx"));
-    WritePcxFile(path, picture);
-    ExpectSamePicture(picture, ReadPcxFile(path));
+    WritePictureFile(path, PictureFormat::Pcx, picture);
+    ExpectSamePicture(picture, ReadPictureFile(path, PictureFormat::Pcx));
 
     std::vector<std::uint8_t> bytes = ReadBytes(path);
     bytes.erase(bytes.begin() + 200, bytes.end() - 769);
     const QString cutPath = dir.write(QStringLiteral("cut.pcx"), bytes);
     try {
-        ReadPcxFile(cutPath);
+        ReadPictureFile(cutPath, PictureFormat::Pcx);
         FAIL() << "a cut file was read";
     } catch (const EditorError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("cut.pcx"))) << e.message().toStdString();
@@ -235,7 +236,7 @@ TEST(PcxCodec, FilesAreWrittenAndReadWithTheirNameInMessages) {
     }
     const QString otherPath = dir.write(QStringLiteral("other.pcx"), MakePcx(8, 3, 4, 4, 4, {}));
     try {
-        ReadPcxFile(otherPath);
+        ReadPictureFile(otherPath, PictureFormat::Pcx);
         FAIL() << "a 24-bit file was read";
     } catch (const EditorError& e) {
         EXPECT_EQ(e.message(), kNotValid);
@@ -253,35 +254,39 @@ TEST(PcxCodec, MutatedFilesNeverCrash) {
 
 // Pictures kept in the repository: always checked, corpus or not.
 TEST(PcxCodec, PicturesInTheRepositoryDecodeOrAreRefused) {
-    const Bitmap planes = ReadPcxFile(TestDataPath(QStringLiteral("pcx/p_4_planes.pcx")));
+    const Bitmap planes =
+        ReadPictureFile(TestDataPath(QStringLiteral("pcx/p_4_planes.pcx")), PictureFormat::Pcx);
     ASSERT_EQ(planes.width(), 1);
     ASSERT_EQ(planes.height(), 1);
     EXPECT_EQ(planes.indexRow(0)[0], 3);
     EXPECT_EQ(planes.colorAt(0, 0), PackColor(255, 0, 0));
 
     // An odd number of bytes per line is read as it is.
-    const Bitmap odd = ReadPcxFile(TestDataPath(QStringLiteral("pcx/odd_stride.pcx")));
+    const Bitmap odd =
+        ReadPictureFile(TestDataPath(QStringLiteral("pcx/odd_stride.pcx")), PictureFormat::Pcx);
     EXPECT_EQ(odd.width(), 371);
     EXPECT_EQ(odd.height(), 150);
     ExpectCleanPalette(odd);
 
-    EXPECT_THROW(ReadPcxFile(TestDataPath(QStringLiteral("pcx/01r_00.pcx"))), EditorError);
+    EXPECT_THROW(
+        ReadPictureFile(TestDataPath(QStringLiteral("pcx/01r_00.pcx")), PictureFormat::Pcx),
+        EditorError);
 }
 
 TEST(PcxCodec, CorpusPicturesMatchTheirReference) {
     const QString folder = CorpusPath(QStringLiteral("pcx/kimageformats/"));
-    if (!QDir(folder).exists()) GTEST_SKIP() << "no PCX corpus at " << folder.toStdString();
+    QUARN_SKIP_WITHOUT_CORPUS(QDir(folder).exists(), folder.toStdString());
     for (const char* name : {"indexed8", "ccbug_463951", "16color"}) {
         SCOPED_TRACE(name);
-        const Bitmap picture = ReadPcxFile(folder + name + ".pcx");
+        const Bitmap picture = ReadPictureFile(folder + name + ".pcx", PictureFormat::Pcx);
         ExpectColorsOf(folder + name + ".png", picture);
     }
 }
 
 TEST(PcxCodec, EveryCorpusFileDecodesOrIsRefusedCleanly) {
     const QString corpus = CorpusPath(QStringLiteral("pcx"));
-    if (!QDir(corpus).exists()) GTEST_SKIP() << "no PCX corpus at " << corpus.toStdString();
-    const auto [decoded, refused] = SweepFolder(corpus, ReadPcxFile);
+    QUARN_SKIP_WITHOUT_CORPUS(QDir(corpus).exists(), corpus.toStdString());
+    const auto [decoded, refused] = SweepFolder(corpus, PictureFormat::Pcx);
     RecordProperty("decoded", decoded);
     RecordProperty("refused", refused);
     EXPECT_GE(decoded, 6);

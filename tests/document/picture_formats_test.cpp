@@ -12,6 +12,7 @@
 #include "formats/bmp_codec.h"
 #include "formats/gif_codec.h"
 #include "formats/pcx_codec.h"
+#include "formats/picture_codecs.h"
 #include "formats/png_codec.h"
 #include "raster/palette_grid.h"
 #include "support/temp_dir.h"
@@ -140,7 +141,7 @@ TEST(PictureFormatOperations, TrueColorPicturesComeInIndexedWithTheirOwnColours)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 9; ++x) colours.colorRow(y)[x] = shades[(x + y) % 3];
     const QString path = dir.path("colours.png");
-    WritePngFile(path, colours);
+    WritePictureFile(path, PictureFormat::Png, colours);
 
     ImageDocument doc;
     ASSERT_NO_THROW(OpenPicture(doc, path, PictureFormat::Png));
@@ -209,9 +210,11 @@ TEST(PaletteGridPictures, GifAndPcxWriteTheGridIndexedWithThePaletteItself) {
             ASSERT_EQ(grid.indexRow(y)[x], expected) << x << ", " << y;
         }
 
-    const Bitmap gif = ReadGifFile(SavePalettePicture(doc, dir.path("grid"), PictureFormat::Gif));
+    const Bitmap gif = ReadPictureFile(
+        SavePalettePicture(doc, dir.path("grid"), PictureFormat::Gif), PictureFormat::Gif);
     ExpectSamePicture(grid, gif);
-    const Bitmap pcx = ReadPcxFile(SavePalettePicture(doc, dir.path("grid"), PictureFormat::Pcx));
+    const Bitmap pcx = ReadPictureFile(
+        SavePalettePicture(doc, dir.path("grid"), PictureFormat::Pcx), PictureFormat::Pcx);
     ExpectSamePicture(grid, pcx);
 }
 
@@ -222,7 +225,8 @@ TEST(PaletteGridPictures, PngAndBmpWithoutAPanelWriteTheColourGrid) {
     Palette palette{};
     for (int i = 0; i < 256; ++i) palette[i] = PackColor(i, 255 - i, (7 * i) & 0xFF);
     doc.InstallPalette(palette);
-    const Bitmap png = ReadPngFile(SavePalettePicture(doc, dir.path("grid"), PictureFormat::Png));
+    const Bitmap png = ReadPictureFile(
+        SavePalettePicture(doc, dir.path("grid"), PictureFormat::Png), PictureFormat::Png);
     ASSERT_EQ(png.width(), kPaletteGridSize);
     ASSERT_EQ(png.height(), kPaletteGridSize);
     for (int y = 0; y < kPaletteGridSize; ++y)

@@ -1,4 +1,5 @@
 #include "formats/png_codec.h"
+#include "formats/picture_codecs.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,9 @@ TEST(PngCodec, TrueColourPictureComesBackExactly) {
 TEST(PngCodec, FilesAreWrittenAndReadBack) {
     TempDir dir;
     const Bitmap picture = RandomIndexedPicture(37, 11, 9);
-    WritePngFile(dir.path("p.png"), picture);
-    EXPECT_EQ(ReadPngFile(dir.path("p.png")), picture);
-    EXPECT_THROW(ReadPngFile(dir.path("missing.png")), EditorError);
+    WritePictureFile(dir.path("p.png"), PictureFormat::Png, picture);
+    EXPECT_EQ(ReadPictureFile(dir.path("p.png"), PictureFormat::Png), picture);
+    EXPECT_THROW(ReadPictureFile(dir.path("missing.png"), PictureFormat::Png), EditorError);
 }
 
 TEST(PngCodec, TransparencyIsCompositedOntoBlackAndGreyBecomesRgb) {
@@ -85,7 +86,7 @@ TEST(PngCodec, TransparencyIsCompositedOntoBlackAndGreyBecomesRgb) {
 }
 
 TEST(PngCodec, SubBytePalettePictureGivesOneIndexAPixel) {
-    const Bitmap picture = ReadPngFile(TestDataPath("png/basn3p02.png"));
+    const Bitmap picture = ReadPictureFile(TestDataPath("png/basn3p02.png"), PictureFormat::Png);
     ASSERT_TRUE(picture.isIndexed());
     const QImage qt(TestDataPath("png/basn3p02.png"));
     ASSERT_EQ(picture.width(), qt.width());
@@ -153,7 +154,7 @@ TEST(PngCodec, EmptyPictureIsNotWritten) {
 // indices and show what Qt shows; its corrupt x* files are refused.
 TEST(PngCodec, CorpusSweep) {
     const QStringList files = CorpusFiles("png");
-    if (files.isEmpty()) GTEST_SKIP() << "no corpus at " << QUARN_CORPUS_DIR;
+    QUARN_SKIP_WITHOUT_CORPUS(!files.isEmpty(), QUARN_CORPUS_DIR);
     const QRegularExpression paletteName("/png/pngsuite/[a-z0-9]+n3p0[1248]\\.png$");
     int palettesChecked = 0;
     for (const QString& path : files) {
@@ -161,7 +162,7 @@ TEST(PngCodec, CorpusSweep) {
         const QString name = QFileInfo(path).fileName();
         const bool corrupt = path.contains("/png/pngsuite/x");
         try {
-            const Bitmap picture = ReadPngFile(path);
+            const Bitmap picture = ReadPictureFile(path, PictureFormat::Png);
             EXPECT_FALSE(corrupt) << "accepted " << path.toStdString();
             EXPECT_TRUE(PaletteTopBytesClear(picture)) << path.toStdString();
             if (!paletteName.match(path).hasMatch()) continue;

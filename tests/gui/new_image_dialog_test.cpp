@@ -29,11 +29,9 @@ namespace {
 const QString kDataDir = QStringLiteral(QUARN_DATA_DIR);
 
 Palette PaletteOfFile(const QString& path) {
-    const std::vector<std::uint8_t> bytes = ReadBytes(path);
-    Palette p{};
-    for (std::size_t i = 0; i < 256 && 3 * i + 2 < bytes.size(); ++i)
-        p[i] = PackColor(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
-    return p;
+    std::vector<std::uint8_t> bytes = ReadBytes(path);
+    bytes.resize(kPaletteRgbBytes, 0);  // a short file's missing entries are black
+    return PaletteFromRgbBytes(bytes);
 }
 
 // 256 distinct colours, different for each seed.

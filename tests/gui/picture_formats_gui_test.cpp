@@ -7,6 +7,7 @@
 #include "formats/gif_codec.h"
 #include "formats/jpeg_codec.h"
 #include "formats/pcx_codec.h"
+#include "formats/picture_codecs.h"
 #include "formats/png_codec.h"
 #include "main_window_fixture.h"
 #include "raster/palette_grid.h"
@@ -207,15 +208,15 @@ TEST_F(PictureFormatsTest, SavePaletteWritesEveryFormat) {
                 break;
             }
             case 3: {
-                const Bitmap jpeg = ReadJpegFile(written);
+                const Bitmap jpeg = ReadPictureFile(written, PictureFormat::Jpeg);
                 EXPECT_EQ(jpeg.width(), kPaletteGridSize);
                 EXPECT_EQ(jpeg.height(), kPaletteGridSize);
                 break;
             }
             default: {
-                const Bitmap grid = index == 4   ? ReadGifFile(written)
-                                    : index == 5 ? ReadPngFile(written)
-                                                 : ReadPcxFile(written);
+                const Bitmap grid = index == 4   ? ReadPictureFile(written, PictureFormat::Gif)
+                                    : index == 5 ? ReadPictureFile(written, PictureFormat::Png)
+                                                 : ReadPictureFile(written, PictureFormat::Pcx);
                 ASSERT_EQ(grid.width(), kPaletteGridSize);
                 ASSERT_EQ(grid.height(), kPaletteGridSize);
                 // PNG keeps the white lines; GIF and PCX take the entry nearest white.

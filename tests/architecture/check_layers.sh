@@ -2,7 +2,7 @@
 # The shape of src/: each folder is one library and may include only itself and the libraries
 # below it (the order drawn in src/CMakeLists.txt), so no include points up and no cycle can form.
 # The libraries below widgets/ include no widget header, so the command-line tool, the tests and
-# the benchmarks link them without a display. Every source file but the editor's main.cpp keeps
+# the benchmarks link them without a display. Every source file but the two main.cpp files keeps
 # its code in namespace quarn.
 set -uo pipefail
 src=${1:?usage: check_layers.sh SRC-DIR}
@@ -45,7 +45,7 @@ for dir in */; do
       echo "src/$file: $dir uses no widgets and needs no display"
       status=1
     fi
-    if [ "$file" != app/main.cpp ] && ! grep -q '^namespace quarn' "$file"; then
+    if [ "$file" != app/main.cpp ] && [ "$file" != cli/main.cpp ] && ! grep -q '^namespace quarn' "$file"; then
       echo "src/$file: code outside namespace quarn"
       status=1
     fi

@@ -26,6 +26,10 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 # The executable, and the stock palettes where it looks for them: its own folder.
 [ -x "$prefix/bin/quarn-kiv-editor" ] || fail "bin/quarn-kiv-editor is missing or not executable"
+[ -x "$prefix/bin/quarn-kiv" ] || fail "bin/quarn-kiv is missing or not executable"
+# The command-line tool runs without a display, and says how it is used.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/quarn-kiv" --help | grep -q 'quarn-kiv convert' ||
+  fail "bin/quarn-kiv --help does not describe convert"
 for game in 1 2; do
   cmp -s "$prefix/bin/Quarn$game.dat" "$source/data/Quarn$game.dat" ||
     fail "bin/Quarn$game.dat is missing or differs from data/Quarn$game.dat"

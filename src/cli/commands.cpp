@@ -1,0 +1,399 @@
+#include "cli/commands.h"
+
+#include <unistd.h>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include "cli/batch.h"
+#include "cli/output_plan.h"
+#include "cli/picture_io.h"
+#include "core/errors.h"
+#include "formats/picture_codecs.h"
+#include "operations/index_set.h"
+#include "operations/palette_match.h"
+#include "operations/palette_ops.h"
+
+namespace quarn::cli {
+
+namespace {
+
+// A wrong command line: the message, then exit status 2.
+struct UsageError {
+    QString message;
+};
+
+const char kUsage[] =
+    "Usage:\n"
+    "  quarn-kiv info FILE...\n"
+    "  quarn-kiv convert IN OUT [options]\n"
+    "  quarn-kiv convert --to FORMAT --out-dir DIR [-j N] [options] IN...\n"
+    "  quarn-kiv palette usage IN\n"
+    "  quarn-kiv palette swap A B [--keep-indices] IN OUT\n"
+    "  quarn-kiv palette move FROM-TO DEST [--keep-indices] IN OUT\n"
+    "  quarn-kiv palette merge-duplicates IN OUT\n"
+    "  quarn-kiv palette set INDEX RRGGBB IN OUT\n"
+    "Every command that writes takes --out-dir DIR in place of OUT: then every argument after the\n"
+    "command's own is an input, written under DIR with its own name.\n"
+    "'quarn-kiv COMMAND --help' describes a command and its options.\n";
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Every option any command takes; each command says which of them it allows.
+struct Options {
+    QCommandLineOption raw{"raw", "Raw pictures laid out as WxH[+HEADER][,pad=N].", "layout"};
+    QCommandLineOption palette{"palette", "The palette of raw pictures: FILE or FILE@OFFSET.",
+                               "file"};
+    QCommandLineOption paletteBits{"palette-bits", "Read the palette as 6-bit or 8-bit (6|8).",
+                                   "bits"};
+    QCommandLineOption to{"to", "The format of the outputs (kiv raw bmp pcx png gif jpg).",
+                          "format"};
+    QCommandLineOption outDir{"out-dir", "Write every input under DIR with its own name.", "dir"};
+    QCommandLineOption jobs{QStringList{"j", "jobs"}, "Files converted at once (default: cores).",
+                            "n"};
+    QCommandLineOption force{"force", "Replace outputs that exist."};
+    QCommandLineOption keepIndices{"keep-indices",
+                                   "Move the colours only: pixels keep their indices."};
+    QCommandLineOption matchPalette{"match-palette",
+                                    "Bring the picture into the palette FILE[@OFFSET].", "file"};
+    QCommandLineOption dither{"dither", "With --match-palette: none or fs (Floyd-Steinberg).",
+                              "mode"};
+    QCommandLineOption avoid{"avoid", "With --match-palette: entries never used, e.g. 0,240-255.",
+                             "list"};
+    QCommandLineOption help{QStringList{"h", "help"}, "This help."};
+};
+
+// Parses arguments for one command allowing the given options; returns the positional arguments.
+QStringList Parse(QCommandLineParser& parser, const QStringList& arguments,
+                  const std::vector<const QCommandLineOption*>& allowed, const QString& synopsis,
+                  const Options& options, bool& helpShown) {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    for (const QCommandLineOption* option : allowed) parser.addOption(*option);
+    parser.addOption(options.help);
+    if (!parser.parse(QStringList{QStringLiteral("quarn-kiv")} + arguments))
+        throw UsageError{parser.errorText()};
+    if (parser.isSet(options.help)) {
+        Print(stdout, QStringLiteral("Usage: quarn-kiv %1\n\nOptions:\n").arg(synopsis));
+        for (const QCommandLineOption* option : allowed) {
+            QString names;
+            for (const QString& name : option->names())
+                names += (names.isEmpty() ? QString() : QStringLiteral(", ")) +
+                         (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+            if (!option->valueName().isEmpty())
+                names += QLatin1Char(' ') + option->valueName().toUpper();
+            Print(stdout, QStringLiteral("  %1\n      %2\n").arg(names, option->description()));
+        }
+        helpShown = true;
+        return {};
+    }
+    return parser.positionalArguments();
+}
+
+int ParseIndex(const QString& text, const char* what) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0 || value > 255 || !text.front().isDigit())
+        throw UsageError{QStringLiteral("%1 must be a palette index from 0 to 255, not \"%2\"")
+                             .arg(QString::fromLatin1(what), text)};
+    return value;
+}
+
+PictureOptions PictureOptionsOf(const QCommandLineParser& parser, const Options& options) {
+    PictureOptions picture;
+    try {
+        if (parser.isSet(options.raw)) picture.raw = ParseRawLayout(parser.value(options.raw));
+        if (parser.isSet(options.palette)) {
+            auto [path, offset] = SplitPaletteSpec(parser.value(options.palette));
+            picture.palettePath = path;
+            picture.paletteOffset = offset;
+        }
+    } catch (const EditorError& error) {
+        throw UsageError{error.message()};
+    }
+    if (parser.isSet(options.paletteBits)) {
+        const QString bits = parser.value(options.paletteBits);
+        if (bits == QLatin1String("6")) {
+            picture.paletteBits = SixBitChoice::Always;
+        } else if (bits == QLatin1String("8")) {
+            picture.paletteBits = SixBitChoice::Never;
+        } else {
+            throw UsageError{QStringLiteral("--palette-bits takes 6 or 8, not \"%1\"").arg(bits)};
+        }
+    }
+    return picture;
+}
+
+int JobsOf(const QCommandLineParser& parser, const Options& options) {
+    if (!parser.isSet(options.jobs)) return DefaultThreads();
+    bool ok = false;
+    const int jobs = parser.value(options.jobs).toInt(&ok);
+    if (!ok || jobs < 1 || jobs > 256)
+        throw UsageError{QStringLiteral("-j takes a number of files from 1 to 256, not \"%1\"")
+                             .arg(parser.value(options.jobs))};
+    return jobs;
+}
+
+// The files of a command that writes: IN OUT, or with --out-dir every input under DIR with the
+// extension ext (its own when empty).
+std::vector<FileJob> FileJobsOf(const QStringList& files, const QCommandLineParser& parser,
+                                const Options& options, const QString& ext) {
+    std::vector<FileJob> jobs;
+    if (parser.isSet(options.outDir)) {
+        if (files.isEmpty()) throw UsageError{QStringLiteral("no input files")};
+        const QString folder = parser.value(options.outDir);
+        if (!QDir().mkpath(folder))
+            throw EditorError(QStringLiteral("cannot create the folder \"%1\"").arg(folder));
+        for (const QString& input : files) {
+            const QString extension = ext.isEmpty() ? QFileInfo(input).suffix() : ext;
+            jobs.push_back({input, OutputInFolder(input, folder, extension), {}});
+        }
+    } else {
+        if (files.size() != 2)
+            throw UsageError{QStringLiteral("expected IN OUT (or --out-dir DIR IN...)")};
+        jobs.push_back({files[0], files[1], {}});
+    }
+    PlanOutputs(jobs, parser.isSet(options.force));
+    return jobs;
+}
+
+// Reads each input, changes its picture with transform and writes it.
+int RunFileJobs(std::vector<FileJob>& jobs, const QCommandLineParser& parser,
+                const Options& options, const std::function<Bitmap(Bitmap)>& transform) {
+    const PictureOptions picture = PictureOptionsOf(parser, options);
+    const int threads = parser.isSet(options.outDir) ? JobsOf(parser, options) : 1;
+    return RunJobs(
+        jobs, threads,
+        [&](const FileJob& job) {
+            const LoadedPicture input = ReadPicture(job.input, picture);
+            WritePicture(job.output, input, transform(input.picture), picture);
+        },
+        jobs.size() > 1 && ::isatty(STDERR_FILENO));
+}
+
+Bitmap NeedsIndexed(Bitmap picture) {
+    if (!picture.isIndexed())
+        throw EditorError(QStringLiteral("the picture is not palette-indexed"));
+    return picture;
+}
+
+QString FormatName(PictureFormat format) {
+    return QString::fromLatin1(CodecOf(format).name);
+}
+
+int Info(const QStringList& arguments, const Options& options) {
+    QCommandLineParser parser;
+    bool help = false;
+    const QStringList files =
+        Parse(parser, arguments, {}, QStringLiteral("info FILE..."), options, help);
+    if (help) return 0;
+    if (files.isEmpty()) throw UsageError{QStringLiteral("info needs at least one file")};
+    int status = 0;
+    for (const QString& path : files) {
+        try {
+            const std::optional<PictureFormat> format = FormatOfExtension(path);
+            QString line = path + QStringLiteral(": ");
+            if (format && *format != PictureFormat::Raw) {
+                const Bitmap picture = ReadPictureFile(path, *format);
+                line += QStringLiteral("%1 %2x%3, %4")
+                            .arg(FormatName(*format))
+                            .arg(picture.width())
+                            .arg(picture.height())
+                            .arg(picture.isIndexed() ? QStringLiteral("256 palette entries")
+                                                     : QStringLiteral("true colour"));
+            } else {
+                QStringList guesses;
+                for (const RawLayout& layout : GuessRawLayoutsForFile(path))
+                    guesses << RawLayoutText(layout);
+                line += (format ? QStringLiteral("raw") : QStringLiteral("unknown format")) +
+                        QStringLiteral(", %1 bytes, raw layouts: %2")
+                            .arg(QFileInfo(path).size())
+                            .arg(guesses.isEmpty() ? QStringLiteral("none")
+                                                   : guesses.join(QLatin1Char(' ')));
+            }
+            Print(stdout, line + QLatin1Char('\n'));
+        } catch (const EditorError& error) {
+            Print(stderr, QStringLiteral("quarn-kiv: %1: %2\n").arg(path, error.message()));
+            status = 1;
+        }
+    }
+    return status;
+}
+
+int Convert(const QStringList& arguments, const Options& options) {
+    QCommandLineParser parser;
+    bool help = false;
+    const QStringList files = Parse(
+        parser, arguments,
+        {&options.raw, &options.palette, &options.paletteBits, &options.to, &options.outDir,
+         &options.jobs, &options.force, &options.matchPalette, &options.dither, &options.avoid},
+        QStringLiteral("convert IN OUT | --to FORMAT --out-dir DIR IN... [options]"), options,
+        help);
+    if (help) return 0;
+    if (parser.isSet(options.outDir) != parser.isSet(options.to))
+        throw UsageError{QStringLiteral("--to and --out-dir go together")};
+    QString extension;
+    if (parser.isSet(options.to)) {
+        extension = parser.value(options.to).toLower();
+        if (extension.startsWith(QLatin1Char('.'))) extension.remove(0, 1);
+        if (!FormatOfExtension(QStringLiteral("x.") + extension))
+            throw UsageError{QStringLiteral("--to names no picture format: \"%1\"")
+                                 .arg(parser.value(options.to))};
+    }
+
+    std::function<Bitmap(Bitmap)> transform = [](Bitmap picture) { return picture; };
+    if (parser.isSet(options.matchPalette)) {
+        MatchOptions match;
+        const QString dither = parser.value(options.dither);
+        if (dither == QLatin1String("fs")) {
+            match.dithering = Dithering::FloydSteinberg;
+        } else if (!dither.isEmpty() && dither != QLatin1String("none")) {
+            throw UsageError{QStringLiteral("--dither takes none or fs, not \"%1\"").arg(dither)};
+        }
+        try {
+            if (parser.isSet(options.avoid))
+                match.avoid = ParseIndexList(parser.value(options.avoid));
+        } catch (const EditorError& error) {
+            throw UsageError{error.message()};
+        }
+        if (match.avoid.all())
+            throw UsageError{QStringLiteral("--avoid leaves no palette entry to use")};
+        auto [path, offset] = SplitPaletteSpec(parser.value(options.matchPalette));
+        const Palette palette = ReadPaletteOption(path, offset, SixBitChoice::Guess).colors;
+        transform = [palette, match](Bitmap picture) {
+            return MatchToPalette(picture, palette, match);
+        };
+    } else if (parser.isSet(options.dither) || parser.isSet(options.avoid)) {
+        throw UsageError{QStringLiteral("--dither and --avoid go with --match-palette")};
+    }
+    std::vector<FileJob> jobs = FileJobsOf(files, parser, options, extension);
+    return RunFileJobs(jobs, parser, options, transform);
+}
+
+int PaletteCommand(const QStringList& arguments, const Options& options) {
+    const QString command = arguments.value(0);
+    QCommandLineParser parser;
+    bool help = false;
+    const std::vector<const QCommandLineOption*> common{&options.raw,         &options.palette,
+                                                        &options.paletteBits, &options.outDir,
+                                                        &options.jobs,        &options.force};
+    std::vector<const QCommandLineOption*> allowed = common;
+    const bool remaps = command == QLatin1String("swap") || command == QLatin1String("move");
+    if (remaps) allowed.push_back(&options.keepIndices);
+    if (command == QLatin1String("usage"))
+        allowed = {&options.raw, &options.palette, &options.paletteBits};
+    const QStringList positional = Parse(
+        parser, arguments.mid(1), allowed,
+        QStringLiteral("palette %1 ... (see 'quarn-kiv --help')").arg(command), options, help);
+    if (help) return 0;
+    const IndexHandling handling =
+        parser.isSet(options.keepIndices) ? IndexHandling::KeepIndices : IndexHandling::Remap;
+    auto need = [&](int count) {
+        if (positional.size() < count)
+            throw UsageError{QStringLiteral("palette %1 needs more arguments").arg(command)};
+        return positional.mid(count);
+    };
+
+    if (command == QLatin1String("usage")) {
+        if (positional.size() != 1)
+            throw UsageError{QStringLiteral("palette usage takes one file")};
+        const LoadedPicture input = ReadPicture(positional[0], PictureOptionsOf(parser, options));
+        const UsageCounts counts = CountUsage(NeedsIndexed(input.picture));
+        QString text;
+        for (int i = 0; i < 256; ++i)
+            text += QStringLiteral("%1 %2\n").arg(i).arg(counts[static_cast<std::size_t>(i)]);
+        text += QStringLiteral("unused %1\n").arg(UnusedEntries(counts).size());
+        Print(stdout, text);
+        return 0;
+    }
+    std::function<Bitmap(Bitmap)> transform;
+    QStringList files;
+    if (command == QLatin1String("swap")) {
+        files = need(2);
+        const int a = ParseIndex(positional[0], "A");
+        const int b = ParseIndex(positional[1], "B");
+        transform = [=](Bitmap picture) {
+            picture = NeedsIndexed(std::move(picture));
+            SwapEntries(picture, a, b, handling);
+            return picture;
+        };
+    } else if (command == QLatin1String("move")) {
+        files = need(2);
+        const QStringList range = positional[0].split(QLatin1Char('-'));
+        if (range.size() > 2) throw UsageError{QStringLiteral("FROM-TO, e.g. 16-31")};
+        const int first = ParseIndex(range[0], "FROM");
+        const int last = range.size() == 2 ? ParseIndex(range[1], "TO") : first;
+        const int dest = ParseIndex(positional[1], "DEST");
+        try {
+            BlockMoveOrder(first, last, dest);  // refuses a block past 255 before any file
+        } catch (const EditorError& error) {
+            throw UsageError{error.message()};
+        }
+        transform = [=](Bitmap picture) {
+            picture = NeedsIndexed(std::move(picture));
+            MoveEntries(picture, first, last, dest, handling);
+            return picture;
+        };
+    } else if (command == QLatin1String("merge-duplicates")) {
+        files = positional;
+        transform = [](Bitmap picture) {
+            picture = NeedsIndexed(std::move(picture));
+            MergeDuplicateEntries(picture);
+            return picture;
+        };
+    } else if (command == QLatin1String("set")) {
+        files = need(2);
+        const int index = ParseIndex(positional[0], "INDEX");
+        static const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
+        const QRegularExpressionMatch match = hex.match(positional[1]);
+        if (!match.hasMatch())
+            throw UsageError{
+                QStringLiteral("the colour must be RRGGBB in hex, not \"%1\"").arg(positional[1])};
+        const uint rgb = match.captured(1).toUInt(nullptr, 16);
+        const PackedColor colour = PackColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        transform = [=](Bitmap picture) {
+            picture = NeedsIndexed(std::move(picture));
+            SetEntryColor(picture, index, colour);
+            return picture;
+        };
+    } else {
+        throw UsageError{QStringLiteral("unknown palette command \"%1\"").arg(command)};
+    }
+    std::vector<FileJob> jobs = FileJobsOf(files, parser, options, QString());
+    return RunFileJobs(jobs, parser, options, transform);
+}
+
+}  // namespace
+
+int RunCommandLine(const QStringList& arguments) {
+    const Options options;
+    const QString command = arguments.value(0);
+    try {
+        if (command == QLatin1String("info")) return Info(arguments.mid(1), options);
+        if (command == QLatin1String("convert")) return Convert(arguments.mid(1), options);
+        if (command == QLatin1String("palette")) return PaletteCommand(arguments.mid(1), options);
+        if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+            command == QLatin1String("help")) {
+            Print(stdout, QString::fromLatin1(kUsage));
+            return 0;
+        }
+        throw UsageError{command.isEmpty() ? QStringLiteral("no command")
+                                           : QStringLiteral("unknown command \"%1\"").arg(command)};
+    } catch (const UsageError& error) {
+        Print(stderr,
+              QStringLiteral("quarn-kiv: %1\n%2").arg(error.message, QString::fromLatin1(kUsage)));
+        return 2;
+    } catch (const EditorError& error) {
+        Print(stderr, QStringLiteral("quarn-kiv: %1\n").arg(error.message()));
+        return 1;
+    }
+}
+
+}  // namespace quarn::cli

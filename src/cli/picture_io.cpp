@@ -1,0 +1,124 @@
+#include "cli/picture_io.h"
+
+#include <QFileInfo>
+
+#include "core/errors.h"
+#include "formats/picture_codecs.h"
+#include "formats/raw_format.h"
+#include "io/file_io.h"
+
+namespace quarn::cli {
+
+namespace {
+
+Palette GreyRamp() {
+    Palette grey{};
+    for (int i = 0; i < 256; ++i) grey[static_cast<std::size_t>(i)] = PackColor(i, i, i);
+    return grey;
+}
+
+PictureFormat FormatOf(const QString& path) {
+    const std::optional<PictureFormat> format = FormatOfExtension(path);
+    if (!format) {
+        throw EditorError(QStringLiteral("\"%1\": the extension names no picture format "
+                                         "(.kiv .raw .bmp .pcx .png .gif .jpg .jpeg)")
+                              .arg(path));
+    }
+    return *format;
+}
+
+}  // namespace
+
+std::pair<QString, std::optional<std::int64_t>> SplitPaletteSpec(const QString& spec) {
+    const qsizetype at = spec.lastIndexOf(QLatin1Char('@'));
+    if (at < 0) return {spec, std::nullopt};
+    bool ok = false;
+    const QString digits = spec.mid(at + 1);
+    const qlonglong offset = digits.toLongLong(&ok);
+    if (!ok || offset < 0 || digits.isEmpty() || !digits.front().isDigit())
+        throw EditorError(QStringLiteral("\"%1\": the palette offset after @ must be a whole "
+                                         "number of bytes")
+                              .arg(spec));
+    return {spec.left(at), offset};
+}
+
+PaletteFile ReadPaletteOption(const QString& path, std::optional<std::int64_t> offset,
+                              SixBitChoice bits) {
+    if (offset) return ReadPaletteFileAt(path, *offset, bits);
+    try {
+        return ReadPaletteFile(path, bits);
+    } catch (const PaletteLayoutNeeded& needed) {
+        QStringList guesses;
+        for (std::int64_t guess : needed.offsetGuesses()) guesses << QString::number(guess);
+        throw EditorError(QStringLiteral("\"%1\" is %2 bytes, not a palette form the editor "
+                                         "knows: name where its 768 palette bytes start, e.g. "
+                                         "%1@%3")
+                              .arg(path)
+                              .arg(needed.fileSize())
+                              .arg(guesses.value(0, QStringLiteral("0"))));
+    }
+}
+
+LoadedPicture ReadPicture(const QString& path, const PictureOptions& options) {
+    LoadedPicture loaded;
+    // --raw is for raw inputs: a file whose extension names another format is read as that.
+    const std::optional<PictureFormat> named = FormatOfExtension(path);
+    if (options.raw && (!named || *named == PictureFormat::Raw)) {
+        RawPicture raw = ReadRawLayoutFile(path, *options.raw);
+        loaded.picture = std::move(raw.picture);
+        raw.picture = Bitmap();
+        loaded.rawLayout = std::move(raw);
+        loaded.raw = true;
+    } else {
+        const PictureFormat format = FormatOf(path);
+        loaded.picture = ReadPictureFile(path, format);
+        loaded.raw = format == PictureFormat::Raw;
+    }
+    if (loaded.raw) {
+        loaded.picture.setPalette(
+            options.palettePath.isEmpty()
+                ? GreyRamp()
+                : ReadPaletteOption(options.palettePath, options.paletteOffset, options.paletteBits)
+                      .colors);
+    }
+    return loaded;
+}
+
+void WritePicture(const QString& path, const LoadedPicture& input, const Bitmap& picture,
+                  const PictureOptions& options) {
+    // With a layout at hand, an extension no format claims (a game's ".dat") is a raw output.
+    const bool layoutKnown = input.rawLayout || options.raw;
+    const PictureFormat format =
+        layoutKnown && !FormatOfExtension(path) ? PictureFormat::Raw : FormatOf(path);
+    if (format != PictureFormat::Raw) {
+        WritePictureFile(path, format, picture);
+        return;
+    }
+    if (!picture.isIndexed())
+        throw EditorError(QStringLiteral("\"%1\": a raw picture holds palette indices").arg(path));
+    if (input.rawLayout || options.raw) {
+        RawPicture layout;
+        if (input.rawLayout) {
+            layout = *input.rawLayout;
+        } else {
+            layout.layout = *options.raw;
+            if (picture.width() != layout.layout.width || picture.height() != layout.layout.height)
+                throw EditorError(QStringLiteral("\"%1\": the picture is %2x%3, not the layout's "
+                                                 "%4")
+                                      .arg(path)
+                                      .arg(picture.width())
+                                      .arg(picture.height())
+                                      .arg(RawLayoutText(layout.layout)));
+            layout.header.assign(static_cast<std::size_t>(layout.layout.headerBytes), 0);
+            layout.padding.assign(static_cast<std::size_t>(layout.layout.rowPadding) *
+                                      static_cast<std::size_t>(layout.layout.height),
+                                  0);
+        }
+        const std::vector<std::uint8_t> bytes = WriteRawLayout(layout, picture);
+        WriteFileAtomically(path, bytes.data(), bytes.size());
+        return;
+    }
+    WritePictureFile(path, PictureFormat::Raw, picture);
+}
+
+}  // namespace quarn::cli

@@ -1,0 +1,190 @@
+// quarn-kiv's commands run in-process through RunCommandLine, as the executable runs them: exit
+// statuses, what each command writes, and what a refused file leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "cli/commands.h"
+#include "core/bitmap.h"
+#include "formats/picture_codecs.h"
+#include "formats/raw_layout.h"
+#include "support/temp_dir.h"
+
+using namespace quarn;
+
+namespace {
+
+int RunKiv(const QStringList& arguments) {
+    return cli::RunCommandLine(arguments);
+}
+
+// A game-like picture: runs of colours, not noise.
+std::vector<std::uint8_t> RunsOfColours(int width, int height, unsigned seed) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height);
+    std::mt19937 gen(seed);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t run = 1 + gen() % 40;
+        const auto colour = static_cast<std::uint8_t>(gen() % 256);
+        for (std::size_t k = 0; k < run && i < bytes.size(); ++k) bytes[i++] = colour;
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> PaletteBytes(unsigned seed) {
+    return RandomBytes(768, seed);
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(CliTest, AGamePictureWithAHeaderGoesToPngAndBackByteForByte) {
+    // 800 x 600 after a 4-byte header of its width and height.
+    std::vector<std::uint8_t> file{0x20, 0x03, 0x58, 0x02};
+    const std::vector<std::uint8_t> indices = RunsOfColours(800, 600, 1);
+    file.insert(file.end(), indices.begin(), indices.end());
+    const QString in = dir.write("title.dat", file);
+    const QString pal = dir.write("title.pal", PaletteBytes(2));
+
+    ASSERT_EQ(RunKiv({"convert", in, dir.path("title.png"), "--raw", "800x600+4", "--palette", pal}),
+              0);
+    const Bitmap png = ReadPictureFile(dir.path("title.png"), PictureFormat::Png);
+    ASSERT_EQ(png.width(), 800);
+    EXPECT_EQ(std::vector<std::uint8_t>(png.indexRow(0), png.indexRow(0) + 800 * 600), indices);
+
+    // From the PNG back into the layout: the rows land where they were; the header, which a PNG
+    // does not keep, is written as zeros.
+    ASSERT_EQ(RunKiv({"convert", dir.path("title.png"), dir.path("back.dat"), "--raw", "800x600+4"}),
+              0);
+    const std::vector<std::uint8_t> back = ReadBytes(dir.path("back.dat"));
+    ASSERT_EQ(back.size(), file.size());
+    EXPECT_TRUE(std::equal(back.begin() + 4, back.end(), file.begin() + 4));
+
+    // Raw to raw through the input's own layout keeps the header too: the whole file.
+    ASSERT_EQ(RunKiv({"convert", in, dir.path("copy.kiv"), "--raw", "800x600+4"}), 0);
+    EXPECT_EQ(ReadBytes(dir.path("copy.kiv")), file);
+}
+
+TEST_F(CliTest, ARawPictureWithoutAPaletteGetsAGreyRamp) {
+    const QString in = dir.write("p.kiv", RunsOfColours(320, 200, 3));
+    ASSERT_EQ(RunKiv({"convert", in, dir.path("p.bmp")}), 0);
+    const Bitmap bmp = ReadPictureFile(dir.path("p.bmp"), PictureFormat::Bmp);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(bmp.palette()[i], PackColor(i, i, i));
+}
+
+TEST_F(CliTest, ExitStatusesAndRefusals) {
+    const QString good = dir.write("good.kiv", RunsOfColours(320, 200, 4));
+    const QString existing = dir.write("existing.png", {1, 2, 3});
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"no command", {}, 2},
+        {"unknown command", {"paint"}, 2},
+        {"unknown option", {"convert", "--frobnicate", good, dir.path("x.png")}, 2},
+        {"one file too few", {"convert", good}, 2},
+        {"bad layout", {"convert", good, dir.path("x.png"), "--raw", "800by600"}, 2},
+        {"bad palette bits", {"convert", good, dir.path("x.png"), "--palette-bits", "7"}, 2},
+        {"--to without --out-dir", {"convert", "--to", "png", good}, 2},
+        {"avoid leaves nothing",
+         {"convert", good, dir.path("x.png"), "--match-palette", good, "--avoid", "0-255"},
+         2},
+        {"a block past 255", {"palette", "move", "250-255", "251", good, dir.path("x.kiv")}, 2},
+        {"an index past 255", {"palette", "swap", "1", "256", good, dir.path("x.kiv")}, 2},
+        {"help", {"convert", "--help"}, 0},
+        {"an existing output", {"convert", good, existing}, 1},
+        {"the output is the input", {"convert", good, good, "--force"}, 1},
+        {"a missing input", {"convert", dir.path("missing.kiv"), dir.path("m.png")}, 1},
+        {"an unknown extension", {"convert", good, dir.path("x.tga")}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunKiv(c.arguments), c.status);
+    }
+    // Nothing refused left an output behind, and the existing file is as it was.
+    EXPECT_FALSE(QFileInfo::exists(dir.path("x.png")));
+    EXPECT_FALSE(QFileInfo::exists(dir.path("m.png")));
+    EXPECT_EQ(ReadBytes(existing), (std::vector<std::uint8_t>{1, 2, 3}));
+    // --force replaces it.
+    EXPECT_EQ(RunKiv({"convert", good, existing, "--force"}), 0);
+    EXPECT_EQ(ReadPictureFile(existing, PictureFormat::Png).width(), 320);
+}
+
+TEST_F(CliTest, ABatchConvertsTheGoodFilesAndNamesTheBadOnes) {
+    QStringList inputs;
+    for (int i = 0; i < 5; ++i)
+        inputs << dir.write(QStringLiteral("pic%1.kiv").arg(i), RunsOfColours(320, 200, 10 + i));
+    inputs.insert(2, dir.write("broken.kiv", {1, 2, 3}));  // no size of the raw table
+    QDir(dir.path("")).mkdir("other");
+    inputs << dir.write("other/pic0.kiv", RunsOfColours(320, 200, 99));  // the same output name
+    const QString out = dir.path("out/png");                             // made by the command
+
+    EXPECT_EQ(RunKiv(QStringList{"convert", "--to", "png", "--out-dir", out, "-j", "2"} + inputs), 1);
+    for (int i = 0; i < 5; ++i) {
+        const QString png = QDir(out).filePath(QStringLiteral("pic%1.png").arg(i));
+        ASSERT_TRUE(QFileInfo::exists(png)) << png.toStdString();
+        EXPECT_EQ(ReadPictureFile(png, PictureFormat::Png).width(), 320);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath("broken.png")));
+    // pic0 came from the first input, not from the second of that name.
+    const Bitmap first = ReadPictureFile(QDir(out).filePath("pic0.png"), PictureFormat::Png);
+    const std::vector<std::uint8_t> expected = RunsOfColours(320, 200, 10);
+    EXPECT_EQ(std::vector<std::uint8_t>(first.indexRow(0), first.indexRow(0) + 64000), expected);
+
+    // Once more: every output exists, so every file is refused, and that is status 1 too.
+    EXPECT_EQ(RunKiv(QStringList{"convert", "--to", "png", "--out-dir", out} + inputs.mid(0, 2)), 1);
+}
+
+TEST_F(CliTest, PaletteCommandsRemapOrKeepIndices) {
+    // Indices 0..255 in a row under a palette of distinct colours.
+    std::vector<std::uint8_t> indices(64000);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i);
+    std::vector<std::uint8_t> palette(768);
+    for (int i = 0; i < 256; ++i) {
+        palette[3 * i] = static_cast<std::uint8_t>(i);
+        palette[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+        palette[3 * i + 2] = static_cast<std::uint8_t>(i / 2);
+    }
+    const QString pal = dir.write("distinct.pal", palette);
+    const QString in = dir.write("in.kiv", indices);
+    ASSERT_EQ(RunKiv({"convert", in, dir.path("in.png"), "--palette", pal}), 0);
+    const Bitmap original = ReadPictureFile(dir.path("in.png"), PictureFormat::Png);
+
+    // swap 3 7: colours follow their pixels; with --keep-indices the pixels keep their bytes.
+    ASSERT_EQ(RunKiv({"palette", "swap", "3", "7", dir.path("in.png"), dir.path("swap.png")}), 0);
+    const Bitmap swapped = ReadPictureFile(dir.path("swap.png"), PictureFormat::Png);
+    EXPECT_EQ(swapped.indexRow(0)[3], 7);
+    EXPECT_EQ(swapped.colorAt(3, 0), original.colorAt(3, 0));
+    ASSERT_EQ(RunKiv({"palette", "swap", "3", "7", "--keep-indices", dir.path("in.png"),
+                   dir.path("keep.png")}),
+              0);
+    const Bitmap kept = ReadPictureFile(dir.path("keep.png"), PictureFormat::Png);
+    EXPECT_EQ(kept.indexRow(0)[3], 3);
+    EXPECT_EQ(kept.colorAt(3, 0), original.colorAt(7, 0));
+
+    // set 5 to a colour; move 2-3 5 gives the order 0 1 4 5 6 2 3 7 with pixels remapped.
+    ASSERT_EQ(RunKiv({"palette", "set", "5", "FF8000", dir.path("in.png"), dir.path("set.png")}), 0);
+    EXPECT_EQ(ReadPictureFile(dir.path("set.png"), PictureFormat::Png).palette()[5],
+              PackColor(255, 128, 0));
+    ASSERT_EQ(RunKiv({"palette", "move", "2-3", "5", dir.path("in.png"), dir.path("move.png")}), 0);
+    const Bitmap moved = ReadPictureFile(dir.path("move.png"), PictureFormat::Png);
+    const int order[8] = {0, 1, 4, 5, 6, 2, 3, 7};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(moved.palette()[i], original.palette()[order[i]]);
+    for (int x = 0; x < 256; ++x) EXPECT_EQ(moved.colorAt(x, 0), original.colorAt(x, 0)) << x;
+
+    // A palette command on a folder of files, and usage on a raw picture.
+    ASSERT_EQ(RunKiv({"palette", "merge-duplicates", "--out-dir", dir.path("merged"),
+                   dir.path("in.png"), dir.path("swap.png")}),
+              0);
+    EXPECT_TRUE(QFileInfo::exists(dir.path("merged/in.png")));
+    EXPECT_TRUE(QFileInfo::exists(dir.path("merged/swap.png")));
+    EXPECT_EQ(RunKiv({"palette", "usage", in}), 0);
+}
+
+}  // namespace

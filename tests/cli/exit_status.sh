@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The real quarn-kiv executable, with no display: its exit statuses as a script sees them.
+set -uo pipefail
+exe=${1:?usage: exit_status.sh PATH-TO-QUARN-KIV}
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+status=0
+expect() {  # expected status, then the arguments
+  local want=$1
+  shift
+  "$exe" "$@" >/dev/null 2>"$dir/err"
+  local got=$?
+  if [ "$got" -ne "$want" ]; then
+    echo "quarn-kiv $*: exit status $got, expected $want; it said: $(cat "$dir/err")"
+    status=1
+  fi
+}
+
+head -c 64000 /dev/urandom >"$dir/a.kiv"
+head -c 100 /dev/urandom >"$dir/bad.kiv"
+expect 0 --help
+expect 2
+expect 2 convert "$dir/a.kiv"
+expect 0 convert "$dir/a.kiv" "$dir/a.png"
+expect 1 convert "$dir/a.kiv" "$dir/a.png"
+expect 1 convert --to bmp --out-dir "$dir/out" "$dir/a.kiv" "$dir/bad.kiv"
+[ -f "$dir/out/a.bmp" ] || { echo "the good file of a batch was not converted"; status=1; }
+[ -e "$dir/out/bad.bmp" ] && { echo "a refused file left an output"; status=1; }
+grep -q "bad.kiv" "$dir/err" || { echo "the refusal does not name the file"; status=1; }
+[ $status -eq 0 ] && echo "quarn-kiv exit statuses as expected"
+exit $status

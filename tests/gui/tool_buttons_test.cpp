@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "main_window_fixture.h"
+#include "support/named_widgets.h"
 #include "ui/draw_options.h"
 #include "ui/tool_buttons.h"
 #include "widgets/bitmap_image.h"
@@ -17,11 +18,7 @@ namespace {
 
 class ToolButtonsTest : public MainWindowTest {
 protected:
-    QToolButton* Button(const char* name) {
-        auto* b = window->findChild<QToolButton*>(QString::fromLatin1(name));
-        EXPECT_NE(b, nullptr) << name;
-        return b;
-    }
+    QToolButton* Button(const char* name) { return FindNamed<QToolButton>(*window, name); }
     void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
     std::vector<QString> DownButtons() {
         std::vector<QString> down;

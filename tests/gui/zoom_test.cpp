@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "main_window_fixture.h"
+#include "support/named_widgets.h"
 #include "ui/image_view.h"
 
 using namespace quarn;
@@ -12,11 +13,7 @@ namespace {
 
 class ZoomTest : public MainWindowTest {
 protected:
-    QToolButton* Button(const char* name) {
-        auto* b = window->findChild<QToolButton*>(QString::fromLatin1(name));
-        EXPECT_NE(b, nullptr) << name;
-        return b;
-    }
+    QToolButton* Button(const char* name) { return FindNamed<QToolButton>(*window, name); }
     // A 640 x 480 picture whose pixel (x, y) has index x / 3 + y, under a grey palette.
     void LoadLargePicture() {
         InstallGreyPalette();

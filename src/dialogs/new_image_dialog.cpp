@@ -180,13 +180,13 @@ void Tfrm_New::ImageSizeChange() {
 
 void Tfrm_New::Quarn1PalClick() {
     PreviewPalettePath = StockPalettePath(doc, 1);
-    LoadPaletteFile(doc, PreviewPalettePath, PreviewEntries);
+    ReadPaletteFile(PreviewPalettePath, PreviewEntries);
     ShowPreviewColor();
 }
 
 void Tfrm_New::Quarn2PalClick() {
     PreviewPalettePath = StockPalettePath(doc, 2);
-    LoadPaletteFile(doc, PreviewPalettePath, PreviewEntries);
+    ReadPaletteFile(PreviewPalettePath, PreviewEntries);
     ShowPreviewColor();
 }
 
@@ -196,7 +196,7 @@ void Tfrm_New::QuarnPalClick() {
         return;
     }
     // A file the user named that cannot be loaded is reported, and the preview stays as it was.
-    LoadChosenPaletteFile(doc, NewPal->text(), PreviewEntries);
+    ReadChosenPaletteFile(NewPal->text(), PreviewEntries);
     PreviewPalettePath = NewPal->text();
     PalImagePaint();
     ShowPreviewColor();
@@ -205,7 +205,7 @@ void Tfrm_New::QuarnPalClick() {
 void Tfrm_New::Button1Click() {
     if (!prompts.openFile(this, kPaletteOpenFilter, OpenDialog1)) return;
     if (OpenDialog1.FilterIndex == 1) {
-        LoadChosenPaletteFile(doc, OpenDialog1.FileName, PreviewEntries);
+        ReadChosenPaletteFile(OpenDialog1.FileName, PreviewEntries);
         PreviewPalettePath = OpenDialog1.FileName;
         NewPal->setText(PreviewPalettePath);
     }
@@ -231,8 +231,8 @@ void Tfrm_New::pb_colorPaint() {
 }
 
 void Tfrm_New::OkButtonClick() {
-    doc.ImageWidth = NewWidth;
-    doc.ImageHeight = NewHeight;
+    doc.NewImageWidth = NewWidth;
+    doc.NewImageHeight = NewHeight;
     doc.NewImageAccepted = 1;
     doc.NewPalettePath = PreviewPalettePath;
     accept();

@@ -75,7 +75,7 @@ const std::array<PictureFormatEntry, 6> kFormats{{
 
 Palette PaletteOf(const ImageDocument& doc) {
     Palette colors{};
-    for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = doc.PaletteEntries[i].Color;
+    for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = doc.PaletteEntries()[i].Color;
     return colors;
 }
 
@@ -131,28 +131,28 @@ void ImportPcx(ImageDocument& doc, const QString& path) {
 
 // An 8-bit picture is written as an 8-bit BMP; a true-colour one (after a resize) as 24-bit.
 QString ExportBmp(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WriteBmpFile, doc.WorkBitmap, path, ".bmp");
+    return WriteWith(&WriteBmpFile, doc.WorkBitmap(), path, ".bmp");
 }
 
 QString ExportJpeg(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WriteJpegFile, doc.WorkBitmap, path, ".jpg");
+    return WriteWith(&WriteJpegFile, doc.WorkBitmap(), path, ".jpg");
 }
 
 QString ExportGif(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WriteGifFile, doc.WorkBitmap, path, ".gif");
+    return WriteWith(&WriteGifFile, doc.WorkBitmap(), path, ".gif");
 }
 
 QString ExportPng(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WritePngFile, doc.WorkBitmap, path, ".png");
+    return WriteWith(&WritePngFile, doc.WorkBitmap(), path, ".png");
 }
 
 QString ExportPcx(const ImageDocument& doc, const QString& path) {
-    return WriteWith(&WritePcxFile, doc.WorkBitmap, path, ".pcx");
+    return WriteWith(&WritePcxFile, doc.WorkBitmap(), path, ".pcx");
 }
 
 Bitmap PaletteGridColors(const ImageDocument& doc) {
     Bitmap grid;
-    DrawPaletteGrid(grid, doc.PaletteEntries);
+    DrawPaletteGrid(grid, doc.PaletteEntries());
     return grid;
 }
 

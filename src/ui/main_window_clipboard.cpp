@@ -13,11 +13,11 @@ namespace quarn {
 // Offers the picture twice: a standard image for other programs, and our own form with the exact
 // indices and palette for this editor. The document is not changed.
 void Tfrm_Main::CopyImage1Click() {
-    if (doc.WorkBitmap.isEmpty()) return;
+    if (doc.WorkBitmap().isEmpty()) return;
     auto data = std::make_unique<QMimeData>();
-    data->setImageData(ClipboardImageOf(doc.WorkBitmap));
-    if (doc.WorkBitmap.isIndexed()) {
-        const std::vector<std::uint8_t> bytes = EncodeClipboardPicture(doc.WorkBitmap);
+    data->setImageData(ClipboardImageOf(doc.WorkBitmap()));
+    if (doc.WorkBitmap().isIndexed()) {
+        const std::vector<std::uint8_t> bytes = EncodeClipboardPicture(doc.WorkBitmap());
         data->setData(kClipboardPictureMimeType,
                       QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                  static_cast<qsizetype>(bytes.size())));

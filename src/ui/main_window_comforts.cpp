@@ -118,10 +118,10 @@ void Tfrm_Main::CreateComfortControls() {
             });
 
     Image1->setGridSource([this]() -> std::optional<PixelGrid> {
-        if (!PixelGridOn || doc.ZoomFactor < kPixelGridMinZoom || doc.WorkBitmap.isEmpty())
+        if (!PixelGridOn || doc.ZoomFactor < kPixelGridMinZoom || doc.WorkBitmap().isEmpty())
             return std::nullopt;
-        return PixelGrid{doc.ZoomFactor, doc.ViewOffsetX, doc.ViewOffsetY, doc.WorkBitmap.width(),
-                         doc.WorkBitmap.height()};
+        return PixelGrid{doc.ZoomFactor, doc.ViewOffsetX, doc.ViewOffsetY, doc.WorkBitmap().width(),
+                         doc.WorkBitmap().height()};
     });
 }
 

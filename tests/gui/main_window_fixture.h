@@ -43,17 +43,17 @@ protected:
     }
     // Palette entry i is grey level i, so a shown colour tells its index.
     void InstallGreyPalette() {
-        for (int i = 0; i < 256; ++i) doc.PaletteColors[i] = PackColor(i, i, i);
-        doc.WorkBitmap.setPalette(doc.PaletteColors);
+        for (int i = 0; i < 256; ++i) doc.PaletteColors()[i] = PackColor(i, i, i);
+        doc.WorkBitmap().setPalette(doc.PaletteColors());
     }
     // A picture of any size put straight into the document and the menus, as an import leaves them.
     void PutPicture(int width, int height, const std::vector<std::uint8_t>& pixels) {
-        doc.ImageWidth = width;
-        doc.ImageHeight = height;
-        doc.Pixels = pixels;
-        doc.WorkBitmap = Bitmap(width, height);
-        doc.WorkBitmap.setPalette(doc.PaletteColors);
-        doc.RenderPixels(doc.Pixels);
+        doc.ImageWidth() = width;
+        doc.ImageHeight() = height;
+        doc.Pixels() = pixels;
+        doc.WorkBitmap() = Bitmap(width, height);
+        doc.WorkBitmap().setPalette(doc.PaletteColors());
+        doc.RenderPixels(doc.Pixels());
         doc.PresentImage();
         window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureLoaded);
     }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/checked_division.h"
-#include "document/image_document.h"
 #include "core/picture_limits.h"
+#include "document/image_document.h"
 
 namespace quarn {
 

@@ -9,12 +9,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "ui/image_view.h"
-#include "ui/palette_panel.h"
 #include "dialogs/about_box.h"
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
 #include "document/menu_state.h"
+#include "ui/image_view.h"
+#include "ui/palette_panel.h"
 #include "widgets/command.h"
 #include "widgets/form_style.h"
 

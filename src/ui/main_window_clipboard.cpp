@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "ui/main_window.h"
-#include "formats/clipboard_picture.h"
 #include "document/image_document.h"
+#include "formats/clipboard_picture.h"
+#include "ui/main_window.h"
 
 namespace quarn {
 

@@ -5,14 +5,14 @@
 #include <QScrollBar>
 #include <array>
 
-#include "ui/image_view.h"
-#include "ui/main_window.h"
-#include "operations/new_image.h"
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
 #include "document/picture_formats.h"
 #include "formats/raw_format.h"
 #include "io/file_names.h"
+#include "operations/new_image.h"
+#include "ui/image_view.h"
+#include "ui/main_window.h"
 
 #include "document/undo_history.h"
 

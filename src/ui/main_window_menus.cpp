@@ -86,14 +86,22 @@ void Tfrm_Main::ConnectCommand(QAction* action, void (Tfrm_Main::*handler)()) {
 void Tfrm_Main::SetMenuState(const MenuState& state) {
     Menus = state;
     const std::pair<QAction*, bool> items[] = {
-        {Newimage1, Menus.NewImage},       {Loadfile1, Menus.LoadImage},
-        {Saveas1, Menus.SaveImage},        {Closeimage1, Menus.CloseImage},
-        {Loadpalette1, Menus.LoadPalette}, {Savepalette1, Menus.SavePalette},
-        {Exit1, Menus.Exit},               {Exportpalette1, Menus.ExportPalette},
-        {Undo1, Menus.Undo},               {Redo1, Menus.Redo},
-        {CopyImage1, Menus.Copy},          {PasteImage1, Menus.Paste},
-        {Resize1, Menus.Resize},           {Resize2, Menus.Resize2},
-        {Histogram1, Menus.Histogram},     {ChangeDepth, Menus.ChangeDepth},
+        {Newimage1, Menus.NewImage},
+        {Loadfile1, Menus.LoadImage},
+        {Saveas1, Menus.SaveImage},
+        {Closeimage1, Menus.CloseImage},
+        {Loadpalette1, Menus.LoadPalette},
+        {Savepalette1, Menus.SavePalette},
+        {Exit1, Menus.Exit},
+        {Exportpalette1, Menus.ExportPalette},
+        {Undo1, Menus.Undo},
+        {Redo1, Menus.Redo},
+        {CopyImage1, Menus.Copy},
+        {PasteImage1, Menus.Paste},
+        {Resize1, Menus.Resize},
+        {Resize2, Menus.Resize2},
+        {Histogram1, Menus.Histogram},
+        {ChangeDepth, Menus.ChangeDepth},
         {about1, Menus.About},
     };
     for (const auto& [action, enabled] : items) action->setEnabled(enabled);

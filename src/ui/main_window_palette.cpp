@@ -1,14 +1,14 @@
 #include <QMenu>
 #include <QPixmap>
 
-#include "ui/main_window.h"
-#include "ui/palette_panel.h"
-#include "formats/clipboard_picture.h"
 #include "document/image_document.h"
 #include "document/palette_file.h"
 #include "document/picture_formats.h"
+#include "formats/clipboard_picture.h"
 #include "formats/raw_format.h"
 #include "io/file_names.h"
+#include "ui/main_window.h"
+#include "ui/palette_panel.h"
 
 namespace quarn {
 
@@ -88,9 +88,9 @@ void Tfrm_Main::Savepalette1Click() {
     const PictureFormatEntry* format = FormatOfFilterIndex(SaveDialog1.FilterIndex);
     if (format == nullptr) return;
     const QString& path = SaveDialog1.FileName;
-    if (!MayReplaceCompleted(
-            path, CompleteExtension(path, QString::fromLatin1(format->paletteExtension)),
-            QStringLiteral("Save palette")))
+    if (!MayReplaceCompleted(path,
+                             CompleteExtension(path, QString::fromLatin1(format->paletteExtension)),
+                             QStringLiteral("Save palette")))
         return;
     WritePalette(SaveDialog1.FilterIndex, path);
 }

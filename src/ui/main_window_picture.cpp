@@ -3,15 +3,15 @@
 
 #include <QAction>
 
-#include "ui/main_window.h"
 #include "dialogs/about_box.h"
-#include "operations/colour_depth.h"
 #include "dialogs/depth_dialog.h"
-#include "operations/histogram.h"
 #include "dialogs/histogram_window.h"
-#include "operations/resize.h"
 #include "dialogs/resize_dialog.h"
 #include "document/image_document.h"
+#include "operations/colour_depth.h"
+#include "operations/histogram.h"
+#include "operations/resize.h"
+#include "ui/main_window.h"
 
 namespace quarn {
 

@@ -7,12 +7,12 @@
 #include <QToolButton>
 #include <optional>
 
-#include "ui/image_view.h"
-#include "ui/main_window.h"
-#include "ui/palette_panel.h"
 #include "document/image_document.h"
 #include "document/undo_history.h"
 #include "ui/draw_options.h"
+#include "ui/image_view.h"
+#include "ui/main_window.h"
+#include "ui/palette_panel.h"
 #include "ui/tool_buttons.h"
 #include "widgets/command.h"
 
@@ -189,7 +189,8 @@ void Tfrm_Main::FormKeyDown(int key, Qt::KeyboardModifiers) {
     if (key != Qt::Key_Delete) return;
     // The cleared rectangle is an unsaved change of the open picture; with no picture open (after
     // Close image) there is nothing to save.
-    if (Tools.DeleteKeyDown() && !doc.WorkBitmap().isEmpty()) ApplyMenuRule(MenuEvent::PictureChanged);
+    if (Tools.DeleteKeyDown() && !doc.WorkBitmap().isEmpty())
+        ApplyMenuRule(MenuEvent::PictureChanged);
 }
 
 void Tfrm_Main::keyPressEvent(QKeyEvent* event) {

@@ -5,10 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "widgets/bitmap_image.h"
 #include "document/current_color.h"
 #include "document/image_document.h"
 #include "raster/palette_grid.h"
+#include "widgets/bitmap_image.h"
 
 namespace quarn {
 

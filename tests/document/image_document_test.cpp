@@ -216,9 +216,10 @@ TEST(Conversions, StayInsideTheBitmapAndTheBuffer) {
         const bool documentCanHoldIt = c.bitmapWidth == 320 && c.bitmapHeight == 200;
         if (documentCanHoldIt || c.bitmapWidth == 0) {
             ImageDocument doc;
-            doc.InstallPicture(Bitmap(320, 200),
-                               std::vector<std::uint8_t>(
-                                   original.begin(), original.begin() + static_cast<long>(c.bufferSize)));
+            doc.InstallPicture(
+                Bitmap(320, 200),
+                std::vector<std::uint8_t>(original.begin(),
+                                          original.begin() + static_cast<long>(c.bufferSize)));
             if (c.bitmapWidth == 0) doc.ClosePicture();
             doc.RenderPixels(doc.Pixels());
             ASSERT_EQ(doc.ImageWidth(), 320);

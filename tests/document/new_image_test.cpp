@@ -87,6 +87,7 @@ TEST_F(BuildNewImageTest, FillsTheNewSizeWithTheChosenEntryUnderTheChosenPalette
     EXPECT_FALSE(doc.HasSelection);
     EXPECT_EQ(doc.UndoTop, 0);
     EXPECT_TRUE(doc.ImageSaved());
+    EXPECT_FALSE(doc.HasUnsavedChanges()) << "a new picture has nothing unsaved";
 }
 
 TEST_F(BuildNewImageTest, TheOldSelectionLeavesNoOutlineOnTheNewPicture) {

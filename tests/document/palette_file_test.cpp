@@ -52,9 +52,7 @@ protected:
         doc.RenderPixels(doc.Pixels());
     }
 
-    void Install(const Palette& p) {
-        doc.InstallPalette(p);
-    }
+    void Install(const Palette& p) { doc.InstallPalette(p); }
 
     // Entries, packed colours and the bitmap's palette all hold `expected`.
     void ExpectPaletteIs(const Palette& expected) const {

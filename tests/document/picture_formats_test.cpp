@@ -42,7 +42,7 @@ struct DocumentState {
     Palette colors;
 
     static DocumentState Of(const ImageDocument& doc) {
-        return {doc.Pixels(),     doc.ImageWidth(),     doc.ImageHeight(),  doc.WorkBitmap(),
+        return {doc.Pixels(),   doc.ImageWidth(),     doc.ImageHeight(),  doc.WorkBitmap(),
                 doc.ViewBitmap, doc.PaletteEntries(), doc.PaletteColors()};
     }
     void expectSame(const ImageDocument& doc) const {

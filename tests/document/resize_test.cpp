@@ -65,7 +65,8 @@ void ExpectDocumentAgrees(const ImageDocument& doc, int width, int height) {
     ASSERT_EQ(doc.Pixels().size(), static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            ASSERT_EQ(doc.Pixels()[y * width + x], doc.WorkBitmap().indexRow(y)[x]) << x << "," << y;
+            ASSERT_EQ(doc.Pixels()[y * width + x], doc.WorkBitmap().indexRow(y)[x])
+                << x << "," << y;
 }
 
 std::string MessageOf(DocumentResize resize, ImageDocument& doc, int w, int h) {

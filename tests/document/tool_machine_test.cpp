@@ -204,8 +204,8 @@ TEST_F(ToolFixture, AFillStopsAtAnotherIndexOfTheSameColour) {
     doc.PresentImage();
     Click(Tool::Fill, 10, 10);
     for (int y = 0; y < kHeight; ++y) {
-        ASSERT_EQ(std::count(doc.Pixels().begin() + y * kWidth, doc.Pixels().begin() + y * kWidth + 100,
-                             kDrawIndex),
+        ASSERT_EQ(std::count(doc.Pixels().begin() + y * kWidth,
+                             doc.Pixels().begin() + y * kWidth + 100, kDrawIndex),
                   100);
         ASSERT_EQ(std::count(doc.Pixels().begin() + y * kWidth + 100,
                              doc.Pixels().begin() + (y + 1) * kWidth, 6),
@@ -400,7 +400,7 @@ TEST_F(ToolFixture, APressDuringAStrokeKeepsWhatItPainted) {
     machine.Image1MouseMove(60, 60);
     const auto before = doc.Pixels();
     machine.CurrentTool = Tool::Brush;
-    doc.PenSize = 5;       // as the Brush button sets it
+    doc.PenSize = 5;           // as the Brush button sets it
     doc.HasSelection = false;  // the selection would confine the brush
     machine.Image1MouseDown(PointerButton::Right, 100, 100);
     machine.Image1MouseUp(PointerButton::Right, 100, 100);

@@ -1,6 +1,7 @@
 // The snapshot history driven through the tool machine as the window drives it: strokes, Undo,
 // Redo, Select, Delete and palette changes, with the Edit menu kept from the results.
 
+#include <functional>
 #include <set>
 
 #include "tool_fixture.h"
@@ -228,3 +229,40 @@ TEST_F(UndoFixture, ResetMakesTheNextPressTakeANewBase) {
 }
 
 }  // namespace
+
+// What the document counts as a change since the last load, creation or save: each stroke, undo,
+// redo and palette change is one; saving clears it; a step that restores nothing is none.
+TEST_F(UndoFixture, EveryEditCountsAsAnUnsavedChangeAndSavingClearsIt) {
+    EXPECT_FALSE(doc.HasUnsavedChanges()) << "as loaded";
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool changes;
+    } steps[] = {
+        {"stroke", [this] { Stroke(); }, true},
+        {"undo", [this] { Undo(); }, true},
+        {"undo with nothing left", [this] { Undo(); }, false},
+        {"redo", [this] { Redo(); }, true},
+        {"redo with nothing left", [this] { Redo(); }, false},
+        {"palette change", [this] { doc.InstallPalette(Palette{}); }, true},
+        {"picture replaced", [this] { doc.ReplacePicture(doc.UndoHistory[0]); }, true},
+        {"Delete",
+         [this] {
+             Drag(Tool::Select, {{5, 5}, {30, 30}});
+             ASSERT_TRUE(machine.DeleteKeyDown());
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        doc.MarkSaved();
+        ASSERT_FALSE(doc.HasUnsavedChanges());
+        const auto before = doc.EditGeneration();
+        step.run();
+        EXPECT_EQ(doc.HasUnsavedChanges(), step.changes);
+        EXPECT_EQ(doc.EditGeneration() != before, step.changes);
+    }
+    doc.MarkSaved();
+    EXPECT_FALSE(doc.HasUnsavedChanges());
+    EXPECT_TRUE(doc.ImageSaved());
+}

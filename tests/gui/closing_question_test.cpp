@@ -77,10 +77,10 @@ TEST_P(ClosingQuestionTest, AnswerDecidesWhetherTheWindowCloses) {
             window->Saveas1->trigger();
             break;
         case Unsaved::EnabledUndo:
-            window->Undo1->setEnabled(true);
+            SetMenuItem(*window, &MenuState::Undo, true);
             break;
         case Unsaved::EnabledRedo:
-            window->Redo1->setEnabled(true);
+            SetMenuItem(*window, &MenuState::Redo, true);
             break;
     }
 

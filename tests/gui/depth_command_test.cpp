@@ -146,7 +146,7 @@ TEST_F(DepthCommandTest, TheDialogStartsWithNothingChosenAndNoPictureMeansNoDial
     for (int i = 0; i < 8; ++i) EXPECT_EQ(List()->itemText(i), QString::number(i + 1));
 
     NoModalWindow guard;
-    window->ChangeDepth->setEnabled(true);
+    SetMenuItem(*window, &MenuState::ChangeDepth, true);
     window->ChangeDepth->trigger();
     EXPECT_EQ(doc.NewDepth, 0);
 }

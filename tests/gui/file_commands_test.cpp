@@ -31,8 +31,8 @@ struct Snapshot {
     bool viewShown;
 
     static Snapshot Of(const ImageDocument& doc, const Tfrm_Main& window) {
-        return {doc.Pixels(),     doc.ImageWidth(), doc.ImageHeight(), doc.WorkBitmap(),
-                doc.ViewBitmap, doc.ImageSaved(), doc.CurrentFile, window.Image1->isVisible()};
+        return {doc.Pixels(),   doc.ImageWidth(), doc.ImageHeight(), doc.WorkBitmap(),
+                doc.ViewBitmap, doc.ImageSaved(), doc.CurrentFile,   window.Image1->isVisible()};
     }
     void expectSame(const ImageDocument& doc, const Tfrm_Main& window) const {
         EXPECT_EQ(doc.Pixels(), pixels);

@@ -24,7 +24,11 @@ class HistogramTest : public MainWindowTest {
 protected:
     // A picture whose every pixel has palette index 5, coloured (10, 20, 30): brightness 20.
     void PutOneColour(int width, int height, PackedColor colour) {
-        doc.PaletteColors()[5] = colour;
+        {
+            Palette colors = doc.PaletteColors();
+            colors[5] = colour;
+            doc.InstallPalette(colors);
+        }
         PutPicture(width, height,
                    std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 5));
     }

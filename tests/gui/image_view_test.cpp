@@ -170,8 +170,10 @@ TEST_F(MainWindowTest, ViewPaintsTheViewPictureUnscaledAtItsTopLeft) {
 TEST_F(MainWindowTest, ViewPaintsATrueColourPictureOpaque) {
     doc.ZoomFactor = 1;
     PutPicture(4, 3, std::vector<std::uint8_t>(12, 0));
-    doc.WorkBitmap() = Bitmap(4, 3, PixelFormat::TrueColor);
-    doc.WorkBitmap().fill(PackColor(10, 200, 30));
+    Bitmap trueColour(4, 3, PixelFormat::TrueColor);
+    trueColour.fill(PackColor(10, 200, 30));
+    trueColour.setPalette(doc.PaletteColors());
+    doc.InstallPicture(std::move(trueColour), std::vector<std::uint8_t>(12, 0));
     doc.PresentImage();
     const QImage shown = window->Image1->grab().toImage();
     EXPECT_EQ(shown.pixelColor(2, 1), QColor(10, 200, 30));

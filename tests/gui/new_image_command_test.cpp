@@ -33,10 +33,10 @@ protected:
 };
 
 TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
-    window->CopyImage1->setEnabled(false);
-    window->PasteImage1->setEnabled(true);  // left as they were, whatever they were
-    window->Undo1->setEnabled(true);
-    window->Redo1->setEnabled(true);
+    SetMenuItem(*window, &MenuState::Copy, false);
+    SetMenuItem(*window, &MenuState::Paste, true);  // left as they were, whatever they were
+    SetMenuItem(*window, &MenuState::Undo, true);
+    SetMenuItem(*window, &MenuState::Redo, true);
     doc.HasSelection = true;
     doc.UndoTop = 3;
     doc.MarkEdited();

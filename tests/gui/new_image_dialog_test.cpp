@@ -131,12 +131,7 @@ protected:
     }
 
     // The document's palette, in all three of its places.
-    void InstallPalette(const Palette& palette) {
-        doc.PaletteColors() = palette;
-        for (std::size_t i = 0; i < 256; ++i)
-            doc.PaletteEntries()[i] = PaletteEntry::FromColor(palette[i]);
-        doc.WorkBitmap().setPalette(palette);
-    }
+    void InstallPalette(const Palette& palette) { doc.InstallPalette(palette); }
 
     static void Create(Tfrm_New& d) { QTest::mouseClick(d.OkButton, Qt::LeftButton); }
     static void Cancel(Tfrm_New& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }
@@ -427,11 +422,8 @@ TEST_F(NewImageDialogTest, DotsSelectOtherPaletteAndATypedPathLoadsOnlyWhenItIsS
 TEST_F(NewImageDialogTest, CancelAndTheCloseBoxChangeNothingAndTheNextShowingIsQuarn1Again) {
     // A picture is open with a palette of its own.
     const Palette own = MadePalette(1);
-    doc.ImageWidth() = 160;
-    doc.ImageHeight() = 120;
-    doc.WorkBitmap() = Bitmap(160, 120);
+    doc.InstallPicture(Bitmap(160, 120), RandomBytes(160 * 120, 4));
     InstallPalette(own);
-    doc.Pixels() = RandomBytes(160 * 120, 4);
     doc.RenderPixels(doc.Pixels());
     doc.NewPalettePath = "earlier.pal";
     const Bitmap work = doc.WorkBitmap();

@@ -27,8 +27,9 @@ protected:
         QTest::mouseRelease(window->Panel2->PalImage, button, Qt::NoModifier, QPoint(x, y));
     }
     void UseGreyPalette() {
-        for (int i = 0; i < 256; ++i)
-            doc.PaletteEntries()[i] = PaletteEntry::FromColor(PackColor(i, i, i));
+        Palette grey;
+        for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
+        doc.InstallPalette(grey);
         doc.RefreshPalettePanel();
     }
 };
@@ -98,7 +99,9 @@ TEST_F(PalettePanelTest, TheClickSetsTheWorkingPenAndBrushButNotTheView) {
 
 TEST_F(PalettePanelTest, OfTwoEqualColoursTheLowerEntryWins) {
     UseGreyPalette();
-    doc.PaletteEntries()[200] = doc.PaletteEntries()[5];
+    Palette repeated = doc.PaletteColors();
+    repeated[200] = repeated[5];
+    doc.InstallPalette(repeated);
     doc.RefreshPalettePanel();
     Click(Qt::LeftButton, 8 * 8 + 4, 8 * 12 + 6);  // entry 200: row 12, column 8
     EXPECT_EQ(doc.CurrentColorIndex, 5);
@@ -183,7 +186,10 @@ TEST_F(PalettePanelTest, MissingStockPalettesLeaveThePaletteAsItWas) {
 TEST_F(PalettePanelTest, PaletteFromQuarn2FoldsWhatWasDrawnIntoTheIndices) {
     doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
     PutPicture(160, 120, std::vector<std::uint8_t>(19200, 3));
-    doc.WorkBitmap().indexRow(5)[7] = 9;  // drawn since the last capture
+    Bitmap drawn = doc.WorkBitmap();
+    drawn.indexRow(5)[7] = 9;  // drawn since the last capture
+    doc.InstallPicture(std::move(drawn), std::vector<std::uint8_t>(doc.Pixels()));
+    ASSERT_EQ(doc.Pixels()[5 * 160 + 7], 3);
     window->PalettefromQuarn21->trigger();
     EXPECT_EQ(doc.Pixels()[5 * 160 + 7], 9);
     EXPECT_EQ(doc.WorkBitmap().indexRow(5)[7], 9);
@@ -191,7 +197,7 @@ TEST_F(PalettePanelTest, PaletteFromQuarn2FoldsWhatWasDrawnIntoTheIndices) {
 
 TEST_F(PalettePanelTest, SavePaletteWritesAPaletteFileUnderTheCompletedName) {
     UseGreyPalette();
-    window->Savepalette1->setEnabled(true);
+    SetMenuItem(*window, &MenuState::SavePalette, true);
     prompts.expectSave(dir.path("mypal"), 1);
     window->Savepalette1->trigger();
     auto bytes = ReadBytes(dir.path("mypal.pal"));
@@ -206,7 +212,7 @@ TEST_F(PalettePanelTest, SavePaletteWritesAPaletteFileUnderTheCompletedName) {
 
 TEST_F(PalettePanelTest, PopupSavePaletteStoresTheCompletedNameForTheNextDialog) {
     UseGreyPalette();
-    window->Exportpalette1->setEnabled(true);
+    SetMenuItem(*window, &MenuState::ExportPalette, true);
     prompts.expectSave(dir.path("colours"), 1);
     window->Exportpalette1->trigger();
     EXPECT_EQ(ReadBytes(dir.path("colours.pal")).size(), 768u);
@@ -219,7 +225,7 @@ TEST_F(PalettePanelTest, PopupSavePaletteStoresTheCompletedNameForTheNextDialog)
 }
 
 TEST_F(PalettePanelTest, AFailedPaletteSaveIsReported) {
-    window->Savepalette1->setEnabled(true);
+    SetMenuItem(*window, &MenuState::SavePalette, true);
     prompts.expectSave(dir.path("missing/p.pal"), 1);
     prompts.expectMessageContaining(QStringLiteral("p.pal"));
     window->Savepalette1->trigger();

@@ -189,9 +189,9 @@ TEST_F(ResizeCommandTest, SizesBelowZeroOrPastTheBoundAreRefusedBeforeAnythingCh
 
 TEST_F(ResizeCommandTest, NoPictureShownNoDialog) {
     NoModalWindow guard;
-    window->Resize1->setEnabled(true);  // whatever the menu says
+    SetMenuItem(*window, &MenuState::Resize, true);  // whatever the menu says
     window->Resize1->trigger();
-    window->Resize2->setEnabled(true);
+    SetMenuItem(*window, &MenuState::Resize2, true);
     window->Resize2->trigger();
     EXPECT_EQ(doc.ImageWidth(), 0);
 }

@@ -108,7 +108,11 @@ protected:
         doc.RefreshPalettePanel();
         PutPicture(320, 200, RandomBytes(320 * 200, 21));
         window->ApplyMenuRule(Tfrm_Main::MenuEvent::PaletteChanged);
-        if (GetParam().trueColour) doc.WorkBitmap().setFormat(PixelFormat::TrueColor);
+        if (GetParam().trueColour) {
+            Bitmap trueColour = doc.WorkBitmap();
+            trueColour.setFormat(PixelFormat::TrueColor);
+            doc.InstallPicture(std::move(trueColour), std::vector<std::uint8_t>(doc.Pixels()));
+        }
         // The unprivileged child must reach the test's folder: QTemporaryDir makes it private.
         SetMode(dir.path(""), 0755);
     }
@@ -172,16 +176,18 @@ protected:
     qint64 sizeWritten() {
         const Writer& w = GetParam();
         const QString probe = dir.path(QStringLiteral("probe") + w.extension);
-        const int imageSaved = doc.ImageSaved();
+        const bool imageSaved = doc.ImageSaved();
         const Bitmap picture = doc.WorkBitmap();  // a raw save keeps a true-colour picture indexed
         const auto pixels = doc.Pixels();
         prompts.expectSave(probe, w.filterIndex);
         commandOf(w)->trigger();
         const qint64 size = QFileInfo(probe).size();
         QFile::remove(probe);
-        doc.ImageSaved() = imageSaved;
-        doc.WorkBitmap() = picture;
-        doc.Pixels() = pixels;
+        doc.InstallPicture(Bitmap(picture), std::vector<std::uint8_t>(pixels));
+        if (imageSaved)
+            doc.MarkSaved();
+        else
+            doc.ForgetSaved();
         return size;
     }
 };

@@ -23,7 +23,11 @@ constexpr int kOneColourBarColumn = 21;
 class XcbPictureWindowsTest : public XcbMainWindowTest {
 protected:
     void PutOneColourPicture() {
-        doc.PaletteColors()[kOneColourIndex] = PackColor(10, 20, 30);
+        {
+            Palette colors = doc.PaletteColors();
+            colors[kOneColourIndex] = PackColor(10, 20, 30);
+            doc.InstallPalette(colors);
+        }
         PutPicture(kRawWidth, kRawHeight,
                    std::vector<std::uint8_t>(static_cast<std::size_t>(kRawWidth) * kRawHeight,
                                              kOneColourIndex));

@@ -24,16 +24,15 @@ private:
 
 // A 640 x 480 picture of varied indices under a palette of distinct colours.
 inline void LoadBenchPicture(ImageDocument& doc) {
-    doc.ImageWidth = 640;
-    doc.ImageHeight = 480;
-    doc.Pixels.resize(640 * 480);
-    for (std::size_t i = 0; i < doc.Pixels.size(); ++i)
-        doc.Pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
-    for (int i = 0; i < 256; ++i) doc.PaletteColors[i] = PackColor(i, 255 - i, i / 2);
+    std::vector<std::uint8_t> pixels(640 * 480);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
+    Palette palette;
+    for (int i = 0; i < 256; ++i) palette[i] = PackColor(i, 255 - i, i / 2);
     Bitmap bitmap(640, 480);
-    bitmap.setPalette(doc.PaletteColors);
-    doc.WorkBitmap = bitmap;
-    doc.RenderPixels(doc.Pixels);
+    bitmap.setPalette(palette);
+    doc.InstallPicture(std::move(bitmap), std::move(pixels));
+    doc.RenderPixels(doc.Pixels());
 }
 
 }  // namespace quarn

@@ -47,10 +47,10 @@ void BM_RenderPixels(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
     for (auto _ : state) {
-        doc.RenderPixels(doc.Pixels);
+        doc.RenderPixels(doc.Pixels());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.Pixels.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.Pixels().size()));
 }
 BENCHMARK(BM_RenderPixels);
 

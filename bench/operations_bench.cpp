@@ -38,9 +38,9 @@ void ResizeIntoReusedOutput(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
     Bitmap out;
-    Sample(doc.WorkBitmap, kLargeWidth, kLargeHeight, out);  // the output's storage, once
+    Sample(doc.WorkBitmap(), kLargeWidth, kLargeHeight, out);  // the output's storage, once
     for (auto _ : state) {
-        Sample(doc.WorkBitmap, kLargeWidth, kLargeHeight, out);
+        Sample(doc.WorkBitmap(), kLargeWidth, kLargeHeight, out);
         benchmark::DoNotOptimize(out.indexRow(0));
         benchmark::ClobberMemory();
     }
@@ -54,7 +54,7 @@ void ResizeWithAllocation(benchmark::State& state) {
     LoadBenchPicture(doc);
     for (auto _ : state) {
         Bitmap out;
-        Sample(doc.WorkBitmap, kLargeWidth, kLargeHeight, out);
+        Sample(doc.WorkBitmap(), kLargeWidth, kLargeHeight, out);
         benchmark::DoNotOptimize(out.indexRow(0));
         benchmark::ClobberMemory();
     }
@@ -96,10 +96,11 @@ BENCHMARK(BM_ResizeNearest_Document)->Unit(benchmark::kMillisecond);
 void BM_ChangeDepth_Pass(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
-    const ByteTable table = DepthIndexTable(doc.WorkBitmap.palette(), 4);
+    Bitmap picture = doc.WorkBitmap();  // the pass works on the copy ChangeDepth makes
+    const ByteTable table = DepthIndexTable(picture.palette(), 4);
     for (auto _ : state) {
-        MapIndices(doc.WorkBitmap, table);
-        benchmark::DoNotOptimize(doc.WorkBitmap.indexRow(0));
+        MapIndices(picture, table);
+        benchmark::DoNotOptimize(picture.indexRow(0));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPictureBytes));
@@ -110,7 +111,7 @@ BENCHMARK(BM_ChangeDepth_Pass);
 void BM_ChangeDepth_IndexTable(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
-    for (auto _ : state) benchmark::DoNotOptimize(DepthIndexTable(doc.WorkBitmap.palette(), 4));
+    for (auto _ : state) benchmark::DoNotOptimize(DepthIndexTable(doc.WorkBitmap().palette(), 4));
 }
 BENCHMARK(BM_ChangeDepth_IndexTable);
 
@@ -130,7 +131,7 @@ BENCHMARK(BM_ChangeDepth_Document);
 void BM_Count256_Picture(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
-    const std::uint8_t* in = doc.Pixels.data();
+    const std::uint8_t* in = doc.Pixels().data();
     for (auto _ : state) {
         std::array<std::uint32_t, 256> bins{};
         for (std::size_t i = 0; i < kPictureBytes; ++i) ++bins[in[i]];
@@ -145,7 +146,7 @@ void BM_CountBrightness(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
     for (auto _ : state) {
-        BrightnessCounts counts = CountBrightness(doc.WorkBitmap);
+        BrightnessCounts counts = CountBrightness(doc.WorkBitmap());
         benchmark::DoNotOptimize(counts.data());
         benchmark::ClobberMemory();
     }

@@ -17,9 +17,9 @@ void BM_TablePass_Picture(benchmark::State& state) {
     LoadBenchPicture(doc);
     std::array<std::uint8_t, 256> table{};
     for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(255 - i);
-    const std::size_t count = doc.Pixels.size();
+    const std::size_t count = doc.Pixels().size();
     std::vector<std::uint8_t> out(count);
-    const std::uint8_t* in = doc.Pixels.data();
+    const std::uint8_t* in = doc.Pixels().data();
     for (auto _ : state) {
         benchmark::DoNotOptimize(table.data());
         for (std::size_t i = 0; i < count; ++i) out[i] = table[in[i]];

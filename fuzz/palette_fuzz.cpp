@@ -24,8 +24,8 @@ void HoldOldPalette(ImageDocument& doc) {
 
 bool PaletteUnchanged(const ImageDocument& doc) {
     for (std::size_t i = 0; i < 256; ++i)
-        if (doc.PaletteEntries[i].Color != kOldColor || doc.PaletteColors[i] != kOldColor ||
-            doc.WorkBitmap.palette()[i] != kOldColor)
+        if (doc.PaletteEntries()[i].Color != kOldColor || doc.PaletteColors()[i] != kOldColor ||
+            doc.WorkBitmap().palette()[i] != kOldColor)
             return false;
     return true;
 }
@@ -39,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString& path = input.hold(data, size);
     try {
         QString whyNot;
-        const bool loaded = LoadPaletteFile(doc, path, doc.PaletteEntries, &whyNot);
+        const bool loaded = LoadPaletteFile(doc, path, &whyNot);
         if (!loaded) {
             CheckRefusalMessage(whyNot);
             if (size != 0) Finding("a non-empty palette file was refused");
             if (!PaletteUnchanged(doc)) Finding("a refused palette file changed the palette");
             try {
-                LoadChosenPaletteFile(doc, path, doc.PaletteEntries);
+                LoadChosenPaletteFile(doc, path);
                 Finding("LoadChosenPaletteFile took a file LoadPaletteFile refused");
             } catch (const EditorError& e) {
                 CheckRefusalMessage(e.message());
@@ -57,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < 256; ++i) {
             auto byteAt = [&](std::size_t k) -> int { return k < size ? data[k] : 0; };
             const PackedColor want = PackColor(byteAt(3 * i), byteAt(3 * i + 1), byteAt(3 * i + 2));
-            const PaletteEntry& entry = doc.PaletteEntries[i];
+            const PaletteEntry& entry = doc.PaletteEntries()[i];
             if (entry.Color != want || entry.Red != RedOf(want) || entry.Green != GreenOf(want) ||
                 entry.Blue != BlueOf(want))
                 Finding("a palette entry is not the file's bytes");
-            if (doc.PaletteColors[i] != want || doc.WorkBitmap.palette()[i] != want)
+            if (doc.PaletteColors()[i] != want || doc.WorkBitmap().palette()[i] != want)
                 Finding("the palette's three copies disagree");
         }
     } catch (const EditorError& e) {

@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EditorError& e) {
         CheckRefusalMessage(e.message());
         if (expected.width != 0) Finding("a file of a size in the table was refused");
-        if (doc.ImageWidth != kOldWidth || doc.ImageHeight != kOldHeight ||
-            doc.Pixels.size() != static_cast<std::size_t>(kOldWidth * kOldHeight) ||
-            doc.WorkBitmap.width() != kOldWidth || doc.WorkBitmap.height() != kOldHeight ||
+        if (doc.ImageWidth() != kOldWidth || doc.ImageHeight() != kOldHeight ||
+            doc.Pixels().size() != static_cast<std::size_t>(kOldWidth * kOldHeight) ||
+            doc.WorkBitmap().width() != kOldWidth || doc.WorkBitmap().height() != kOldHeight ||
             doc.CurrentFile != QStringLiteral("old.kiv"))
             Finding("a refused raw file changed the document");
         return 0;
@@ -53,16 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (expected.width == 0) Finding("a file of a size not in the table was read");
-    if (doc.ImageWidth != expected.width || doc.ImageHeight != expected.height)
+    if (doc.ImageWidth() != expected.width || doc.ImageHeight() != expected.height)
         Finding("the picture's size does not match the raw size table");
-    if (doc.Pixels.size() != size || (size > 0 && std::memcmp(doc.Pixels.data(), data, size) != 0))
+    if (doc.Pixels().size() != size ||
+        (size > 0 && std::memcmp(doc.Pixels().data(), data, size) != 0))
         Finding("the picture's bytes are not the file's bytes");
     if (doc.CurrentFile != path) Finding("CurrentFile does not name the file read");
-    CheckReturnedPicture(doc.WorkBitmap, /*trueColorAllowed=*/false);
-    if (doc.WorkBitmap.width() != expected.width || doc.WorkBitmap.height() != expected.height)
+    CheckReturnedPicture(doc.WorkBitmap(), /*trueColorAllowed=*/false);
+    if (doc.WorkBitmap().width() != expected.width || doc.WorkBitmap().height() != expected.height)
         Finding("WorkBitmap's size does not match the picture");
     for (int y = 0; y < expected.height; ++y)
-        if (std::memcmp(doc.WorkBitmap.indexRow(y),
+        if (std::memcmp(doc.WorkBitmap().indexRow(y),
                         data + static_cast<std::size_t>(y) * expected.width,
                         static_cast<std::size_t>(expected.width)) != 0)
             Finding("WorkBitmap does not show the file's indices");

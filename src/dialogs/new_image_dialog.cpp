@@ -167,13 +167,13 @@ void Tfrm_New::ImageSizeChange() {
 
 void Tfrm_New::Quarn1PalClick() {
     PreviewPalettePath = StockPalettePath(doc, 1);
-    LoadPaletteFile(doc, PreviewPalettePath, PreviewEntries);
+    ReadPaletteFile(PreviewPalettePath, PreviewEntries);
     ShowPreviewColor();
 }
 
 void Tfrm_New::Quarn2PalClick() {
     PreviewPalettePath = StockPalettePath(doc, 2);
-    LoadPaletteFile(doc, PreviewPalettePath, PreviewEntries);
+    ReadPaletteFile(PreviewPalettePath, PreviewEntries);
     ShowPreviewColor();
 }
 
@@ -183,7 +183,7 @@ void Tfrm_New::QuarnPalClick() {
         return;
     }
     // A file the user named that cannot be loaded is reported, and the preview stays as it was.
-    LoadChosenPaletteFile(doc, NewPal->text(), PreviewEntries);
+    ReadChosenPaletteFile(NewPal->text(), PreviewEntries);
     PreviewPalettePath = NewPal->text();
     PalImagePaint();
     ShowPreviewColor();
@@ -192,7 +192,7 @@ void Tfrm_New::QuarnPalClick() {
 void Tfrm_New::Button1Click() {
     if (!prompts.openFile(this, kPaletteOpenFilter, OpenDialog1)) return;
     if (OpenDialog1.FilterIndex == 1) {
-        LoadChosenPaletteFile(doc, OpenDialog1.FileName, PreviewEntries);
+        ReadChosenPaletteFile(OpenDialog1.FileName, PreviewEntries);
         PreviewPalettePath = OpenDialog1.FileName;
         NewPal->setText(PreviewPalettePath);
     }

@@ -6,7 +6,7 @@ namespace quarn {
 
 int NearestPaletteIndex(const ImageDocument& doc, PackedColor color) {
     Palette colors;
-    for (int i = 0; i < 256; ++i) colors[i] = doc.PaletteEntries[i].Color;
+    for (int i = 0; i < 256; ++i) colors[i] = doc.PaletteEntries()[i].Color;
     return NearestIndex(colors, color);
 }
 

@@ -8,72 +8,131 @@ namespace quarn {
 
 ImageDocument::ImageDocument() = default;
 
+void ImageDocument::MarkSaved() {
+    savedGeneration_ = editGeneration_;
+    imageSaved_ = true;
+}
+
+void ImageDocument::MarkEdited() {
+    CountEdit();
+    imageSaved_ = false;
+}
+
 void ImageDocument::InstallPalette(const Palette& colors) {
     for (std::size_t i = 0; i < colors.size(); ++i) {
-        PaletteEntries[i] = PaletteEntry::FromColor(colors[i]);
-        PaletteColors[i] = PaletteEntries[i].Color;
+        paletteEntries_[i] = PaletteEntry::FromColor(colors[i]);
+        paletteColors_[i] = paletteEntries_[i].Color;
     }
-    WorkBitmap.setPalette(PaletteColors);
+    workBitmap_.setPalette(paletteColors_);
+    CountEdit();
+}
+
+void ImageDocument::InstallPalette(const std::array<PaletteEntry, 256>& entries) {
+    Palette colors;
+    for (std::size_t i = 0; i < entries.size(); ++i) colors[i] = entries[i].Color;
+    InstallPalette(colors);
 }
 
 void ImageDocument::ReplacePicture(const Bitmap& picture) {
     if (!picture.isIndexed())
         throw std::invalid_argument("ReplacePicture takes an 8-bit indexed picture");
-    ImageWidth = picture.width();
-    ImageHeight = picture.height();
-    WorkBitmap = picture;
-    Pixels.resize(static_cast<std::size_t>(ImageWidth) * static_cast<std::size_t>(ImageHeight));
-    CopyIndicesTo(Pixels);
+    imageWidth_ = picture.width();
+    imageHeight_ = picture.height();
+    workBitmap_ = picture;
+    pixels_.resize(static_cast<std::size_t>(imageWidth_) * static_cast<std::size_t>(imageHeight_));
+    CapturePixels(pixels_);
     InstallPalette(picture.palette());
+}
+
+void ImageDocument::InstallPicture(Bitmap&& picture, std::vector<std::uint8_t>&& pixels) {
+    imageWidth_ = picture.width();
+    imageHeight_ = picture.height();
+    workBitmap_ = std::move(picture);
+    pixels_.swap(pixels);
+    const Palette colors = workBitmap_.palette();
+    InstallPalette(colors);
+}
+
+void ImageDocument::InstallRawPicture(int width, int height, std::vector<std::uint8_t>&& bytes) {
+    imageWidth_ = width;
+    imageHeight_ = height;
+    // Rendering fills every pixel, so nothing of the old picture is kept or converted.
+    workBitmap_.reshape(width, height, PixelFormat::Indexed8);
+    pixels_ = std::move(bytes);
+    RenderPixels(pixels_);
+    CountEdit();
+}
+
+void ImageDocument::StartPicture(int width, int height) {
+    imageWidth_ = width;
+    imageHeight_ = height;
+    workBitmap_.reshape(width, height, PixelFormat::Indexed8);
+    // The bitmap's size: the requested one, never negative.
+    pixels_.assign(static_cast<std::size_t>(workBitmap_.width()) * workBitmap_.height(), 0);
+    CountEdit();
+}
+
+void ImageDocument::ConvertToIndexed() {
+    if (workBitmap_.isIndexed()) return;
+    workBitmap_.setFormat(PixelFormat::Indexed8);
+    CountEdit();
+}
+
+void ImageDocument::ClosePicture() {
+    workBitmap_.setSize(0, 0);
+    CountEdit();
 }
 
 void ImageDocument::ChooseCurrentColor(int index) {
     CurrentColorIndex = index & 0xFF;
-    CurrentColor = PaletteEntries[static_cast<std::size_t>(CurrentColorIndex)].Color;
+    CurrentColor = paletteEntries_[static_cast<std::size_t>(CurrentColorIndex)].Color;
 }
 
 void ImageDocument::RenderPixels(const std::vector<std::uint8_t>& source) {
-    if (ImageWidth <= 0 || ImageHeight <= 0) return;
-    const int columns = std::min(ImageWidth, WorkBitmap.width());
-    const std::size_t stride = static_cast<std::size_t>(ImageWidth);
-    for (int y = 0; y < std::min(ImageHeight, WorkBitmap.height()); ++y) {
+    if (imageWidth_ <= 0 || imageHeight_ <= 0) return;
+    const int columns = std::min(imageWidth_, workBitmap_.width());
+    const std::size_t stride = static_cast<std::size_t>(imageWidth_);
+    for (int y = 0; y < std::min(imageHeight_, workBitmap_.height()); ++y) {
         const std::size_t start = y * stride;
         if (start >= source.size()) break;
         const int count = static_cast<int>(std::min<std::size_t>(columns, source.size() - start));
         const std::uint8_t* from = source.data() + start;
-        if (WorkBitmap.isIndexed()) {
+        if (workBitmap_.isIndexed()) {
             // PaletteColors matches WorkBitmap's palette, so each byte is its own index; moving
             // the bytes keeps them even where the palette repeats a colour.
-            std::memcpy(WorkBitmap.indexRow(y), from, count);
+            std::memmove(workBitmap_.indexRow(y), from, count);
         } else {
-            PackedColor* to = WorkBitmap.colorRow(y);
-            for (int x = 0; x < count; ++x) to[x] = PaletteColors[from[x]];
+            PackedColor* to = workBitmap_.colorRow(y);
+            for (int x = 0; x < count; ++x) to[x] = paletteColors_[from[x]];
         }
     }
 }
 
-void ImageDocument::CapturePixels(std::vector<std::uint8_t>& target) const {
-    if (!WorkBitmap.isIndexed()) return;
-    CopyIndicesTo(target);
-}
-
-void ImageDocument::CopyIndicesTo(std::vector<std::uint8_t>& target) const {
-    if (ImageWidth <= 0 || ImageHeight <= 0 || !WorkBitmap.isIndexed()) return;
-    const int columns = std::min(ImageWidth, WorkBitmap.width());
-    const std::size_t stride = static_cast<std::size_t>(ImageWidth);
-    for (int y = 0; y < std::min(ImageHeight, WorkBitmap.height()); ++y) {
+void CopyIndices(const Bitmap& picture, int width, int height, std::vector<std::uint8_t>& target) {
+    if (width <= 0 || height <= 0 || !picture.isIndexed()) return;
+    const int columns = std::min(width, picture.width());
+    const std::size_t stride = static_cast<std::size_t>(width);
+    for (int y = 0; y < std::min(height, picture.height()); ++y) {
         const std::size_t start = y * stride;
         if (start >= target.size()) break;
         const std::size_t count = std::min<std::size_t>(columns, target.size() - start);
-        std::memcpy(target.data() + start, WorkBitmap.indexRow(y), count);
+        std::memcpy(target.data() + start, picture.indexRow(y), count);
     }
+}
+
+void ImageDocument::CapturePixels(std::vector<std::uint8_t>& target) const {
+    CopyIndices(workBitmap_, imageWidth_, imageHeight_, target);
+}
+
+void ImageDocument::CapturePixels() {
+    CapturePixels(pixels_);
 }
 
 void ImageDocument::PresentImage() {
     // A fresh view picture starts with a new canvas's pen and brush.
     ViewCanvas.resetTools();
     RedrawView(ZoomFactor);
-    if (HasSelection == 1) {
+    if (HasSelection) {
         ViewCanvas.setPenColor(kBlack);
         ViewCanvas.setBrushStyle(BrushStyle::Clear);
         ViewCanvas.setPenStyle(PenStyle::Dot);
@@ -84,8 +143,8 @@ void ImageDocument::PresentImage() {
 
 void ImageDocument::RedrawView(int zoom) {
     using Bar = ViewPort::Bar;
-    const std::int64_t shownWidth = std::int64_t{WorkBitmap.width()} * zoom;
-    const std::int64_t shownHeight = std::int64_t{WorkBitmap.height()} * zoom;
+    const std::int64_t shownWidth = std::int64_t{workBitmap_.width()} * zoom;
+    const std::int64_t shownHeight = std::int64_t{workBitmap_.height()} * zoom;
 
     // The view picture is never larger than the view control. With no screen view (tests,
     // benchmarks) it is as large as the magnified picture.
@@ -95,8 +154,8 @@ void ImageDocument::RedrawView(int zoom) {
     const bool tall = View && shownHeight > View->viewHeight();
     if (wide) viewWidth = View->viewWidth();
     if (tall) viewHeight = View->viewHeight();
-    ViewBitmap.reshape(viewWidth, viewHeight, WorkBitmap.format());
-    ViewBitmap.setPalette(WorkBitmap.palette());
+    ViewBitmap.reshape(viewWidth, viewHeight, workBitmap_.format());
+    ViewBitmap.setPalette(workBitmap_.palette());
 
     // The maxima come from the picture's own size; the bar's range must stay valid where that and
     // WorkBitmap's size differ (after a resize or a refused load), so they never fall below 0.
@@ -109,8 +168,8 @@ void ImageDocument::RedrawView(int zoom) {
                 bar,
                 shown ? static_cast<int>(std::clamp<std::int64_t>(maximum, 0, 2147483647)) : 0);
         };
-        setBar(Bar::Horizontal, wide, std::int64_t{ImageWidth} * zoom - View->viewWidth() + 1);
-        setBar(Bar::Vertical, tall, std::int64_t{ImageHeight} * zoom - View->viewHeight() + 1);
+        setBar(Bar::Horizontal, wide, std::int64_t{imageWidth_} * zoom - View->viewWidth() + 1);
+        setBar(Bar::Vertical, tall, std::int64_t{imageHeight_} * zoom - View->viewHeight() + 1);
     }
 
     // A bar's handler may have run a nested redraw above; the offsets are read only now.
@@ -120,7 +179,7 @@ void ImageDocument::RedrawView(int zoom) {
                             target.right >= ViewBitmap.width() &&
                             target.bottom >= ViewBitmap.height();
     if (!coversView) ViewBitmap.fill(kBlack);
-    ViewCanvas.stretchDraw(target, WorkBitmap);
+    ViewCanvas.stretchDraw(target, workBitmap_);
     if (View) View->viewChanged();
 }
 

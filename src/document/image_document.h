@@ -21,30 +21,55 @@ struct SelectionRect {
     int Y2 = 0;
 };
 
+// Copies picture's indices into target row by row, width a row, for the top-left width x height
+// of the picture; never past the buffer's end or the picture's; nothing when picture is not
+// Indexed8. The one copy behind CapturePixels and the raw writer.
+void CopyIndices(const Bitmap& picture, int width, int height, std::vector<std::uint8_t>& target);
+
 // The one editing state of the editor: the picture as bare palette indices (Pixels) and as the
 // bitmap that is drawn on and shown (WorkBitmap), the palette three times over, the view, and the
 // tools. Nothing here knows a widget: the screen is reached through ViewPort and the palette panel
 // through a callback the application registers.
 //
+// The picture's and the palette's copies are private: code outside reads them through the const
+// accessors of the same names and changes them only through the operations below, which keep the
+// copies in step and count the edit. Tools paint through WorkCanvas, the document's canvas on
+// WorkBitmap; the stroke's end (PushSnapshot) captures the result into Pixels.
+//
 // Coordinates: picture pixels unless a field says view pixels. With Z = ZoomFactor, picture pixel
 // (px, py) is shown as the Z x Z block at (px * Z - ViewOffsetX, py * Z - ViewOffsetY).
 class ImageDocument {
+    // The picture and the palette, declared first: the canvases below draw on these bitmaps.
+    std::vector<std::uint8_t> pixels_;
+    int imageWidth_ = 0;
+    int imageHeight_ = 0;
+    Bitmap workBitmap_;
+    std::array<PaletteEntry, 256> paletteEntries_{};
+    Palette paletteColors_{};
+    // The edit count and its value at the last load, creation or save.
+    std::uint64_t editGeneration_ = 0;
+    std::uint64_t savedGeneration_ = 0;
+    bool imageSaved_ = false;
+
 public:
     ImageDocument();
     ImageDocument(const ImageDocument&) = delete;
     ImageDocument& operator=(const ImageDocument&) = delete;
 
-    std::vector<std::uint8_t> Pixels;
-    int ImageWidth = 0;
-    int ImageHeight = 0;
-    Bitmap WorkBitmap;
+    // The picture: its indices row by row (ImageWidth a row), its size, and the bitmap drawn on.
+    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    int ImageWidth() const { return imageWidth_; }
+    int ImageHeight() const { return imageHeight_; }
+    const Bitmap& WorkBitmap() const { return workBitmap_; }
+    // The palette: the entries (panel, colour picking, palette files) and the packed colours
+    // (RenderPixels); WorkBitmap's palette holds the same colours.
+    const std::array<PaletteEntry, 256>& PaletteEntries() const { return paletteEntries_; }
+    const Palette& PaletteColors() const { return paletteColors_; }
+
     Bitmap PaletteBitmap;
     Bitmap ViewBitmap;
-    Canvas WorkCanvas{WorkBitmap};
+    Canvas WorkCanvas{workBitmap_};
     Canvas ViewCanvas{ViewBitmap};
-
-    std::array<PaletteEntry, 256> PaletteEntries{};
-    Palette PaletteColors{};
 
     int CurrentColorIndex = 0;
     PackedColor CurrentColor = kBlack;
@@ -56,7 +81,7 @@ public:
     int ViewOffsetY = 0;
 
     SelectionRect Selection;
-    int HasSelection = 0;
+    bool HasSelection = false;
     int PressedButton = 0;
     int AnchorX = 0;
     int AnchorY = 0;
@@ -69,12 +94,26 @@ public:
     int UndoTop = 0;
     int UndoNewest = 0;
 
-    int ImageSaved = 0;
 
     // The screen's image view, when there is one (no view: presenting only fills ViewBitmap).
     ViewPort* View = nullptr;
     // Repaints the palette panel at once; set by the application.
     std::function<void()> PalettePanelRepaint;
+
+    // Whether the picture is saved, as the file commands keep it: set by a load, a creation or a
+    // save; cleared by an edit (MarkEdited). The closing question reads it.
+    bool ImageSaved() const { return imageSaved_; }
+    // Whether the picture or the palette has changed since the last load, creation or save: every
+    // operation that changes either counts as an edit.
+    bool HasUnsavedChanges() const { return editGeneration_ != savedGeneration_; }
+    std::uint64_t EditGeneration() const { return editGeneration_; }
+    // The picture was loaded, created or saved: nothing is unsaved any more.
+    void MarkSaved();
+    // The picture was changed by an edit the user made (a tool stroke, an undo step, a picture
+    // command): it counts as a change, and the picture is no longer saved.
+    void MarkEdited();
+    // A save is under way: the picture counts as saved only once it succeeds. Not an edit.
+    void ForgetSaved() { imageSaved_ = false; }
 
     // The document's own operations. Code outside the document never sets the picture's or the
     // palette's copies one by one: these keep them in step. What differs between callers (the undo
@@ -83,9 +122,26 @@ public:
     // Installs colors as the palette everywhere it is kept: PaletteEntries, PaletteColors and
     // WorkBitmap's palette. The picture keeps its indices. Colours are stored with a zero top byte.
     void InstallPalette(const Palette& colors);
+    void InstallPalette(const std::array<PaletteEntry, 256>& entries);
     // Replaces the picture by an Indexed8 picture: ImageWidth, ImageHeight, Pixels (its indices),
     // WorkBitmap (a copy) and the palette (InstallPalette of its palette). Nothing is presented.
     void ReplacePicture(const Bitmap& picture);
+    // Replaces the picture by picture (its size becomes the document's) and Pixels by pixels, the
+    // indices the caller has already taken from it (ImageWidth a row): a resize or depth change
+    // result. The picture's palette is installed as the document's. Nothing here throws.
+    void InstallPicture(Bitmap&& picture, std::vector<std::uint8_t>&& pixels);
+    // Replaces the picture by the bare indices of a raw file, width x height: Pixels takes the
+    // bytes as they are (a buffer longer than the picture keeps its tail), WorkBitmap becomes an
+    // Indexed8 bitmap of that size with the current palette and is rendered from them.
+    void InstallRawPicture(int width, int height, std::vector<std::uint8_t>&& bytes);
+    // A blank Indexed8 picture of width x height (the bitmap never negative) with the current
+    // palette, every index 0. The caller paints it through WorkCanvas and captures it.
+    void StartPicture(int width, int height);
+    // WorkBitmap in 8-bit indexed form (a true-colour picture takes the nearest palette entries).
+    // Pixels stay as they are: the palette commands render them again afterwards.
+    void ConvertToIndexed();
+    // Close image: WorkBitmap becomes empty; Pixels and the size stay until the next picture.
+    void ClosePicture();
     // Makes palette entry index (0 to 255) the current colour: CurrentColorIndex and CurrentColor,
     // the entry's colour as it is now.
     void ChooseCurrentColor(int index);
@@ -94,11 +150,11 @@ public:
     // so a picture keeps every byte even under a palette with repeated colours. Stays inside the
     // bitmap and the buffer whatever their sizes.
     void RenderPixels(const std::vector<std::uint8_t>& source);
-    // Copies WorkBitmap's indices into target row by row; nothing when WorkBitmap is not Indexed8.
+    // Copies WorkBitmap's indices into target row by row (ImageWidth a row), never past the
+    // buffer's end; nothing when WorkBitmap is not Indexed8.
     void CapturePixels(std::vector<std::uint8_t>& target) const;
-    // The copy itself, row by row and never past the buffer's end; like CapturePixels it does
-    // nothing when WorkBitmap is not Indexed8.
-    void CopyIndicesTo(std::vector<std::uint8_t>& target) const;
+    // Pixels := WorkBitmap's indices (after a stroke painted through WorkCanvas).
+    void CapturePixels();
 
     // ViewBitmap shows WorkBitmap afresh at ZoomFactor, with the selection outline when there is
     // a selection.
@@ -112,6 +168,10 @@ public:
     // The picture pixel under view point (x, y); division truncates toward zero.
     int ViewToPictureX(int x) const;
     int ViewToPictureY(int y) const;
+
+private:
+    // An operation changed the picture or the palette.
+    void CountEdit() { ++editGeneration_; }
 };
 
 }  // namespace quarn

@@ -43,59 +43,64 @@ bool ReadPaletteBytes(const QString& path, PaletteFileBuffer& bytes, QString& re
 
 }  // namespace
 
-bool LoadPaletteFile(ImageDocument& doc, const QString& path, std::array<PaletteEntry, 256>& target,
-                     QString* whyNot) {
+bool ReadPaletteFile(const QString& path, PaletteEntries256& target, QString* whyNot) {
     PaletteFileBuffer bytes;
     QString reason;
     if (!ReadPaletteBytes(path, bytes, reason)) {
         if (whyNot) *whyNot = reason;
         return false;
     }
-
     const Palette read = PaletteFromRgbBytes(bytes);
     for (std::size_t i = 0; i < target.size(); ++i) target[i] = PaletteEntry::FromColor(read[i]);
-
-    if (&target == &doc.PaletteEntries) {
-        Palette colors;
-        for (std::size_t i = 0; i < target.size(); ++i) colors[i] = target[i].Color;
-        doc.InstallPalette(colors);
-    }
     return true;
 }
 
-void LoadChosenPaletteFile(ImageDocument& doc, const QString& path,
-                           std::array<PaletteEntry, 256>& target) {
+void ReadChosenPaletteFile(const QString& path, PaletteEntries256& target) {
     QString reason;
-    if (!LoadPaletteFile(doc, path, target, &reason)) {
+    if (!ReadPaletteFile(path, target, &reason)) {
         throw EditorError(
             QStringLiteral("Cannot load the palette \"%1\": %2.").arg(DisplayName(path), reason));
     }
 }
 
+bool LoadPaletteFile(ImageDocument& doc, const QString& path, QString* whyNot) {
+    PaletteEntries256 entries{};
+    if (!ReadPaletteFile(path, entries, whyNot)) return false;
+    doc.InstallPalette(entries);
+    return true;
+}
+
+void LoadChosenPaletteFile(ImageDocument& doc, const QString& path) {
+    PaletteEntries256 entries{};
+    ReadChosenPaletteFile(path, entries);
+    doc.InstallPalette(entries);
+}
+
 void ApplyChosenPaletteFile(ImageDocument& doc, const QString& path) {
-    LoadChosenPaletteFile(doc, path, doc.PaletteEntries);
+    LoadChosenPaletteFile(doc, path);
     doc.RefreshPalettePanel();
-    doc.RenderPixels(doc.Pixels);
+    doc.RenderPixels(doc.Pixels());
     doc.PresentImage();
 }
 
 void CapturePalette(ImageDocument& doc) {
-    const Palette colors = doc.WorkBitmap.palette();
+    const Palette colors = doc.WorkBitmap().palette();
     doc.InstallPalette(colors);
 }
 
 void ApplyPaletteFile(ImageDocument& doc, const QString& path) {
-    LoadPaletteFile(doc, path, doc.PaletteEntries);
+    LoadPaletteFile(doc, path);
     doc.RefreshPalettePanel();
-    doc.RenderPixels(doc.Pixels);
+    doc.RenderPixels(doc.Pixels());
     doc.PresentImage();
 }
 
 void PackPalette(const ImageDocument& doc, PaletteFileBuffer& buffer) {
-    for (std::size_t i = 0; i < doc.PaletteEntries.size(); ++i) {
-        buffer[3 * i] = doc.PaletteEntries[i].Red;
-        buffer[3 * i + 1] = doc.PaletteEntries[i].Green;
-        buffer[3 * i + 2] = doc.PaletteEntries[i].Blue;
+    const PaletteEntries256& entries = doc.PaletteEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        buffer[3 * i] = entries[i].Red;
+        buffer[3 * i + 1] = entries[i].Green;
+        buffer[3 * i + 2] = entries[i].Blue;
     }
 }
 

@@ -17,7 +17,7 @@ class ImageDocument;
 //
 // The document holds its palette three times: PaletteEntries (panel, colour picking, palette
 // files), PaletteColors (RenderPixels) and WorkBitmap's palette (what the indices mean on screen
-// and in exports). Every function here that changes one of them changes all three in the same step.
+// and in exports). The functions here change them only through the document's InstallPalette.
 
 constexpr std::size_t kPaletteFileBytes = 768;
 
@@ -25,22 +25,28 @@ constexpr std::size_t kPaletteFileBytes = 768;
 inline const QString kPaletteOpenFilter = QStringLiteral("Quarn1 Palette (*.pal)|*.pal");
 using PaletteFileBuffer = std::array<std::uint8_t, kPaletteFileBytes>;
 
-// Reads the palette file at path into target. The file is opened for reading only, so a read-only
-// palette loads. Only the first 768 bytes are read; the entries a shorter file does not reach
-// become black. When the path is not a regular file, cannot be opened or read, or is empty, nothing
-// changes, nothing is shown and the result is false, with the reason in *whyNot when given.
-//
-// When target is the document's own PaletteEntries, the palette is installed: PaletteColors and
-// WorkBitmap's palette take the same colours. Any other target (the New Image dialog's preview)
-// leaves the document alone. Pixels are not repainted: callers that want the new colours shown call
-// RenderPixels next.
-bool LoadPaletteFile(ImageDocument& doc, const QString& path, std::array<PaletteEntry, 256>& target,
-                     QString* whyNot = nullptr);
+using PaletteEntries256 = std::array<PaletteEntry, 256>;
 
-// The same for a palette file the user chose: one that cannot be loaded throws EditorError saying
-// why, and nothing changes. (Only the stock palettes are skipped in silence when missing.)
-void LoadChosenPaletteFile(ImageDocument& doc, const QString& path,
-                           std::array<PaletteEntry, 256>& target);
+// Reads the palette file at path into target (a value: the New Image dialog's preview, a test's
+// expectation); no document is touched. The file is opened for reading only, so a read-only
+// palette loads. Only the first 768 bytes are read; the entries a shorter file does not reach
+// become black. When the path is not a regular file, cannot be opened or read, or is empty, target
+// is left as it was and the result is false, with the reason in *whyNot when given.
+bool ReadPaletteFile(const QString& path, PaletteEntries256& target, QString* whyNot = nullptr);
+
+// The same for a palette file the user chose: one that cannot be read throws EditorError saying
+// why, and target is left as it was. (Only the stock palettes are skipped in silence when missing.)
+void ReadChosenPaletteFile(const QString& path, PaletteEntries256& target);
+
+// Reads the palette file at path and installs it as the document's palette (InstallPalette:
+// PaletteEntries, PaletteColors and WorkBitmap's palette together). A file that cannot be read
+// changes nothing and gives false, with the reason in *whyNot when given. Pixels are not
+// repainted: callers that want the new colours shown call RenderPixels next.
+bool LoadPaletteFile(ImageDocument& doc, const QString& path, QString* whyNot = nullptr);
+
+// LoadPaletteFile for a file the user chose: one that cannot be read throws EditorError saying
+// why, and nothing changes.
+void LoadChosenPaletteFile(ImageDocument& doc, const QString& path);
 
 // Takes WorkBitmap's palette over into PaletteEntries and PaletteColors (after an import, a paste,
 // an undo step).

@@ -71,7 +71,7 @@ const std::array<PictureFormatEntry, 6> kFormats{{
 
 Palette PaletteOf(const ImageDocument& doc) {
     Palette colors{};
-    for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = doc.PaletteEntries[i].Color;
+    for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = doc.PaletteEntries()[i].Color;
     return colors;
 }
 
@@ -127,28 +127,28 @@ void ImportPcx(ImageDocument& doc, const QString& path) {
 
 // An 8-bit picture is written as an 8-bit BMP; a true-colour one (after a resize) as 24-bit.
 QString ExportBmp(const ImageDocument& doc, const QString& path) {
-    return WriteAs(PictureFormat::Bmp, doc.WorkBitmap, path);
+    return WriteAs(PictureFormat::Bmp, doc.WorkBitmap(), path);
 }
 
 QString ExportJpeg(const ImageDocument& doc, const QString& path) {
-    return WriteAs(PictureFormat::Jpeg, doc.WorkBitmap, path);
+    return WriteAs(PictureFormat::Jpeg, doc.WorkBitmap(), path);
 }
 
 QString ExportGif(const ImageDocument& doc, const QString& path) {
-    return WriteAs(PictureFormat::Gif, doc.WorkBitmap, path);
+    return WriteAs(PictureFormat::Gif, doc.WorkBitmap(), path);
 }
 
 QString ExportPng(const ImageDocument& doc, const QString& path) {
-    return WriteAs(PictureFormat::Png, doc.WorkBitmap, path);
+    return WriteAs(PictureFormat::Png, doc.WorkBitmap(), path);
 }
 
 QString ExportPcx(const ImageDocument& doc, const QString& path) {
-    return WriteAs(PictureFormat::Pcx, doc.WorkBitmap, path);
+    return WriteAs(PictureFormat::Pcx, doc.WorkBitmap(), path);
 }
 
 Bitmap PaletteGridColors(const ImageDocument& doc) {
     Bitmap grid;
-    DrawPaletteGrid(grid, doc.PaletteEntries);
+    DrawPaletteGrid(grid, doc.PaletteEntries());
     return grid;
 }
 

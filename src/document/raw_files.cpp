@@ -27,25 +27,25 @@ void ReadRawFile(ImageDocument& doc, const QString& path) {
     }
 
     // Everything is read: only now does the document change.
-    doc.ImageWidth = dims.width;
-    doc.ImageHeight = dims.height;
-    // Rendering fills every pixel, so nothing of the old picture is kept or converted.
-    doc.WorkBitmap.reshape(dims.width, dims.height, PixelFormat::Indexed8);
-    doc.Pixels = std::move(bytes);
+    doc.InstallRawPicture(dims.width, dims.height, std::move(bytes));
     doc.CurrentFile = path;
 }
 
 void LoadRawImage(ImageDocument& doc, const QString& path) {
     ReadRawFile(doc, path);
-    doc.RenderPixels(doc.Pixels);
+    doc.RenderPixels(doc.Pixels());
     doc.PresentImage();
 }
 
-std::vector<std::uint8_t> RawFileBytes(const ImageDocument& doc) {
-    const int size = SizeForWidth(doc.ImageWidth);
+namespace {
+
+// The bytes of the raw file of width SizeForWidth(doc.ImageWidth()): Pixels with picture's
+// indices (an Indexed8 form of WorkBitmap) over them.
+std::vector<std::uint8_t> RawBytesOf(const ImageDocument& doc, const Bitmap& picture) {
+    const int size = SizeForWidth(doc.ImageWidth());
     if (size == 0) return {};
-    std::vector<std::uint8_t> indices = doc.Pixels;
-    doc.CopyIndicesTo(indices);
+    std::vector<std::uint8_t> indices = doc.Pixels();
+    CopyIndices(picture, doc.ImageWidth(), doc.ImageHeight(), indices);
     // The file holds the first `size` bytes of the buffer; where the buffer is shorter (a picture
     // lower than the table's height, a new 512-wide picture without the trailing bytes) the rest
     // is zero. A loaded 512-wide picture keeps its trailing bytes this way.
@@ -54,31 +54,34 @@ std::vector<std::uint8_t> RawFileBytes(const ImageDocument& doc) {
     return out;
 }
 
+}  // namespace
+
+std::vector<std::uint8_t> RawFileBytes(const ImageDocument& doc) {
+    return RawBytesOf(doc, doc.WorkBitmap());
+}
+
 QString SaveRawImage(ImageDocument& doc, const QString& path) {
     const QString target = CompleteExtension(path, QStringLiteral(".kiv"));
-    const int size = SizeForWidth(doc.ImageWidth);
+    const int size = SizeForWidth(doc.ImageWidth());
     if (size == 0) {
         throw EditorError(QStringLiteral("A raw picture must be %1 pixels wide; this picture is %2 "
                                          "pixels wide. Nothing was saved.")
                               .arg(RawWidthsText())
-                              .arg(doc.ImageWidth));
+                              .arg(doc.ImageWidth()));
     }
     // The picture is written, and kept once saved, 8-bit indexed. A save that fails leaves the
     // document as it was: a true-colour picture keeps its colours, Pixels its bytes.
-    Bitmap trueColour;
-    const bool converted = !doc.WorkBitmap.isIndexed();
-    if (converted) {
-        trueColour = doc.WorkBitmap;
-        doc.WorkBitmap.setFormat(PixelFormat::Indexed8);
+    std::vector<std::uint8_t> out;
+    if (doc.WorkBitmap().isIndexed()) {
+        out = RawBytesOf(doc, doc.WorkBitmap());
+    } else {
+        Bitmap indexed = doc.WorkBitmap();
+        indexed.setFormat(PixelFormat::Indexed8);
+        out = RawBytesOf(doc, indexed);
     }
-    const std::vector<std::uint8_t> out = RawFileBytes(doc);
-    try {
-        WriteFileAtomically(target, out.data(), out.size());
-    } catch (...) {
-        if (converted) doc.WorkBitmap = std::move(trueColour);
-        throw;
-    }
-    doc.CopyIndicesTo(doc.Pixels);
+    WriteFileAtomically(target, out.data(), out.size());
+    doc.ConvertToIndexed();
+    doc.CapturePixels();
     return target;
 }
 

@@ -24,13 +24,13 @@ void StoreSnapshot(Bitmap& slot, const Bitmap& picture) {
 // whole and nothing is read or written outside either bitmap or Pixels.
 void RestoreSnapshot(ImageDocument& doc, const Bitmap& slot) {
     doc.ReplacePicture(slot);
-    doc.ImageSaved = 0;
+    doc.MarkEdited();
 }
 
 }  // namespace
 
 void TakeBaseSnapshot(ImageDocument& doc) {
-    StoreSnapshot(doc.UndoHistory[0], doc.WorkBitmap);
+    StoreSnapshot(doc.UndoHistory[0], doc.WorkBitmap());
     doc.UndoTop = 0;
     doc.UndoNewest = 0;
 }
@@ -46,10 +46,10 @@ void ShiftFullHistory(ImageDocument& doc) {
 
 void PushSnapshot(ImageDocument& doc) {
     if (doc.UndoTop < kNewestSlot) ++doc.UndoTop;
-    StoreSnapshot(doc.UndoHistory[static_cast<std::size_t>(doc.UndoTop)], doc.WorkBitmap);
+    StoreSnapshot(doc.UndoHistory[static_cast<std::size_t>(doc.UndoTop)], doc.WorkBitmap());
     doc.UndoNewest = doc.UndoTop;
-    doc.ImageSaved = 0;
-    if (doc.WorkBitmap.width() != 0) doc.CapturePixels(doc.Pixels);
+    doc.MarkEdited();
+    if (doc.WorkBitmap().width() != 0) doc.CapturePixels();
 }
 
 HistoryStep UndoSnapshot(ImageDocument& doc) {

@@ -76,21 +76,20 @@ void ReduceDepth(Bitmap& bitmap, int depth) {
 bool ChangeDepth(ImageDocument& doc, int depth) {
     if (depth == 0) return false;
     CheckDepth(depth);
-    Bitmap& picture = doc.WorkBitmap;
+    // The change is made on a copy, which then becomes the picture with its indices.
+    Bitmap picture = doc.WorkBitmap();
     const std::size_t count = static_cast<std::size_t>(picture.width()) * picture.height();
-    std::vector<std::uint8_t> pixels(count);  // allocated before the picture changes
+    std::vector<std::uint8_t> pixels(count);
 
     if (picture.isIndexed()) {
         MapIndices(picture, DepthIndexTable(picture.palette(), depth));
     } else {
         ReduceDepth(picture, depth);
-        picture.setPalette(doc.PaletteColors);
+        picture.setPalette(doc.PaletteColors());
         picture.setFormat(PixelFormat::Indexed8);
     }
     if (count > 0) std::memcpy(pixels.data(), picture.indexRow(0), count);
-    doc.Pixels.swap(pixels);
-    doc.ImageWidth = picture.width();
-    doc.ImageHeight = picture.height();
+    doc.InstallPicture(std::move(picture), std::move(pixels));
     return true;
 }
 

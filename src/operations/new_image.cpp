@@ -11,22 +11,20 @@ namespace quarn {
 void BuildNewImage(ImageDocument& doc, const NewImageChoice& choice) {
     const int width = choice.width;
     const int height = choice.height;
-    doc.ImageWidth = width;
-    doc.ImageHeight = height;
 
     // Every pixel is filled below, so nothing of the old picture is kept or converted; the view
     // picture takes its size when the new picture is presented.
-    doc.WorkBitmap.reshape(width, height, PixelFormat::Indexed8);
+    doc.StartPicture(width, height);
 
     // The chosen palette becomes the document's (a file that cannot be read changes nothing).
-    LoadPaletteFile(doc, choice.palettePath, doc.PaletteEntries);
+    LoadPaletteFile(doc, choice.palettePath);
     doc.RefreshPalettePanel();
 
     // The fill goes through the canvas, which stores the nearest index of the colour: with a
     // palette that repeats the colour this may be an earlier entry than the one looked up.
     doc.CurrentColorIndex = NearestPaletteIndex(doc, choice.color);
     const PackedColor fill =
-        doc.PaletteEntries[static_cast<std::size_t>(doc.CurrentColorIndex)].Color;
+        doc.PaletteEntries()[static_cast<std::size_t>(doc.CurrentColorIndex)].Color;
     doc.WorkCanvas.setBrushColor(fill);
     doc.WorkCanvas.fillRect({0, 0, width, height});
     doc.BackgroundColor = fill;  // what Delete clears a selection with
@@ -34,17 +32,14 @@ void BuildNewImage(ImageDocument& doc, const NewImageChoice& choice) {
 
     // The old selection belongs to the old picture: it is dropped before the new picture is
     // presented, so no outline of it is drawn over the blank picture.
-    doc.HasSelection = 0;
+    doc.HasSelection = false;
     doc.PresentImage();
 
-    // The bitmap's size: the requested one, never negative.
-    doc.Pixels.assign(static_cast<std::size_t>(doc.WorkBitmap.width()) * doc.WorkBitmap.height(),
-                      0);
-    doc.CapturePixels(doc.Pixels);
-    doc.RenderPixels(doc.Pixels);
+    doc.CapturePixels();
+    doc.RenderPixels(doc.Pixels());
 
     doc.UndoTop = 0;
-    doc.ImageSaved = 1;
+    doc.MarkSaved();
 }
 
 }  // namespace quarn

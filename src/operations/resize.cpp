@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/checked_division.h"
-#include "document/image_document.h"
 #include "core/picture_limits.h"
+#include "document/image_document.h"
 
 namespace quarn {
 
@@ -154,19 +154,16 @@ bool ResizeDocument(ImageDocument& doc, int newWidth, int newHeight,
                     void (*sample)(const Bitmap&, int, int, Bitmap&)) {
     if (newWidth == 0 && newHeight == 0) return false;
     Bitmap resized;
-    sample(doc.WorkBitmap, newWidth, newHeight, resized);
+    sample(doc.WorkBitmap(), newWidth, newHeight, resized);
     if (!resized.isIndexed()) {
-        resized.setPalette(doc.PaletteColors);
+        resized.setPalette(doc.PaletteColors());
         resized.setFormat(PixelFormat::Indexed8);
     }
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(newWidth) * newHeight);
     if (!pixels.empty()) std::memcpy(pixels.data(), resized.indexRow(0), pixels.size());
 
     // Everything is allocated: the document changes only from here on, and nothing below throws.
-    doc.WorkBitmap = std::move(resized);
-    doc.Pixels.swap(pixels);
-    doc.ImageWidth = newWidth;
-    doc.ImageHeight = newHeight;
+    doc.InstallPicture(std::move(resized), std::move(pixels));
     return true;
 }
 

@@ -56,28 +56,28 @@ void ToolMachine::SelectRelease(int x, int y) {
     doc_.Selection.X2 = doc_.ViewToPictureX(x);
     doc_.Selection.Y1 = doc_.ViewToPictureY(doc_.AnchorY);
     doc_.Selection.Y2 = doc_.ViewToPictureY(y);
-    doc_.HasSelection = 1;
+    doc_.HasSelection = true;
     OutlineOnView(doc_.ViewCanvas, doc_.SelectionViewRect());
 }
 
 bool ToolMachine::DeleteKeyDown() {
-    if (doc_.HasSelection != 1) return false;
+    if (!doc_.HasSelection) return false;
     const SelectionRect& s = doc_.Selection;
     // The rectangle between the two corners, whichever way the selection was dragged.
     const Rect cleared{std::min(s.X1, s.X2), std::min(s.Y1, s.Y2), std::max(s.X1, s.X2),
                        std::max(s.Y1, s.Y2)};
-    const Bitmap& picture = doc_.WorkBitmap;
+    const Bitmap& picture = doc_.WorkBitmap();
     const bool touchesPicture = !picture.isEmpty() && cleared.right > 0 && cleared.bottom > 0 &&
                                 cleared.left < picture.width() && cleared.top < picture.height() &&
                                 !cleared.isEmpty();
 
     doc_.WorkCanvas.setBrushColor(doc_.BackgroundColor);
     doc_.WorkCanvas.fillRect(cleared);
-    if (doc_.WorkBitmap.width() != 0) doc_.CapturePixels(doc_.Pixels);
-    doc_.RenderPixels(doc_.Pixels);
+    if (doc_.WorkBitmap().width() != 0) doc_.CapturePixels();
+    doc_.RenderPixels(doc_.Pixels());
     doc_.PresentImage();
     // The picture on show changed: it must not pass for saved.
-    if (touchesPicture) doc_.ImageSaved = 0;
+    if (touchesPicture) doc_.MarkEdited();
     return true;
 }
 

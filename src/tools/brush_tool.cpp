@@ -37,7 +37,7 @@ bool ToolMachine::ConfineToSelection(int x, int y) {
 
 void ToolMachine::BrushPress(PointerButton button, int x, int y) {
     // A press outside the selection still starts a stroke: it paints once the pointer comes in.
-    if (doc_.HasSelection != 1 || ConfineToSelection(x, y)) {
+    if (!doc_.HasSelection || ConfineToSelection(x, y)) {
         doc_.AnchorX = x;
         doc_.AnchorY = y;
         const int zoom = doc_.ZoomFactor;
@@ -52,7 +52,7 @@ void ToolMachine::BrushPress(PointerButton button, int x, int y) {
 }
 
 void ToolMachine::BrushMove(int x, int y) {
-    if (doc_.HasSelection == 1 && !ConfineToSelection(x, y)) return;
+    if (doc_.HasSelection && !ConfineToSelection(x, y)) return;
     Canvas& view = doc_.ViewCanvas;
     view.setBrushColor(doc_.CurrentColor);
     view.setPenColor(doc_.CurrentColor);

@@ -12,6 +12,7 @@
 #include "dialogs/about_box.h"
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
+#include "document/menu_state.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
 #include "widgets/command.h"
@@ -135,7 +136,7 @@ void Tfrm_Main::FormCreate() {
     // Files dropped on the window are taken by the drop handler of the clipboard and drop code.
     setAcceptDrops(true);
     // Qt paints every window double-buffered already.
-    doc.ImageSaved = 1;
+    doc.MarkSaved();
 }
 
 void Tfrm_Main::showEvent(QShowEvent* event) {
@@ -167,12 +168,12 @@ void Tfrm_Main::closeEvent(QCloseEvent* event) {
 }
 
 bool Tfrm_Main::FormClose() {
-    if (!Undo1->isEnabled() && !Redo1->isEnabled() && doc.ImageSaved == 1) return true;
+    if (!ClosingQuestionNeeded(Menus, doc.ImageSaved())) return true;
     switch (prompts.question(this, kClosingQuestion, kClosingCaption)) {
         case Prompts::Answer::Yes:
-            // A save that is cancelled or fails (its error shown) leaves ImageSaved at 0.
+            // A save that is cancelled or fails (its error shown) leaves ImageSaved() false.
             RunHandler(&Tfrm_Main::Saveas1Click);
-            return doc.ImageSaved != 0;
+            return doc.ImageSaved();
         case Prompts::Answer::No:
             return true;
         case Prompts::Answer::Cancel:

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include "core/bitmap.h"
+#include "document/menu_state.h"
 #include "tools/tool_machine.h"
 #include "widgets/prompts.h"
 
@@ -35,8 +36,8 @@ class TAboutBox;
 // both are owned by the caller and must outlive the window. Every slot runs its handler through
 // RunCommand, so an error ends the command where it stood and is shown as a message.
 //
-// Menu items are enabled and disabled by the commands themselves, following the enabling rule
-// (ApplyMenuRule); nothing is derived from the document on demand.
+// Menu items are enabled and disabled from one widget-free state (Menus), which the commands
+// change through the enabling rule; the closing question reads that state, never a widget.
 // The editor's title: the application's and the main window's.
 constexpr char kEditorTitle[] = "Quarn KIV Editor";
 
@@ -47,16 +48,13 @@ public:
     Tfrm_Main(ImageDocument& doc, Prompts& prompts, QWidget* parent = nullptr);
     ~Tfrm_Main() override;
 
-    // Moments of the enabling rule of the menu items; each sets the items its row names and
-    // leaves the others alone.
-    enum class MenuEvent {
-        Start,
-        PictureLoaded,   // Load image whose reader succeeded
-        PictureCreated,  // New image closed with Create
-        PictureClosed,   // Close image
-        ToolStroke,      // a tool stroke that records an undo snapshot
-        PaletteChanged,  // a palette command that replaced the palette
-    };
+    // The enabled state of every menu item and command (document/menu_state.h). Commands change
+    // it through the rule; SetMenuState shows it on every action at once.
+    using MenuEvent = quarn::MenuEvent;
+    MenuState Menus;
+    // Menus := state, then every action is enabled as Menus says.
+    void SetMenuState(const MenuState& state);
+    // One row of the enabling rule (NextMenuState), shown at once.
     void ApplyMenuRule(MenuEvent event);
 
     // Handlers, named after the component and the event.

@@ -4,20 +4,20 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "ui/main_window.h"
-#include "formats/clipboard_picture.h"
 #include "document/image_document.h"
+#include "formats/clipboard_picture.h"
+#include "ui/main_window.h"
 
 namespace quarn {
 
 // Offers the picture twice: a standard image for other programs, and our own form with the exact
 // indices and palette for this editor. The document is not changed.
 void Tfrm_Main::CopyImage1Click() {
-    if (doc.WorkBitmap.isEmpty()) return;
+    if (doc.WorkBitmap().isEmpty()) return;
     auto data = std::make_unique<QMimeData>();
-    data->setImageData(ClipboardImageOf(doc.WorkBitmap));
-    if (doc.WorkBitmap.isIndexed()) {
-        const std::vector<std::uint8_t> bytes = EncodeClipboardPicture(doc.WorkBitmap);
+    data->setImageData(ClipboardImageOf(doc.WorkBitmap()));
+    if (doc.WorkBitmap().isIndexed()) {
+        const std::vector<std::uint8_t> bytes = EncodeClipboardPicture(doc.WorkBitmap());
         data->setData(kClipboardPictureMimeType,
                       QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                  static_cast<qsizetype>(bytes.size())));

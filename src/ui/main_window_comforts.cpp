@@ -17,13 +17,13 @@
 #include <cstdlib>
 #include <optional>
 
+#include "document/image_document.h"
+#include "tools/tool_state.h"
+#include "ui/draw_options.h"
 #include "ui/image_view.h"
 #include "ui/main_window.h"
 #include "ui/pixel_grid.h"
 #include "ui/pointer_readout.h"
-#include "document/image_document.h"
-#include "ui/draw_options.h"
-#include "tools/tool_state.h"
 #include "widgets/command.h"
 
 namespace quarn {
@@ -118,10 +118,10 @@ void Tfrm_Main::CreateComfortControls() {
             });
 
     Image1->setGridSource([this]() -> std::optional<PixelGrid> {
-        if (!PixelGridOn || doc.ZoomFactor < kPixelGridMinZoom || doc.WorkBitmap.isEmpty())
+        if (!PixelGridOn || doc.ZoomFactor < kPixelGridMinZoom || doc.WorkBitmap().isEmpty())
             return std::nullopt;
-        return PixelGrid{doc.ZoomFactor, doc.ViewOffsetX, doc.ViewOffsetY, doc.WorkBitmap.width(),
-                         doc.WorkBitmap.height()};
+        return PixelGrid{doc.ZoomFactor, doc.ViewOffsetX, doc.ViewOffsetY, doc.WorkBitmap().width(),
+                         doc.WorkBitmap().height()};
     });
 }
 

@@ -46,25 +46,25 @@ void Tfrm_Main::PictureTakenIn() {
     doc.WorkCanvas.setBrushColor(doc.CurrentColor);
     doc.WorkCanvas.setPenColor(doc.CurrentColor);
     ResetUndoHistory(doc);
-    doc.ImageSaved = 1;
+    doc.MarkSaved();
 }
 
 void Tfrm_Main::Saveas1Click() {
-    doc.ImageSaved = 0;
+    doc.ForgetSaved();
     if (!prompts.saveFile(this, kSaveImageFilter, SaveDialog1)) return;
     const PictureFormatEntry* format = FormatOfFilterIndex(SaveDialog1.FilterIndex);
     if (format == nullptr) return;
     if (format->format == PictureFormat::Raw) {
         // A raw file of this width holds a fixed number of rows: say what a taller picture
         // loses before anything is written.
-        const int cut = RawRowsCut(doc.ImageWidth, doc.ImageHeight);
+        const int cut = RawRowsCut(doc.ImageWidth(), doc.ImageHeight());
         if (cut > 0) {
             const QString text =
                 QStringLiteral(
                     "A raw picture %1 pixels wide holds %2 rows: the bottom %3 rows of "
                     "this picture will not be saved.\r Save it anyway?")
-                    .arg(doc.ImageWidth)
-                    .arg(doc.ImageHeight - cut)
+                    .arg(doc.ImageWidth())
+                    .arg(doc.ImageHeight() - cut)
                     .arg(cut);
             if (prompts.question(this, text, QStringLiteral("Save image")) != Prompts::Answer::Yes)
                 return;
@@ -77,7 +77,7 @@ void Tfrm_Main::Saveas1Click() {
     // Every writer completes the name with its extension and throws, writing nothing, when the
     // picture cannot be saved.
     SavePicture(doc, path, format->format);
-    doc.ImageSaved = 1;
+    doc.MarkSaved();
 }
 
 bool Tfrm_Main::MayReplaceCompleted(const QString& chosen, const QString& completed,
@@ -89,7 +89,7 @@ bool Tfrm_Main::MayReplaceCompleted(const QString& chosen, const QString& comple
 }
 
 void Tfrm_Main::Closeimage1Click() {
-    doc.WorkBitmap.setSize(0, 0);
+    doc.ClosePicture();
     Image1->hide();
     // The bars belong to the view: nothing is left to scroll.
     Image1->horizontalBar()->hide();

@@ -1,6 +1,7 @@
 // The menu bar of the main window and the enabling rule of its items.
 
 #include <QMenuBar>
+#include <utility>
 
 #include "ui/main_window.h"
 
@@ -82,41 +83,32 @@ void Tfrm_Main::ConnectCommand(QAction* action, void (Tfrm_Main::*handler)()) {
     connect(action, &QAction::triggered, this, [this, handler] { RunHandler(handler); });
 }
 
-void Tfrm_Main::ApplyMenuRule(MenuEvent event) {
-    // One row of the rule: items switched on, items switched off; the rest stays as it is.
-    const auto set = [](std::initializer_list<QAction*> items, bool enabled) {
-        for (QAction* item : items) item->setEnabled(enabled);
+void Tfrm_Main::SetMenuState(const MenuState& state) {
+    Menus = state;
+    const std::pair<QAction*, bool> items[] = {
+        {Newimage1, Menus.NewImage},
+        {Loadfile1, Menus.LoadImage},
+        {Saveas1, Menus.SaveImage},
+        {Closeimage1, Menus.CloseImage},
+        {Loadpalette1, Menus.LoadPalette},
+        {Savepalette1, Menus.SavePalette},
+        {Exit1, Menus.Exit},
+        {Exportpalette1, Menus.ExportPalette},
+        {Undo1, Menus.Undo},
+        {Redo1, Menus.Redo},
+        {CopyImage1, Menus.Copy},
+        {PasteImage1, Menus.Paste},
+        {Resize1, Menus.Resize},
+        {Resize2, Menus.Resize2},
+        {Histogram1, Menus.Histogram},
+        {ChangeDepth, Menus.ChangeDepth},
+        {about1, Menus.About},
     };
-    switch (event) {
-        case MenuEvent::Start:
-            set({Newimage1, Loadfile1, Loadpalette1, Exit1, about1}, true);
-            set({Saveas1, Closeimage1, Savepalette1, Exportpalette1, Undo1, Redo1, CopyImage1,
-                 PasteImage1, Resize1, Resize2, Histogram1, ChangeDepth},
-                false);
-            break;
-        case MenuEvent::PictureLoaded:
-            set({Saveas1, Closeimage1, CopyImage1, PasteImage1, Resize1, Resize2, Histogram1,
-                 ChangeDepth},
-                true);
-            set({Undo1, Redo1}, false);
-            break;
-        case MenuEvent::PictureCreated:
-            set({Saveas1, Closeimage1, Resize1, Resize2, Histogram1, ChangeDepth, Savepalette1},
-                true);
-            set({Undo1, Redo1}, false);
-            break;
-        case MenuEvent::PictureClosed:
-            set({Saveas1, Closeimage1, CopyImage1, PasteImage1, Resize1, Resize2, Histogram1,
-                 ChangeDepth, Undo1, Redo1},
-                false);
-            break;
-        case MenuEvent::ToolStroke:
-            set({Saveas1, Undo1}, true);
-            break;
-        case MenuEvent::PaletteChanged:
-            set({Savepalette1, Exportpalette1}, true);
-            break;
-    }
+    for (const auto& [action, enabled] : items) action->setEnabled(enabled);
+}
+
+void Tfrm_Main::ApplyMenuRule(MenuEvent event) {
+    SetMenuState(NextMenuState(Menus, event));
 }
 
 }  // namespace quarn

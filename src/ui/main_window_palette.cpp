@@ -1,14 +1,14 @@
 #include <QMenu>
 #include <QPixmap>
 
-#include "ui/main_window.h"
-#include "ui/palette_panel.h"
-#include "formats/clipboard_picture.h"
 #include "document/image_document.h"
 #include "document/palette_file.h"
 #include "document/picture_formats.h"
+#include "formats/clipboard_picture.h"
 #include "formats/raw_format.h"
 #include "io/file_names.h"
+#include "ui/main_window.h"
+#include "ui/palette_panel.h"
 
 namespace quarn {
 
@@ -40,7 +40,6 @@ void Tfrm_Main::CreatePalettePanel() {
         add("PalettefromQuarn21", "Palette from Quarn2", &Tfrm_Main::PalettefromQuarn21Click);
     Exportpalette1 = add("Exportpalette1", "Save palette", &Tfrm_Main::Exportpalette1Click);
     Importpalette1 = add("Importpalette1", "Load palette", &Tfrm_Main::Importpalette1Click);
-    Exportpalette1->setEnabled(false);
     Panel2->setPopupMenu(PalMenu);
 
     doc.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
@@ -58,28 +57,28 @@ void Tfrm_Main::Loadpalette1Click() {
 
 void Tfrm_Main::Importpalette1Click() {
     if (!prompts.openFile(this, kPaletteOpenFilter, OpenDialog1)) return;
-    doc.WorkBitmap.setFormat(PixelFormat::Indexed8);
+    doc.ConvertToIndexed();
     if (OpenDialog1.FilterIndex == 1) ApplyChosenPaletteFile(doc, OpenDialog1.FileName);
     doc.RedrawView(doc.ZoomFactor);
     ApplyMenuRule(MenuEvent::PaletteChanged);
 }
 
 void Tfrm_Main::PalletefromQuarn11Click() {
-    doc.WorkBitmap.setFormat(PixelFormat::Indexed8);
-    LoadPaletteFile(doc, StockPalettePath(doc, 1), doc.PaletteEntries);
+    doc.ConvertToIndexed();
+    LoadPaletteFile(doc, StockPalettePath(doc, 1));
     ShowStockPalette();
 }
 
 void Tfrm_Main::PalettefromQuarn21Click() {
     // Folds what is drawn on the bitmap into the index buffer before it is painted again.
-    if (doc.WorkBitmap.width() != 0) doc.CapturePixels(doc.Pixels);
-    LoadPaletteFile(doc, StockPalettePath(doc, 2), doc.PaletteEntries);
+    if (doc.WorkBitmap().width() != 0) doc.CapturePixels();
+    LoadPaletteFile(doc, StockPalettePath(doc, 2));
     ShowStockPalette();
 }
 
 void Tfrm_Main::ShowStockPalette() {
     doc.RefreshPalettePanel();
-    doc.RenderPixels(doc.Pixels);
+    doc.RenderPixels(doc.Pixels());
     doc.PresentImage();
     ApplyMenuRule(MenuEvent::PaletteChanged);
 }
@@ -89,9 +88,9 @@ void Tfrm_Main::Savepalette1Click() {
     const PictureFormatEntry* format = FormatOfFilterIndex(SaveDialog1.FilterIndex);
     if (format == nullptr) return;
     const QString& path = SaveDialog1.FileName;
-    if (!MayReplaceCompleted(
-            path, CompleteExtension(path, QString::fromLatin1(format->paletteExtension)),
-            QStringLiteral("Save palette")))
+    if (!MayReplaceCompleted(path,
+                             CompleteExtension(path, QString::fromLatin1(format->paletteExtension)),
+                             QStringLiteral("Save palette")))
         return;
     WritePalette(SaveDialog1.FilterIndex, path);
 }

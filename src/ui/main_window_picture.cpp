@@ -20,8 +20,8 @@ namespace {
 // After a command changed the picture: the change is unsaved, so the closing question protects
 // it, and the view shows the new picture at once.
 void ShowChangedPicture(Tfrm_Main& window) {
-    window.doc.ImageSaved = 0;
-    window.Saveas1->setEnabled(true);
+    window.doc.MarkEdited();
+    window.ApplyMenuRule(MenuEvent::PictureChanged);
     window.doc.PresentImage();
 }
 
@@ -69,7 +69,7 @@ void Tfrm_Main::ChangeDepthClick() {
 }
 
 void Tfrm_Main::Histogram1Click() {
-    const BrightnessCounts counts = CountBrightness(doc.WorkBitmap);
+    const BrightnessCounts counts = CountBrightness(doc.WorkBitmap());
     // The chart is cleared and the labels shown before the bars are scaled: a picture with no
     // pixels has no scale (the division error is shown) and leaves the cleared chart.
     Histogram->ShowCleared(LargestCount(counts));

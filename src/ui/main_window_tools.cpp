@@ -7,12 +7,12 @@
 #include <QToolButton>
 #include <optional>
 
-#include "ui/image_view.h"
-#include "ui/main_window.h"
-#include "ui/palette_panel.h"
 #include "document/image_document.h"
 #include "document/undo_history.h"
 #include "ui/draw_options.h"
+#include "ui/image_view.h"
+#include "ui/main_window.h"
+#include "ui/palette_panel.h"
 #include "ui/tool_buttons.h"
 #include "widgets/command.h"
 
@@ -136,7 +136,7 @@ void Tfrm_Main::RectButtonClick() {
 }
 
 void Tfrm_Main::SelectButtonClick() {
-    doc.HasSelection = 0;
+    doc.HasSelection = false;
     doc.PenSize = 1;
     DrawOptions->update();
     // Shows the picture without the selection's outline.
@@ -174,28 +174,23 @@ void Tfrm_Main::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int
 }
 
 // A restore changes the picture: it is no longer what was saved, so "Save image" is offered and
-// the closing question asks (ImageSaved is 0 after it).
+// the closing question asks (ImageSaved() is false after it).
 void Tfrm_Main::Undo1Click() {
     const HistoryStep step = UndoSnapshot(doc);
-    if (!step.restored) return;
-    Undo1->setEnabled(step.undoEnabled);
-    Redo1->setEnabled(step.redoEnabled);
-    Saveas1->setEnabled(true);
+    SetMenuState(AfterHistoryStep(Menus, step.restored, step.undoEnabled, step.redoEnabled));
 }
 
 void Tfrm_Main::Redo1Click() {
     const HistoryStep step = RedoSnapshot(doc);
-    if (!step.restored) return;
-    Undo1->setEnabled(step.undoEnabled);
-    Redo1->setEnabled(step.redoEnabled);
-    Saveas1->setEnabled(true);
+    SetMenuState(AfterHistoryStep(Menus, step.restored, step.undoEnabled, step.redoEnabled));
 }
 
 void Tfrm_Main::FormKeyDown(int key, Qt::KeyboardModifiers) {
     if (key != Qt::Key_Delete) return;
     // The cleared rectangle is an unsaved change of the open picture; with no picture open (after
     // Close image) there is nothing to save.
-    if (Tools.DeleteKeyDown() && !doc.WorkBitmap.isEmpty()) Saveas1->setEnabled(true);
+    if (Tools.DeleteKeyDown() && !doc.WorkBitmap().isEmpty())
+        ApplyMenuRule(MenuEvent::PictureChanged);
 }
 
 void Tfrm_Main::keyPressEvent(QKeyEvent* event) {

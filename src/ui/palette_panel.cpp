@@ -5,10 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "widgets/bitmap_image.h"
 #include "document/current_color.h"
 #include "document/image_document.h"
 #include "raster/palette_grid.h"
+#include "widgets/bitmap_image.h"
 
 namespace quarn {
 
@@ -82,14 +82,14 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
 }
 
 void PalettePanel::PalImagePaint() {
-    DrawPaletteGrid(doc_.PaletteBitmap, doc_.PaletteEntries);
+    DrawPaletteGrid(doc_.PaletteBitmap, doc_.PaletteEntries());
     PalImage->update();
     ShowCurrentColor(doc_.CurrentColorIndex);
 }
 
 void PalettePanel::ShowCurrentColor(int index) {
     doc_.ChooseCurrentColor(index);
-    const PaletteEntry& e = doc_.PaletteEntries[static_cast<std::size_t>(doc_.CurrentColorIndex)];
+    const PaletteEntry& e = doc_.PaletteEntries()[static_cast<std::size_t>(doc_.CurrentColorIndex)];
     pb_color->setColor(e.Color);
     lb_red->setText(QString::number(e.Red));
     pb_red->setColor(PackColor(e.Red, 0, 0));

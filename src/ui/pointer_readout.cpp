@@ -5,7 +5,7 @@
 namespace quarn {
 
 PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewPoint) {
-    const Bitmap& picture = doc.WorkBitmap;
+    const Bitmap& picture = doc.WorkBitmap();
     if (picture.isEmpty()) return {};
     // Only points on the view itself: the view-to-picture rule truncates toward zero, so a point
     // just left of or above the view would otherwise name column or row 0.

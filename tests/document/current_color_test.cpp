@@ -16,11 +16,13 @@ TEST(ColorDistance, SumsTheComponentDifferencesAndIgnoresTheTopByte) {
 // Entries of the test palette: 0 black, 1 and 2 the same grey, 3 a grey of its own; the rest far
 // away in red.
 ImageDocument& WithPalette(ImageDocument& doc) {
-    for (auto& e : doc.PaletteEntries) e = PaletteEntry::FromColor(PackColor(255, 0, 0));
-    doc.PaletteEntries[0] = PaletteEntry::FromColor(PackColor(0, 0, 0));
-    doc.PaletteEntries[1] = PaletteEntry::FromColor(PackColor(100, 100, 100));
-    doc.PaletteEntries[2] = PaletteEntry::FromColor(PackColor(100, 100, 100));
-    doc.PaletteEntries[3] = PaletteEntry::FromColor(PackColor(110, 110, 110));
+    Palette colors;
+    colors.fill(PackColor(255, 0, 0));
+    colors[0] = PackColor(0, 0, 0);
+    colors[1] = PackColor(100, 100, 100);
+    colors[2] = PackColor(100, 100, 100);
+    colors[3] = PackColor(110, 110, 110);
+    doc.InstallPalette(colors);
     return doc;
 }
 

@@ -65,24 +65,21 @@ TEST(ReduceDepth, TrueColourPixelsGetTheReducedColourExactly) {
 
 // A picture holding every index once, under the given palette, in a document.
 void LoadEveryIndex(ImageDocument& doc, const Palette& palette) {
-    doc.PaletteColors = palette;
-    doc.ImageWidth = 16;
-    doc.ImageHeight = 16;
-    doc.Pixels.resize(256);
-    for (int i = 0; i < 256; ++i) doc.Pixels[i] = static_cast<std::uint8_t>(i);
-    doc.WorkBitmap = Bitmap(16, 16);
-    doc.WorkBitmap.setPalette(palette);
-    doc.RenderPixels(doc.Pixels);
+    std::vector<std::uint8_t> pixels(256);
+    for (int i = 0; i < 256; ++i) pixels[i] = static_cast<std::uint8_t>(i);
+    doc.InstallPicture(Bitmap(16, 16), std::move(pixels));
+    doc.InstallPalette(palette);
+    doc.RenderPixels(doc.Pixels());
 }
 
 void ExpectPixelsFollowTheBitmap(const ImageDocument& doc) {
-    ASSERT_TRUE(doc.WorkBitmap.isIndexed());
-    ASSERT_EQ(doc.ImageWidth, doc.WorkBitmap.width());
-    ASSERT_EQ(doc.ImageHeight, doc.WorkBitmap.height());
-    ASSERT_EQ(doc.Pixels.size(), static_cast<std::size_t>(doc.ImageWidth) * doc.ImageHeight);
-    for (int y = 0; y < doc.ImageHeight; ++y)
-        for (int x = 0; x < doc.ImageWidth; ++x)
-            ASSERT_EQ(doc.Pixels[y * doc.ImageWidth + x], doc.WorkBitmap.indexRow(y)[x]);
+    ASSERT_TRUE(doc.WorkBitmap().isIndexed());
+    ASSERT_EQ(doc.ImageWidth(), doc.WorkBitmap().width());
+    ASSERT_EQ(doc.ImageHeight(), doc.WorkBitmap().height());
+    ASSERT_EQ(doc.Pixels().size(), static_cast<std::size_t>(doc.ImageWidth()) * doc.ImageHeight());
+    for (int y = 0; y < doc.ImageHeight(); ++y)
+        for (int x = 0; x < doc.ImageWidth(); ++x)
+            ASSERT_EQ(doc.Pixels()[y * doc.ImageWidth() + x], doc.WorkBitmap().indexRow(y)[x]);
 }
 
 TEST(ChangeDepth, EachIndexTakesTheEntryOfItsReducedColour) {
@@ -105,9 +102,9 @@ TEST(ChangeDepth, EachIndexTakesTheEntryOfItsReducedColour) {
                       channels[BlueOf(palette[i])]);
         const auto first = std::find(palette.begin(), palette.end(), reduced);
         ASSERT_NE(first, palette.end());
-        EXPECT_EQ(doc.Pixels[i], first - palette.begin()) << "index " << i;
+        EXPECT_EQ(doc.Pixels()[i], first - palette.begin()) << "index " << i;
     }
-    EXPECT_EQ(doc.WorkBitmap.palette(), palette);
+    EXPECT_EQ(doc.WorkBitmap().palette(), palette);
 }
 
 TEST(ChangeDepth, APaletteOfDepthFourBytesKeepsEveryIndexAtDepthFour) {
@@ -116,9 +113,9 @@ TEST(ChangeDepth, APaletteOfDepthFourBytesKeepsEveryIndexAtDepthFour) {
         palette[k] = PackColor(17 * (k % 16), 17 * (k / 16), 17 * ((k * 7) % 16));
     ImageDocument doc;
     LoadEveryIndex(doc, palette);
-    const std::vector<std::uint8_t> before = doc.Pixels;
+    const std::vector<std::uint8_t> before = doc.Pixels();
     ASSERT_TRUE(ChangeDepth(doc, 4));
-    EXPECT_EQ(doc.Pixels, before);
+    EXPECT_EQ(doc.Pixels(), before);
     ExpectPixelsFollowTheBitmap(doc);
 }
 
@@ -131,14 +128,14 @@ TEST(ChangeDepth, AReducedColourMissingFromThePaletteTakesTheNearestEntry) {
     ImageDocument doc;
     LoadEveryIndex(doc, palette);
     ASSERT_TRUE(ChangeDepth(doc, 1));
-    EXPECT_EQ(doc.Pixels[0], 2);
-    EXPECT_EQ(doc.Pixels[1], 2);
-    EXPECT_EQ(doc.Pixels[3], 3);  // (255, 0, 0) stays itself
+    EXPECT_EQ(doc.Pixels()[0], 2);
+    EXPECT_EQ(doc.Pixels()[1], 2);
+    EXPECT_EQ(doc.Pixels()[3], 3);  // (255, 0, 0) stays itself
 
     palette[2] = PackColor(200, 200, 200);
     LoadEveryIndex(doc, palette);
     ASSERT_TRUE(ChangeDepth(doc, 1));
-    EXPECT_EQ(doc.Pixels[1], 0);
+    EXPECT_EQ(doc.Pixels()[1], 0);
 }
 
 TEST(ChangeDepth, NoDepthOrABadOneChangesNothing) {
@@ -147,14 +144,14 @@ TEST(ChangeDepth, NoDepthOrABadOneChangesNothing) {
     for (int depth : {0, -1, 9}) {
         ImageDocument doc;
         LoadEveryIndex(doc, palette);
-        const Bitmap before = doc.WorkBitmap;
-        const std::vector<std::uint8_t> pixels = doc.Pixels;
+        const Bitmap before = doc.WorkBitmap();
+        const std::vector<std::uint8_t> pixels = doc.Pixels();
         if (depth == 0)
             EXPECT_FALSE(ChangeDepth(doc, depth));
         else
             EXPECT_THROW(ChangeDepth(doc, depth), EditorError);
-        EXPECT_EQ(doc.WorkBitmap, before);
-        EXPECT_EQ(doc.Pixels, pixels);
+        EXPECT_EQ(doc.WorkBitmap(), before);
+        EXPECT_EQ(doc.Pixels(), pixels);
     }
 }
 
@@ -163,13 +160,14 @@ TEST(ChangeDepth, ATrueColourPictureEndsIndexedUnderThePalette) {
     palette.fill(PackColor(1, 2, 3));
     palette[7] = PackColor(0, 255, 255);
     ImageDocument doc;
-    doc.PaletteColors = palette;
-    doc.WorkBitmap = Bitmap(3, 2, PixelFormat::TrueColor);
-    doc.WorkBitmap.fill(PackColor(126, 127, 200));
+    Bitmap picture(3, 2, PixelFormat::TrueColor);
+    picture.fill(PackColor(126, 127, 200));
+    doc.InstallPicture(std::move(picture), {});
+    doc.InstallPalette(palette);
     ASSERT_TRUE(ChangeDepth(doc, 1));
     ExpectPixelsFollowTheBitmap(doc);
-    EXPECT_EQ(doc.WorkBitmap.palette(), palette);
-    EXPECT_EQ(doc.Pixels, std::vector<std::uint8_t>(6, 7));
+    EXPECT_EQ(doc.WorkBitmap().palette(), palette);
+    EXPECT_EQ(doc.Pixels(), std::vector<std::uint8_t>(6, 7));
 }
 
 }  // namespace

@@ -22,24 +22,20 @@ Palette DistinctPalette() {
 }
 
 void LoadPattern(ImageDocument& doc, int width, int height) {
-    doc.ImageWidth = width;
-    doc.ImageHeight = height;
-    doc.Pixels.resize(static_cast<std::size_t>(width) * height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            doc.Pixels[static_cast<std::size_t>(y) * width + x] = PatternAt(x, y);
-    doc.PaletteColors = DistinctPalette();
-    Bitmap bitmap(width, height);
-    bitmap.setPalette(doc.PaletteColors);
-    doc.WorkBitmap = bitmap;
-    doc.RenderPixels(doc.Pixels);
+            pixels[static_cast<std::size_t>(y) * width + x] = PatternAt(x, y);
+    doc.InstallPicture(Bitmap(width, height), std::move(pixels));
+    doc.InstallPalette(DistinctPalette());
+    doc.RenderPixels(doc.Pixels());
 }
 
 // The picture pixel a view pixel shows, by the coordinate rule; -1 outside the picture.
 int ExpectedIndexAt(const ImageDocument& doc, int vx, int vy) {
     const int px = doc.ViewToPictureX(vx);
     const int py = doc.ViewToPictureY(vy);
-    if (px >= doc.ImageWidth || py >= doc.ImageHeight) return -1;
+    if (px >= doc.ImageWidth() || py >= doc.ImageHeight()) return -1;
     return PatternAt(px, py);
 }
 
@@ -75,10 +71,10 @@ TEST_F(ViewFixture, NoPictureLeavesTheViewEmptyWithBothBarsHidden) {
     EXPECT_TRUE(doc.ViewBitmap.isEmpty());
     EXPECT_FALSE(view.horizontal.visible);
     EXPECT_FALSE(view.vertical.visible);
-    const auto before = doc.Pixels;
-    doc.RenderPixels(doc.Pixels);
-    doc.CapturePixels(doc.Pixels);
-    EXPECT_EQ(doc.Pixels, before);
+    const auto before = doc.Pixels();
+    doc.RenderPixels(doc.Pixels());
+    doc.CapturePixels();
+    EXPECT_EQ(doc.Pixels(), before);
 }
 
 TEST_F(ViewFixture, ShowsTheWholePictureWithoutBarsWhenItFits) {
@@ -88,7 +84,7 @@ TEST_F(ViewFixture, ShowsTheWholePictureWithoutBarsWhenItFits) {
     EXPECT_FALSE(view.vertical.visible);
     EXPECT_EQ(doc.ViewBitmap.width(), 640);
     EXPECT_EQ(doc.ViewBitmap.height(), 480);
-    EXPECT_EQ(doc.ViewBitmap.palette(), doc.WorkBitmap.palette());
+    EXPECT_EQ(doc.ViewBitmap.palette(), doc.WorkBitmap().palette());
     ExpectViewShowsPicture(doc);
 }
 
@@ -153,7 +149,7 @@ TEST_F(ViewFixture, SelectionOutlineAtTwoXWithAnOffset) {
     Zoom(2);
     view.moveBar(Bar::Horizontal, 10);
     doc.Selection = {5, 20, 5, 15};  // X1, X2, Y1, Y2
-    doc.HasSelection = 1;
+    doc.HasSelection = true;
     EXPECT_EQ(doc.SelectionViewRect(), (Rect{0, 10, 30, 30}));
 
     doc.PresentImage();
@@ -196,13 +192,12 @@ TEST(ViewCoordinates, ViewPointsMapToPicturePixelsTruncatingTowardZero) {
     EXPECT_EQ(doc.ViewToPictureY(-4), -1);
 }
 
-// The conversions stay inside the bitmap and the buffer whatever their sizes.
+// The conversions stay inside the bitmap and the buffer whatever their sizes. The document keeps
+// its size and its bitmap's together, so the rendering half is checked on the buffer sizes a
+// document can hold and on a closed picture (0 x 0 bitmap, size kept); the copy behind
+// CapturePixels is checked on every bitmap size.
 TEST(Conversions, StayInsideTheBitmapAndTheBuffer) {
-    ImageDocument doc;
-    doc.ImageWidth = 320;
-    doc.ImageHeight = 200;
-    doc.Pixels = RandomBytes(64000, 1);
-    const auto original = doc.Pixels;
+    const auto original = RandomBytes(64000, 1);
 
     struct Case {
         const char* what;
@@ -218,18 +213,30 @@ TEST(Conversions, StayInsideTheBitmapAndTheBuffer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        doc.WorkBitmap = Bitmap(c.bitmapWidth, c.bitmapHeight);
-        doc.Pixels.assign(original.begin(), original.begin() + static_cast<long>(c.bufferSize));
-        doc.RenderPixels(doc.Pixels);
-        for (int y = 0; y < std::min(200, c.bitmapHeight); ++y)
-            for (int x = 0; x < std::min(320, c.bitmapWidth); ++x) {
-                const std::size_t k = static_cast<std::size_t>(y) * 320 + x;
-                if (k < c.bufferSize) {
-                    ASSERT_EQ(doc.WorkBitmap.indexRow(y)[x], original[k]);
+        const bool documentCanHoldIt = c.bitmapWidth == 320 && c.bitmapHeight == 200;
+        if (documentCanHoldIt || c.bitmapWidth == 0) {
+            ImageDocument doc;
+            doc.InstallPicture(
+                Bitmap(320, 200),
+                std::vector<std::uint8_t>(original.begin(),
+                                          original.begin() + static_cast<long>(c.bufferSize)));
+            if (c.bitmapWidth == 0) doc.ClosePicture();
+            doc.RenderPixels(doc.Pixels());
+            ASSERT_EQ(doc.ImageWidth(), 320);
+            for (int y = 0; y < std::min(200, c.bitmapHeight); ++y)
+                for (int x = 0; x < std::min(320, c.bitmapWidth); ++x) {
+                    const std::size_t k = static_cast<std::size_t>(y) * 320 + x;
+                    if (k < c.bufferSize) {
+                        ASSERT_EQ(doc.WorkBitmap().indexRow(y)[x], original[k]);
+                    }
                 }
-            }
+        }
+        Bitmap bitmap(c.bitmapWidth, c.bitmapHeight);
+        for (int y = 0; y < std::min(200, c.bitmapHeight); ++y)
+            for (int x = 0; x < std::min(320, c.bitmapWidth); ++x)
+                bitmap.indexRow(y)[x] = original[static_cast<std::size_t>(y) * 320 + x];
         auto target = std::vector<std::uint8_t>(c.bufferSize, 0);
-        doc.CapturePixels(target);
+        CopyIndices(bitmap, 320, 200, target);
         for (std::size_t k = 0; k < c.bufferSize; ++k) {
             const int x = static_cast<int>(k % 320), y = static_cast<int>(k / 320);
             const bool covered = x < c.bitmapWidth && y < c.bitmapHeight;
@@ -240,31 +247,28 @@ TEST(Conversions, StayInsideTheBitmapAndTheBuffer) {
 
 TEST(Conversions, CaptureLeavesTheBufferAloneForATrueColourBitmap) {
     ImageDocument doc;
-    doc.ImageWidth = 4;
-    doc.ImageHeight = 2;
-    doc.Pixels = {1, 2, 3, 4, 5, 6, 7, 8};
-    doc.WorkBitmap = Bitmap(4, 2, PixelFormat::TrueColor);
-    doc.CapturePixels(doc.Pixels);
-    EXPECT_EQ(doc.Pixels, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    doc.InstallPicture(Bitmap(4, 2, PixelFormat::TrueColor), {1, 2, 3, 4, 5, 6, 7, 8});
+    doc.CapturePixels();
+    EXPECT_EQ(doc.Pixels(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
 
     // Rendering into a true-colour bitmap paints the palette's colours.
-    doc.PaletteColors[3] = PackColor(1, 2, 3);
-    doc.RenderPixels(doc.Pixels);
-    EXPECT_EQ(doc.WorkBitmap.colorAt(2, 0), PackColor(1, 2, 3));
+    Palette colors = doc.PaletteColors();
+    colors[3] = PackColor(1, 2, 3);
+    doc.InstallPalette(colors);
+    doc.RenderPixels(doc.Pixels());
+    EXPECT_EQ(doc.WorkBitmap().colorAt(2, 0), PackColor(1, 2, 3));
 }
 
 // Indices are moved, not matched by colour: a palette with equal colours keeps every byte.
 TEST(Conversions, RenderAndCaptureKeepIndicesUnderRepeatedColours) {
     ImageDocument doc;
-    doc.ImageWidth = 16;
-    doc.ImageHeight = 16;
-    doc.Pixels.resize(256);
-    for (int i = 0; i < 256; ++i) doc.Pixels[i] = static_cast<std::uint8_t>(i);
-    doc.WorkBitmap = Bitmap(16, 16);  // all-black palette: 256 equal colours
-    doc.RenderPixels(doc.Pixels);
+    std::vector<std::uint8_t> pixels(256);
+    for (int i = 0; i < 256; ++i) pixels[i] = static_cast<std::uint8_t>(i);
+    doc.InstallPicture(Bitmap(16, 16), std::move(pixels));  // all-black palette: 256 equal colours
+    doc.RenderPixels(doc.Pixels());
     std::vector<std::uint8_t> back(256, 0);
     doc.CapturePixels(back);
-    EXPECT_EQ(back, doc.Pixels);
+    EXPECT_EQ(back, doc.Pixels());
 }
 
 }  // namespace

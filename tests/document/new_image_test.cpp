@@ -40,17 +40,14 @@ protected:
         doc.PalettePanelRepaint = [this] { ++panelRepaints; };
         oldPalette.fill(PackColor(9, 9, 9));
         oldPalette[200] = PackColor(250, 0, 0);
-        doc.PaletteColors = oldPalette;
-        for (int i = 0; i < 256; ++i)
-            doc.PaletteEntries[i] = PaletteEntry::FromColor(oldPalette[i]);
-        doc.WorkBitmap = Bitmap(100, 70, PixelFormat::TrueColor);
-        doc.WorkBitmap.setPalette(oldPalette);
-        doc.WorkBitmap.fill(PackColor(1, 2, 3));
-        doc.Pixels.assign(100 * 70, 5);
-        doc.HasSelection = 1;
+        Bitmap old(100, 70, PixelFormat::TrueColor);
+        old.fill(PackColor(1, 2, 3));
+        doc.InstallPicture(std::move(old), std::vector<std::uint8_t>(100 * 70, 5));
+        doc.InstallPalette(oldPalette);
+        doc.HasSelection = true;
         doc.Selection = {2, 60, 3, 50};
         doc.UndoTop = 4;
-        doc.ImageSaved = 0;
+        doc.MarkEdited();
         doc.CurrentColorIndex = 17;
 
         choice.width = 320;
@@ -70,26 +67,27 @@ TEST_F(BuildNewImageTest, FillsTheNewSizeWithTheChosenEntryUnderTheChosenPalette
     choice.color = newPalette[77];
     BuildNewImage(doc, choice);
 
-    EXPECT_EQ(doc.WorkBitmap.format(), PixelFormat::Indexed8);
-    EXPECT_EQ(doc.WorkBitmap.width(), 320);
-    EXPECT_EQ(doc.WorkBitmap.height(), 200);
-    EXPECT_EQ(doc.WorkBitmap.palette(), newPalette);
-    EXPECT_EQ(doc.PaletteColors, newPalette);
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(doc.PaletteEntries[i].Color, newPalette[i]);
+    EXPECT_EQ(doc.WorkBitmap().format(), PixelFormat::Indexed8);
+    EXPECT_EQ(doc.WorkBitmap().width(), 320);
+    EXPECT_EQ(doc.WorkBitmap().height(), 200);
+    EXPECT_EQ(doc.WorkBitmap().palette(), newPalette);
+    EXPECT_EQ(doc.PaletteColors(), newPalette);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(doc.PaletteEntries()[i].Color, newPalette[i]);
     EXPECT_EQ(panelRepaints, 1);
 
-    ASSERT_EQ(doc.Pixels.size(), 320u * 200u);
-    EXPECT_TRUE(AllBytesAre(doc.Pixels, 77));
-    EXPECT_EQ(doc.WorkBitmap.indexRow(199)[319], 77);
+    ASSERT_EQ(doc.Pixels().size(), 320u * 200u);
+    EXPECT_TRUE(AllBytesAre(doc.Pixels(), 77));
+    EXPECT_EQ(doc.WorkBitmap().indexRow(199)[319], 77);
     EXPECT_EQ(doc.BackgroundColor, newPalette[77]);
     EXPECT_EQ(doc.CurrentColorIndex, 0);
 
     EXPECT_EQ(doc.ViewBitmap.width(), 320);
     EXPECT_EQ(doc.ViewBitmap.height(), 200);
 
-    EXPECT_EQ(doc.HasSelection, 0);
+    EXPECT_FALSE(doc.HasSelection);
     EXPECT_EQ(doc.UndoTop, 0);
-    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_TRUE(doc.ImageSaved());
+    EXPECT_FALSE(doc.HasUnsavedChanges()) << "a new picture has nothing unsaved";
 }
 
 TEST_F(BuildNewImageTest, TheOldSelectionLeavesNoOutlineOnTheNewPicture) {
@@ -119,7 +117,7 @@ TEST_F(BuildNewImageTest, TheFillIsTheNearestEntryToTheChosenColour) {
         SCOPED_TRACE(c.entry);
         choice.color = c.chosen;
         BuildNewImage(doc, choice);
-        EXPECT_TRUE(AllBytesAre(doc.Pixels, static_cast<std::uint8_t>(c.entry)));
+        EXPECT_TRUE(AllBytesAre(doc.Pixels(), static_cast<std::uint8_t>(c.entry)));
         EXPECT_EQ(doc.BackgroundColor, palette[c.entry]);
     }
 }
@@ -135,11 +133,11 @@ TEST_F(BuildNewImageTest, EachStockSizeGivesPictureAndBufferOfThatSize) {
         choice.height = size.height;
         choice.color = newPalette[3];
         BuildNewImage(doc, choice);
-        EXPECT_EQ(doc.WorkBitmap.width(), size.width);
-        EXPECT_EQ(doc.WorkBitmap.height(), size.height);
-        EXPECT_EQ(doc.Pixels.size(), static_cast<std::size_t>(size.width) * size.height);
-        EXPECT_TRUE(AllBytesAre(doc.Pixels, 3));
-        EXPECT_TRUE(AllColoursAre(doc.WorkBitmap, newPalette[3]));
+        EXPECT_EQ(doc.WorkBitmap().width(), size.width);
+        EXPECT_EQ(doc.WorkBitmap().height(), size.height);
+        EXPECT_EQ(doc.Pixels().size(), static_cast<std::size_t>(size.width) * size.height);
+        EXPECT_TRUE(AllBytesAre(doc.Pixels(), 3));
+        EXPECT_TRUE(AllColoursAre(doc.WorkBitmap(), newPalette[3]));
     }
 }
 
@@ -149,9 +147,9 @@ TEST_F(BuildNewImageTest, APaletteFileThatCannotBeReadKeepsTheDocumentsPalette) 
         choice.palettePath = path;
         choice.color = PackColor(240, 10, 10);  // nearest in the old palette: entry 200
         BuildNewImage(doc, choice);
-        EXPECT_EQ(doc.PaletteColors, oldPalette);
-        EXPECT_EQ(doc.WorkBitmap.palette(), oldPalette);
-        EXPECT_TRUE(AllBytesAre(doc.Pixels, 200));
+        EXPECT_EQ(doc.PaletteColors(), oldPalette);
+        EXPECT_EQ(doc.WorkBitmap().palette(), oldPalette);
+        EXPECT_TRUE(AllBytesAre(doc.Pixels(), 200));
         EXPECT_EQ(doc.BackgroundColor, oldPalette[200]);
     }
 }

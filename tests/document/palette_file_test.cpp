@@ -45,31 +45,24 @@ Palette ColorsOf(const Entries& entries) {
 class PaletteFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        doc.ImageWidth = 320;
-        doc.ImageHeight = 200;
-        doc.Pixels = RandomBytes(320 * 200, 11);
-        doc.WorkBitmap = Bitmap(320, 200);
+        doc.InstallPicture(Bitmap(320, 200), RandomBytes(320 * 200, 11));
         doc.ZoomFactor = 1;
         doc.PalettePanelRepaint = [this] { ++panelRepaints; };
         Install(DistinctPalette(1));
-        doc.RenderPixels(doc.Pixels);
+        doc.RenderPixels(doc.Pixels());
     }
 
-    void Install(const Palette& p) {
-        for (int i = 0; i < 256; ++i) doc.PaletteEntries[i] = PaletteEntry::FromColor(p[i]);
-        doc.PaletteColors = p;
-        doc.WorkBitmap.setPalette(p);
-    }
+    void Install(const Palette& p) { doc.InstallPalette(p); }
 
     // Entries, packed colours and the bitmap's palette all hold `expected`.
     void ExpectPaletteIs(const Palette& expected) const {
         for (int i = 0; i < 256; ++i) {
-            const PaletteEntry& e = doc.PaletteEntries[i];
+            const PaletteEntry& e = doc.PaletteEntries()[i];
             ASSERT_EQ(e.Color, expected[i]) << "entry " << i;
             ASSERT_EQ(PackColor(e.Red, e.Green, e.Blue), e.Color) << "entry " << i;
         }
-        EXPECT_EQ(doc.PaletteColors, expected);
-        EXPECT_EQ(doc.WorkBitmap.palette(), expected);
+        EXPECT_EQ(doc.PaletteColors(), expected);
+        EXPECT_EQ(doc.WorkBitmap().palette(), expected);
     }
 
     ImageDocument doc;
@@ -85,23 +78,24 @@ TEST_F(PaletteFileTest, SavedPaletteLoadsBackWithTheSameColoursAndKeepsTheIndice
     EXPECT_EQ(ReadBytes(path), FileBytesOf(saved));  // red, green, blue per entry, entry 0 first
 
     Install(DistinctPalette(9));
-    const std::vector<std::uint8_t> indices = doc.Pixels;
-    ASSERT_TRUE(LoadPaletteFile(doc, path, doc.PaletteEntries));
+    const std::vector<std::uint8_t> indices = doc.Pixels();
+    ASSERT_TRUE(LoadPaletteFile(doc, path));
     ExpectPaletteIs(saved);
 
-    doc.RenderPixels(doc.Pixels);
-    doc.CapturePixels(doc.Pixels);
-    EXPECT_EQ(doc.Pixels, indices);
-    EXPECT_EQ(doc.WorkBitmap.colorAt(7, 3), saved[indices[3 * 320 + 7]]);
+    doc.RenderPixels(doc.Pixels());
+    doc.CapturePixels();
+    EXPECT_EQ(doc.Pixels(), indices);
+    EXPECT_EQ(doc.WorkBitmap().colorAt(7, 3), saved[indices[3 * 320 + 7]]);
 }
 
 TEST_F(PaletteFileTest, LoadingInstallsThePaletteWithoutRepaintingThePixels) {
     const Palette next = DistinctPalette(3);
     const QString path = dir.write("next.pal", FileBytesOf(next));
-    doc.WorkBitmap.indexRow(0)[0] = 200;  // an index that Pixels does not hold
-    ASSERT_TRUE(LoadPaletteFile(doc, path, doc.PaletteEntries));
+    doc.WorkCanvas.setPixel(0, 0, doc.PaletteColors()[200]);  // an index that Pixels does not hold
+    ASSERT_EQ(doc.WorkBitmap().indexRow(0)[0], 200);
+    ASSERT_TRUE(LoadPaletteFile(doc, path));
     ExpectPaletteIs(next);
-    EXPECT_EQ(doc.WorkBitmap.indexRow(0)[0], 200);
+    EXPECT_EQ(doc.WorkBitmap().indexRow(0)[0], 200);
     EXPECT_EQ(panelRepaints, 0);
 }
 
@@ -114,7 +108,7 @@ TEST_F(PaletteFileTest, ApplyRepaintsThePanelAndShowsThePictureInTheNewColours) 
     ASSERT_EQ(doc.ViewBitmap.height(), 200);
     for (int y : {0, 99, 199})
         for (int x : {0, 160, 319})
-            EXPECT_EQ(doc.ViewBitmap.colorAt(x, y), next[doc.Pixels[y * 320 + x]]);
+            EXPECT_EQ(doc.ViewBitmap.colorAt(x, y), next[doc.Pixels()[y * 320 + x]]);
 }
 
 TEST_F(PaletteFileTest, ShortFileLeavesTheEntriesItDoesNotReachBlack) {
@@ -123,7 +117,7 @@ TEST_F(PaletteFileTest, ShortFileLeavesTheEntriesItDoesNotReachBlack) {
         SCOPED_TRACE(length);
         Install(DistinctPalette(2));
         const std::vector<std::uint8_t> bytes(full.begin(), full.begin() + length);
-        ASSERT_TRUE(LoadPaletteFile(doc, dir.write("short.pal", bytes), doc.PaletteEntries));
+        ASSERT_TRUE(LoadPaletteFile(doc, dir.write("short.pal", bytes)));
         Palette expected{};
         for (std::size_t i = 0; i < 256; ++i) {
             auto byte = [&](std::size_t k) { return k < length ? full[k] : 0; };
@@ -137,7 +131,7 @@ TEST_F(PaletteFileTest, LongerFileIsReadInItsFirst768Bytes) {
     const Palette wanted = DistinctPalette(7);
     std::vector<std::uint8_t> bytes = FileBytesOf(wanted);
     bytes.insert(bytes.end(), 1000, 0xFF);
-    ASSERT_TRUE(LoadPaletteFile(doc, dir.write("long.pal", bytes), doc.PaletteEntries));
+    ASSERT_TRUE(LoadPaletteFile(doc, dir.write("long.pal", bytes)));
     ExpectPaletteIs(wanted);
 }
 
@@ -165,8 +159,8 @@ TEST_F(PaletteFileTest, PathThatCannotBeReadChangesNothingAndReportsFalse) {
         Entries preview{};
         preview[5] = PaletteEntry::FromColor(0x123456);
         const Entries previewBefore = preview;
-        EXPECT_FALSE(LoadPaletteFile(doc, c.path, doc.PaletteEntries));
-        EXPECT_FALSE(LoadPaletteFile(doc, c.path, preview));
+        EXPECT_FALSE(LoadPaletteFile(doc, c.path));
+        EXPECT_FALSE(ReadPaletteFile(c.path, preview));
         EXPECT_EQ(preview, previewBefore);
         ExpectPaletteIs(before);
     }
@@ -175,20 +169,20 @@ TEST_F(PaletteFileTest, PathThatCannotBeReadChangesNothingAndReportsFalse) {
     ApplyPaletteFile(doc, dir.path("missing.pal"));
     ExpectPaletteIs(before);
     EXPECT_EQ(panelRepaints, 1);
-    EXPECT_EQ(doc.ViewBitmap.colorAt(3, 4), before[doc.Pixels[4 * 320 + 3]]);
+    EXPECT_EQ(doc.ViewBitmap.colorAt(3, 4), before[doc.Pixels()[4 * 320 + 3]]);
 }
 
 TEST_F(PaletteFileTest, LoadingIntoAPreviewLeavesTheDocumentAlone) {
     const Palette shown = DistinctPalette(8);
-    const Bitmap workBefore = doc.WorkBitmap;
+    const Bitmap workBefore = doc.WorkBitmap();
     Entries preview{};
-    ASSERT_TRUE(LoadPaletteFile(doc, dir.write("preview.pal", FileBytesOf(shown)), preview));
+    ASSERT_TRUE(ReadPaletteFile(dir.write("preview.pal", FileBytesOf(shown)), preview));
     EXPECT_EQ(ColorsOf(preview), shown);
     EXPECT_EQ(preview[200].Red, RedOf(shown[200]));
     EXPECT_EQ(preview[200].Green, GreenOf(shown[200]));
     EXPECT_EQ(preview[200].Blue, BlueOf(shown[200]));
     ExpectPaletteIs(DistinctPalette(1));
-    EXPECT_EQ(doc.WorkBitmap, workBefore);
+    EXPECT_EQ(doc.WorkBitmap(), workBefore);
 }
 
 TEST_F(PaletteFileTest, ReadOnlyPaletteFileLoads) {
@@ -198,7 +192,7 @@ TEST_F(PaletteFileTest, ReadOnlyPaletteFileLoads) {
         path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     // As root the mode bits stop nothing, so this case alone would also pass for a loader that
     // asks for write access; the next test closes that gap.
-    ASSERT_TRUE(LoadPaletteFile(doc, path, doc.PaletteEntries));
+    ASSERT_TRUE(LoadPaletteFile(doc, path));
     ExpectPaletteIs(wanted);
     EXPECT_EQ(ReadBytes(path), FileBytesOf(wanted));
 }
@@ -222,7 +216,7 @@ TEST(PaletteFileReadOnlyOpen, FileThatNobodyMayWriteStillLoads) {
 
     ImageDocument doc;
     Entries preview{};
-    ASSERT_TRUE(LoadPaletteFile(doc, QString::fromLatin1(self), preview));
+    ASSERT_TRUE(ReadPaletteFile(QString::fromLatin1(self), preview));
     for (int i = 0; i < 256; ++i) {
         const auto byte = [&](int k) { return static_cast<std::uint8_t>(head[k]); };
         ASSERT_EQ(preview[i].Color, PackColor(byte(3 * i), byte(3 * i + 1), byte(3 * i + 2)));
@@ -277,19 +271,21 @@ TEST_F(PaletteFileTest, SaveThatCannotWriteThrowsAndLeavesNothingBehind) {
 
 TEST_F(PaletteFileTest, CapturePaletteTakesOverTheBitmapsPalette) {
     const Palette imported = DistinctPalette(12);
-    doc.WorkBitmap.setPalette(imported);
+    Bitmap picture = doc.WorkBitmap();
+    picture.setPalette(imported);
+    doc.InstallPicture(std::move(picture), std::vector<std::uint8_t>(doc.Pixels()));
     CapturePalette(doc);
     ExpectPaletteIs(imported);
     for (int i = 0; i < 256; ++i) {
-        EXPECT_EQ(doc.PaletteEntries[i].Red, RedOf(imported[i]));
-        EXPECT_EQ(doc.PaletteEntries[i].Green, GreenOf(imported[i]));
-        EXPECT_EQ(doc.PaletteEntries[i].Blue, BlueOf(imported[i]));
+        EXPECT_EQ(doc.PaletteEntries()[i].Red, RedOf(imported[i]));
+        EXPECT_EQ(doc.PaletteEntries()[i].Green, GreenOf(imported[i]));
+        EXPECT_EQ(doc.PaletteEntries()[i].Blue, BlueOf(imported[i]));
     }
     // The picture keeps its indices when painted in the captured colours.
-    const std::vector<std::uint8_t> indices = doc.Pixels;
-    doc.RenderPixels(doc.Pixels);
-    doc.CapturePixels(doc.Pixels);
-    EXPECT_EQ(doc.Pixels, indices);
+    const std::vector<std::uint8_t> indices = doc.Pixels();
+    doc.RenderPixels(doc.Pixels());
+    doc.CapturePixels();
+    EXPECT_EQ(doc.Pixels(), indices);
 }
 
 TEST(StockPalettes, BothFilesHold256DistinctColours) {
@@ -301,12 +297,12 @@ TEST(StockPalettes, BothFilesHold256DistinctColours) {
         EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Quarn%1.dat").arg(game));
         EXPECT_EQ(QFileInfo(path).size(), 768);
         Entries entries{};
-        ASSERT_TRUE(LoadPaletteFile(doc, path, entries));
+        ASSERT_TRUE(ReadPaletteFile(path, entries));
         const Palette colours = ColorsOf(entries);
         EXPECT_EQ(std::set<PackedColor>(colours.begin(), colours.end()).size(), 256u);
     }
     Entries first{};
-    ASSERT_TRUE(LoadPaletteFile(doc, StockPalettePath(doc, 1), first));
+    ASSERT_TRUE(ReadPaletteFile(StockPalettePath(doc, 1), first));
     EXPECT_EQ(first[0].Color, kBlack);
 }
 

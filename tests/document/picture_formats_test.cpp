@@ -43,17 +43,17 @@ struct DocumentState {
     Palette colors;
 
     static DocumentState Of(const ImageDocument& doc) {
-        return {doc.Pixels,     doc.ImageWidth,     doc.ImageHeight,  doc.WorkBitmap,
-                doc.ViewBitmap, doc.PaletteEntries, doc.PaletteColors};
+        return {doc.Pixels(),   doc.ImageWidth(),     doc.ImageHeight(),  doc.WorkBitmap(),
+                doc.ViewBitmap, doc.PaletteEntries(), doc.PaletteColors()};
     }
     void expectSame(const ImageDocument& doc) const {
-        EXPECT_EQ(doc.Pixels, pixels);
-        EXPECT_EQ(doc.ImageWidth, width);
-        EXPECT_EQ(doc.ImageHeight, height);
-        EXPECT_TRUE(doc.WorkBitmap == work);
+        EXPECT_EQ(doc.Pixels(), pixels);
+        EXPECT_EQ(doc.ImageWidth(), width);
+        EXPECT_EQ(doc.ImageHeight(), height);
+        EXPECT_TRUE(doc.WorkBitmap() == work);
         EXPECT_TRUE(doc.ViewBitmap == view);
-        EXPECT_EQ(doc.PaletteEntries, entries);
-        EXPECT_EQ(doc.PaletteColors, colors);
+        EXPECT_EQ(doc.PaletteEntries(), entries);
+        EXPECT_EQ(doc.PaletteColors(), colors);
     }
 };
 
@@ -108,25 +108,25 @@ TEST(PictureFormatOperations, EachFormatRoundTripsThroughTheDocument) {
             SavePicture(source, dir.path(QString("picture%1").arg(entry.name)), format);
         EXPECT_TRUE(written.endsWith(QString::fromLatin1(entry.extension)));
         EXPECT_TRUE(QFileInfo(written).isFile());
-        EXPECT_TRUE(source.WorkBitmap == original) << "saving changed the document";
+        EXPECT_TRUE(source.WorkBitmap() == original) << "saving changed the document";
 
         ImageDocument loaded;
         ASSERT_NO_THROW(OpenPicture(loaded, written, format));
-        EXPECT_EQ(loaded.ImageWidth, original.width());
-        EXPECT_EQ(loaded.ImageHeight, original.height());
-        ASSERT_TRUE(loaded.WorkBitmap.isIndexed());
-        EXPECT_EQ(loaded.Pixels, PixelsOf(loaded.WorkBitmap));
+        EXPECT_EQ(loaded.ImageWidth(), original.width());
+        EXPECT_EQ(loaded.ImageHeight(), original.height());
+        ASSERT_TRUE(loaded.WorkBitmap().isIndexed());
+        EXPECT_EQ(loaded.Pixels(), PixelsOf(loaded.WorkBitmap()));
         for (std::size_t i = 0; i < 256; ++i) {
-            EXPECT_EQ(loaded.PaletteEntries[i].Color >> 24, 0u);
-            EXPECT_EQ(loaded.PaletteColors[i], loaded.PaletteEntries[i].Color);
-            EXPECT_EQ(loaded.WorkBitmap.palette()[i], loaded.PaletteColors[i]);
+            EXPECT_EQ(loaded.PaletteEntries()[i].Color >> 24, 0u);
+            EXPECT_EQ(loaded.PaletteColors()[i], loaded.PaletteEntries()[i].Color);
+            EXPECT_EQ(loaded.WorkBitmap().palette()[i], loaded.PaletteColors()[i]);
         }
         if (format == PictureFormat::Jpeg) {
-            const std::set<std::uint8_t> used(loaded.Pixels.begin(), loaded.Pixels.end());
+            const std::set<std::uint8_t> used(loaded.Pixels().begin(), loaded.Pixels().end());
             EXPECT_LE(used.size(), 236u);
         } else {
-            ExpectSamePicture(original, loaded.WorkBitmap);
-            EXPECT_EQ(loaded.Pixels, PixelsOf(original));
+            ExpectSamePicture(original, loaded.WorkBitmap());
+            EXPECT_EQ(loaded.Pixels(), PixelsOf(original));
         }
     }
 }
@@ -145,11 +145,11 @@ TEST(PictureFormatOperations, TrueColorPicturesComeInIndexedWithTheirOwnColours)
 
     ImageDocument doc;
     ASSERT_NO_THROW(OpenPicture(doc, path, PictureFormat::Png));
-    ASSERT_TRUE(doc.WorkBitmap.isIndexed());
+    ASSERT_TRUE(doc.WorkBitmap().isIndexed());
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 9; ++x) {
-            EXPECT_EQ(doc.WorkBitmap.colorAt(x, y), colours.colorRow(y)[x]);
-            EXPECT_EQ(doc.PaletteColors[doc.Pixels[static_cast<std::size_t>(y) * 9 + x]],
+            EXPECT_EQ(doc.WorkBitmap().colorAt(x, y), colours.colorRow(y)[x]);
+            EXPECT_EQ(doc.PaletteColors()[doc.Pixels()[static_cast<std::size_t>(y) * 9 + x]],
                       colours.colorRow(y)[x]);
         }
 }

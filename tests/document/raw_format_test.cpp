@@ -100,16 +100,15 @@ TEST_P(RawRoundTrip, SavesEveryByteBackUnchanged) {
 
         RecordingDocument doc;
         if (repeats) {
-            doc.PaletteColors = PaletteWithRepeats();
-            doc.WorkBitmap.setPalette(doc.PaletteColors);
+            doc.InstallPalette(PaletteWithRepeats());
         }
         ASSERT_NO_THROW(LoadRawImage(doc, in));
-        EXPECT_EQ(doc.ImageWidth, c.width);
-        EXPECT_EQ(doc.ImageHeight, c.height);
-        EXPECT_EQ(doc.WorkBitmap.width(), c.width);
-        EXPECT_EQ(doc.WorkBitmap.height(), c.height);
+        EXPECT_EQ(doc.ImageWidth(), c.width);
+        EXPECT_EQ(doc.ImageHeight(), c.height);
+        EXPECT_EQ(doc.WorkBitmap().width(), c.width);
+        EXPECT_EQ(doc.WorkBitmap().height(), c.height);
         EXPECT_EQ(doc.CurrentFile, in);
-        EXPECT_EQ(doc.WorkBitmap.indexRow(c.height - 1)[c.width - 1],
+        EXPECT_EQ(doc.WorkBitmap().indexRow(c.height - 1)[c.width - 1],
                   original[static_cast<std::size_t>(c.width) * c.height - 1]);
 
         const QString written = SaveRawImage(doc, dir.path("out"));
@@ -128,11 +127,10 @@ TEST(RawLoad, ReadingAFileKeepsThePalette) {
     TempDir dir;
     RecordingDocument doc;
     Palette p = PaletteWithRepeats();
-    doc.PaletteColors = p;
-    doc.WorkBitmap.setPalette(p);
+    doc.InstallPalette(p);
     ASSERT_NO_THROW(LoadRawImage(doc, dir.write("a.raw", RandomBytes(64000, 3))));
-    EXPECT_EQ(doc.WorkBitmap.palette(), p);
-    EXPECT_EQ(doc.PaletteColors, p);
+    EXPECT_EQ(doc.WorkBitmap().palette(), p);
+    EXPECT_EQ(doc.PaletteColors(), p);
 }
 
 QString MakeFifo(const QString& path) {
@@ -160,18 +158,18 @@ TEST(RawLoad, RefusedFilesLeaveTheDocumentUntouched) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const auto pixels = doc.Pixels;
-        const Bitmap bitmap = doc.WorkBitmap;
+        const auto pixels = doc.Pixels();
+        const Bitmap bitmap = doc.WorkBitmap();
         const QString message = LoadFailure(doc, c.path);
         ASSERT_FALSE(message.isEmpty());
         if (c.message)
             EXPECT_EQ(message, QString(c.message));
         else
             EXPECT_TRUE(message.contains(QFileInfo(c.path).fileName())) << message.toStdString();
-        EXPECT_EQ(doc.ImageWidth, 160);
-        EXPECT_EQ(doc.ImageHeight, 120);
-        EXPECT_EQ(doc.Pixels, pixels);
-        EXPECT_EQ(doc.WorkBitmap, bitmap);
+        EXPECT_EQ(doc.ImageWidth(), 160);
+        EXPECT_EQ(doc.ImageHeight(), 120);
+        EXPECT_EQ(doc.Pixels(), pixels);
+        EXPECT_EQ(doc.WorkBitmap(), bitmap);
         EXPECT_EQ(doc.CurrentFile, good);
     }
 }
@@ -181,9 +179,11 @@ TEST(RawLoad, KeepsTheTrailingBytesOfA512WidePicture) {
     RecordingDocument doc;
     const auto original = RandomBytes(131884, 5);
     ASSERT_NO_THROW(LoadRawImage(doc, dir.write("wide.kiv", original)));
-    ASSERT_EQ(doc.Pixels.size(), 131884u);
+    ASSERT_EQ(doc.Pixels().size(), 131884u);
     // Edit one pixel: the tail still comes back as it was read.
-    doc.WorkBitmap.indexRow(0)[0] = static_cast<std::uint8_t>(original[0] ^ 0xFF);
+    Bitmap edited = doc.WorkBitmap();
+    edited.indexRow(0)[0] = static_cast<std::uint8_t>(original[0] ^ 0xFF);
+    doc.InstallPicture(std::move(edited), std::vector<std::uint8_t>(doc.Pixels()));
     auto expected = original;
     expected[0] ^= 0xFF;
     EXPECT_EQ(ReadBytes(SaveRawImage(doc, dir.path("wide2.kiv"))), expected);
@@ -191,13 +191,11 @@ TEST(RawLoad, KeepsTheTrailingBytesOfA512WidePicture) {
 
 // A document holding a picture of any size, as an import or New image leaves it.
 void SetPicture(ImageDocument& doc, int width, int height, unsigned seed) {
-    doc.ImageWidth = width;
-    doc.ImageHeight = height;
-    doc.Pixels = RandomBytes(static_cast<std::size_t>(width) * height, seed);
     Bitmap bitmap(width, height);
-    bitmap.setPalette(doc.WorkBitmap.palette());
-    doc.WorkBitmap = bitmap;
-    doc.RenderPixels(doc.Pixels);
+    bitmap.setPalette(doc.WorkBitmap().palette());
+    doc.InstallPicture(std::move(bitmap),
+                       RandomBytes(static_cast<std::size_t>(width) * height, seed));
+    doc.RenderPixels(doc.Pixels());
 }
 
 TEST(RawSave, PicturesOfOtherHeightsFillTheTableSize) {
@@ -206,14 +204,14 @@ TEST(RawSave, PicturesOfOtherHeightsFillTheTableSize) {
         SCOPED_TRACE("320 x 240 keeps its top 200 rows");
         RecordingDocument doc;
         SetPicture(doc, 320, 240, 11);
-        const auto pixels = doc.Pixels;
+        const auto pixels = doc.Pixels();
         const auto bytes = ReadBytes(SaveRawImage(doc, dir.path("tall.raw")));
         ASSERT_EQ(bytes.size(), 64000u);
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), pixels.begin()));
 
         RecordingDocument again;
         ASSERT_NO_THROW(LoadRawImage(again, dir.path("tall.raw")));
-        EXPECT_EQ(again.ImageHeight, 200);
+        EXPECT_EQ(again.ImageHeight(), 200);
     }
     {
         SCOPED_TRACE("256 x 100 is padded to 65536 bytes");
@@ -221,7 +219,7 @@ TEST(RawSave, PicturesOfOtherHeightsFillTheTableSize) {
         SetPicture(doc, 256, 100, 12);
         const auto bytes = ReadBytes(SaveRawImage(doc, dir.path("low.kiv")));
         ASSERT_EQ(bytes.size(), 65536u);
-        EXPECT_TRUE(std::equal(doc.Pixels.begin(), doc.Pixels.end(), bytes.begin()));
+        EXPECT_TRUE(std::equal(doc.Pixels().begin(), doc.Pixels().end(), bytes.begin()));
     }
     {
         SCOPED_TRACE("a new 512-wide picture gets the tail of the file size");
@@ -236,15 +234,16 @@ TEST(RawSave, SavesWhatWasDrawnOnTheBitmap) {
     RecordingDocument doc;
     Palette grey{};
     for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
-    doc.PaletteColors = grey;
-    doc.WorkBitmap.setPalette(grey);
+    doc.InstallPalette(grey);
     SetPicture(doc, 160, 120, 4);
-    auto expected = doc.Pixels;
-    doc.WorkBitmap.indexRow(119)[159] = 42;
+    auto expected = doc.Pixels();
+    doc.WorkCanvas.setPixel(159, 119, grey[42]);
     expected[19199] = 42;
-    doc.WorkBitmap.setFormat(PixelFormat::TrueColor);  // the save brings it back to indices
+    Bitmap trueColour = doc.WorkBitmap();
+    trueColour.setFormat(PixelFormat::TrueColor);  // the save brings it back to indices
+    doc.InstallPicture(std::move(trueColour), std::vector<std::uint8_t>(doc.Pixels()));
     EXPECT_EQ(ReadBytes(SaveRawImage(doc, dir.path("p.kiv"))), expected);
-    EXPECT_EQ(doc.WorkBitmap.format(), PixelFormat::Indexed8);
+    EXPECT_EQ(doc.WorkBitmap().format(), PixelFormat::Indexed8);
 }
 
 TEST(RawSave, RefusesAWidthNotInTheTableAndWritesNothing) {
@@ -291,7 +290,7 @@ TEST(RawSave, ReplacesAnExistingFileWhole) {
     SetPicture(doc, 160, 120, 8);
     const QString target = dir.write("p.kiv", RandomBytes(307200, 2));
     SaveRawImage(doc, target);
-    EXPECT_EQ(ReadBytes(target), doc.Pixels);
+    EXPECT_EQ(ReadBytes(target), doc.Pixels());
 }
 
 }  // namespace

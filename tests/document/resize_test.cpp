@@ -45,29 +45,28 @@ std::uint8_t IndexAt(int x, int y) {
 
 // A document holding a width x height picture of IndexAt under TestPalette, as a load leaves it.
 void LoadPicture(ImageDocument& doc, int width, int height) {
-    doc.PaletteColors = TestPalette();
-    doc.ImageWidth = width;
-    doc.ImageHeight = height;
-    doc.Pixels.resize(static_cast<std::size_t>(width) * height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) doc.Pixels[y * width + x] = IndexAt(x, y);
-    doc.WorkBitmap = Bitmap(width, height);
-    doc.WorkBitmap.setPalette(doc.PaletteColors);
-    doc.RenderPixels(doc.Pixels);
+        for (int x = 0; x < width; ++x) pixels[y * width + x] = IndexAt(x, y);
+    Bitmap bitmap(width, height);
+    bitmap.setPalette(TestPalette());
+    doc.InstallPicture(std::move(bitmap), std::move(pixels));
+    doc.RenderPixels(doc.Pixels());
 }
 
 // After a resize the document describes the picture the user sees: raw save writes it.
 void ExpectDocumentAgrees(const ImageDocument& doc, int width, int height) {
-    EXPECT_EQ(doc.WorkBitmap.format(), PixelFormat::Indexed8);
-    EXPECT_EQ(doc.WorkBitmap.palette(), doc.PaletteColors);
-    ASSERT_EQ(doc.WorkBitmap.width(), width);
-    ASSERT_EQ(doc.WorkBitmap.height(), height);
-    EXPECT_EQ(doc.ImageWidth, width);
-    EXPECT_EQ(doc.ImageHeight, height);
-    ASSERT_EQ(doc.Pixels.size(), static_cast<std::size_t>(width) * height);
+    EXPECT_EQ(doc.WorkBitmap().format(), PixelFormat::Indexed8);
+    EXPECT_EQ(doc.WorkBitmap().palette(), doc.PaletteColors());
+    ASSERT_EQ(doc.WorkBitmap().width(), width);
+    ASSERT_EQ(doc.WorkBitmap().height(), height);
+    EXPECT_EQ(doc.ImageWidth(), width);
+    EXPECT_EQ(doc.ImageHeight(), height);
+    ASSERT_EQ(doc.Pixels().size(), static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            ASSERT_EQ(doc.Pixels[y * width + x], doc.WorkBitmap.indexRow(y)[x]) << x << "," << y;
+            ASSERT_EQ(doc.Pixels()[y * width + x], doc.WorkBitmap().indexRow(y)[x])
+                << x << "," << y;
 }
 
 std::string MessageOf(DocumentResize resize, ImageDocument& doc, int w, int h) {
@@ -188,7 +187,7 @@ TEST(ResizeDocument, NearestHalvesThePictureAndTheDocumentFollowsIt) {
     ASSERT_TRUE(ResizeNearest(doc, 160, 100));
     ExpectDocumentAgrees(doc, 160, 100);
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 160; ++x) ASSERT_EQ(doc.Pixels[y * 160 + x], IndexAt(2 * x, 2 * y));
+        for (int x = 0; x < 160; ++x) ASSERT_EQ(doc.Pixels()[y * 160 + x], IndexAt(2 * x, 2 * y));
 }
 
 TEST(ResizeDocument, TruncatedEnlargesAndTheDocumentFollowsIt) {
@@ -196,22 +195,24 @@ TEST(ResizeDocument, TruncatedEnlargesAndTheDocumentFollowsIt) {
     LoadPicture(doc, 320, 200);
     ASSERT_TRUE(ResizeTruncated(doc, 700, 300));
     ExpectDocumentAgrees(doc, 700, 300);
-    EXPECT_EQ(doc.Pixels[0], IndexAt(0, 0));
-    EXPECT_EQ(doc.Pixels[699], kNearWhite);
-    EXPECT_EQ(doc.Pixels[299 * 700 + 5], kNearWhite);
+    EXPECT_EQ(doc.Pixels()[0], IndexAt(0, 0));
+    EXPECT_EQ(doc.Pixels()[699], kNearWhite);
+    EXPECT_EQ(doc.Pixels()[299 * 700 + 5], kNearWhite);
 }
 
 TEST(ResizeDocument, MovesIndicesEvenUnderRepeatedColours) {
     for (DocumentResize resize : {DocumentResize{ResizeNearest}, DocumentResize{ResizeTruncated}}) {
         ImageDocument doc;
         LoadPicture(doc, 40, 30);
-        doc.PaletteColors[9] = doc.PaletteColors[5];
-        doc.WorkBitmap.setPalette(doc.PaletteColors);
-        doc.Pixels.assign(40 * 30, 9);
-        doc.RenderPixels(doc.Pixels);
+        Palette repeated = doc.PaletteColors();
+        repeated[9] = repeated[5];
+        Bitmap bitmap(40, 30);
+        bitmap.setPalette(repeated);
+        doc.InstallPicture(std::move(bitmap), std::vector<std::uint8_t>(40 * 30, 9));
+        doc.RenderPixels(doc.Pixels());
         ASSERT_TRUE(resize(doc, 80, 60));
-        EXPECT_EQ(doc.Pixels[0], 9);
-        EXPECT_EQ(doc.WorkBitmap.indexRow(58)[78], 9);
+        EXPECT_EQ(doc.Pixels()[0], 9);
+        EXPECT_EQ(doc.WorkBitmap().indexRow(58)[78], 9);
     }
 }
 
@@ -219,13 +220,13 @@ TEST(ResizeDocument, BothSizesZeroChangesNothing) {
     for (DocumentResize resize : {DocumentResize{ResizeNearest}, DocumentResize{ResizeTruncated}}) {
         ImageDocument doc;
         LoadPicture(doc, 32, 20);
-        const Bitmap before = doc.WorkBitmap;
-        const std::vector<std::uint8_t> pixels = doc.Pixels;
+        const Bitmap before = doc.WorkBitmap();
+        const std::vector<std::uint8_t> pixels = doc.Pixels();
         EXPECT_FALSE(resize(doc, 0, 0));
-        EXPECT_EQ(doc.WorkBitmap, before);
-        EXPECT_EQ(doc.Pixels, pixels);
-        EXPECT_EQ(doc.ImageWidth, 32);
-        EXPECT_EQ(doc.ImageHeight, 20);
+        EXPECT_EQ(doc.WorkBitmap(), before);
+        EXPECT_EQ(doc.Pixels(), pixels);
+        EXPECT_EQ(doc.ImageWidth(), 32);
+        EXPECT_EQ(doc.ImageHeight(), 20);
     }
 }
 
@@ -248,18 +249,18 @@ TEST(ResizeDocument, RefusalsLeaveTheDocumentAsItWas) {
     for (const Case& c : cases) {
         ImageDocument doc;
         LoadPicture(doc, c.fromWidth, 20);
-        const Bitmap before = doc.WorkBitmap;
-        const std::vector<std::uint8_t> pixels = doc.Pixels;
+        const Bitmap before = doc.WorkBitmap();
+        const std::vector<std::uint8_t> pixels = doc.Pixels();
         const std::string message = MessageOf(c.resize, doc, c.width, c.height);
         SCOPED_TRACE(message);
         if (*c.message)
             EXPECT_EQ(message.rfind(c.message, 0), 0u);
         else
             EXPECT_NE(message.find("at most 16384 pixels a side"), std::string::npos);
-        EXPECT_EQ(doc.WorkBitmap, before);
-        EXPECT_EQ(doc.Pixels, pixels);
-        EXPECT_EQ(doc.ImageWidth, c.fromWidth);
-        EXPECT_EQ(doc.ImageHeight, 20);
+        EXPECT_EQ(doc.WorkBitmap(), before);
+        EXPECT_EQ(doc.Pixels(), pixels);
+        EXPECT_EQ(doc.ImageWidth(), c.fromWidth);
+        EXPECT_EQ(doc.ImageHeight(), 20);
     }
 }
 
@@ -268,7 +269,7 @@ TEST(ResizeDocument, OneSideZeroLeavesAPictureWithNoPixels) {
     LoadPicture(doc, 32, 20);
     ASSERT_TRUE(ResizeNearest(doc, 0, 50));
     ExpectDocumentAgrees(doc, 0, 50);
-    EXPECT_TRUE(doc.Pixels.empty());
+    EXPECT_TRUE(doc.Pixels().empty());
 
     // Nothing to scale from: "Resize" divides by the width 0 and changes nothing.
     EXPECT_EQ(MessageOf(ResizeNearest, doc, 10, 10), "Floating point division by zero");
@@ -278,7 +279,7 @@ TEST(ResizeDocument, OneSideZeroLeavesAPictureWithNoPixels) {
     // "Resize 2" has nothing to sample: the new picture is white.
     ASSERT_TRUE(ResizeTruncated(doc, 10, 10));
     ExpectDocumentAgrees(doc, 10, 10);
-    for (std::uint8_t index : doc.Pixels) ASSERT_EQ(index, kNearWhite);
+    for (std::uint8_t index : doc.Pixels()) ASSERT_EQ(index, kNearWhite);
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ struct ToolFixture : ::testing::Test {
         doc.ReplacePicture(picture);
         doc.ZoomFactor = 1;
         doc.PresentImage();
-        doc.ImageSaved = 1;
+        doc.MarkSaved();
         doc.ChooseCurrentColor(kDrawIndex);
-        loaded = doc.Pixels;
+        loaded = doc.Pixels();
         machine.hooks.SnapshotPushed = [this] {
             ++pushes;
             undoEnabled = true;
@@ -82,21 +82,21 @@ struct ToolFixture : ::testing::Test {
     void Click(Tool tool, int x, int y) { Drag(tool, {{x, y}}); }
 
     std::uint8_t PixelAt(int x, int y) const {
-        return doc.Pixels[static_cast<std::size_t>(y) * doc.ImageWidth + x];
+        return doc.Pixels()[static_cast<std::size_t>(y) * doc.ImageWidth() + x];
     }
-    std::uint8_t WorkAt(int x, int y) const { return doc.WorkBitmap.indexRow(y)[x]; }
+    std::uint8_t WorkAt(int x, int y) const { return doc.WorkBitmap().indexRow(y)[x]; }
     std::uint8_t LoadedAt(int x, int y) const {
         return loaded[static_cast<std::size_t>(y) * kWidth + x];
     }
     // How many picture pixels of row y, or of column x, hold the drawing colour.
     int DrawnInRow(int y) const {
         int n = 0;
-        for (int x = 0; x < doc.ImageWidth; ++x) n += PixelAt(x, y) == kDrawIndex;
+        for (int x = 0; x < doc.ImageWidth(); ++x) n += PixelAt(x, y) == kDrawIndex;
         return n;
     }
     int DrawnInColumn(int x) const {
         int n = 0;
-        for (int y = 0; y < doc.ImageHeight; ++y) n += PixelAt(x, y) == kDrawIndex;
+        for (int y = 0; y < doc.ImageHeight(); ++y) n += PixelAt(x, y) == kDrawIndex;
         return n;
     }
 };

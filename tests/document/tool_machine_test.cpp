@@ -23,7 +23,7 @@ TEST_F(ToolFixture, APressOutsideTheShownPictureIsIgnored) {
     EXPECT_TRUE(doc.UndoHistory[0].isEmpty()) << "no base snapshot";
     machine.Image1MouseUp(PointerButton::Left, 10, 10);
     EXPECT_EQ(pushes, 0);
-    EXPECT_EQ(doc.Pixels, loaded);
+    EXPECT_EQ(doc.Pixels(), loaded);
 
     machine.Image1MouseDown(PointerButton::Right, width - 1, 10);
     EXPECT_EQ(doc.PressedButton, 2);
@@ -35,9 +35,9 @@ TEST_F(ToolFixture, PickColorAndNoToolRecordNothing) {
         EXPECT_EQ(pushes, 0);
         EXPECT_EQ(doc.UndoTop, 0);
         EXPECT_FALSE(undoEnabled);
-        EXPECT_EQ(doc.ImageSaved, 1);
+        EXPECT_TRUE(doc.ImageSaved());
     }
-    EXPECT_EQ(doc.UndoHistory[0], doc.WorkBitmap) << "the press took the base snapshot";
+    EXPECT_EQ(doc.UndoHistory[0], doc.WorkBitmap()) << "the press took the base snapshot";
 }
 
 TEST_F(ToolFixture, ABrushClickAt4XPaintsAFivePixelDot) {
@@ -47,7 +47,7 @@ TEST_F(ToolFixture, ABrushClickAt4XPaintsAFivePixelDot) {
     Click(Tool::Brush, 100, 100);  // picture (25, 25)
     EXPECT_EQ(pushes, 1);
     EXPECT_EQ(doc.UndoTop, 1);
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(undoEnabled);
     EXPECT_EQ(PixelAt(25, 25), kDrawIndex);
     EXPECT_GE(DrawnInRow(25), 4);
@@ -91,7 +91,7 @@ TEST_F(ToolFixture, AReversedSelectionConfinesTheBrushToNothing) {
     EXPECT_EQ(doc.Selection.X2, 10);
     doc.PenSize = 5;
     Drag(Tool::Brush, {{30, 30}, {40, 35}, {20, 25}});
-    EXPECT_EQ(doc.Pixels, loaded);
+    EXPECT_EQ(doc.Pixels(), loaded);
     EXPECT_EQ(pushes, 1) << "the stroke is still an edit";
 
     Drag(Tool::Line, {{30, 30}, {40, 40}});
@@ -107,7 +107,7 @@ TEST_F(ToolFixture, At10XAfterScrollingTheBrushLandsUnderThePointer) {
     doc.PenSize = 1;
     Click(Tool::Brush, 55, 47);  // picture ((55 + 300) / 10, (47 + 200) / 10)
     EXPECT_EQ(PixelAt(35, 24), kDrawIndex);
-    EXPECT_EQ(std::count(doc.Pixels.begin(), doc.Pixels.end(), kDrawIndex), 1);
+    EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), kDrawIndex), 1);
 
     // A stroke converts the anchor with the offsets of the moment it draws.
     Drag(Tool::Brush, {{105, 47}, {205, 47}});
@@ -162,7 +162,7 @@ TEST_F(ToolFixture, TheReleaseLeavesTheRubberBandUntilTheNextMove) {
 
     machine.Image1MouseMove(80, 60);
     for (int y = 0; y < kHeight; ++y)
-        ASSERT_TRUE(std::equal(doc.WorkBitmap.indexRow(y), doc.WorkBitmap.indexRow(y) + kWidth,
+        ASSERT_TRUE(std::equal(doc.WorkBitmap().indexRow(y), doc.WorkBitmap().indexRow(y) + kWidth,
                                doc.ViewBitmap.indexRow(y)))
             << "row " << y;
 }
@@ -173,7 +173,7 @@ TEST_F(ToolFixture, TheLineRubberBandFollowsThePointerOnTheView) {
     machine.Image1MouseDown(PointerButton::Left, 20, 100);
     machine.Image1MouseMove(200, 100);
     EXPECT_EQ(doc.ViewBitmap.indexRow(100)[150], kDrawIndex);
-    EXPECT_EQ(doc.Pixels, loaded) << "nothing on the picture before the release";
+    EXPECT_EQ(doc.Pixels(), loaded) << "nothing on the picture before the release";
     machine.Image1MouseMove(20, 180);
     EXPECT_NE(doc.ViewBitmap.indexRow(100)[150], kDrawIndex) << "the old band is gone";
     machine.Image1MouseUp(PointerButton::Left, 20, 180);
@@ -184,13 +184,13 @@ TEST_F(ToolFixture, TheLineRubberBandFollowsThePointerOnTheView) {
 TEST_F(ToolFixture, AFillOnItsOwnColourIsStillAnEdit) {
     Click(Tool::Fill, 5, 5);
     EXPECT_EQ(PixelAt(5, 5), kDrawIndex);
-    const std::vector<std::uint8_t> filled = doc.Pixels;
-    doc.ImageSaved = 1;
+    const std::vector<std::uint8_t> filled = doc.Pixels();
+    doc.MarkSaved();
     Click(Tool::Fill, 5, 5);
-    EXPECT_EQ(doc.Pixels, filled);
+    EXPECT_EQ(doc.Pixels(), filled);
     EXPECT_EQ(pushes, 2);
     EXPECT_EQ(doc.UndoTop, 2);
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
 }
 
 TEST_F(ToolFixture, AFillStopsAtAnotherIndexOfTheSameColour) {
@@ -204,11 +204,11 @@ TEST_F(ToolFixture, AFillStopsAtAnotherIndexOfTheSameColour) {
     doc.PresentImage();
     Click(Tool::Fill, 10, 10);
     for (int y = 0; y < kHeight; ++y) {
-        ASSERT_EQ(std::count(doc.Pixels.begin() + y * kWidth, doc.Pixels.begin() + y * kWidth + 100,
-                             kDrawIndex),
+        ASSERT_EQ(std::count(doc.Pixels().begin() + y * kWidth,
+                             doc.Pixels().begin() + y * kWidth + 100, kDrawIndex),
                   100);
-        ASSERT_EQ(std::count(doc.Pixels.begin() + y * kWidth + 100,
-                             doc.Pixels.begin() + (y + 1) * kWidth, 6),
+        ASSERT_EQ(std::count(doc.Pixels().begin() + y * kWidth + 100,
+                             doc.Pixels().begin() + (y + 1) * kWidth, 6),
                   kWidth - 100);
     }
 }
@@ -221,7 +221,7 @@ TEST_F(ToolFixture, PickColorReadsTheViewAndTheOutline) {
     EXPECT_EQ(doc.WorkCanvas.pen().color, doc.CurrentColor);
 
     Drag(Tool::Select, {{21, 20}, {60, 60}});
-    const int black = doc.WorkBitmap.nearestIndex(kBlack);
+    const int black = doc.WorkBitmap().nearestIndex(kBlack);
     ASSERT_EQ(doc.ViewBitmap.indexRow(20)[21], black) << "the outline passes here";
     ASSERT_NE(PatternAt(21, 20), black);
     Click(Tool::PickColor, 21, 20);
@@ -235,16 +235,16 @@ TEST_F(ToolFixture, SelectKeepsDragOrderAndShiftsOnlyAtTheTop) {
     doc.ZoomFactor = 2;
     doc.PresentImage();
     Drag(Tool::Select, {{101, 81}, {30, 41}, {21, 11}});
-    EXPECT_EQ(doc.HasSelection, 1);
+    EXPECT_TRUE(doc.HasSelection);
     EXPECT_EQ(doc.Selection.X1, 50);
     EXPECT_EQ(doc.Selection.Y1, 40);
     EXPECT_EQ(doc.Selection.X2, 10);
     EXPECT_EQ(doc.Selection.Y2, 5);
     EXPECT_EQ(doc.AnchorX, 101) << "the anchor keeps the press point";
     EXPECT_EQ(doc.UndoTop, 0);
-    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_TRUE(doc.ImageSaved());
     EXPECT_EQ(pushes, 0);
-    EXPECT_EQ(doc.Pixels, loaded);
+    EXPECT_EQ(doc.Pixels(), loaded);
 }
 
 struct DeleteCase {
@@ -270,10 +270,10 @@ TEST_P(DeleteTable, ClearsTheRectangleBetweenTheCorners) {
             const bool inside = x >= 10 && x < 50 && y >= 10 && y < 50;
             ASSERT_EQ(PixelAt(x, y), inside ? 177 : LoadedAt(x, y)) << x << ", " << y;
         }
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
     EXPECT_EQ(doc.UndoTop, 0);
     EXPECT_EQ(pushes, 0);
-    EXPECT_EQ(doc.HasSelection, 1);
+    EXPECT_TRUE(doc.HasSelection);
     EXPECT_EQ(doc.ViewBitmap.indexRow(30)[30], 177) << "the view shows the cleared rectangle";
 }
 
@@ -285,16 +285,16 @@ TEST_F(ToolFixture, DeleteThatClearsNoPixelLeavesThePictureSaved) {
 
     Drag(Tool::Select, {{30, 30}, {30, 30}});
     EXPECT_TRUE(machine.DeleteKeyDown());
-    EXPECT_EQ(doc.Pixels, loaded);
-    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_EQ(doc.Pixels(), loaded);
+    EXPECT_TRUE(doc.ImageSaved());
 
     // After Close image there is no picture on show to change.
     Drag(Tool::Select, {{10, 10}, {50, 50}});
-    doc.WorkBitmap = Bitmap();
+    doc.ClosePicture();
     doc.PresentImage();
     EXPECT_TRUE(machine.DeleteKeyDown());
-    EXPECT_EQ(doc.ImageSaved, 1);
-    EXPECT_EQ(doc.Pixels, loaded);
+    EXPECT_TRUE(doc.ImageSaved());
+    EXPECT_EQ(doc.Pixels(), loaded);
 }
 
 // Every edit, saved as a raw file, changes only the bytes of the pixels it drew: all others stay
@@ -337,9 +337,9 @@ TEST_P(EditTable, ChangesOnlyThePixelsItDrew) {
     }
 
     // The raw file's bytes, made from Pixels as Save image writes them.
-    ASSERT_EQ(doc.Pixels.size(), static_cast<std::size_t>(SizeForWidth(kWidth)));
-    const std::vector<std::uint8_t> saved(doc.Pixels.begin(),
-                                          doc.Pixels.begin() + SizeForWidth(kWidth));
+    ASSERT_EQ(doc.Pixels().size(), static_cast<std::size_t>(SizeForWidth(kWidth)));
+    const std::vector<std::uint8_t> saved(doc.Pixels().begin(),
+                                          doc.Pixels().begin() + SizeForWidth(kWidth));
     int changed = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
@@ -371,15 +371,15 @@ TEST_F(ToolFixture, AToolChosenMidStrokeDoesNotTakeItOver) {
     machine.Image1MouseMove(40, 40);
     machine.Image1MouseUp(PointerButton::Right, 40, 40);
     EXPECT_EQ(pushes, 1);
-    EXPECT_EQ(doc.HasSelection, 0);
+    EXPECT_FALSE(doc.HasSelection);
     EXPECT_EQ(PixelAt(5, 5), kDrawIndex);
-    EXPECT_EQ(doc.Pixels,
-              std::vector<std::uint8_t>(doc.WorkBitmap.indexRow(0),
-                                        doc.WorkBitmap.indexRow(0) + doc.Pixels.size()));
+    EXPECT_EQ(doc.Pixels(),
+              std::vector<std::uint8_t>(doc.WorkBitmap().indexRow(0),
+                                        doc.WorkBitmap().indexRow(0) + doc.Pixels().size()));
 
     // The next press belongs to the tool now down.
     Drag(Tool::Select, {{10, 10}, {20, 20}});
-    EXPECT_EQ(doc.HasSelection, 1);
+    EXPECT_TRUE(doc.HasSelection);
 }
 
 // A press while a stroke is under way (its release went to a dialog, or a second button was
@@ -393,15 +393,15 @@ TEST_F(ToolFixture, APressDuringAStrokeKeepsWhatItPainted) {
     machine.Image1MouseUp(PointerButton::Left, 20, 20);
     EXPECT_EQ(pushes, 1);
     EXPECT_EQ(PixelAt(5, 5), kDrawIndex);
-    EXPECT_EQ(doc.HasSelection, 1);
+    EXPECT_TRUE(doc.HasSelection);
 
     machine.CurrentTool = Tool::Rectangle;
     machine.Image1MouseDown(PointerButton::Left, 30, 30);
     machine.Image1MouseMove(60, 60);
-    const auto before = doc.Pixels;
+    const auto before = doc.Pixels();
     machine.CurrentTool = Tool::Brush;
-    doc.PenSize = 5;       // as the Brush button sets it
-    doc.HasSelection = 0;  // the selection would confine the brush
+    doc.PenSize = 5;           // as the Brush button sets it
+    doc.HasSelection = false;  // the selection would confine the brush
     machine.Image1MouseDown(PointerButton::Right, 100, 100);
     machine.Image1MouseUp(PointerButton::Right, 100, 100);
     EXPECT_EQ(pushes, 2);  // the brush dab alone

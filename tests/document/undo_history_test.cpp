@@ -1,6 +1,7 @@
 // The snapshot history driven through the tool machine as the window drives it: strokes, Undo,
 // Redo, Select, Delete and palette changes, with the Edit menu kept from the results.
 
+#include <functional>
 #include <set>
 
 #include "tool_fixture.h"
@@ -16,22 +17,22 @@ struct UndoFixture : ToolFixture {
     void SetUp() override {
         ToolFixture::SetUp();
         doc.PenSize = 5;
-        states.push_back(doc.Pixels);
+        states.push_back(doc.Pixels());
     }
     // Stroke k: a dab of its own colour at its own place.
     void Stroke() {
         const int k = static_cast<int>(states.size());
         doc.ChooseCurrentColor(150 + k);
         Click(Tool::Brush, 10 + 12 * k, 20 + (k % 3) * 10);
-        ASSERT_NE(doc.Pixels, states.back()) << "stroke " << k << " drew nothing";
-        states.push_back(doc.Pixels);
+        ASSERT_NE(doc.Pixels(), states.back()) << "stroke " << k << " drew nothing";
+        states.push_back(doc.Pixels());
     }
     void ExpectPictureIs(int state) {
-        ASSERT_EQ(doc.Pixels, states[static_cast<std::size_t>(state)])
+        ASSERT_EQ(doc.Pixels(), states[static_cast<std::size_t>(state)])
             << "expected state " << state;
-        std::vector<std::uint8_t> shown(doc.Pixels.size());
-        doc.CopyIndicesTo(shown);
-        EXPECT_EQ(shown, doc.Pixels) << "WorkBitmap and Pixels disagree";
+        std::vector<std::uint8_t> shown(doc.Pixels().size());
+        doc.CapturePixels(shown);
+        EXPECT_EQ(shown, doc.Pixels()) << "WorkBitmap and Pixels disagree";
     }
 };
 
@@ -67,7 +68,7 @@ TEST_P(HistoryTable, StrokesUndosAndRedos) {
     EXPECT_EQ(redoEnabled, c.redoOn);
     EXPECT_LE(doc.UndoTop, doc.UndoNewest);
     EXPECT_LE(doc.UndoNewest, 11);
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
 }
 
 INSTANTIATE_TEST_SUITE_P(Undo, HistoryTable, ::testing::ValuesIn(kHistoryCases),
@@ -110,22 +111,22 @@ TEST_F(UndoFixture, ASelectDragAtTheTopShiftsTheHistory) {
 }
 
 TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
-    const Palette before = doc.PaletteColors;
+    const Palette before = doc.PaletteColors();
     Stroke();
     Stroke();
     // A palette command between edits: install another palette and paint the picture with it.
     Palette other{};
     for (int i = 0; i < 256; ++i) other[i] = PackColor(255 - i, i / 2, 40);
     doc.InstallPalette(other);
-    doc.RenderPixels(doc.Pixels);
+    doc.RenderPixels(doc.Pixels());
     int panelRepaints = 0;
     doc.PalettePanelRepaint = [&] { ++panelRepaints; };
 
     Undo();
     ExpectPictureIs(1);
-    EXPECT_EQ(doc.PaletteColors, before);
-    EXPECT_EQ(doc.WorkBitmap.palette(), before);
-    EXPECT_EQ(doc.PaletteEntries[7].Color, before[7]);
+    EXPECT_EQ(doc.PaletteColors(), before);
+    EXPECT_EQ(doc.WorkBitmap().palette(), before);
+    EXPECT_EQ(doc.PaletteEntries()[7].Color, before[7]);
     EXPECT_EQ(panelRepaints, 1);
     // The current colour is applied to both canvases again.
     EXPECT_EQ(doc.WorkCanvas.pen().color, doc.CurrentColor);
@@ -137,7 +138,7 @@ TEST_F(UndoFixture, DeleteAfterTwoStrokesIsUndoneWithTheSecondStroke) {
     Drag(Tool::Select, {{0, 0}, {60, 60}});
     Stroke();
     ASSERT_TRUE(machine.DeleteKeyDown());
-    ASSERT_EQ(PixelAt(30, 30), doc.WorkBitmap.nearestIndex(doc.BackgroundColor));
+    ASSERT_EQ(PixelAt(30, 30), doc.WorkBitmap().nearestIndex(doc.BackgroundColor));
     EXPECT_EQ(doc.UndoTop, 2) << "Delete records no step";
     Undo();
     ExpectPictureIs(1);
@@ -145,14 +146,14 @@ TEST_F(UndoFixture, DeleteAfterTwoStrokesIsUndoneWithTheSecondStroke) {
 
 TEST_F(UndoFixture, RestoresMarkThePictureUnsavedOnlyWhenTheyRestore) {
     Stroke();
-    doc.ImageSaved = 1;  // saved after the stroke
+    doc.MarkSaved();  // saved after the stroke
     Redo();
-    EXPECT_EQ(doc.ImageSaved, 1) << "nothing to redo";
+    EXPECT_TRUE(doc.ImageSaved()) << "nothing to redo";
     Undo();
-    EXPECT_EQ(doc.ImageSaved, 0);
-    doc.ImageSaved = 1;
+    EXPECT_FALSE(doc.ImageSaved());
+    doc.MarkSaved();
     Redo();
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
     ExpectPictureIs(1);
 }
 
@@ -168,9 +169,9 @@ TEST_F(UndoFixture, ASnapshotOfAnotherSizeBringsItsSizeBack) {
     doc.PresentImage();
 
     Undo();
-    EXPECT_EQ(doc.ImageWidth, kWidth);
-    EXPECT_EQ(doc.ImageHeight, kHeight);
-    EXPECT_EQ(doc.WorkBitmap.width(), kWidth);
+    EXPECT_EQ(doc.ImageWidth(), kWidth);
+    EXPECT_EQ(doc.ImageHeight(), kHeight);
+    EXPECT_EQ(doc.WorkBitmap().width(), kWidth);
     ExpectPictureIs(1);
     Redo();
     ExpectPictureIs(2);
@@ -181,13 +182,15 @@ TEST_F(UndoFixture, ASnapshotOfAnotherSizeBringsItsSizeBack) {
     doc.ReplacePicture(large);
     Undo();
     ExpectPictureIs(1);
-    EXPECT_EQ(doc.Pixels.size(), static_cast<std::size_t>(kWidth) * kHeight);
+    EXPECT_EQ(doc.Pixels().size(), static_cast<std::size_t>(kWidth) * kHeight);
 }
 
 TEST_F(UndoFixture, SnapshotsAreIndexedEvenOfATrueColourPicture) {
     Stroke();
-    const std::vector<std::uint8_t> indices = doc.Pixels;
-    doc.WorkBitmap.setFormat(PixelFormat::TrueColor);
+    const std::vector<std::uint8_t> indices = doc.Pixels();
+    Bitmap trueColour = doc.WorkBitmap();
+    trueColour.setFormat(PixelFormat::TrueColor);
+    doc.InstallPicture(std::move(trueColour), std::vector<std::uint8_t>(indices));
     PushSnapshot(doc);
     const Bitmap& slot = doc.UndoHistory[static_cast<std::size_t>(doc.UndoTop)];
     ASSERT_TRUE(slot.isIndexed());
@@ -221,8 +224,45 @@ TEST_F(UndoFixture, ResetMakesTheNextPressTakeANewBase) {
     doc.ChooseCurrentColor(0);
     Click(Tool::PickColor, 3, 3);
     EXPECT_EQ(doc.UndoNewest, 0);
-    EXPECT_EQ(doc.UndoHistory[0], doc.WorkBitmap);
+    EXPECT_EQ(doc.UndoHistory[0], doc.WorkBitmap());
     EXPECT_FALSE(RedoSnapshot(doc).restored);
 }
 
 }  // namespace
+
+// What the document counts as a change since the last load, creation or save: each stroke, undo,
+// redo and palette change is one; saving clears it; a step that restores nothing is none.
+TEST_F(UndoFixture, EveryEditCountsAsAnUnsavedChangeAndSavingClearsIt) {
+    EXPECT_FALSE(doc.HasUnsavedChanges()) << "as loaded";
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool changes;
+    } steps[] = {
+        {"stroke", [this] { Stroke(); }, true},
+        {"undo", [this] { Undo(); }, true},
+        {"undo with nothing left", [this] { Undo(); }, false},
+        {"redo", [this] { Redo(); }, true},
+        {"redo with nothing left", [this] { Redo(); }, false},
+        {"palette change", [this] { doc.InstallPalette(Palette{}); }, true},
+        {"picture replaced", [this] { doc.ReplacePicture(doc.UndoHistory[0]); }, true},
+        {"Delete",
+         [this] {
+             Drag(Tool::Select, {{5, 5}, {30, 30}});
+             ASSERT_TRUE(machine.DeleteKeyDown());
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        doc.MarkSaved();
+        ASSERT_FALSE(doc.HasUnsavedChanges());
+        const auto before = doc.EditGeneration();
+        step.run();
+        EXPECT_EQ(doc.HasUnsavedChanges(), step.changes);
+        EXPECT_EQ(doc.EditGeneration() != before, step.changes);
+    }
+    doc.MarkSaved();
+    EXPECT_FALSE(doc.HasUnsavedChanges());
+    EXPECT_TRUE(doc.ImageSaved());
+}

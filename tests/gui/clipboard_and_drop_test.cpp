@@ -59,7 +59,7 @@ protected:
 
 TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     PutRandomPicture(TwoColourPalette(), 160, 120, 21);
-    const std::vector<std::uint8_t> copied = doc.Pixels;
+    const std::vector<std::uint8_t> copied = doc.Pixels();
     window->CopyImage1->trigger();
 
     // Other programs are offered a standard 8-bit image with the palette as its colour table.
@@ -74,21 +74,22 @@ TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
     doc.UndoTop = 2;
     doc.UndoNewest = 5;
-    doc.ImageSaved = 0;
+    doc.MarkEdited();
     window->PasteImage1->trigger();
 
-    EXPECT_EQ(doc.ImageWidth, 160);
-    EXPECT_EQ(doc.ImageHeight, 120);
-    EXPECT_EQ(doc.Pixels, copied);
-    EXPECT_EQ(doc.PaletteColors, TwoColourPalette());
-    EXPECT_EQ(doc.WorkBitmap.palette(), TwoColourPalette());
+    EXPECT_EQ(doc.ImageWidth(), 160);
+    EXPECT_EQ(doc.ImageHeight(), 120);
+    EXPECT_EQ(doc.Pixels(), copied);
+    EXPECT_EQ(doc.PaletteColors(), TwoColourPalette());
+    EXPECT_EQ(doc.WorkBitmap().palette(), TwoColourPalette());
     EXPECT_EQ(doc.ViewBitmap.width(), 160);
-    EXPECT_EQ(doc.CurrentColor, doc.PaletteColors[static_cast<std::size_t>(doc.CurrentColorIndex)]);
+    EXPECT_EQ(doc.CurrentColor,
+              doc.PaletteColors()[static_cast<std::size_t>(doc.CurrentColorIndex)]);
     // No history after a paste; Undo and Redo keep their state, the saved flag too.
     EXPECT_EQ(doc.UndoTop, 0);
     EXPECT_EQ(doc.UndoNewest, 0);
     EXPECT_TRUE(window->Undo1->isEnabled());
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
 }
 
 TEST_F(ClipboardAndDropTest, ATrueColourImageFromAnotherProgramComesInWithItsColours) {
@@ -99,13 +100,13 @@ TEST_F(ClipboardAndDropTest, ATrueColourImageFromAnotherProgramComesInWithItsCol
         for (int x = 0; x < 40; ++x) image.setPixel(x, y, shades[(x / 5 + y) % 3]);
     QGuiApplication::clipboard()->setImage(image);
     window->PasteImage1->trigger();
-    ASSERT_EQ(doc.ImageWidth, 40);
-    ASSERT_EQ(doc.ImageHeight, 30);
-    ASSERT_TRUE(doc.WorkBitmap.isIndexed());
+    ASSERT_EQ(doc.ImageWidth(), 40);
+    ASSERT_EQ(doc.ImageHeight(), 30);
+    ASSERT_TRUE(doc.WorkBitmap().isIndexed());
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
             const QRgb c = shades[(x / 5 + y) % 3];
-            ASSERT_EQ(doc.PaletteColors[doc.Pixels[static_cast<std::size_t>(y) * 40 + x]],
+            ASSERT_EQ(doc.PaletteColors()[doc.Pixels()[static_cast<std::size_t>(y) * 40 + x]],
                       PackColor(qRed(c), qGreen(c), qBlue(c)));
         }
 }
@@ -114,8 +115,8 @@ TEST_F(ClipboardAndDropTest, ATrueColourImageFromAnotherProgramComesInWithItsCol
 TEST_F(ClipboardAndDropTest, PasteRefusesWhatItCannotTakeAndChangesNothing) {
     PutRandomPicture(DistinctPalette(), 160, 120, 3);
     doc.UndoTop = 2;
-    const auto pixels = doc.Pixels;
-    const Bitmap work = doc.WorkBitmap;
+    const auto pixels = doc.Pixels();
+    const Bitmap work = doc.WorkBitmap();
 
     QGuiApplication::clipboard()->setText(QStringLiteral("not a picture"));
     prompts.expectMessage(QStringLiteral("Unknown Clipboard format"));
@@ -134,8 +135,8 @@ TEST_F(ClipboardAndDropTest, PasteRefusesWhatItCannotTakeAndChangesNothing) {
     prompts.expectMessageContaining(QStringLiteral("at most"));
     window->PasteImage1->trigger();
 
-    EXPECT_EQ(doc.Pixels, pixels);
-    EXPECT_TRUE(doc.WorkBitmap == work);
+    EXPECT_EQ(doc.Pixels(), pixels);
+    EXPECT_TRUE(doc.WorkBitmap() == work);
     EXPECT_EQ(doc.UndoTop, 2);
 }
 
@@ -184,7 +185,7 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
         doc.CurrentFile = "before";
         const QString path = dir.write(c.name, c.bytes);
         ASSERT_GT(path.size(), 0);
-        const auto pixels = doc.Pixels;
+        const auto pixels = doc.Pixels();
         const bool savePalette = window->Savepalette1->isEnabled();
 
         if (c.outcome == Outcome::Message) {
@@ -197,24 +198,24 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
 
         switch (c.outcome) {
             case Outcome::Loaded:
-                EXPECT_EQ(doc.ImageWidth, c.width);
-                EXPECT_EQ(doc.WorkBitmap.width(), c.width);
+                EXPECT_EQ(doc.ImageWidth(), c.width);
+                EXPECT_EQ(doc.WorkBitmap().width(), c.width);
                 EXPECT_EQ(doc.CurrentFile, path);
                 EXPECT_TRUE(window->Image1->isVisible());
                 EXPECT_TRUE(window->Saveas1->isEnabled());
                 EXPECT_TRUE(window->PasteImage1->isEnabled());
                 EXPECT_EQ(doc.UndoTop, 0);
-                EXPECT_EQ(doc.ImageSaved, 1);
+                EXPECT_TRUE(doc.ImageSaved());
                 break;
             case Outcome::Palette:
-                EXPECT_EQ(doc.PaletteColors, TwoColourPalette());
-                EXPECT_EQ(doc.Pixels, pixels);
+                EXPECT_EQ(doc.PaletteColors(), TwoColourPalette());
+                EXPECT_EQ(doc.Pixels(), pixels);
                 EXPECT_EQ(window->Savepalette1->isEnabled(), savePalette);
                 EXPECT_FALSE(window->Image1->isVisible());
                 break;
             case Outcome::Message:
-                EXPECT_EQ(doc.Pixels, pixels);
-                EXPECT_EQ(doc.PaletteColors, DistinctPalette());
+                EXPECT_EQ(doc.Pixels(), pixels);
+                EXPECT_EQ(doc.PaletteColors(), DistinctPalette());
                 EXPECT_EQ(doc.CurrentFile, "before");
                 EXPECT_FALSE(window->Image1->isVisible());
                 EXPECT_FALSE(window->Saveas1->isEnabled());
@@ -226,10 +227,10 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
 
 TEST_F(ClipboardAndDropTest, TwoFilesAtOnceAreRefused) {
     PutRandomPicture(DistinctPalette(), 160, 120, 4);
-    const auto pixels = doc.Pixels;
+    const auto pixels = doc.Pixels();
     const QString a = dir.write("a.kiv", RandomBytes(19200, 1));
     const QString b = dir.write("b.kiv", RandomBytes(19200, 2));
     prompts.expectMessage(QStringLiteral("Only one file"));
     Drop({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
-    EXPECT_EQ(doc.Pixels, pixels);
+    EXPECT_EQ(doc.Pixels(), pixels);
 }

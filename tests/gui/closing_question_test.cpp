@@ -25,7 +25,7 @@ TEST_F(MainWindowTest, ACancelledSaveImageMakesTheNextCloseAsk) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
     prompts.expectSaveCancel();
     window->Saveas1->trigger();
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
     prompts.expectClosingQuestion(Answer::No);
     window->Exit1->trigger();
     EXPECT_FALSE(window->isVisible());
@@ -35,9 +35,9 @@ TEST_F(MainWindowTest, AnEditAsksEvenAfterACompletedSave) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
     // What a tool stroke that records a snapshot leaves behind.
     window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
-    doc.ImageSaved = 0;
+    doc.MarkEdited();
     SaveThroughMenu(dir.path("saved.kiv"));
-    ASSERT_EQ(doc.ImageSaved, 1);
+    ASSERT_TRUE(doc.ImageSaved());
     prompts.expectClosingQuestion(Answer::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
@@ -77,10 +77,10 @@ TEST_P(ClosingQuestionTest, AnswerDecidesWhetherTheWindowCloses) {
             window->Saveas1->trigger();
             break;
         case Unsaved::EnabledUndo:
-            window->Undo1->setEnabled(true);
+            SetMenuItem(*window, &MenuState::Undo, true);
             break;
         case Unsaved::EnabledRedo:
-            window->Redo1->setEnabled(true);
+            SetMenuItem(*window, &MenuState::Redo, true);
             break;
     }
 
@@ -97,7 +97,7 @@ TEST_P(ClosingQuestionTest, AnswerDecidesWhetherTheWindowCloses) {
     const bool closed = window->close();
     EXPECT_EQ(closed, !c.staysOpen);
     EXPECT_EQ(window->isVisible(), c.staysOpen);
-    EXPECT_EQ(doc.ImageSaved, c.imageSavedAfter);
+    EXPECT_EQ(doc.ImageSaved(), c.imageSavedAfter);
     if (c.answer == Answer::Yes && closed) {
         EXPECT_EQ(ReadBytes(savePath), original);
     }

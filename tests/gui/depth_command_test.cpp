@@ -26,7 +26,7 @@ protected:
     void LoadPicture() {
         InstallGreyPalette();
         LoadThroughMenu(WriteRawFile(QStringLiteral("start.kiv"), 19200, 11));
-        original = doc.Pixels;
+        original = doc.Pixels();
     }
     // The indices the picture holds after a reduction with depth n of the original.
     std::vector<std::uint8_t> ReducedOriginal(int n) const {
@@ -34,7 +34,7 @@ protected:
         for (auto& index : out) index = static_cast<std::uint8_t>(ReducedByte(index, n));
         return out;
     }
-    std::vector<std::uint8_t> BitmapIndices() const { return IndicesOf(doc.WorkBitmap); }
+    std::vector<std::uint8_t> BitmapIndices() const { return IndicesOf(doc.WorkBitmap()); }
     QComboBox* List() const { return window->Form1->ComboBox1; }
 
     std::vector<std::uint8_t> original;
@@ -63,9 +63,9 @@ TEST_F(DepthCommandTest, FirstUseAndCancelFollowTheSavedDepth) {
             for (auto& index : expected)
                 index = static_cast<std::uint8_t>(ReducedByte(index, s.reducedWith));
         }
-        EXPECT_EQ(doc.Pixels, expected);
+        EXPECT_EQ(doc.Pixels(), expected);
         EXPECT_EQ(BitmapIndices(), expected);
-        EXPECT_EQ(doc.ImageSaved, s.reducedWith == 0 && expected == original ? 1 : 0);
+        EXPECT_EQ(doc.ImageSaved(), s.reducedWith == 0 && expected == original ? 1 : 0);
     }
     EXPECT_EQ(List()->currentText(), "2");
 }
@@ -78,9 +78,9 @@ TEST_F(DepthCommandTest, TheCloseBoxKeepsTheChoiceAndEscapeCancelsIt) {
         dialog->close();  // the title bar's close box
     });
     EXPECT_EQ(window->Form1->NewDepth, 4);
-    EXPECT_EQ(doc.Pixels, ReducedOriginal(4));
+    EXPECT_EQ(doc.Pixels(), ReducedOriginal(4));
 
-    const auto afterFour = doc.Pixels;
+    const auto afterFour = doc.Pixels();
     RunWithDialog(window->ChangeDepth, [](QWidget* dialog) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         list->setCurrentIndex(list->findText("1"));
@@ -88,7 +88,7 @@ TEST_F(DepthCommandTest, TheCloseBoxKeepsTheChoiceAndEscapeCancelsIt) {
     });
     // Escape put back 4; depth 4 again leaves its own output as it is.
     EXPECT_EQ(window->Form1->NewDepth, 4);
-    EXPECT_EQ(doc.Pixels, afterFour);
+    EXPECT_EQ(doc.Pixels(), afterFour);
 }
 
 TEST_F(DepthCommandTest, TypedTextThatNamesNoItemLeavesTheDepth) {
@@ -127,7 +127,7 @@ TEST_F(DepthCommandTest, LoadPaletteAfterADepthChangeShowsTheChangedPicture) {
     LoadPicture();
     RunDepth(window->ChangeDepth, QStringLiteral("2"), "Button1");
     const std::vector<std::uint8_t> reduced = ReducedOriginal(2);
-    ASSERT_EQ(doc.Pixels, reduced);
+    ASSERT_EQ(doc.Pixels(), reduced);
 
     // A palette of other colours: the picture is painted again from the index buffer.
     Palette inverse{};
@@ -146,7 +146,7 @@ TEST_F(DepthCommandTest, TheDialogStartsWithNothingChosenAndNoPictureMeansNoDial
     for (int i = 0; i < 8; ++i) EXPECT_EQ(List()->itemText(i), QString::number(i + 1));
 
     NoModalWindow guard;
-    window->ChangeDepth->setEnabled(true);
+    SetMenuItem(*window, &MenuState::ChangeDepth, true);
     window->ChangeDepth->trigger();
     EXPECT_EQ(window->Form1->NewDepth, 0);
 }

@@ -31,16 +31,16 @@ struct Snapshot {
     bool viewShown;
 
     static Snapshot Of(const ImageDocument& doc, const Tfrm_Main& window) {
-        return {doc.Pixels,     doc.ImageWidth, doc.ImageHeight, doc.WorkBitmap,
-                doc.ViewBitmap, doc.ImageSaved, doc.CurrentFile, window.Image1->isVisible()};
+        return {doc.Pixels(),   doc.ImageWidth(), doc.ImageHeight(), doc.WorkBitmap(),
+                doc.ViewBitmap, doc.ImageSaved(), doc.CurrentFile,   window.Image1->isVisible()};
     }
     void expectSame(const ImageDocument& doc, const Tfrm_Main& window) const {
-        EXPECT_EQ(doc.Pixels, pixels);
-        EXPECT_EQ(doc.ImageWidth, width);
-        EXPECT_EQ(doc.ImageHeight, height);
-        EXPECT_TRUE(doc.WorkBitmap == work);
+        EXPECT_EQ(doc.Pixels(), pixels);
+        EXPECT_EQ(doc.ImageWidth(), width);
+        EXPECT_EQ(doc.ImageHeight(), height);
+        EXPECT_TRUE(doc.WorkBitmap() == work);
         EXPECT_TRUE(doc.ViewBitmap == view);
-        EXPECT_EQ(doc.ImageSaved, imageSaved);
+        EXPECT_EQ(doc.ImageSaved(), imageSaved);
         EXPECT_EQ(doc.CurrentFile, currentFile);
         EXPECT_EQ(window.Image1->isVisible(), viewShown);
     }
@@ -55,19 +55,19 @@ TEST_F(MainWindowTest, EachRawSizeLoadsAndSavesBackByteExact) {
         const auto original = RandomBytes(size.fileBytes, static_cast<unsigned>(size.width));
         const QString source = dir.write(QString("in%1.kiv").arg(size.width), original);
         LoadThroughMenu(source);
-        EXPECT_EQ(doc.ImageWidth, size.width);
-        EXPECT_EQ(doc.ImageHeight, size.height);
-        EXPECT_EQ(doc.WorkBitmap.width(), size.width);
-        EXPECT_EQ(doc.WorkBitmap.height(), size.height);
+        EXPECT_EQ(doc.ImageWidth(), size.width);
+        EXPECT_EQ(doc.ImageHeight(), size.height);
+        EXPECT_EQ(doc.WorkBitmap().width(), size.width);
+        EXPECT_EQ(doc.WorkBitmap().height(), size.height);
         EXPECT_TRUE(window->Image1->isVisible());
-        EXPECT_EQ(doc.ImageSaved, 1);
+        EXPECT_TRUE(doc.ImageSaved());
         EXPECT_EQ(doc.UndoTop, 0);
         EXPECT_EQ(doc.WorkCanvas.pen().color, doc.CurrentColor);
         EXPECT_EQ(doc.WorkCanvas.brush().color, doc.CurrentColor);
 
         const QString target = dir.path(QString("out%1.raw").arg(size.width));
         SaveThroughMenu(target);
-        EXPECT_EQ(doc.ImageSaved, 1);
+        EXPECT_TRUE(doc.ImageSaved());
         EXPECT_EQ(ReadBytes(target), original);
     }
 }
@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, RefusedOrCancelledLoadChangesNothing) {
     LoadThroughMenu(WriteRawFile("good.kiv", 65536));
     prompts.expectSaveCancel();  // leaves ImageSaved 0, which a failed load must keep
     window->Saveas1->trigger();
-    ASSERT_EQ(doc.ImageSaved, 0);
+    ASSERT_FALSE(doc.ImageSaved());
     const Snapshot before = Snapshot::Of(doc, *window);
 
     prompts.expectOpen(WriteRawFile("short.kiv", 131072), 1);
@@ -166,32 +166,32 @@ TEST_F(MainWindowTest, SavingATallerPictureSaysHowManyRowsAreCutFirst) {
 
     for (Prompts::Answer refusal : {Prompts::Answer::No, Prompts::Answer::Cancel}) {
         SCOPED_TRACE(ToString(refusal));
-        doc.ImageSaved = 1;
+        doc.MarkSaved();
         prompts.expectSave(target, 1);
         prompts.expectQuestion("Save image", "the bottom 40 rows", refusal);
         window->Saveas1->trigger();
-        EXPECT_EQ(doc.ImageSaved, 0);
+        EXPECT_FALSE(doc.ImageSaved());
         EXPECT_FALSE(QFileInfo::exists(target));
     }
 
     prompts.expectSave(target, 1);
     prompts.expectQuestion("Save image", "the bottom 40 rows", Prompts::Answer::Yes);
     window->Saveas1->trigger();
-    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_TRUE(doc.ImageSaved());
     EXPECT_EQ(ReadBytes(target), std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + 64000));
 
     // The file opens again as 320 x 200.
     LoadThroughMenu(target);
-    EXPECT_EQ(doc.ImageHeight, 200);
+    EXPECT_EQ(doc.ImageHeight(), 200);
 }
 
 TEST_F(MainWindowTest, SavingAPictureOfAWidthNotInTheTableNamesThePossibleWidths) {
     PutPicture(300, 200, RandomBytes(300 * 200, 5));
-    doc.ImageSaved = 1;
+    doc.MarkSaved();
     prompts.expectSave(dir.path("odd.kiv"), 1);
     prompts.expectMessageContaining("160, 256, 320, 512 or 640");
     window->Saveas1->trigger();
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
     EXPECT_FALSE(QFileInfo::exists(dir.path("odd.kiv")));
 }
 
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, FailedSaveShowsTheReasonAndKeepsThePictureUnsaved) {
     prompts.expectSave(target, 1);
     prompts.expectMessageContaining("picture.kiv");
     window->Saveas1->trigger();
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
     EXPECT_FALSE(QFileInfo::exists(target));
 
     // So the closing question still protects the picture.
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, FailedSaveLeavesTheExistingFileAsItWas) {
     prompts.expectSave(folder, 1);
     prompts.expectAnyMessage();
     window->Saveas1->trigger();
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
     EXPECT_EQ(ReadBytes(inside), std::vector<std::uint8_t>({1, 2, 3}));
 }
 
@@ -229,17 +229,17 @@ TEST_F(MainWindowTest, CloseImageEmptiesTheWorkBitmapAndHidesTheView) {
     doc.ZoomFactor = 2;  // 640 x 480 at 2X shows both bars
     LoadThroughMenu(WriteRawFile("big.kiv", 307200, 9));
     window->Image1->horizontalBar()->setValue(100);
-    const auto pixels = doc.Pixels;
+    const auto pixels = doc.Pixels();
 
     window->Closeimage1->trigger();
-    EXPECT_EQ(doc.WorkBitmap.width(), 0);
-    EXPECT_EQ(doc.WorkBitmap.height(), 0);
+    EXPECT_EQ(doc.WorkBitmap().width(), 0);
+    EXPECT_EQ(doc.WorkBitmap().height(), 0);
     EXPECT_FALSE(window->Image1->isVisible());
     // The closed picture's buffer and size stay; so do the saved flag and the scroll state.
-    EXPECT_EQ(doc.Pixels, pixels);
-    EXPECT_EQ(doc.ImageWidth, 640);
-    EXPECT_EQ(doc.ImageHeight, 480);
-    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_EQ(doc.Pixels(), pixels);
+    EXPECT_EQ(doc.ImageWidth(), 640);
+    EXPECT_EQ(doc.ImageHeight(), 480);
+    EXPECT_TRUE(doc.ImageSaved());
     EXPECT_EQ(doc.UndoTop, 0);
     // Nothing is left to scroll: the bars go with the view (their positions stay).
     EXPECT_FALSE(window->Image1->horizontalBar()->isVisible());

@@ -24,7 +24,11 @@ class HistogramTest : public MainWindowTest {
 protected:
     // A picture whose every pixel has palette index 5, coloured (10, 20, 30): brightness 20.
     void PutOneColour(int width, int height, PackedColor colour) {
-        doc.PaletteColors[5] = colour;
+        {
+            Palette colors = doc.PaletteColors();
+            colors[5] = colour;
+            doc.InstallPalette(colors);
+        }
         PutPicture(width, height,
                    std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 5));
     }
@@ -74,7 +78,7 @@ TEST_F(HistogramTest, OneColourIsOneFullBarInItsColumnAndNothingAccumulates) {
     EXPECT_EQ(other.largest, "19200");
     ExpectChart(other.chart, 255, 256);
     // The command only read the picture.
-    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_TRUE(doc.ImageSaved());
     EXPECT_FALSE(window->Undo1->isEnabled());
 }
 
@@ -87,7 +91,7 @@ TEST_F(HistogramTest, TheChartAndLabelsAreHiddenUntilTheFirstRun) {
 TEST_F(HistogramTest, APictureWithNoPixelsIsADivisionByZeroAndNoWindow) {
     PutOneColour(160, 120, PackColor(10, 20, 30));
     RunResize(window->Resize1, {"0", "100"});
-    ASSERT_EQ(doc.WorkBitmap.width(), 0);
+    ASSERT_EQ(doc.WorkBitmap().width(), 0);
 
     NoModalWindow guard;
     prompts.expectMessage(QStringLiteral("Floating point division by zero"));

@@ -54,7 +54,7 @@ TEST(MainWindowStart, FirstShowingShowsTheViewAndSetsTheZoomOnce) {
     ScriptedPrompts prompts;
     {
         Tfrm_Main window(doc, prompts);
-        EXPECT_EQ(doc.ImageSaved, 1);
+        EXPECT_TRUE(doc.ImageSaved());
         EXPECT_TRUE(doc.ProgramDir.endsWith('/'));
         EXPECT_EQ(doc.View, window.Image1);
         EXPECT_TRUE(window.acceptDrops());
@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, MovingABarScrollsTheViewPicture) {
     doc.ZoomFactor = 2;
     LoadThroughMenu(WriteRawFile("big.kiv", 307200, 4));
     const auto pictureAt = [this](int x, int y) {
-        const int i = doc.Pixels[static_cast<std::size_t>(y) * 640 + x];
+        const int i = doc.Pixels()[static_cast<std::size_t>(y) * 640 + x];
         return PackColor(i, i, i);
     };
 
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, ALowerMaximumPullsThePositionDownAndRedrawsAtOnce) {
     EXPECT_EQ(doc.ViewOffsetX, 320);
     EXPECT_FALSE(window->Image1->verticalBar()->isVisible());
     // The view shows the new picture from column 160, not from a stale offset.
-    const int i = doc.Pixels[160];
+    const int i = doc.Pixels()[160];
     EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), PackColor(i, i, i));
 }
 
@@ -161,7 +161,7 @@ TEST_F(MainWindowTest, ViewPaintsTheViewPictureUnscaledAtItsTopLeft) {
     ASSERT_GE(shown.width(), 160);
     for (const QPoint p :
          {QPoint(0, 0), QPoint(159, 0), QPoint(0, 119), QPoint(159, 119), QPoint(77, 33)}) {
-        const int i = doc.Pixels[static_cast<std::size_t>(p.y()) * 160 + p.x()];
+        const int i = doc.Pixels()[static_cast<std::size_t>(p.y()) * 160 + p.x()];
         EXPECT_EQ(shown.pixel(p), qRgb(i, i, i)) << p.x() << "," << p.y();
     }
 }
@@ -170,8 +170,10 @@ TEST_F(MainWindowTest, ViewPaintsTheViewPictureUnscaledAtItsTopLeft) {
 TEST_F(MainWindowTest, ViewPaintsATrueColourPictureOpaque) {
     doc.ZoomFactor = 1;
     PutPicture(4, 3, std::vector<std::uint8_t>(12, 0));
-    doc.WorkBitmap = Bitmap(4, 3, PixelFormat::TrueColor);
-    doc.WorkBitmap.fill(PackColor(10, 200, 30));
+    Bitmap trueColour(4, 3, PixelFormat::TrueColor);
+    trueColour.fill(PackColor(10, 200, 30));
+    trueColour.setPalette(doc.PaletteColors());
+    doc.InstallPicture(std::move(trueColour), std::vector<std::uint8_t>(12, 0));
     doc.PresentImage();
     const QImage shown = window->Image1->grab().toImage();
     EXPECT_EQ(shown.pixelColor(2, 1), QColor(10, 200, 30));

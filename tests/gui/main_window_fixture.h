@@ -14,6 +14,13 @@
 
 namespace quarn {
 
+// Sets one item of the window's menu state and shows the whole state, as a command would.
+inline void SetMenuItem(Tfrm_Main& window, bool MenuState::*item, bool enabled) {
+    MenuState state = window.Menus;
+    state.*item = enabled;
+    window.SetMenuState(state);
+}
+
 // The real main window on a document of its own, shown, answering every prompt from a script.
 // Teardown checks that every scripted prompt was used.
 class MainWindowTest : public ::testing::Test {
@@ -43,17 +50,16 @@ protected:
     }
     // Palette entry i is grey level i, so a shown colour tells its index.
     void InstallGreyPalette() {
-        for (int i = 0; i < 256; ++i) doc.PaletteColors[i] = PackColor(i, i, i);
-        doc.WorkBitmap.setPalette(doc.PaletteColors);
+        Palette grey;
+        for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
+        doc.InstallPalette(grey);
     }
     // A picture of any size put straight into the document and the menus, as an import leaves them.
     void PutPicture(int width, int height, const std::vector<std::uint8_t>& pixels) {
-        doc.ImageWidth = width;
-        doc.ImageHeight = height;
-        doc.Pixels = pixels;
-        doc.WorkBitmap = Bitmap(width, height);
-        doc.WorkBitmap.setPalette(doc.PaletteColors);
-        doc.RenderPixels(doc.Pixels);
+        Bitmap bitmap(width, height);
+        bitmap.setPalette(doc.PaletteColors());
+        doc.InstallPicture(std::move(bitmap), std::vector<std::uint8_t>(pixels));
+        doc.RenderPixels(doc.Pixels());
         doc.PresentImage();
         window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureLoaded);
     }

@@ -116,8 +116,8 @@ public:
     void CloseImage() { window->Closeimage1->trigger(); }
     // What a tool stroke and an Undo leave: both history items on.
     void SimulateEdit() {
-        window->Undo1->setEnabled(true);
-        window->Redo1->setEnabled(true);
+        SetMenuItem(*window, &MenuState::Undo, true);
+        SetMenuItem(*window, &MenuState::Redo, true);
     }
     void ChangePalette() { window->ApplyMenuRule(Tfrm_Main::MenuEvent::PaletteChanged); }
 };

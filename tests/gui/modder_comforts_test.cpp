@@ -273,10 +273,10 @@ TEST_F(ModderComfortsTest, LetterKeysChooseToolsAndPlusMinusStepTheZoomToTheCorn
     doc.PenSize = 15;
     QTest::keyClick(window.get(), Qt::Key_B);
     EXPECT_EQ(doc.PenSize, 5);
-    doc.HasSelection = 1;
+    doc.HasSelection = true;
     QTest::keyClick(window.get(), Qt::Key_S);
     EXPECT_EQ(doc.PenSize, 1);
-    EXPECT_EQ(doc.HasSelection, 0);
+    EXPECT_FALSE(doc.HasSelection);
 
     // "+" and "-": the next factor, back at the top-left corner as a zoom button does.
     Zoom(2);
@@ -399,7 +399,7 @@ TEST_F(PixelGridTest, GridShowsOnTheScreenFromSixXAndReachesNothingElse) {
     EXPECT_EQ(on.copied, off.copied);
     EXPECT_EQ(on.picked, IndexAt(5, 3));
     EXPECT_EQ(on.picked, off.picked);
-    EXPECT_EQ(doc.WorkBitmap.indexRow(3)[5], IndexAt(5, 3));
+    EXPECT_EQ(doc.WorkBitmap().indexRow(3)[5], IndexAt(5, 3));
 
     // Below 6X no grid, though it comes back at 6X; G does nothing there.
     Zoom(4);

@@ -33,20 +33,20 @@ protected:
 };
 
 TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
-    window->CopyImage1->setEnabled(false);
-    window->PasteImage1->setEnabled(true);  // left as they were, whatever they were
-    window->Undo1->setEnabled(true);
-    window->Redo1->setEnabled(true);
-    doc.HasSelection = 1;
+    SetMenuItem(*window, &MenuState::Copy, false);
+    SetMenuItem(*window, &MenuState::Paste, true);  // left as they were, whatever they were
+    SetMenuItem(*window, &MenuState::Undo, true);
+    SetMenuItem(*window, &MenuState::Redo, true);
+    doc.HasSelection = true;
     doc.UndoTop = 3;
-    doc.ImageSaved = 0;
+    doc.MarkEdited();
 
     NewImage("OkButton");
 
-    EXPECT_EQ(doc.ImageWidth, 640);
-    EXPECT_EQ(doc.ImageHeight, 480);
-    EXPECT_EQ(doc.WorkBitmap.width(), 640);
-    EXPECT_EQ(doc.Pixels.size(), 640u * 480u);
+    EXPECT_EQ(doc.ImageWidth(), 640);
+    EXPECT_EQ(doc.ImageHeight(), 480);
+    EXPECT_EQ(doc.WorkBitmap().width(), 640);
+    EXPECT_EQ(doc.Pixels().size(), 640u * 480u);
     EXPECT_TRUE(window->Image1->isVisible());
     EXPECT_EQ(doc.ViewBitmap.width(), 640);
     for (QAction* on : {window->Closeimage1, window->Saveas1, window->Savepalette1, window->Resize1,
@@ -57,14 +57,14 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     EXPECT_FALSE(window->CopyImage1->isEnabled());
     EXPECT_TRUE(window->PasteImage1->isEnabled());
     EXPECT_FALSE(window->Exportpalette1->isEnabled());
-    EXPECT_EQ(doc.HasSelection, 0);
+    EXPECT_FALSE(doc.HasSelection);
     EXPECT_EQ(doc.UndoTop, 0);
-    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_TRUE(doc.ImageSaved());
     // The panel shows the new palette, and the current colour is its entry 0 again.
     EXPECT_EQ(doc.CurrentColorIndex, 0);
-    EXPECT_EQ(doc.CurrentColor, doc.PaletteEntries[0].Color);
-    EXPECT_EQ(window->Panel2->pb_color->color(), doc.PaletteEntries[0].Color);
-    EXPECT_EQ(window->Panel2->PalImageColorAt(124, 126), doc.PaletteEntries[255].Color);
+    EXPECT_EQ(doc.CurrentColor, doc.PaletteEntries()[0].Color);
+    EXPECT_EQ(window->Panel2->pb_color->color(), doc.PaletteEntries()[0].Color);
+    EXPECT_EQ(window->Panel2->PalImageColorAt(124, 126), doc.PaletteEntries()[255].Color);
 
     // Nothing to save: closing asks no question.
     window->close();
@@ -73,16 +73,16 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
 
 TEST_F(NewImageCommandTest, CancelChangesNothing) {
     PutPicture(160, 120, RandomBytes(19200, 4));
-    const auto pixels = doc.Pixels;
-    const Bitmap bitmap = doc.WorkBitmap;
-    const auto palette = doc.PaletteEntries;
+    const auto pixels = doc.Pixels();
+    const Bitmap bitmap = doc.WorkBitmap();
+    const auto palette = doc.PaletteEntries();
 
     NewImage("CancelButton");
 
-    EXPECT_EQ(doc.Pixels, pixels);
-    EXPECT_EQ(doc.WorkBitmap, bitmap);
-    EXPECT_EQ(doc.PaletteEntries, palette);
-    EXPECT_EQ(doc.ImageWidth, 160);
+    EXPECT_EQ(doc.Pixels(), pixels);
+    EXPECT_EQ(doc.WorkBitmap(), bitmap);
+    EXPECT_EQ(doc.PaletteEntries(), palette);
+    EXPECT_EQ(doc.ImageWidth(), 160);
     EXPECT_FALSE(window->Savepalette1->isEnabled());
 }
 

@@ -128,12 +128,7 @@ protected:
     }
 
     // The document's palette, in all three of its places.
-    void InstallPalette(const Palette& palette) {
-        doc.PaletteColors = palette;
-        for (std::size_t i = 0; i < 256; ++i)
-            doc.PaletteEntries[i] = PaletteEntry::FromColor(palette[i]);
-        doc.WorkBitmap.setPalette(palette);
-    }
+    void InstallPalette(const Palette& palette) { doc.InstallPalette(palette); }
 
     static void Create(Tfrm_New& d) { QTest::mouseClick(d.OkButton, Qt::LeftButton); }
     static void Cancel(Tfrm_New& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }
@@ -237,12 +232,12 @@ TEST_F(NewImageDialogTest, FirstUseCreates640x480FilledWithQuarn1sEntryNearestTo
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->palettePath, kDataDir + "Quarn1.dat");
     EXPECT_EQ(choice->color, kBlack);
-    EXPECT_EQ(doc.ImageWidth, 640);
-    EXPECT_EQ(doc.ImageHeight, 480);
-    EXPECT_EQ(doc.PaletteColors, quarn1);
+    EXPECT_EQ(doc.ImageWidth(), 640);
+    EXPECT_EQ(doc.ImageHeight(), 480);
+    EXPECT_EQ(doc.PaletteColors(), quarn1);
     const auto fill = static_cast<std::uint8_t>(FirstNearest(quarn1, kBlack));
-    ASSERT_EQ(doc.Pixels.size(), 640u * 480u);
-    EXPECT_EQ(std::count(doc.Pixels.begin(), doc.Pixels.end(), fill), 640 * 480);
+    ASSERT_EQ(doc.Pixels().size(), 640u * 480u);
+    EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), fill), 640 * 480);
     EXPECT_EQ(doc.BackgroundColor, quarn1[fill]);
 }
 
@@ -327,7 +322,7 @@ TEST_F(NewImageDialogTest, APressOnThePreviewPicksTheColourShownUnderIt) {
         Create(d);
     });
     const int fill = FirstNearest(quarn2, dialog->BackgroundColour());
-    EXPECT_EQ(std::count(doc.Pixels.begin(), doc.Pixels.end(), fill), 640 * 480);
+    EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), fill), 640 * 480);
 }
 
 TEST_F(NewImageDialogTest, ThePreviewShowsWhatAPressReadsBack) {
@@ -391,11 +386,11 @@ TEST_F(NewImageDialogTest, OtherPaletteWithNoPathAsksForAFile) {
     });
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->palettePath, path);
-    EXPECT_EQ(doc.PaletteColors, chosen);
-    EXPECT_EQ(doc.WorkBitmap.palette(), chosen);
+    EXPECT_EQ(doc.PaletteColors(), chosen);
+    EXPECT_EQ(doc.WorkBitmap().palette(), chosen);
     // Choosing a palette made its entry 0 the fill colour.
     EXPECT_EQ(doc.BackgroundColor, chosen[0]);
-    EXPECT_EQ(std::count(doc.Pixels.begin(), doc.Pixels.end(), 0), 640 * 480);
+    EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), 0), 640 * 480);
 }
 
 TEST_F(NewImageDialogTest, DotsSelectOtherPaletteAndATypedPathLoadsOnlyWhenItIsSelected) {
@@ -429,14 +424,12 @@ TEST_F(NewImageDialogTest, DotsSelectOtherPaletteAndATypedPathLoadsOnlyWhenItIsS
 TEST_F(NewImageDialogTest, CancelAndTheCloseBoxChangeNothingAndTheNextShowingIsQuarn1Again) {
     // A picture is open with a palette of its own.
     const Palette own = MadePalette(1);
-    doc.ImageWidth = 160;
-    doc.ImageHeight = 120;
-    doc.WorkBitmap = Bitmap(160, 120);
+    doc.InstallPicture(Bitmap(160, 120), RandomBytes(160 * 120, 4));
     InstallPalette(own);
-    doc.Pixels = RandomBytes(160 * 120, 4);
-    doc.RenderPixels(doc.Pixels);
-    const Bitmap work = doc.WorkBitmap;
-    const auto pixels = doc.Pixels;
+    doc.Pixels() = RandomBytes(160 * 120, 4);
+    doc.RenderPixels(doc.Pixels());
+    const Bitmap work = doc.WorkBitmap();
+    const auto pixels = doc.Pixels();
     const Palette quarn1 = PaletteOfFile(kDataDir + "Quarn1.dat");
 
     using Close = std::function<void(Tfrm_New&)>;
@@ -456,12 +449,12 @@ TEST_F(NewImageDialogTest, CancelAndTheCloseBoxChangeNothingAndTheNextShowingIsQ
         });
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_FALSE(choice);
-        EXPECT_EQ(doc.ImageWidth, 160);
-        EXPECT_EQ(doc.ImageHeight, 120);
-        EXPECT_EQ(doc.PaletteColors, own);
-        EXPECT_EQ(doc.WorkBitmap.palette(), own);
-        EXPECT_TRUE(doc.WorkBitmap == work);
-        EXPECT_EQ(doc.Pixels, pixels);
+        EXPECT_EQ(doc.ImageWidth(), 160);
+        EXPECT_EQ(doc.ImageHeight(), 120);
+        EXPECT_EQ(doc.PaletteColors(), own);
+        EXPECT_EQ(doc.WorkBitmap().palette(), own);
+        EXPECT_TRUE(doc.WorkBitmap() == work);
+        EXPECT_EQ(doc.Pixels(), pixels);
         // The size list keeps the last choice; the palette goes back to the first stock file.
         EXPECT_EQ(dialog->ImageSize->currentIndex(), 2);
         dialog->ImageSize->setCurrentIndex(0);
@@ -510,10 +503,10 @@ TEST_F(NewImageDialogTest, WithoutStockFilesThePreviewKeepsItsPaletteAndCreateKe
         EXPECT_TRUE(SwatchShows(d, kBlack));
         Create(d);
     });
-    EXPECT_EQ(doc.PaletteColors, own);
-    EXPECT_EQ(doc.WorkBitmap.palette(), own);
+    EXPECT_EQ(doc.PaletteColors(), own);
+    EXPECT_EQ(doc.WorkBitmap().palette(), own);
     const int fill = FirstNearest(own, kBlack);
-    EXPECT_EQ(std::count(doc.Pixels.begin(), doc.Pixels.end(), fill), 640 * 480);
+    EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), fill), 640 * 480);
 
     // With the files present once, the preview keeps Quarn2's palette after they are gone.
     doc.ProgramDir = kDataDir;

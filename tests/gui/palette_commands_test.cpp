@@ -27,8 +27,9 @@ protected:
         QTest::mouseRelease(window->Panel2->PalImage, button, Qt::NoModifier, QPoint(x, y));
     }
     void UseGreyPalette() {
-        for (int i = 0; i < 256; ++i)
-            doc.PaletteEntries[i] = PaletteEntry::FromColor(PackColor(i, i, i));
+        Palette grey;
+        for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
+        doc.InstallPalette(grey);
         doc.RefreshPalettePanel();
     }
 };
@@ -98,7 +99,9 @@ TEST_F(PalettePanelTest, TheClickSetsTheWorkingPenAndBrushButNotTheView) {
 
 TEST_F(PalettePanelTest, OfTwoEqualColoursTheLowerEntryWins) {
     UseGreyPalette();
-    doc.PaletteEntries[200] = doc.PaletteEntries[5];
+    Palette repeated = doc.PaletteColors();
+    repeated[200] = repeated[5];
+    doc.InstallPalette(repeated);
     doc.RefreshPalettePanel();
     Click(Qt::LeftButton, 8 * 8 + 4, 8 * 12 + 6);  // entry 200: row 12, column 8
     EXPECT_EQ(doc.CurrentColorIndex, 5);
@@ -132,12 +135,12 @@ TEST_F(PalettePanelTest, APaletteChangeShowsTheNewEntryAtTheSameIndex) {
 
 TEST_F(PalettePanelTest, LoadPaletteShowsThePictureInTheNewColours) {
     PutPicture(320, 200, RandomBytes(64000, 3));
-    const auto pixels = doc.Pixels;
+    const auto pixels = doc.Pixels();
     prompts.expectOpen(dir.write("ramp.pal", RampPaletteBytes()), 1);
     window->Loadpalette1->trigger();
-    EXPECT_EQ(doc.PaletteColors[40], PackColor(40, 215, 20));
-    EXPECT_EQ(doc.WorkBitmap.palette(), doc.PaletteColors);
-    EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), doc.PaletteColors[pixels[0]]);
+    EXPECT_EQ(doc.PaletteColors()[40], PackColor(40, 215, 20));
+    EXPECT_EQ(doc.WorkBitmap().palette(), doc.PaletteColors());
+    EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), doc.PaletteColors()[pixels[0]]);
     std::vector<std::uint8_t> back(pixels.size());
     doc.CapturePixels(back);
     EXPECT_EQ(back, pixels);
@@ -159,39 +162,42 @@ TEST_F(PalettePanelTest, StockPalettesLoadEvenWithNoPicture) {
     window->PalettefromQuarn21->trigger();
     std::array<PaletteEntry, 256> expected{};
     ImageDocument scratch;
-    ASSERT_TRUE(LoadPaletteFile(scratch, QStringLiteral(QUARN_DATA_DIR "Quarn2.dat"), expected));
-    EXPECT_EQ(doc.PaletteEntries, expected);
+    ASSERT_TRUE(ReadPaletteFile(QStringLiteral(QUARN_DATA_DIR "Quarn2.dat"), expected));
+    EXPECT_EQ(doc.PaletteEntries(), expected);
     EXPECT_EQ(doc.CurrentColor, expected[0].Color);
     EXPECT_TRUE(window->Savepalette1->isEnabled());
     EXPECT_TRUE(window->Exportpalette1->isEnabled());
 
     window->PalletefromQuarn11->trigger();
-    ASSERT_TRUE(LoadPaletteFile(scratch, QStringLiteral(QUARN_DATA_DIR "Quarn1.dat"), expected));
-    EXPECT_EQ(doc.PaletteEntries, expected);
+    ASSERT_TRUE(ReadPaletteFile(QStringLiteral(QUARN_DATA_DIR "Quarn1.dat"), expected));
+    EXPECT_EQ(doc.PaletteEntries(), expected);
 }
 
 TEST_F(PalettePanelTest, MissingStockPalettesLeaveThePaletteAsItWas) {
     UseGreyPalette();
     doc.ProgramDir = dir.path("") + "/";  // no stock files here
-    const auto before = doc.PaletteEntries;
+    const auto before = doc.PaletteEntries();
     window->PalletefromQuarn11->trigger();
     window->PalettefromQuarn21->trigger();
-    EXPECT_EQ(doc.PaletteEntries, before);
+    EXPECT_EQ(doc.PaletteEntries(), before);
     EXPECT_TRUE(window->Savepalette1->isEnabled());  // the command still ran to its end
 }
 
 TEST_F(PalettePanelTest, PaletteFromQuarn2FoldsWhatWasDrawnIntoTheIndices) {
     doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
     PutPicture(160, 120, std::vector<std::uint8_t>(19200, 3));
-    doc.WorkBitmap.indexRow(5)[7] = 9;  // drawn since the last capture
+    Bitmap drawn = doc.WorkBitmap();
+    drawn.indexRow(5)[7] = 9;  // drawn since the last capture
+    doc.InstallPicture(std::move(drawn), std::vector<std::uint8_t>(doc.Pixels()));
+    ASSERT_EQ(doc.Pixels()[5 * 160 + 7], 3);
     window->PalettefromQuarn21->trigger();
-    EXPECT_EQ(doc.Pixels[5 * 160 + 7], 9);
-    EXPECT_EQ(doc.WorkBitmap.indexRow(5)[7], 9);
+    EXPECT_EQ(doc.Pixels()[5 * 160 + 7], 9);
+    EXPECT_EQ(doc.WorkBitmap().indexRow(5)[7], 9);
 }
 
 TEST_F(PalettePanelTest, SavePaletteWritesAPaletteFileUnderTheCompletedName) {
     UseGreyPalette();
-    window->Savepalette1->setEnabled(true);
+    SetMenuItem(*window, &MenuState::SavePalette, true);
     prompts.expectSave(dir.path("mypal"), 1);
     window->Savepalette1->trigger();
     auto bytes = ReadBytes(dir.path("mypal.pal"));
@@ -206,7 +212,7 @@ TEST_F(PalettePanelTest, SavePaletteWritesAPaletteFileUnderTheCompletedName) {
 
 TEST_F(PalettePanelTest, PopupSavePaletteStoresTheCompletedNameForTheNextDialog) {
     UseGreyPalette();
-    window->Exportpalette1->setEnabled(true);
+    SetMenuItem(*window, &MenuState::ExportPalette, true);
     prompts.expectSave(dir.path("colours"), 1);
     window->Exportpalette1->trigger();
     EXPECT_EQ(ReadBytes(dir.path("colours.pal")).size(), 768u);
@@ -219,7 +225,7 @@ TEST_F(PalettePanelTest, PopupSavePaletteStoresTheCompletedNameForTheNextDialog)
 }
 
 TEST_F(PalettePanelTest, AFailedPaletteSaveIsReported) {
-    window->Savepalette1->setEnabled(true);
+    SetMenuItem(*window, &MenuState::SavePalette, true);
     prompts.expectSave(dir.path("missing/p.pal"), 1);
     prompts.expectMessageContaining(QStringLiteral("p.pal"));
     window->Savepalette1->trigger();

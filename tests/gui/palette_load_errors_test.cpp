@@ -19,7 +19,7 @@ protected:
         for (int i = 0; i < 256; ++i) before[i] = PackColor(i, 0, 255 - i);
         PutPicture(320, 200, RandomBytes(64000, 5));
         doc.InstallPalette(before);
-        doc.RenderPixels(doc.Pixels);
+        doc.RenderPixels(doc.Pixels());
         doc.PresentImage();
     }
 
@@ -38,9 +38,9 @@ protected:
     }
 
     void ExpectNothingChanged(const std::vector<std::uint8_t>& pixels) {
-        EXPECT_EQ(doc.PaletteColors, before);
-        EXPECT_EQ(doc.WorkBitmap.palette(), before);
-        EXPECT_EQ(doc.Pixels, pixels);
+        EXPECT_EQ(doc.PaletteColors(), before);
+        EXPECT_EQ(doc.WorkBitmap().palette(), before);
+        EXPECT_EQ(doc.Pixels(), pixels);
         EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), before[pixels[0]]);
     }
 
@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(PaletteLoadErrorTest, LoadPaletteAndThePanelsLoadSayWhyAndChangeNothing) {
-    const auto pixels = doc.Pixels;
+    const auto pixels = doc.Pixels();
     for (const auto& [what, path] : UnloadableFiles()) {
         SCOPED_TRACE(what);
         for (QAction* command : {window->Loadpalette1, window->Importpalette1}) {
@@ -67,8 +67,8 @@ TEST_F(PaletteLoadErrorTest, AShortFileStillLoadsWithTheRestBlack) {
     bytes.resize(30);  // ten entries
     prompts.expectOpen(dir.write("short.pal", bytes), 1);
     window->Loadpalette1->trigger();
-    EXPECT_EQ(doc.PaletteColors[9], PackColor(9, 9, 0));
-    EXPECT_EQ(doc.PaletteColors[10], kBlack);
+    EXPECT_EQ(doc.PaletteColors()[9], PackColor(9, 9, 0));
+    EXPECT_EQ(doc.PaletteColors()[10], kBlack);
 }
 
 }  // namespace

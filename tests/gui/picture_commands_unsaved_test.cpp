@@ -25,9 +25,9 @@ TEST_F(MainWindowTest, QuittingAfterAResizeOrADepthChangeAsksTheClosingQuestion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadThroughMenu(WriteRawFile(QStringLiteral("start.kiv"), 64000));
-        ASSERT_EQ(doc.ImageSaved, 1);
+        ASSERT_TRUE(doc.ImageSaved());
         c.change(*window);
-        EXPECT_EQ(doc.ImageSaved, 0);
+        EXPECT_FALSE(doc.ImageSaved());
         EXPECT_TRUE(window->Saveas1->isEnabled());
         EXPECT_FALSE(window->Undo1->isEnabled());  // no undo step for these commands
 

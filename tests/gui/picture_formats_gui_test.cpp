@@ -58,7 +58,7 @@ protected:
         window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
         doc.UndoTop = 3;
         doc.UndoNewest = 4;
-        doc.ImageSaved = 0;
+        doc.MarkEdited();
     }
     void ExpectLoadedState() {
         EXPECT_TRUE(window->Image1->isVisible());
@@ -67,7 +67,7 @@ protected:
         EXPECT_TRUE(window->Closeimage1->isEnabled());
         EXPECT_FALSE(window->Undo1->isEnabled());
         EXPECT_EQ(doc.UndoTop, 0);
-        EXPECT_EQ(doc.ImageSaved, 1);
+        EXPECT_TRUE(doc.ImageSaved());
     }
 };
 
@@ -80,36 +80,36 @@ TEST_F(PictureFormatsTest, EveryFilterIndexSavesAndLoadsBackThroughTheMenus) {
     for (int index = 1; index <= 6; ++index) {
         SCOPED_TRACE(index);
         PutRandomPicture(RepeatedPalette(), static_cast<unsigned>(index));
-        const std::vector<std::uint8_t> saved = doc.Pixels;
-        const Palette savedPalette = doc.PaletteColors;
+        const std::vector<std::uint8_t> saved = doc.Pixels();
+        const Palette savedPalette = doc.PaletteColors();
         SaveThroughMenu(dir.path(QString("picture%1").arg(index)), index);
         const QString written =
             dir.path(QString("picture%1%2").arg(index).arg(kExtensions[index - 1]));
         ASSERT_TRUE(QFileInfo(written).isFile());
-        EXPECT_EQ(doc.ImageSaved, 1);
+        EXPECT_TRUE(doc.ImageSaved());
 
         window->Closeimage1->trigger();
         PutRandomPicture(DistinctPalette(), 1000);  // something else in the document
         MarkEdited();
         LoadThroughMenu(written, index);
         ExpectLoadedState();
-        EXPECT_EQ(doc.ImageWidth, 320);
-        EXPECT_EQ(doc.ImageHeight, 200);
-        ASSERT_TRUE(doc.WorkBitmap.isIndexed());
+        EXPECT_EQ(doc.ImageWidth(), 320);
+        EXPECT_EQ(doc.ImageHeight(), 200);
+        ASSERT_TRUE(doc.WorkBitmap().isIndexed());
         if (index == 3) {
-            const std::set<std::uint8_t> used(doc.Pixels.begin(), doc.Pixels.end());
+            const std::set<std::uint8_t> used(doc.Pixels().begin(), doc.Pixels().end());
             EXPECT_LE(used.size(), 236u);
         } else {
-            EXPECT_EQ(doc.Pixels, saved);
+            EXPECT_EQ(doc.Pixels(), saved);
             if (index != 1) {  // a raw file holds no palette
-                EXPECT_EQ(doc.PaletteColors, savedPalette);
-                EXPECT_EQ(doc.WorkBitmap.palette(), savedPalette);
+                EXPECT_EQ(doc.PaletteColors(), savedPalette);
+                EXPECT_EQ(doc.WorkBitmap().palette(), savedPalette);
             }
         }
         // The panel shows the loaded palette at the current index (a raw file brings none).
         if (index != 1) {
             EXPECT_EQ(doc.CurrentColor,
-                      doc.PaletteColors[static_cast<std::size_t>(doc.CurrentColorIndex)]);
+                      doc.PaletteColors()[static_cast<std::size_t>(doc.CurrentColorIndex)]);
         }
     }
 }
@@ -135,24 +135,24 @@ TEST_F(PictureFormatsTest, RefusedFilesChangeNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto menus = MenuStates(*window);
-        const auto palette = doc.PaletteEntries;
+        const auto palette = doc.PaletteEntries();
         const Bitmap view = doc.ViewBitmap;
-        const auto pixels = doc.Pixels;
-        const Bitmap work = doc.WorkBitmap;
+        const auto pixels = doc.Pixels();
+        const Bitmap work = doc.WorkBitmap();
         prompts.expectOpen(c.path, c.index);
         if (c.message.isEmpty())
             prompts.expectAnyMessage();
         else
             prompts.expectMessage(c.message);
         window->Loadfile1->trigger();
-        EXPECT_EQ(doc.Pixels, pixels);
-        EXPECT_TRUE(doc.WorkBitmap == work);
+        EXPECT_EQ(doc.Pixels(), pixels);
+        EXPECT_TRUE(doc.WorkBitmap() == work);
         EXPECT_TRUE(doc.ViewBitmap == view);
-        EXPECT_EQ(doc.PaletteEntries, palette);
-        EXPECT_EQ(doc.ImageWidth, 320);
+        EXPECT_EQ(doc.PaletteEntries(), palette);
+        EXPECT_EQ(doc.ImageWidth(), 320);
         EXPECT_EQ(MenuStates(*window), menus);
         EXPECT_EQ(doc.UndoTop, 3);
-        EXPECT_EQ(doc.ImageSaved, 0);
+        EXPECT_FALSE(doc.ImageSaved());
         EXPECT_EQ(doc.CurrentFile, "before.kiv");
     }
 }
@@ -164,14 +164,14 @@ TEST_F(PictureFormatsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     prompts.expectSave(dir.path("missing/folder/p"), 5);
     prompts.expectAnyMessage();
     window->Saveas1->trigger();
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
 
     window->Closeimage1->trigger();  // WorkBitmap is 0 x 0: there is no picture to write
     prompts.expectSave(existing, 5);
     prompts.expectAnyMessage();
     window->RunHandler(&Tfrm_Main::Saveas1Click);  // the item itself is off after Close image
     EXPECT_EQ(ReadBytes(existing), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
 }
 
 // Each of the six formats of Save palette, read back with the editor's own decoders (Qt's for

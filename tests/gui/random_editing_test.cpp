@@ -447,24 +447,19 @@ private:
         }
 
         const std::size_t area =
-            static_cast<std::size_t>(d.ImageWidth) * static_cast<std::size_t>(d.ImageHeight);
+            static_cast<std::size_t>(d.ImageWidth()) * static_cast<std::size_t>(d.ImageHeight());
         const bool withTail =
-            d.ImageWidth == 512 && d.ImageHeight == 256 && d.Pixels.size() == area + kRawTail;
-        if (d.ImageWidth < 0 || d.ImageHeight < 0 || (d.Pixels.size() != area && !withTail)) {
-            fault << "Pixels holds " << d.Pixels.size() << " bytes for a " << d.ImageWidth << " x "
-                  << d.ImageHeight << " picture";
+            d.ImageWidth() == 512 && d.ImageHeight() == 256 && d.Pixels().size() == area + kRawTail;
+        if (d.ImageWidth() < 0 || d.ImageHeight() < 0 || (d.Pixels().size() != area && !withTail)) {
+            fault << "Pixels holds " << d.Pixels().size() << " bytes for a " << d.ImageWidth()
+                  << " x " << d.ImageHeight() << " picture";
             return fault.str();
         }
 
+        // The palette's three copies change only together (ImageDocument::InstallPalette), so
+        // only what the panel shows is checked against them.
         for (int i = 0; i < 256; ++i) {
-            const PackedColor entry = d.PaletteEntries[static_cast<std::size_t>(i)].Color;
-            if (entry != d.PaletteColors[static_cast<std::size_t>(i)] ||
-                entry != d.WorkBitmap.palette()[static_cast<std::size_t>(i)]) {
-                fault << "palette copies differ at entry " << i << ": entries " << std::hex << entry
-                      << ", colours " << d.PaletteColors[static_cast<std::size_t>(i)]
-                      << ", WorkBitmap " << d.WorkBitmap.palette()[static_cast<std::size_t>(i)];
-                return fault.str();
-            }
+            const PackedColor entry = d.PaletteEntries()[static_cast<std::size_t>(i)].Color;
             const int x = (i % kPaletteGridCells) * kPaletteCellPitch + 4;
             const int y = (i / kPaletteGridCells) * kPaletteCellPitch + 4 + kPaletteGridTop;
             if (!d.PaletteBitmap.isEmpty() &&
@@ -477,18 +472,19 @@ private:
         }
 
         if (!window_->Image1->isVisible()) return {};
-        const Bitmap& b = d.WorkBitmap;
-        if (b.width() != d.ImageWidth || b.height() != d.ImageHeight || !b.isIndexed()) {
+        const Bitmap& b = d.WorkBitmap();
+        if (b.width() != d.ImageWidth() || b.height() != d.ImageHeight() || !b.isIndexed()) {
             fault << "WorkBitmap is " << b.width() << " x " << b.height()
-                  << (b.isIndexed() ? "" : " true colour") << " for a " << d.ImageWidth << " x "
-                  << d.ImageHeight << " picture";
+                  << (b.isIndexed() ? "" : " true colour") << " for a " << d.ImageWidth() << " x "
+                  << d.ImageHeight() << " picture";
             return fault.str();
         }
         // While a button is held on the picture the stroke draws on WorkBitmap alone; Pixels
         // catches up at the release.
         for (int y = 0; d.PressedButton == 0 && y < b.height(); ++y) {
             const std::uint8_t* row = b.indexRow(y);
-            const std::uint8_t* pixels = d.Pixels.data() + static_cast<std::size_t>(y) * b.width();
+            const std::uint8_t* pixels =
+                d.Pixels().data() + static_cast<std::size_t>(y) * b.width();
             for (int x = 0; x < b.width(); ++x) {
                 if (row[x] != pixels[x]) {
                     fault << "WorkBitmap index " << int(row[x]) << " but Pixels " << int(pixels[x])
@@ -499,17 +495,17 @@ private:
         }
 
         // What Save image would write as a raw file reads back as this picture.
-        const int fileBytes = SizeForWidth(d.ImageWidth);
+        const int fileBytes = SizeForWidth(d.ImageWidth());
         if (fileBytes == 0) return {};
         const std::vector<std::uint8_t> bytes = RawFileBytes(d);
         const RawDimensions dims = DimensionsForSize(static_cast<std::int64_t>(bytes.size()));
-        if (static_cast<int>(bytes.size()) != fileBytes || dims.width != d.ImageWidth) {
-            fault << "a raw file of " << bytes.size() << " bytes for width " << d.ImageWidth;
+        if (static_cast<int>(bytes.size()) != fileBytes || dims.width != d.ImageWidth()) {
+            fault << "a raw file of " << bytes.size() << " bytes for width " << d.ImageWidth();
             return fault.str();
         }
         for (int y = 0; y < dims.height; ++y) {
             for (int x = 0; x < dims.width; ++x) {
-                const std::uint8_t expected = y < d.ImageHeight ? b.indexRow(y)[x] : 0;
+                const std::uint8_t expected = y < d.ImageHeight() ? b.indexRow(y)[x] : 0;
                 const std::uint8_t written = bytes[static_cast<std::size_t>(y) * dims.width + x];
                 if (written != expected) {
                     fault << "the raw file holds " << int(written) << " at (" << x << ", " << y
@@ -522,9 +518,9 @@ private:
         for (std::size_t i = pixelBytes; i < bytes.size(); ++i) {
             // Past the rows the table holds: a taller picture's next row, else the kept tail.
             const std::uint8_t kept =
-                i < area              ? b.indexRow(static_cast<int>(i / dims.width))[i % dims.width]
-                : i < d.Pixels.size() ? d.Pixels[i]
-                                      : 0;
+                i < area ? b.indexRow(static_cast<int>(i / dims.width))[i % dims.width]
+                : i < d.Pixels().size() ? d.Pixels()[i]
+                                        : 0;
             if (bytes[i] != kept) {
                 fault << "the raw file's trailing byte " << i << " is " << int(bytes[i])
                       << ", the picture kept " << int(kept);

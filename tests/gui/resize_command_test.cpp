@@ -19,16 +19,16 @@ protected:
     void LoadPicture() {
         InstallGreyPalette();
         LoadThroughMenu(WriteRawFile(QStringLiteral("start.kiv"), 64000));
-        ASSERT_EQ(doc.ImageWidth, 320);
-        original = doc.Pixels;
-        originalBitmap = doc.WorkBitmap;
+        ASSERT_EQ(doc.ImageWidth(), 320);
+        original = doc.Pixels();
+        originalBitmap = doc.WorkBitmap();
     }
     void ExpectUnchanged() {
-        EXPECT_EQ(doc.ImageWidth, 320);
-        EXPECT_EQ(doc.ImageHeight, 200);
-        EXPECT_EQ(doc.Pixels, original);
-        EXPECT_EQ(doc.WorkBitmap, originalBitmap);
-        EXPECT_EQ(doc.ImageSaved, 1);
+        EXPECT_EQ(doc.ImageWidth(), 320);
+        EXPECT_EQ(doc.ImageHeight(), 200);
+        EXPECT_EQ(doc.Pixels(), original);
+        EXPECT_EQ(doc.WorkBitmap(), originalBitmap);
+        EXPECT_TRUE(doc.ImageSaved());
     }
 
     std::vector<std::uint8_t> original;
@@ -91,8 +91,8 @@ TEST_F(ResizeCommandTest, EnterInEitherFieldActsAsOkAndTheFieldsKeepTheirText) {
     const Case cases[] = {{Leave::EnterInWidth, 160, 100}, {Leave::EnterInHeight, 320, 200}};
     for (const Case& c : cases) {
         RunResize(window->Resize1, {QString::number(c.width), QString::number(c.height), c.leave});
-        EXPECT_EQ(doc.ImageWidth, c.width);
-        EXPECT_EQ(doc.ImageHeight, c.height);
+        EXPECT_EQ(doc.ImageWidth(), c.width);
+        EXPECT_EQ(doc.ImageHeight(), c.height);
     }
     // No activation work: the next showing finds the text last typed.
     RunWithDialog(window->Resize1, [](QWidget* dialog) {
@@ -107,19 +107,19 @@ TEST_F(ResizeCommandTest, HalvingTakesEvenColumnsAndRowsAndIsShownAtOnce) {
     LoadPicture();
     RunResize(window->Resize1, {"160", "100"});
 
-    ASSERT_EQ(doc.Pixels.size(), 160u * 100u);
+    ASSERT_EQ(doc.Pixels().size(), 160u * 100u);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 160; ++x)
-            ASSERT_EQ(doc.Pixels[static_cast<std::size_t>(y * 160 + x)],
+            ASSERT_EQ(doc.Pixels()[static_cast<std::size_t>(y * 160 + x)],
                       original[static_cast<std::size_t>(2 * y * 320 + 2 * x)])
                 << x << "," << y;
     // Still a palette picture whose bitmap holds the same indices, and the view shows it.
-    EXPECT_TRUE(doc.WorkBitmap.isIndexed());
-    EXPECT_EQ(IndicesOf(doc.WorkBitmap), doc.Pixels);
+    EXPECT_TRUE(doc.WorkBitmap().isIndexed());
+    EXPECT_EQ(IndicesOf(doc.WorkBitmap()), doc.Pixels());
     EXPECT_EQ(doc.ViewBitmap.width(), 160);
     EXPECT_EQ(doc.ViewBitmap.height(), 100);
-    EXPECT_EQ(doc.ViewBitmap.colorAt(7, 9), doc.WorkBitmap.colorAt(7, 9));
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_EQ(doc.ViewBitmap.colorAt(7, 9), doc.WorkBitmap().colorAt(7, 9));
+    EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(window->Saveas1->isEnabled());
 }
 
@@ -144,19 +144,19 @@ TEST_F(ResizeCommandTest, AResizeTo640x480IsSavedAsThatRawPicture) {
                 << i << "," << j;
         }
     }
-    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_TRUE(doc.ImageSaved());
 }
 
 TEST_F(ResizeCommandTest, AWidthNoRawFileHoldsIsRefusedAtSaveAndNothingIsWritten) {
     LoadPicture();
     RunResize(window->Resize2, {"300", "200"});
-    ASSERT_EQ(doc.ImageWidth, 300);
+    ASSERT_EQ(doc.ImageWidth(), 300);
     const QString path = dir.path(QStringLiteral("narrow.kiv"));
     prompts.expectSave(path, 1);
     prompts.expectMessageContaining(QStringLiteral("300"));
     window->Saveas1->trigger();
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
 }
 
 TEST_F(ResizeCommandTest, Resize2ToOnePixelWideIsADivisionByZeroAndChangesNothing) {
@@ -182,11 +182,11 @@ TEST_F(ResizeCommandTest, SizesBelowZeroOrPastTheBoundAreRefusedBeforeAnythingCh
 
 TEST_F(ResizeCommandTest, NoPictureShownNoDialog) {
     NoModalWindow guard;
-    window->Resize1->setEnabled(true);  // whatever the menu says
+    SetMenuItem(*window, &MenuState::Resize, true);  // whatever the menu says
     window->Resize1->trigger();
-    window->Resize2->setEnabled(true);
+    SetMenuItem(*window, &MenuState::Resize2, true);
     window->Resize2->trigger();
-    EXPECT_EQ(doc.ImageWidth, 0);
+    EXPECT_EQ(doc.ImageWidth(), 0);
 }
 
 TEST_F(ResizeCommandTest, TheDialogStartsOnOkAndTabsThroughCancelAndTheFields) {

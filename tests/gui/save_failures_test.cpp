@@ -108,7 +108,11 @@ protected:
         doc.RefreshPalettePanel();
         PutPicture(320, 200, RandomBytes(320 * 200, 21));
         window->ApplyMenuRule(Tfrm_Main::MenuEvent::PaletteChanged);
-        if (GetParam().trueColour) doc.WorkBitmap.setFormat(PixelFormat::TrueColor);
+        if (GetParam().trueColour) {
+            Bitmap trueColour = doc.WorkBitmap();
+            trueColour.setFormat(PixelFormat::TrueColor);
+            doc.InstallPicture(std::move(trueColour), std::vector<std::uint8_t>(doc.Pixels()));
+        }
         // The unprivileged child must reach the test's folder: QTemporaryDir makes it private.
         SetMode(dir.path(""), 0755);
     }
@@ -132,15 +136,15 @@ protected:
         prompts.expectMessageContaining(part);
         const std::size_t callsBefore = prompts.calls().size();
         const int failuresBefore = FailureCount();
-        const Bitmap picture = doc.WorkBitmap;
-        const auto pixels = doc.Pixels;
+        const Bitmap picture = doc.WorkBitmap();
+        const auto pixels = doc.Pixels();
         commandOf(w)->trigger();
         Outcome outcome;
         for (std::size_t i = callsBefore; i < prompts.calls().size(); ++i)
             if (prompts.calls()[i].kind == ScriptedPrompts::Kind::Message)
                 outcome.message = prompts.calls()[i].text;
-        outcome.imageSaved = doc.ImageSaved;
-        outcome.pictureKept = doc.WorkBitmap == picture && doc.Pixels == pixels;
+        outcome.imageSaved = doc.ImageSaved();
+        outcome.pictureKept = doc.WorkBitmap() == picture && doc.Pixels() == pixels;
         outcome.scriptKept = prompts.pendingCount() == 0 && FailureCount() == failuresBefore;
         return outcome;
     }
@@ -172,16 +176,18 @@ protected:
     qint64 sizeWritten() {
         const Writer& w = GetParam();
         const QString probe = dir.path(QStringLiteral("probe") + w.extension);
-        const int imageSaved = doc.ImageSaved;
-        const Bitmap picture = doc.WorkBitmap;  // a raw save keeps a true-colour picture indexed
-        const auto pixels = doc.Pixels;
+        const bool imageSaved = doc.ImageSaved();
+        const Bitmap picture = doc.WorkBitmap();  // a raw save keeps a true-colour picture indexed
+        const auto pixels = doc.Pixels();
         prompts.expectSave(probe, w.filterIndex);
         commandOf(w)->trigger();
         const qint64 size = QFileInfo(probe).size();
         QFile::remove(probe);
-        doc.ImageSaved = imageSaved;
-        doc.WorkBitmap = picture;
-        doc.Pixels = pixels;
+        doc.InstallPicture(Bitmap(picture), std::vector<std::uint8_t>(pixels));
+        if (imageSaved)
+            doc.MarkSaved();
+        else
+            doc.ForgetSaved();
         return size;
     }
 };
@@ -236,7 +242,7 @@ TEST_P(SaveFailuresTest, AFailedWriteNamesFileAndReasonAndLosesNothing) {
         const QString expected =
             QStringLiteral("Cannot write \"%1\": %2").arg(DisplayName(target), reason);
 
-        doc.ImageSaved = 1;
+        doc.MarkSaved();
         Outcome outcome;
         switch (c.obstacle) {
             case Obstacle::TargetIsFolder:

@@ -29,11 +29,11 @@ TEST_P(CompletedNameTest, SaveImageAsksBeforeReplacingTheCompletedName) {
     prompts.expectQuestion("Save image", "picture.kiv", c.answer);
     window->Saveas1->trigger();
     if (c.replaced) {
-        EXPECT_EQ(ReadBytes(existing), doc.Pixels);
-        EXPECT_EQ(doc.ImageSaved, 1);
+        EXPECT_EQ(ReadBytes(existing), doc.Pixels());
+        EXPECT_TRUE(doc.ImageSaved());
     } else {
         EXPECT_EQ(ReadBytes(existing), kOldBytes);
-        EXPECT_EQ(doc.ImageSaved, 0);
+        EXPECT_FALSE(doc.ImageSaved());
     }
 }
 
@@ -66,11 +66,11 @@ TEST_F(MainWindowTest, NoQuestionWhenNothingUnaskedWouldBeReplaced) {
     const QString typedWhole = dir.write("whole.kiv", kOldBytes);
     prompts.expectSave(typedWhole, 1);  // the dialog itself asked about this one
     window->Saveas1->trigger();
-    EXPECT_EQ(ReadBytes(typedWhole), doc.Pixels);
+    EXPECT_EQ(ReadBytes(typedWhole), doc.Pixels());
 
     prompts.expectSave(dir.path("fresh"), 1);
     window->Saveas1->trigger();
-    EXPECT_EQ(ReadBytes(dir.path("fresh.kiv")), doc.Pixels);
+    EXPECT_EQ(ReadBytes(dir.path("fresh.kiv")), doc.Pixels());
 }
 
 }  // namespace

@@ -50,11 +50,11 @@ protected:
     }
     // The editor as it starts: no picture, the picture's items off, no file.
     void ExpectEmptyEditor() {
-        EXPECT_EQ(doc.ImageWidth, 0);
+        EXPECT_EQ(doc.ImageWidth(), 0);
         EXPECT_FALSE(window->Saveas1->isEnabled());
         EXPECT_FALSE(window->Closeimage1->isEnabled());
         EXPECT_TRUE(doc.CurrentFile.isEmpty());
-        EXPECT_TRUE(doc.Pixels.empty());
+        EXPECT_TRUE(doc.Pixels().empty());
     }
 };
 
@@ -65,16 +65,16 @@ TEST_F(StartFileTest, ARawPictureIsShownUnderTheCurrentPalette) {
     const QString path = WriteRawFile("level.kiv", 19200, 3);
     window->OpenStartFiles({path});
 
-    EXPECT_EQ(doc.ImageWidth, 160);
-    EXPECT_EQ(doc.ImageHeight, 120);
+    EXPECT_EQ(doc.ImageWidth(), 160);
+    EXPECT_EQ(doc.ImageHeight(), 120);
     EXPECT_EQ(doc.CurrentFile, path);
     EXPECT_EQ(doc.ZoomFactor, 1);
     EXPECT_TRUE(window->Image1->isVisible());
     EXPECT_TRUE(window->Saveas1->isEnabled());
-    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_TRUE(doc.ImageSaved());
     const QImage shown = window->Image1->grab().toImage();
     for (const QPoint p : {QPoint(0, 0), QPoint(159, 119), QPoint(80, 61)}) {
-        const int i = doc.Pixels[static_cast<std::size_t>(p.y()) * 160 + p.x()];
+        const int i = doc.Pixels()[static_cast<std::size_t>(p.y()) * 160 + p.x()];
         EXPECT_EQ(shown.pixel(p), qRgb(i, i, i)) << p.x() << "," << p.y();
     }
 }
@@ -91,7 +91,7 @@ TEST_F(StartFileTest, ARelativeNameIsTakenFromTheCurrentFolder) {
     window->OpenStartFiles({QStringLiteral("shot.png")});
     QDir::setCurrent(before);
 
-    EXPECT_EQ(doc.ImageWidth, 12);
+    EXPECT_EQ(doc.ImageWidth(), 12);
     EXPECT_EQ(doc.CurrentFile, QFileInfo(dir.path("shot.png")).absoluteFilePath());
     EXPECT_EQ(window->Image1->grab().toImage().pixelColor(5, 3), QColor(200, 120, 40));
 }
@@ -102,9 +102,9 @@ TEST_F(StartFileTest, APaletteFileChangesThePaletteAlone) {
     for (int i = 0; i < 256; ++i) colours[i] = PackColor(i, 255 - i, 7);
     const QString path = dir.write("game.pal", FileBytesOf(colours));
     window->OpenStartFiles({path});
-    EXPECT_EQ(doc.PaletteColors, colours);
+    EXPECT_EQ(doc.PaletteColors(), colours);
     EXPECT_EQ(doc.CurrentFile, path);
-    EXPECT_EQ(doc.ImageWidth, 0);
+    EXPECT_EQ(doc.ImageWidth(), 0);
     EXPECT_FALSE(window->Saveas1->isEnabled());
 }
 

@@ -121,7 +121,7 @@ TEST_F(ToolButtonsTest, TheSelectButtonClearsTheSelectionEveryTimeOtherButtonsKe
     InstallGreyPalette();
     PutPicture(160, 120, std::vector<std::uint8_t>(160 * 120, 200));
     doc.Selection = {10, 50, 10, 50};
-    doc.HasSelection = 1;
+    doc.HasSelection = true;
     doc.PresentImage();
     const auto outlineDots = [this] {
         int dots = 0;
@@ -132,14 +132,14 @@ TEST_F(ToolButtonsTest, TheSelectButtonClearsTheSelectionEveryTimeOtherButtonsKe
     for (const char* keeper :
          {"DrawButton", "FloodFill", "RectButton", "PickButton", "CircleButton", "LineButton"}) {
         Click(keeper);
-        EXPECT_EQ(doc.HasSelection, 1) << keeper;
+        EXPECT_TRUE(doc.HasSelection) << keeper;
     }
     Click("SelectButton");
-    EXPECT_EQ(doc.HasSelection, 0);
+    EXPECT_FALSE(doc.HasSelection);
     EXPECT_EQ(outlineDots(), 0);
-    doc.HasSelection = 1;
+    doc.HasSelection = true;
     Click("SelectButton");  // already down
-    EXPECT_EQ(doc.HasSelection, 0);
+    EXPECT_FALSE(doc.HasSelection);
 }
 
 // Where a press on the options box falls decides the choice; the bands are wider than the cells.

@@ -65,9 +65,9 @@ protected:
     }
 
     std::uint8_t PixelAt(int x, int y) const {
-        return doc.Pixels[static_cast<std::size_t>(y) * doc.ImageWidth + x];
+        return doc.Pixels()[static_cast<std::size_t>(y) * doc.ImageWidth() + x];
     }
-    std::vector<std::uint8_t> Pixels() const { return doc.Pixels; }
+    std::vector<std::uint8_t> Pixels() const { return doc.Pixels(); }
 
     std::vector<std::uint8_t> original;
     QString path;
@@ -96,7 +96,7 @@ TEST_F(ToolStrokesTest, ABrushClickAtFourXPaintsAFivePixelDotAndRecordsOneStep) 
     EXPECT_LE(maxY - minY + 1, 6);
     EXPECT_LE(std::abs((minX + maxX) - 20), 1);  // centred on (10, 10)
     EXPECT_LE(std::abs((minY + maxY) - 20), 1);
-    EXPECT_EQ(std::count(doc.Pixels.begin(), doc.Pixels.end(), kInk), painted);
+    EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), kInk), painted);
 
     // On the view the dot is about 20 view pixels across.
     int shown = 0;
@@ -110,7 +110,7 @@ TEST_F(ToolStrokesTest, ABrushClickAtFourXPaintsAFivePixelDotAndRecordsOneStep) 
     EXPECT_TRUE(window->Undo1->isEnabled());
     EXPECT_FALSE(window->Redo1->isEnabled());
     EXPECT_TRUE(window->Saveas1->isEnabled());
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
 }
 
 TEST_F(ToolStrokesTest, ABrushStrokeAtTenXAfterScrollingLandsUnderThePointer) {
@@ -135,7 +135,7 @@ TEST_F(ToolStrokesTest, ABrushStrokeAtTenXAfterScrollingLandsUnderThePointer) {
     EXPECT_EQ(paintedRow61.front(), 133);
     EXPECT_EQ(paintedRow61.back(), 152);  // a one-pixel segment stops before its end, 153
     EXPECT_EQ(paintedRow61.size(), 20u);
-    EXPECT_EQ(std::count(doc.Pixels.begin(), doc.Pixels.end(), kInk), 20);
+    EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), kInk), 20);
 }
 
 // Qt grabs the pointer for the view at the press: moves and the release outside it still arrive.
@@ -186,7 +186,7 @@ TEST_F(ToolStrokesTest, PickColorShowsThePickedEntryInTheSwatchesAndRecordsNothi
     EXPECT_EQ(window->Panel2->pb_green->color(), PackColor(0, 77, 0));
     EXPECT_EQ(doc.UndoTop, 0);
     EXPECT_FALSE(window->Undo1->isEnabled());
-    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_TRUE(doc.ImageSaved());
 }
 
 // ---- Undo and Redo through the Edit menu ----------------------------------------------------
@@ -199,9 +199,9 @@ TEST_F(ToolStrokesTest, ElevenStrokesAndElevenUndosGiveBackTheFirstPicture) {
     for (int i = 0; i < 11; ++i) {
         ASSERT_TRUE(window->Undo1->isEnabled()) << i;
         window->Undo1->trigger();
-        EXPECT_EQ(std::count(doc.Pixels.begin(), doc.Pixels.end(), kInk) > 0, i < 10) << i;
+        EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), kInk) > 0, i < 10) << i;
     }
-    EXPECT_EQ(doc.Pixels, original);
+    EXPECT_EQ(doc.Pixels(), original);
     EXPECT_FALSE(window->Undo1->isEnabled());
     EXPECT_TRUE(window->Redo1->isEnabled());
     // A disabled item does nothing.
@@ -222,8 +222,8 @@ TEST_F(ToolStrokesTest, TwelveStrokesDropTheFirstPicture) {
     const auto afterFirst = Pixels();
     for (int i = 1; i < 12; ++i) ClickView({20 + 20 * i, 30});
     for (int i = 0; i < 11; ++i) window->Undo1->trigger();
-    EXPECT_EQ(doc.Pixels, afterFirst);
-    EXPECT_NE(doc.Pixels, original);
+    EXPECT_EQ(doc.Pixels(), afterFirst);
+    EXPECT_NE(doc.Pixels(), original);
     EXPECT_FALSE(window->Undo1->isEnabled());
 }
 
@@ -239,7 +239,7 @@ TEST_F(ToolStrokesTest, UndoThenANewStrokeLeavesRedoEnabledWithNothingToRedo) {
     EXPECT_TRUE(window->Redo1->isEnabled());
     const auto afterStroke = Pixels();
     window->Redo1->trigger();
-    EXPECT_EQ(doc.Pixels, afterStroke);
+    EXPECT_EQ(doc.Pixels(), afterStroke);
     EXPECT_EQ(PixelAt(60, 30), 7);  // the undone stroke stays undone
 }
 
@@ -250,7 +250,7 @@ TEST_F(ToolStrokesTest, TheShortcutsRunUndoAndRedo) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(doc.Pixels, original);
+    EXPECT_EQ(doc.Pixels(), original);
     QTest::keyClick(window->windowHandle(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(PixelAt(20, 30), kInk);
 }
@@ -261,9 +261,9 @@ TEST_F(ToolStrokesTest, QuittingAfterAnUndoOfASavedPictureAsksTheClosingQuestion
     ClickView({20, 30});
     ClickView({60, 30});
     SaveThroughMenu(dir.path("saved.kiv"));
-    ASSERT_EQ(doc.ImageSaved, 1);
+    ASSERT_TRUE(doc.ImageSaved());
     window->Undo1->trigger();
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(window->Saveas1->isEnabled());
     prompts.expectClosingQuestion(Answer::Cancel);
     EXPECT_FALSE(window->close());
@@ -285,7 +285,7 @@ TEST_F(ToolStrokesTest, LoadAndCloseResetTheHistory) {
     // The first press on the new picture takes its base snapshot.
     ClickView({100, 30});
     window->Undo1->trigger();
-    EXPECT_EQ(doc.Pixels, original);
+    EXPECT_EQ(doc.Pixels(), original);
 
     ClickView({100, 30});
     window->Closeimage1->trigger();
@@ -316,21 +316,21 @@ protected:
 TEST_F(DeleteKeyTest, DeleteAfterASelectDragClearsTheColumnsAndRowsBeforeTheEndCorner) {
     Load(RandomBytes(64000, 11));
     SelectByDrag({10, 10}, {50, 30});
-    ASSERT_EQ(doc.HasSelection, 1);
+    ASSERT_TRUE(doc.HasSelection);
     EXPECT_EQ(doc.Selection.X1, 10);
     EXPECT_EQ(doc.Selection.X2, 50);
     EXPECT_EQ(doc.Selection.Y1, 10);
     EXPECT_EQ(doc.Selection.Y2, 30);
-    EXPECT_EQ(doc.ImageSaved, 1);  // a selection is no edit
-    EXPECT_EQ(doc.Pixels, original);
+    EXPECT_TRUE(doc.ImageSaved());  // a selection is no edit
+    EXPECT_EQ(doc.Pixels(), original);
 
     PressDeleteWithTheViewFocused();
     auto expected = original;
     for (int y = 10; y < 30; ++y)
         for (int x = 10; x < 50; ++x) expected[static_cast<std::size_t>(y) * 320 + x] = 0;
-    EXPECT_EQ(doc.Pixels, expected);
-    EXPECT_EQ(doc.HasSelection, 1);
-    EXPECT_EQ(doc.ImageSaved, 0);
+    EXPECT_EQ(doc.Pixels(), expected);
+    EXPECT_TRUE(doc.HasSelection);
+    EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(window->Saveas1->isEnabled());
     EXPECT_FALSE(window->Undo1->isEnabled());  // no undo step
     // The cleared rectangle is protected by the closing question.
@@ -341,12 +341,12 @@ TEST_F(DeleteKeyTest, DeleteAfterASelectDragClearsTheColumnsAndRowsBeforeTheEndC
 TEST_F(DeleteKeyTest, OtherKeysAndDeleteWithoutASelectionChangeNothing) {
     Load(RandomBytes(64000, 12));
     PressDeleteWithTheViewFocused();
-    EXPECT_EQ(doc.Pixels, original);
+    EXPECT_EQ(doc.Pixels(), original);
     SelectByDrag({10, 10}, {50, 30});
     QTest::keyClick(window->windowHandle(), Qt::Key_Backspace);
     QTest::keyClick(window->windowHandle(), Qt::Key_D);
-    EXPECT_EQ(doc.Pixels, original);
-    EXPECT_EQ(doc.ImageSaved, 1);
+    EXPECT_EQ(doc.Pixels(), original);
+    EXPECT_TRUE(doc.ImageSaved());
 }
 
 TEST_F(DeleteKeyTest, DeleteAfterCloseImageEnablesNothing) {
@@ -440,7 +440,7 @@ TEST_F(DeleteKeyTest, EveryEditSavedAsARawFileChangesOnlyWhatItDrew) {
                 }
             }
         EXPECT_GT(changed, 40);
-        EXPECT_EQ(doc.ImageSaved, 1);
+        EXPECT_TRUE(doc.ImageSaved());
     }
 }
 

@@ -103,7 +103,7 @@ TEST_F(ZoomTest, BarsAppearAtTwoXAndScrollToEveryEdge) {
 TEST_F(ZoomTest, AZoomButtonDoesNotDrawTheSelectionOutline) {
     LoadLargePicture();
     doc.Selection = {5, 20, 5, 15};
-    doc.HasSelection = 1;
+    doc.HasSelection = true;
     doc.PresentImage();
     const std::uint8_t outlined = static_cast<std::uint8_t>(ShownIndex(5, 5));
     QTest::mouseClick(Button("ZoomButtonx1"), Qt::LeftButton);

@@ -23,7 +23,11 @@ constexpr int kOneColourBarColumn = 21;
 class XcbPictureWindowsTest : public XcbMainWindowTest {
 protected:
     void PutOneColourPicture() {
-        doc.PaletteColors[kOneColourIndex] = PackColor(10, 20, 30);
+        {
+            Palette colors = doc.PaletteColors();
+            colors[kOneColourIndex] = PackColor(10, 20, 30);
+            doc.InstallPalette(colors);
+        }
         PutPicture(kRawWidth, kRawHeight,
                    std::vector<std::uint8_t>(static_cast<std::size_t>(kRawWidth) * kRawHeight,
                                              kOneColourIndex));
@@ -31,7 +35,7 @@ protected:
     // What Picture > Histogram does before its modal loop: counts, the cleared chart with the
     // largest count, the bars; then the window shown without that loop.
     void ShowHistogramAsTheCommandFillsIt() {
-        const BrightnessCounts counts = CountBrightness(doc.WorkBitmap);
+        const BrightnessCounts counts = CountBrightness(doc.WorkBitmap());
         window->Histogram->ShowCleared(LargestCount(counts));
         window->Histogram->ShowBars(HistogramBarHeights(counts));
         ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(window->Histogram));

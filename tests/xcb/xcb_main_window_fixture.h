@@ -143,14 +143,14 @@ protected:
     void LoadPictureUnderStockPalette() {
         picture = RandomBytes(kRawWidth * kRawHeight, kPictureSeed);
         LoadThroughMenu(dir.write(QStringLiteral("idle.kiv"), picture));
-        ASSERT_EQ(doc.ImageWidth, kRawWidth);
-        ASSERT_EQ(doc.ImageHeight, kRawHeight);
+        ASSERT_EQ(doc.ImageWidth(), kRawWidth);
+        ASSERT_EQ(doc.ImageHeight(), kRawHeight);
         window->PalletefromQuarn11->trigger();
         // The stock palettes must lie beside the test program, as beside the editor.
         palette = StockPaletteBytes();
         ASSERT_EQ(palette.size(), 768u);
         for (int i = 0; i < 256; ++i)
-            ASSERT_EQ(doc.PaletteEntries[static_cast<std::size_t>(i)].Red, palette[3u * i])
+            ASSERT_EQ(doc.PaletteEntries()[static_cast<std::size_t>(i)].Red, palette[3u * i])
                 << "palette not loaded from " << doc.ProgramDir.toStdString();
     }
 

@@ -426,7 +426,6 @@ TEST_F(NewImageDialogTest, CancelAndTheCloseBoxChangeNothingAndTheNextShowingIsQ
     const Palette own = MadePalette(1);
     doc.InstallPicture(Bitmap(160, 120), RandomBytes(160 * 120, 4));
     InstallPalette(own);
-    doc.Pixels() = RandomBytes(160 * 120, 4);
     doc.RenderPixels(doc.Pixels());
     const Bitmap work = doc.WorkBitmap();
     const auto pixels = doc.Pixels();

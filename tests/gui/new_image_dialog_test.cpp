@@ -267,8 +267,8 @@ TEST_F(NewImageDialogTest, EachSizeOfTheListAndTypedTextThatNamesNoneKeepsTheSiz
             }
             Create(d);
         });
-        EXPECT_EQ(doc.ImageWidth(), c.width);
-        EXPECT_EQ(doc.ImageHeight(), c.height);
+        EXPECT_EQ(doc.NewImageWidth, c.width);
+        EXPECT_EQ(doc.NewImageHeight, c.height);
         doc.NewImageAccepted = 0;
     }
     // The typed text is still there at the next showing and still names no size: the size of
@@ -279,8 +279,8 @@ TEST_F(NewImageDialogTest, EachSizeOfTheListAndTypedTextThatNamesNoneKeepsTheSiz
         EXPECT_EQ(d.ImageSize->currentText(), "abc");
         Create(d);
     });
-    EXPECT_EQ(doc.ImageWidth(), 320);
-    EXPECT_EQ(doc.ImageHeight(), 200);
+    EXPECT_EQ(doc.NewImageWidth, 320);
+    EXPECT_EQ(doc.NewImageHeight, 200);
 }
 
 TEST_F(NewImageDialogTest, APressOnThePreviewPicksTheColourShownUnderIt) {

@@ -29,6 +29,7 @@ public:
 
 private:
     static constexpr int kPollMs = 20;
+    static constexpr int kLeftOpenMs = 5000;
 
     void poll() {
         QWidget* modal = QApplication::activeModalWidget();
@@ -36,6 +37,13 @@ private:
             timer_.stop();
             acted_ = true;
             act_(modal);
+            // A window the act left open would block the test for ever: close it and fail.
+            QTimer::singleShot(kLeftOpenMs, modal, [modal] {
+                if (!modal->isVisible() || QApplication::activeModalWidget() != modal) return;
+                ADD_FAILURE() << "the modal window " << modal->objectName().toStdString()
+                              << " was left open";
+                modal->close();
+            });
             return;
         }
         if (--remainingPolls_ <= 0) timer_.stop();

@@ -19,8 +19,9 @@ constexpr std::int64_t kPictureBytes = 640 * 480;
 void BM_PaletteUsage(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
+    Bitmap picture = doc.WorkBitmap();
     for (auto _ : state) {
-        UsageCounts counts = CountUsage(doc.WorkBitmap);
+        UsageCounts counts = CountUsage(picture);
         benchmark::DoNotOptimize(counts.data());
         benchmark::ClobberMemory();
     }
@@ -31,9 +32,10 @@ BENCHMARK(BM_PaletteUsage);
 void BM_PaletteSwap_Remap(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
+    Bitmap picture = doc.WorkBitmap();
     for (auto _ : state) {
-        SwapEntries(doc.WorkBitmap, 3, 200);
-        benchmark::DoNotOptimize(doc.WorkBitmap.indexRow(0));
+        SwapEntries(picture, 3, 200);
+        benchmark::DoNotOptimize(picture.indexRow(0));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * kPictureBytes);
@@ -43,9 +45,10 @@ BENCHMARK(BM_PaletteSwap_Remap);
 void BM_PaletteMove_Remap(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
+    Bitmap picture = doc.WorkBitmap();
     for (auto _ : state) {
-        MoveEntries(doc.WorkBitmap, 20, 99, 150);
-        benchmark::DoNotOptimize(doc.WorkBitmap.indexRow(0));
+        MoveEntries(picture, 20, 99, 150);
+        benchmark::DoNotOptimize(picture.indexRow(0));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * kPictureBytes);
@@ -57,11 +60,12 @@ BENCHMARK(BM_PaletteMove_Remap);
 void BM_PaletteMerge_Remap(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
-    Palette palette = doc.WorkBitmap.palette();
+    Bitmap picture = doc.WorkBitmap();
+    Palette palette = picture.palette();
     for (int i = 1; i < 256; i += 2) palette[i] = palette[i - 1];
-    doc.WorkBitmap.setPalette(palette);
+    picture.setPalette(palette);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MergeDuplicateEntries(doc.WorkBitmap));
+        benchmark::DoNotOptimize(MergeDuplicateEntries(picture));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * kPictureBytes);

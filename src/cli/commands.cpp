@@ -15,6 +15,7 @@
 #include "cli/picture_io.h"
 #include "core/errors.h"
 #include "formats/picture_codecs.h"
+#include "io/file_io.h"
 #include "operations/index_set.h"
 #include "operations/palette_match.h"
 #include "operations/palette_ops.h"
@@ -169,6 +170,10 @@ int RunFileJobs(std::vector<FileJob>& jobs, const QCommandLineParser& parser,
                 const Options& options, const std::function<Bitmap(Bitmap)>& transform) {
     const PictureOptions picture = PictureOptionsOf(parser, options);
     const int threads = parser.isSet(options.outDir) ? JobsOf(parser, options) : 1;
+    // Every output is stored before the command says it is done.
+    struct SyncAtEnd {
+        ~SyncAtEnd() { SyncWrittenFiles(); }
+    } syncAtEnd;
     return RunJobs(
         jobs, threads,
         [&](const FileJob& job) {

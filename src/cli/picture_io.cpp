@@ -91,7 +91,7 @@ void WritePicture(const QString& path, const LoadedPicture& input, const Bitmap&
     const PictureFormat format =
         layoutKnown && !FormatOfExtension(path) ? PictureFormat::Raw : FormatOf(path);
     if (format != PictureFormat::Raw) {
-        WritePictureFile(path, format, picture);
+        WritePictureFile(path, format, picture, Durability::Later);
         return;
     }
     if (!picture.isIndexed())
@@ -115,10 +115,10 @@ void WritePicture(const QString& path, const LoadedPicture& input, const Bitmap&
                                   0);
         }
         const std::vector<std::uint8_t> bytes = WriteRawLayout(layout, picture);
-        WriteFileAtomically(path, bytes.data(), bytes.size());
+        WriteFileAtomically(path, bytes.data(), bytes.size(), Durability::Later);
         return;
     }
-    WritePictureFile(path, PictureFormat::Raw, picture);
+    WritePictureFile(path, PictureFormat::Raw, picture, Durability::Later);
 }
 
 }  // namespace quarn::cli

@@ -37,7 +37,8 @@ LoadedPicture ReadPicture(const QString& path, const PictureOptions& options);
 // when a layout is known, from the input or --raw). A raw output is written through the
 // input's own layout when it was read through one (byte for byte where nothing changed), else
 // through --raw (header and padding zero), else by the raw size table. Through the safe writer:
-// a failed write leaves no partial file. Throws EditorError naming the file.
+// a failed write leaves no partial file. The write is made durable by SyncWrittenFiles at the
+// end of the command, not file by file. Throws EditorError naming the file.
 void WritePicture(const QString& path, const LoadedPicture& input, const Bitmap& picture,
                   const PictureOptions& options);
 

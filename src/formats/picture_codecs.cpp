@@ -79,9 +79,10 @@ Bitmap ReadPictureFile(const QString& path, PictureFormat format) {
     }
 }
 
-void WritePictureFile(const QString& path, PictureFormat format, const Bitmap& picture) {
+void WritePictureFile(const QString& path, PictureFormat format, const Bitmap& picture,
+                      Durability durability) {
     const std::vector<std::uint8_t> bytes = CodecOf(format).encode(picture);
-    WriteFileAtomically(path, bytes.data(), bytes.size());
+    WriteFileAtomically(path, bytes.data(), bytes.size(), durability);
 }
 
 Bitmap DecodeRaw(std::span<const std::uint8_t> bytes) {

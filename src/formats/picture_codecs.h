@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/bitmap.h"
+#include "io/file_io.h"
 
 namespace quarn {
 
@@ -44,7 +45,8 @@ std::optional<PictureFormat> FormatOfExtension(const QString& fileName);
 Bitmap ReadPictureFile(const QString& path, PictureFormat format);
 // Encodes the picture and writes it through WriteFileAtomically: an existing file survives a
 // failed write. Throws EditorError.
-void WritePictureFile(const QString& path, PictureFormat format, const Bitmap& picture);
+void WritePictureFile(const QString& path, PictureFormat format, const Bitmap& picture,
+                      Durability durability = Durability::Now);
 
 // The raw format (formats/raw_format.h) as a codec. The file's size gives the picture's size; the
 // file holds no palette, so the picture comes with a black one for the caller to replace; the 812

@@ -175,7 +175,8 @@ void SyncFolder(const QByteArray& folder) {
 
 }  // namespace
 
-void WriteFileAtomically(const QString& path, const void* data, std::size_t size) {
+void WriteFileAtomically(const QString& path, const void* data, std::size_t size,
+                         Durability durability) {
     if (path.isEmpty()) FailWrite(path, QStringLiteral("the file has no name."));
     const QByteArray target = ResolveLinks(path);
     const QByteArray folder = FolderOf(target);
@@ -213,12 +214,18 @@ void WriteFileAtomically(const QString& path, const void* data, std::size_t size
     }
     if (const int error = WriteAll(temporary.fd(), static_cast<const char*>(data), size))
         FailWrite(path, SystemReason(error));
-    if (::fsync(temporary.fd()) != 0 && errno != EINVAL) FailWrite(path, SystemReason(errno));
+    const bool syncNow = durability == Durability::Now;
+    if (syncNow && ::fsync(temporary.fd()) != 0 && errno != EINVAL)
+        FailWrite(path, SystemReason(errno));
     if (const int error = temporary.close()) FailWrite(path, SystemReason(error));
     if (::rename(temporary.path().constData(), target.constData()) != 0)
         FailWrite(path, SystemReason(errno));
     temporary.keep();
-    SyncFolder(folder);
+    if (syncNow) SyncFolder(folder);
+}
+
+void SyncWrittenFiles() {
+    ::sync();
 }
 
 }  // namespace quarn

@@ -13,7 +13,6 @@ namespace quarn {
 // file in the target's folder, which is renamed over the target only once everything is written.
 // Failures throw EditorError with the path and the reason.
 
-
 // Opens file (its name already set) for reading only. Only regular files are opened: a pipe or a
 // device could block the editor in open() or never end. On failure returns false with the reason.
 bool OpenForReading(QFile& file, QString& reason);
@@ -22,12 +21,23 @@ bool OpenForReading(QFile& file, QString& reason);
 // read. Failures throw EditorError naming the file and the reason.
 std::vector<std::uint8_t> ReadWholeFile(const QString& path, std::int64_t maxBytes);
 
+// When the written bytes are made durable. Now: the file and the rename are synced before the
+// write returns (every save of the editor). Later: the same temporary file and rename, so a
+// failed write still leaves the old file whole and no partial new one, but the syncs wait for
+// SyncWrittenFiles, which a batch of many small files calls once at its end (a sync a file costs
+// a disk flush each).
+enum class Durability { Now, Later };
+
 // Writes size bytes of data as the file at path. Every byte is written to a temporary file in the
 // target's folder and stored before one rename replaces the target; on any failure the old file is
 // left byte for byte as it was and no temporary file remains. An existing file keeps its permission
 // bits; a symbolic link stays a link and the file it points to is replaced; a file its user may not
 // write is refused even where the folder would allow replacing it.
-void WriteFileAtomically(const QString& path, const void* data, std::size_t size);
+void WriteFileAtomically(const QString& path, const void* data, std::size_t size,
+                         Durability durability = Durability::Now);
+
+// Stores everything written with Durability::Later (and all else the system holds).
+void SyncWrittenFiles();
 
 // A user-facing name for a path in messages.
 QString DisplayName(const QString& path);

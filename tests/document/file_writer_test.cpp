@@ -22,14 +22,16 @@ using namespace quarn;
 
 namespace {
 
-void Write(const QString& path, const std::vector<std::uint8_t>& bytes) {
-    WriteFileAtomically(path, bytes.data(), bytes.size());
+void Write(const QString& path, const std::vector<std::uint8_t>& bytes,
+           Durability durability = Durability::Now) {
+    WriteFileAtomically(path, bytes.data(), bytes.size(), durability);
 }
 
 // The message of the EditorError the write throws, or an empty string when it succeeds.
-QString WriteError(const QString& path, const std::vector<std::uint8_t>& bytes) {
+QString WriteError(const QString& path, const std::vector<std::uint8_t>& bytes,
+                   Durability durability = Durability::Now) {
     try {
-        Write(path, bytes);
+        Write(path, bytes, durability);
     } catch (const EditorError& e) {
         return e.message();
     }
@@ -58,29 +60,31 @@ TEST(FileWriter, FullDiskLeavesTheOldFileIntactAndNamesTheReason) {
         {"raw-sized write over a file", 307200, 100000, true},
         {"raw-sized write to a new file", 307200, 100000, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        const auto before = RandomBytes(2000, 4);
-        const QString target =
-            c.existing ? dir.write("colours.pal", before) : dir.path("colours.pal");
+    for (const Durability durability : {Durability::Now, Durability::Later})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(durability == Durability::Now ? "synced at once" : "synced later");
+            TempDir dir;
+            const auto before = RandomBytes(2000, 4);
+            const QString target =
+                c.existing ? dir.write("colours.pal", before) : dir.path("colours.pal");
 
-        QString message;
-        {
-            FileSizeLimit full(c.limit);
-            ASSERT_TRUE(full.set());
-            message = WriteError(target, RandomBytes(c.size, 5));
+            QString message;
+            {
+                FileSizeLimit full(c.limit);
+                ASSERT_TRUE(full.set());
+                message = WriteError(target, RandomBytes(c.size, 5), durability);
+            }
+            EXPECT_TRUE(message.contains(QStringLiteral("\"%1\"").arg(DisplayName(target))))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains("File too large")) << message.toStdString();
+            if (c.existing) {
+                EXPECT_EQ(ReadBytes(target), before);
+                EXPECT_EQ(FolderEntries(dir.path("")), QStringList{"colours.pal"});
+            } else {
+                EXPECT_EQ(FolderEntries(dir.path("")), QStringList{});
+            }
         }
-        EXPECT_TRUE(message.contains(QStringLiteral("\"%1\"").arg(DisplayName(target))))
-            << message.toStdString();
-        EXPECT_TRUE(message.contains("File too large")) << message.toStdString();
-        if (c.existing) {
-            EXPECT_EQ(ReadBytes(target), before);
-            EXPECT_EQ(FolderEntries(dir.path("")), QStringList{"colours.pal"});
-        } else {
-            EXPECT_EQ(FolderEntries(dir.path("")), QStringList{});
-        }
-    }
 }
 
 TEST(FileWriter, WritesExactlyTheBytesAndKeepsNoTemporaryFile) {
@@ -93,14 +97,15 @@ TEST(FileWriter, WritesExactlyTheBytesAndKeepsNoTemporaryFile) {
         {"a palette", RandomBytes(768, 1)},
         {"a large picture", RandomBytes(1 << 20, 2)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString target = dir.path("out.kiv");
-        Write(target, c.bytes);
-        EXPECT_EQ(ReadBytes(target), c.bytes);
-        EXPECT_EQ(QFileInfo(target).size(), static_cast<qint64>(c.bytes.size()));
-        EXPECT_EQ(FolderEntries(dir.path("")), QStringList{"out.kiv"});
-    }
+    for (const Durability durability : {Durability::Now, Durability::Later})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString target = dir.path("out.kiv");
+            Write(target, c.bytes, durability);
+            EXPECT_EQ(ReadBytes(target), c.bytes);
+            EXPECT_EQ(QFileInfo(target).size(), static_cast<qint64>(c.bytes.size()));
+            EXPECT_EQ(FolderEntries(dir.path("")), QStringList{"out.kiv"});
+        }
     // Over a longer file: nothing of the old tail survives.
     const QString longer = dir.write("long.pal", RandomBytes(5000, 3));
     Write(longer, RandomBytes(768, 4));

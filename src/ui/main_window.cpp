@@ -9,12 +9,13 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "dialogs/about_box.h"
-#include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
 #include "document/menu_state.h"
+#include "ui/clipboard_commands.h"
+#include "ui/file_commands.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
+#include "ui/picture_commands.h"
 #include "widgets/command.h"
 #include "widgets/form_style.h"
 
@@ -42,10 +43,6 @@ constexpr int kBarThickness = 17;
 // The right-hand panel is aligned to the right edge, full height.
 constexpr int kPanelWidth = 131;
 
-const QString kClosingQuestion =
-    QStringLiteral("Your image will be lost!\r Do you want to save it first?");
-const QString kClosingCaption = QStringLiteral("Are you sure?");
-
 }  // namespace
 
 Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* parent)
@@ -68,9 +65,16 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
 
     doc.View = Image1;
     RunHandler(&Tfrm_Main::FormCreate);
-    AboutBox = new TAboutBox(this);
-    frm_New = new Tfrm_New(doc, prompts, this);
-    CreatePictureWindows();
+    pictures_ = std::make_unique<PictureCommands>(
+        doc, prompts, this, [this](MenuEvent event) { ApplyMenuRule(event); });
+    files_ = std::make_unique<FileCommands>(FileCommands::Parts{
+        doc, prompts, this, Image1, OpenDialog1, SaveDialog1, Menus,
+        [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { FormPaint(); }});
+    files_->ConnectActions({Newimage1, Loadfile1, Saveas1, Closeimage1, Exit1});
+    pictures_->CreateWindows({Resize1, Resize2, Histogram1, ChangeDepth, about1});
+    clipboard_ = std::make_unique<ClipboardCommands>(doc, prompts, this,
+                                                     [this] { files_->PictureTakenIn(); });
+    clipboard_->ConnectActions(CopyImage1, PasteImage1);
 }
 
 Tfrm_Main::~Tfrm_Main() {
@@ -163,23 +167,8 @@ void Tfrm_Main::paintEvent(QPaintEvent* event) {
 void Tfrm_Main::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
     // An error while asking keeps the window open: the picture is not given up by accident.
-    RunCommand(prompts, this, [this, &mayClose] { mayClose = FormClose(); });
+    RunCommand(prompts, this, [this, &mayClose] { mayClose = files_->FormClose(); });
     event->setAccepted(mayClose);
-}
-
-bool Tfrm_Main::FormClose() {
-    if (!ClosingQuestionNeeded(Menus, doc.ImageSaved())) return true;
-    switch (prompts.question(this, kClosingQuestion, kClosingCaption)) {
-        case Prompts::Answer::Yes:
-            // A save that is cancelled or fails (its error shown) leaves ImageSaved() false.
-            RunHandler(&Tfrm_Main::Saveas1Click);
-            return doc.ImageSaved();
-        case Prompts::Answer::No:
-            return true;
-        case Prompts::Answer::Cancel:
-            break;
-    }
-    return false;
 }
 
 void Tfrm_Main::FormDestroy() {

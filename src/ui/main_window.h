@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
 #include "core/bitmap.h"
 #include "document/menu_state.h"
@@ -19,14 +20,13 @@ class QUrl;
 namespace quarn {
 
 class ImageDocument;
+struct HistoryStep;
 class ImageView;
 class DrawOptionsBox;
 class PalettePanel;
-class Tfrm_New;
-class Tfrm_Res;
-class TForm1;
-class THistogram;
-class TAboutBox;
+class FileCommands;
+class PictureCommands;
+class ClipboardCommands;
 
 // The editor's main window (object name frm_Main): the image view with its scroll bars on the left,
 // the right-hand panel (Panel1) for the palette, zoom and tool controls, the menu bar, and the file
@@ -60,14 +60,10 @@ public:
     // Handlers, named after the component and the event.
     void FormCreate();
     void FormShow();
-    // The closing question; true when the window may close.
-    bool FormClose();
     void FormDestroy();
-    void Newimage1Click();
-    void Loadfile1Click();
-    void Saveas1Click();
-    void Closeimage1Click();
-    void Exit1Click();
+    // The file commands (New image, Load image, Save image, Close image, Exit) and the closing
+    // question.
+    FileCommands& Files() { return *files_; }
     // Change handlers of the view's scroll bars: the offset follows the bar, then a redraw.
     void HorzScrollBarChange();
     void VertScrollBarChange();
@@ -97,9 +93,6 @@ public:
     // The shared file dialogs: what they remember between uses within the run.
     FileDialogState OpenDialog1;
     FileDialogState SaveDialog1;
-
-    // The dialogs, created hidden with the window and shown modally by their commands.
-    Tfrm_New* frm_New = nullptr;
 
     ImageView* Image1 = nullptr;
     // The right-hand panel, 131 wide, with its children at fixed positions (no layout).
@@ -176,32 +169,13 @@ public:
     // selection's rectangle.
     void FormKeyDown(int key, Qt::KeyboardModifiers shift);
     void keyPressEvent(QKeyEvent* event) override;
-    // Pictures in other formats, the clipboard and dropped files
-    // (main_window_clipboard.cpp, main_window_drop.cpp, main_window_file.cpp).
-    void CopyImage1Click();
-    void PasteImage1Click();
-    // The drop handler: exactly one file, given to the reader its path names.
-    void FilesDropped(const QList<QUrl>& urls);
-    // One file handed to the reader its path names, as a drop of that file (main_window_drop.cpp).
-    void OpenDroppedFile(const QString& path);
     // The file names given when the editor was started, opened as a drop of them would be; run as
     // a command (errors shown) once the window has been shown. No names: nothing happens.
     void OpenStartFiles(const QStringList& paths);
-    // What follows a picture read by Load image or by a drop: the view, the menus, the canvas
-    // colours, the undo history and the saved flag.
-    void PictureTakenIn();
     // The palette panel's grid as the editor draws it (its own rendering, not the screen).
     Bitmap PalettePanelPicture() const;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    // The picture operations' windows: created hidden with the main window, in the order About
-    // box, (New Image,) Resize picture, New Depth, Histogram, and kept for the whole run; and the
-    // commands of the Picture menu and of Help > About (main_window_picture.cpp).
-    TAboutBox* AboutBox = nullptr;
-    Tfrm_Res* frm_Res = nullptr;
-    TForm1* Form1 = nullptr;
-    THistogram* Histogram = nullptr;
-    void CreatePictureWindows();
+    // The commands of the Picture menu and of Help > About, with their windows.
+    PictureCommands& Pictures() { return *pictures_; }
     // Comforts for the people who mod the games (main_window_comforts.cpp): the pointer read-out
     // in the free strip under the options box, the wheel over the view (scroll; Ctrl: zoom about
     // the pointer), one-letter tool keys, "+" and "-" for the zoom, and G for a pixel grid drawn on
@@ -218,16 +192,14 @@ public:
     void ZoomAbout(int direction, QPoint at);
     // The keys of the comforts; true when the key was one of them and acted.
     bool ComfortKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void Resize1Click();
-    void Resize2Click();
-    void ChangeDepthClick();
-    void Histogram1Click();
-    void about1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Files dropped on the window go to the clipboard and drop commands.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -237,15 +209,14 @@ private:
     void CreatePalettePanel();  // main_window_palette.cpp
     void CreateZoomButtons();   // main_window_zoom.cpp
     void ZoomTo(int factor);
+    // Undo and Redo alike: the menus follow what the history's step restored and left possible.
+    void ShowHistoryStep(const HistoryStep& step);
     void ShowStockPalette();
     void WritePalette(int filterIndex, const QString& path);
     void ConnectCommand(QAction* action, void (Tfrm_Main::*handler)());
-    // The save dialog asked about the name as typed; a writer that completes it with an extension
-    // would otherwise replace a file nobody was asked about. True when writing completed may go
-    // ahead: it is the name chosen, it does not exist yet, or the user agrees to replace it.
-    bool MayReplaceCompleted(const QString& chosen, const QString& completed,
-                             const QString& caption);
-
+    std::unique_ptr<PictureCommands> pictures_;
+    std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<ClipboardCommands> clipboard_;
     bool shown_ = false;
     int wheelZoomTurn_ = 0;  // Ctrl + wheel eighths of a degree not yet used for a zoom step
 };

@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -24,6 +23,7 @@
 #include "ui/main_window.h"
 #include "ui/pixel_grid.h"
 #include "ui/pointer_readout.h"
+#include "ui/zoom_factors.h"
 #include "widgets/command.h"
 
 namespace quarn {
@@ -42,17 +42,6 @@ constexpr int kReadoutBottomMargin = 2;
 // One wheel notch (120 eighths of a degree) scrolls 3 x 16 view pixels.
 constexpr int kWheelNotch = 120;
 constexpr int kWheelStepPixels = 48;
-
-constexpr std::array<int, 6> kZoomFactors{1, 2, 4, 6, 8, 10};
-
-// The factor after current in direction (+1 larger, -1 smaller); 0 when there is none.
-int NeighbourFactor(int current, int direction) {
-    const auto at = std::find(kZoomFactors.begin(), kZoomFactors.end(), current);
-    if (at == kZoomFactors.end()) return 0;
-    const auto index = (at - kZoomFactors.begin()) + direction;
-    if (index < 0 || index >= static_cast<std::ptrdiff_t>(kZoomFactors.size())) return 0;
-    return kZoomFactors[static_cast<std::size_t>(index)];
-}
 
 // Moves a bar by a wheel turn: turning away from the user (a positive delta) scrolls toward the
 // top or the left. The bar's own change handler stores the offset and redraws.
@@ -163,7 +152,7 @@ void Tfrm_Main::Image1Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, 
 
 void Tfrm_Main::ZoomAbout(int direction, QPoint at) {
     const int old = doc.ZoomFactor;
-    const int factor = NeighbourFactor(old, direction);
+    const int factor = NeighbourZoomFactor(old, direction);
     if (factor == 0) return;
     // The pointer's place within the magnified picture, scaled to the new factor: the same
     // picture pixel (and the same part of it) comes to lie under the pointer.
@@ -199,7 +188,7 @@ bool Tfrm_Main::ComfortKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         case Qt::Key_Minus: {
             // As a click on the zoom button of the next factor: back to the corner.
             const int factor =
-                NeighbourFactor(ZoomGroup->checkedId(), key == Qt::Key_Minus ? -1 : 1);
+                NeighbourZoomFactor(ZoomGroup->checkedId(), key == Qt::Key_Minus ? -1 : 1);
             if (factor != 0) ZoomGroup->button(factor)->click();
             return true;
         }

@@ -66,15 +66,8 @@ void Tfrm_Main::CreateMenus() {
     about1 = AddItem(Help1, "about1", QStringLiteral("About..."));
 
     // The commands of the other items come with their own windows and tools.
-    ConnectCommand(Newimage1, &Tfrm_Main::Newimage1Click);
-    ConnectCommand(Loadfile1, &Tfrm_Main::Loadfile1Click);
-    ConnectCommand(Saveas1, &Tfrm_Main::Saveas1Click);
-    ConnectCommand(Closeimage1, &Tfrm_Main::Closeimage1Click);
-    ConnectCommand(Exit1, &Tfrm_Main::Exit1Click);
     ConnectCommand(Loadpalette1, &Tfrm_Main::Loadpalette1Click);
     ConnectCommand(Savepalette1, &Tfrm_Main::Savepalette1Click);
-    ConnectCommand(CopyImage1, &Tfrm_Main::CopyImage1Click);
-    ConnectCommand(PasteImage1, &Tfrm_Main::PasteImage1Click);
 
     ApplyMenuRule(MenuEvent::Start);
 }

@@ -9,6 +9,7 @@
 #include "io/file_names.h"
 #include "ui/main_window.h"
 #include "ui/palette_panel.h"
+#include "ui/replace_question.h"
 
 namespace quarn {
 
@@ -88,7 +89,7 @@ void Tfrm_Main::Savepalette1Click() {
     const PictureFormatEntry* format = FormatOfFilterIndex(SaveDialog1.FilterIndex);
     if (format == nullptr) return;
     const QString& path = SaveDialog1.FileName;
-    if (!MayReplaceCompleted(path,
+    if (!MayReplaceCompleted(prompts, this, path,
                              CompleteExtension(path, QString::fromLatin1(format->paletteExtension)),
                              QStringLiteral("Save palette")))
         return;
@@ -101,7 +102,8 @@ void Tfrm_Main::Exportpalette1Click() {
     if (format == nullptr) return;
     const QString completed =
         CompleteExtension(SaveDialog1.FileName, QString::fromLatin1(format->paletteExtension));
-    if (!MayReplaceCompleted(SaveDialog1.FileName, completed, QStringLiteral("Save palette")))
+    if (!MayReplaceCompleted(prompts, this, SaveDialog1.FileName, completed,
+                             QStringLiteral("Save palette")))
         return;
     // This command completes the dialog's own name, which the next save dialog shows.
     SaveDialog1.FileName = completed;

@@ -176,12 +176,14 @@ void Tfrm_Main::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int
 // A restore changes the picture: it is no longer what was saved, so "Save image" is offered and
 // the closing question asks (ImageSaved() is false after it).
 void Tfrm_Main::Undo1Click() {
-    const HistoryStep step = UndoSnapshot(doc);
-    SetMenuState(AfterHistoryStep(Menus, step.restored, step.undoEnabled, step.redoEnabled));
+    ShowHistoryStep(UndoSnapshot(doc));
 }
 
 void Tfrm_Main::Redo1Click() {
-    const HistoryStep step = RedoSnapshot(doc);
+    ShowHistoryStep(RedoSnapshot(doc));
+}
+
+void Tfrm_Main::ShowHistoryStep(const HistoryStep& step) {
     SetMenuState(AfterHistoryStep(Menus, step.restored, step.undoEnabled, step.redoEnabled));
 }
 

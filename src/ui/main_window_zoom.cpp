@@ -3,37 +3,34 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
+#include <cstddef>
+#include <iterator>
 
+#include "document/image_document.h"
 #include "ui/image_view.h"
 #include "ui/main_window.h"
-#include "document/image_document.h"
+#include "ui/zoom_factors.h"
 
 namespace quarn {
 
 namespace {
 
+// The zoom buttons in the order of kZoomFactors: each button's factor is the one at its row.
 struct ZoomButtonRow {
     const char* name;
-    const char* caption;
-    const char* hint;
-    int factor;
     QRect place;
     void (Tfrm_Main::*handler)();
 };
 
 const ZoomButtonRow kZoomButtons[] = {
-    {"ZoomButtonx1", "1X", "Zoom X1", 1, {9, 272, 24, 25}, &Tfrm_Main::ZoomButtonx1Click},
-    {"SpeedButton1ZoomButtonx2",
-     "2X",
-     "Zoom X2",
-     2,
-     {40, 272, 27, 25},
-     &Tfrm_Main::SpeedButton1ZoomButtonx2Click},
-    {"ZoomButtonx4", "4X", "Zoom X4", 4, {72, 272, 27, 25}, &Tfrm_Main::ZoomButtonx4Click},
-    {"ZoomButtonx6", "6X", "Zoom X6", 6, {8, 304, 27, 25}, &Tfrm_Main::ZoomButtonx6Click},
-    {"ZoomButtonx8", "8X", "Zoom X8", 8, {40, 304, 27, 25}, &Tfrm_Main::ZoomButtonx8Click},
-    {"ZoomButtonx10", "10X", "Zoom X10", 10, {72, 304, 27, 25}, &Tfrm_Main::ZoomButtonx10Click},
+    {"ZoomButtonx1", {9, 272, 24, 25}, &Tfrm_Main::ZoomButtonx1Click},
+    {"SpeedButton1ZoomButtonx2", {40, 272, 27, 25}, &Tfrm_Main::SpeedButton1ZoomButtonx2Click},
+    {"ZoomButtonx4", {72, 272, 27, 25}, &Tfrm_Main::ZoomButtonx4Click},
+    {"ZoomButtonx6", {8, 304, 27, 25}, &Tfrm_Main::ZoomButtonx6Click},
+    {"ZoomButtonx8", {40, 304, 27, 25}, &Tfrm_Main::ZoomButtonx8Click},
+    {"ZoomButtonx10", {72, 304, 27, 25}, &Tfrm_Main::ZoomButtonx10Click},
 };
+static_assert(std::size(kZoomButtons) == kZoomFactors.size(), "one zoom button per factor");
 
 // The small magnifier beside the zoom buttons.
 QPixmap MagnifierPicture() {
@@ -53,19 +50,21 @@ QPixmap MagnifierPicture() {
 void Tfrm_Main::CreateZoomButtons() {
     ZoomGroup = new QButtonGroup(this);
     ZoomGroup->setExclusive(true);
-    for (const ZoomButtonRow& row : kZoomButtons) {
+    for (std::size_t i = 0; i < kZoomFactors.size(); ++i) {
+        const ZoomButtonRow& row = kZoomButtons[i];
+        const int factor = kZoomFactors[i];
         auto* button = new QToolButton(Panel1);
         button->setObjectName(QString::fromLatin1(row.name));
-        button->setText(QString::fromLatin1(row.caption));
-        button->setToolTip(QString::fromLatin1(row.hint));
+        button->setText(QStringLiteral("%1X").arg(factor));
+        button->setToolTip(QStringLiteral("Zoom X%1").arg(factor));
         button->setCheckable(true);
         button->setAutoRaise(false);
         button->setGeometry(row.place);
-        ZoomGroup->addButton(button, row.factor);
+        ZoomGroup->addButton(button, factor);
         const auto handler = row.handler;
         connect(button, &QToolButton::clicked, this, [this, handler] { RunHandler(handler); });
     }
-    ZoomGroup->button(1)->setChecked(true);  // 1X is down from the start
+    ZoomGroup->button(kZoomFactors.front())->setChecked(true);  // 1X is down from the start
 
     Image2 = new QLabel(Panel1);
     Image2->setObjectName(QStringLiteral("Image2"));

@@ -12,8 +12,10 @@
 #include "main_window_fixture.h"
 #include "raster/palette_grid.h"
 #include "support/palette_bytes.h"
+#include "ui/file_commands.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
+#include "widgets/command.h"
 
 using namespace quarn;
 
@@ -169,7 +171,9 @@ TEST_F(PictureFormatsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     window->Closeimage1->trigger();  // WorkBitmap is 0 x 0: there is no picture to write
     prompts.expectSave(existing, 5);
     prompts.expectAnyMessage();
-    window->RunHandler(&Tfrm_Main::Saveas1Click);  // the item itself is off after Close image
+    RunCommand(prompts, window.get(), [&] {
+        window->Files().Saveas1Click();
+    });  // the item itself is off after Close image
     EXPECT_EQ(ReadBytes(existing), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_FALSE(doc.ImageSaved());
 }

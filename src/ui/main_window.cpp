@@ -14,8 +14,10 @@
 #include "ui/clipboard_commands.h"
 #include "ui/file_commands.h"
 #include "ui/image_view.h"
+#include "ui/palette_commands.h"
 #include "ui/palette_panel.h"
 #include "ui/picture_commands.h"
+#include "ui/view_commands.h"
 #include "widgets/command.h"
 #include "widgets/form_style.h"
 
@@ -100,15 +102,10 @@ void Tfrm_Main::CreateControls() {
     Image1 = new ImageView(doc.ViewBitmap, area);
     Image1->hide();   // until the window is first shown
     Image1->lower();  // the bars overlap its last column and row
-    connect(Image1->horizontalBar(), &QScrollBar::valueChanged, this,
-            [this] { RunHandler(&Tfrm_Main::HorzScrollBarChange); });
-    connect(Image1->verticalBar(), &QScrollBar::valueChanged, this,
-            [this] { RunHandler(&Tfrm_Main::VertScrollBarChange); });
-
     Panel1 = new QWidget(area);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     CreatePalettePanel();
-    CreateZoomButtons();
+    view_ = std::make_unique<ViewCommands>(doc, prompts, this, Image1, Panel1);
     CreateToolControls();
     CreateComfortControls();
 }
@@ -173,16 +170,6 @@ void Tfrm_Main::closeEvent(QCloseEvent* event) {
 
 void Tfrm_Main::FormDestroy() {
     setAcceptDrops(false);
-}
-
-void Tfrm_Main::HorzScrollBarChange() {
-    doc.ViewOffsetX = Image1->horizontalBar()->value();
-    doc.RedrawView(doc.ZoomFactor);
-}
-
-void Tfrm_Main::VertScrollBarChange() {
-    doc.ViewOffsetY = Image1->verticalBar()->value();
-    doc.RedrawView(doc.ZoomFactor);
 }
 
 }  // namespace quarn

@@ -26,6 +26,8 @@ class DrawOptionsBox;
 class PalettePanel;
 class FileCommands;
 class PictureCommands;
+class PaletteCommands;
+class ViewCommands;
 class ClipboardCommands;
 
 // The editor's main window (object name frm_Main): the image view with its scroll bars on the left,
@@ -63,24 +65,11 @@ public:
     void FormDestroy();
     // The file commands (New image, Load image, Save image, Close image, Exit) and the closing
     // question.
-    FileCommands& Files() { return *files_; }
-    // Change handlers of the view's scroll bars: the offset follows the bar, then a redraw.
-    void HorzScrollBarChange();
-    void VertScrollBarChange();
-    // The zoom buttons: back to the top-left corner, then the picture at the button's factor.
-    void ZoomButtonx1Click();
-    void SpeedButton1ZoomButtonx2Click();
-    void ZoomButtonx4Click();
-    void ZoomButtonx6Click();
-    void ZoomButtonx8Click();
-    void ZoomButtonx10Click();
-    // The palette commands of the File menu and of the palette panel's pop-up menu.
-    void Loadpalette1Click();
-    void Savepalette1Click();
-    void PalletefromQuarn11Click();
-    void PalettefromQuarn21Click();
-    void Exportpalette1Click();
-    void Importpalette1Click();
+    FileCommands& Files() const { return *files_; }
+    // The view and its zoom: the zoom buttons, the scroll bars, the wheel, the pixel grid.
+    ViewCommands& View() const { return *view_; }
+    // The palette commands of the File menu and of the palette panel's pop-up menu (PalMenu).
+    PaletteCommands& Palettes() const { return *palettes_; }
     // The window's repaint shows the current colour again (main_window_palette.cpp).
     void FormPaint();
 
@@ -97,17 +86,8 @@ public:
     ImageView* Image1 = nullptr;
     // The right-hand panel, 131 wide, with its children at fixed positions (no layout).
     QWidget* Panel1 = nullptr;
-    // The palette panel at the top of Panel1, and its pop-up menu.
+    // The palette panel at the top of Panel1.
     PalettePanel* Panel2 = nullptr;
-    QMenu* PalMenu = nullptr;
-    QAction* PalletefromQuarn11 = nullptr;
-    QAction* PalettefromQuarn21 = nullptr;
-    QAction* Exportpalette1 = nullptr;
-    QAction* Importpalette1 = nullptr;
-    // The six zoom buttons (exactly one down; the group's id is the factor) and their picture.
-    QButtonGroup* ZoomGroup = nullptr;
-    QLabel* Image2 = nullptr;
-
     QMenu* File1 = nullptr;
     QAction* Newimage1 = nullptr;
     QAction* Loadfile1 = nullptr;
@@ -172,24 +152,17 @@ public:
     // The file names given when the editor was started, opened as a drop of them would be; run as
     // a command (errors shown) once the window has been shown. No names: nothing happens.
     void OpenStartFiles(const QStringList& paths);
-    // The palette panel's grid as the editor draws it (its own rendering, not the screen).
-    Bitmap PalettePanelPicture() const;
     // The commands of the Picture menu and of Help > About, with their windows.
-    PictureCommands& Pictures() { return *pictures_; }
+    PictureCommands& Pictures() const { return *pictures_; }
     // Comforts for the people who mod the games (main_window_comforts.cpp): the pointer read-out
     // in the free strip under the options box, the wheel over the view (scroll; Ctrl: zoom about
     // the pointer), one-letter tool keys, "+" and "-" for the zoom, and G for a pixel grid drawn on
     // the screen only. Nothing of them is stored between runs.
     QLabel* PointerPlace = nullptr;  // "123, 45"
     QLabel* PointerPixel = nullptr;  // "#37  208 64 12", or the picture's size
-    bool PixelGridOn = false;
     void CreateComfortControls();
     void PlaceReadout();
     void UpdateReadout();
-    void Image1Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPoint at);
-    // The zoom factor next to the current one (direction +1 or -1), keeping the picture pixel
-    // under view point at where it is as far as the bars allow; nothing at either end.
-    void ZoomAbout(int direction, QPoint at);
     // The keys of the comforts; true when the key was one of them and acted.
     bool ComfortKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
@@ -207,18 +180,15 @@ private:
     void CreateControls();      // main_window.cpp
     void PlaceControls();       // the controls' anchoring to the window's edges
     void CreatePalettePanel();  // main_window_palette.cpp
-    void CreateZoomButtons();   // main_window_zoom.cpp
-    void ZoomTo(int factor);
     // Undo and Redo alike: the menus follow what the history's step restored and left possible.
     void ShowHistoryStep(const HistoryStep& step);
-    void ShowStockPalette();
-    void WritePalette(int filterIndex, const QString& path);
     void ConnectCommand(QAction* action, void (Tfrm_Main::*handler)());
+    std::unique_ptr<ViewCommands> view_;
+    std::unique_ptr<PaletteCommands> palettes_;
     std::unique_ptr<PictureCommands> pictures_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<ClipboardCommands> clipboard_;
     bool shown_ = false;
-    int wheelZoomTurn_ = 0;  // Ctrl + wheel eighths of a degree not yet used for a zoom step
 };
 
 }  // namespace quarn

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/main_window.h"
+#include "ui/palette_commands.h"
 
 namespace quarn {
 
@@ -66,8 +67,7 @@ void Tfrm_Main::CreateMenus() {
     about1 = AddItem(Help1, "about1", QStringLiteral("About..."));
 
     // The commands of the other items come with their own windows and tools.
-    ConnectCommand(Loadpalette1, &Tfrm_Main::Loadpalette1Click);
-    ConnectCommand(Savepalette1, &Tfrm_Main::Savepalette1Click);
+    palettes_->ConnectActions(Loadpalette1, Savepalette1);
 
     ApplyMenuRule(MenuEvent::Start);
 }
@@ -86,7 +86,7 @@ void Tfrm_Main::SetMenuState(const MenuState& state) {
         {Loadpalette1, Menus.LoadPalette},
         {Savepalette1, Menus.SavePalette},
         {Exit1, Menus.Exit},
-        {Exportpalette1, Menus.ExportPalette},
+        {palettes_->Exportpalette1(), Menus.ExportPalette},
         {Undo1, Menus.Undo},
         {Redo1, Menus.Redo},
         {CopyImage1, Menus.Copy},

@@ -12,7 +12,9 @@
 #include "support/temp_dir.h"
 #include "ui/file_commands.h"
 #include "ui/main_window.h"
+#include "ui/palette_commands.h"
 #include "ui/picture_commands.h"
+#include "ui/view_commands.h"
 
 namespace quarn {
 

@@ -57,7 +57,7 @@ protected:
     }
     static QString SizeText() { return QStringLiteral("640 \u00D7 480"); }
 
-    void Zoom(int factor) { window->ZoomGroup->button(factor)->click(); }
+    void Zoom(int factor) { window->View().ZoomGroup()->button(factor)->click(); }
     void Wheel(QPoint at, QPoint angleDelta, Qt::KeyboardModifiers modifiers = {}) {
         const QPointF local(at);
         QWheelEvent event(local, window->Image1->mapToGlobal(local), QPoint(), angleDelta,
@@ -216,8 +216,8 @@ TEST_F(ModderComfortsTest, CtrlWheelStepsThroughTheFactorsKeepingThePixelUnderTh
     const int py = 200;
     const auto expectFactor = [&](int factor) {
         EXPECT_EQ(doc.ZoomFactor, factor);
-        EXPECT_EQ(window->ZoomGroup->checkedId(), factor);
-        EXPECT_TRUE(window->ZoomGroup->button(factor)->isChecked());
+        EXPECT_EQ(window->View().ZoomGroup()->checkedId(), factor);
+        EXPECT_TRUE(window->View().ZoomGroup()->button(factor)->isChecked());
         ExpectOffsetsFollowBars();
         // Inside the scroll range here: the same pixel stays under the pointer, on the view too.
         EXPECT_EQ(doc.ViewToPictureX(at.x()), px);
@@ -284,7 +284,7 @@ TEST_F(ModderComfortsTest, LetterKeysChooseToolsAndPlusMinusStepTheZoomToTheCorn
     HBar()->setValue(50);
     QTest::keyClick(window.get(), Qt::Key_Plus);
     EXPECT_EQ(doc.ZoomFactor, 4);
-    EXPECT_TRUE(window->ZoomGroup->button(4)->isChecked());
+    EXPECT_TRUE(window->View().ZoomGroup()->button(4)->isChecked());
     EXPECT_EQ(doc.ViewOffsetX, 0);
     EXPECT_EQ(doc.ViewOffsetY, 0);
     ExpectOffsetsFollowBars();
@@ -292,7 +292,7 @@ TEST_F(ModderComfortsTest, LetterKeysChooseToolsAndPlusMinusStepTheZoomToTheCorn
     QTest::keyClick(window.get(), Qt::Key_Minus);
     QTest::keyClick(window.get(), Qt::Key_Minus);
     EXPECT_EQ(doc.ZoomFactor, 1);
-    EXPECT_TRUE(window->ZoomGroup->button(1)->isChecked());
+    EXPECT_TRUE(window->View().ZoomGroup()->button(1)->isChecked());
     // With Ctrl the letters are the menus' shortcuts, never tools.
     const Tool before = window->Tools.CurrentTool;
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
@@ -369,13 +369,13 @@ protected:
 TEST_F(PixelGridTest, GridShowsOnTheScreenFromSixXAndReachesNothingElse) {
     LoadPicture();
     Zoom(6);
-    EXPECT_FALSE(window->PixelGridOn);
+    EXPECT_FALSE(window->View().PixelGridOn());
     const QPoint onGridLine(6 * 5, 6 * 3 + 2);  // first view column of picture pixel (5, 3)
     const Outputs off = TakeOutputs(QStringLiteral("off.kiv"), onGridLine);
     EXPECT_TRUE(ScreenIsViewBitmap());
 
     QTest::keyClick(window.get(), Qt::Key_G);
-    ASSERT_TRUE(window->PixelGridOn);
+    ASSERT_TRUE(window->View().PixelGridOn());
     // On the screen: the line is there, between pixels, and the inside of a pixel is untouched.
     const QImage& screen = window->Image1->shownImage();
     const auto viewColor = [&](QPoint p) {
@@ -405,11 +405,11 @@ TEST_F(PixelGridTest, GridShowsOnTheScreenFromSixXAndReachesNothingElse) {
     Zoom(4);
     EXPECT_TRUE(ScreenIsViewBitmap());
     QTest::keyClick(window.get(), Qt::Key_G);
-    EXPECT_TRUE(window->PixelGridOn);
+    EXPECT_TRUE(window->View().PixelGridOn());
     Zoom(10);
     EXPECT_FALSE(ScreenIsViewBitmap());
     QTest::keyClick(window.get(), Qt::Key_G);
-    EXPECT_FALSE(window->PixelGridOn);
+    EXPECT_FALSE(window->View().PixelGridOn());
     EXPECT_TRUE(ScreenIsViewBitmap());
 }
 

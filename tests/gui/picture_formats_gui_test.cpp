@@ -42,7 +42,7 @@ Palette DistinctPalette() {
 std::vector<bool> MenuStates(const Tfrm_Main& w) {
     std::vector<bool> states;
     for (QAction* a :
-         {w.Saveas1, w.Closeimage1, w.Savepalette1, w.Exportpalette1, w.Undo1, w.Redo1,
+         {w.Saveas1, w.Closeimage1, w.Savepalette1, w.Palettes().Exportpalette1(), w.Undo1, w.Redo1,
           w.CopyImage1, w.PasteImage1, w.Resize1, w.Resize2, w.Histogram1, w.ChangeDepth})
         states.push_back(a->isEnabled());
     return states;
@@ -238,7 +238,7 @@ TEST_F(PictureFormatsTest, SavePaletteWritesEveryFormat) {
     }
     // The pop-up command stores the completed name in the shared dialog.
     prompts.expectSave(dir.path("popup"), 4);
-    window->Exportpalette1->trigger();
+    window->Palettes().Exportpalette1()->trigger();
     EXPECT_EQ(window->SaveDialog1.FileName, dir.path("popup.gif"));
     EXPECT_TRUE(QFileInfo(dir.path("popup.gif")).isFile());
 }

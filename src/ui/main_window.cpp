@@ -17,6 +17,7 @@
 #include "ui/palette_commands.h"
 #include "ui/palette_panel.h"
 #include "ui/picture_commands.h"
+#include "ui/tool_commands.h"
 #include "ui/view_commands.h"
 #include "widgets/command.h"
 #include "widgets/form_style.h"
@@ -55,7 +56,7 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     UseFormFont(*this);
     CreateControls();
     CreateMenus();
-    ConnectUndoRedo();
+    tools_->ConnectUndoRedo(Undo1, Redo1);
 
     const int menuHeight = menuBar()->sizeHint().height();
     setMinimumSize(kMinAreaWidth, kMinAreaHeight + menuHeight);
@@ -106,7 +107,9 @@ void Tfrm_Main::CreateControls() {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     CreatePalettePanel();
     view_ = std::make_unique<ViewCommands>(doc, prompts, this, Image1, Panel1);
-    CreateToolControls();
+    tools_ = std::make_unique<ToolCommands>(
+        ToolCommands::Parts{doc, prompts, this, Panel1, Image1, Panel2, Menus,
+                            [this](const MenuState& state) { SetMenuState(state); }});
     CreateComfortControls();
 }
 

@@ -5,7 +5,6 @@
 
 #include "core/bitmap.h"
 #include "document/menu_state.h"
-#include "tools/tool_machine.h"
 #include "widgets/prompts.h"
 
 class QAction;
@@ -28,6 +27,7 @@ class FileCommands;
 class PictureCommands;
 class PaletteCommands;
 class ViewCommands;
+class ToolCommands;
 class ClipboardCommands;
 
 // The editor's main window (object name frm_Main): the image view with its scroll bars on the left,
@@ -73,9 +73,6 @@ public:
     // The window's repaint shows the current colour again (main_window_palette.cpp).
     void FormPaint();
 
-    // Runs one handler as a command (see RunCommand); for the slots of this window and its parts.
-    void RunHandler(void (Tfrm_Main::*handler)());
-
     ImageDocument& doc;
     Prompts& prompts;
 
@@ -111,43 +108,11 @@ public:
     QMenu* Help1 = nullptr;
     QAction* about1 = nullptr;
 
-    // The drawing tools (main_window_tools.cpp): the press, move and release machine of the view
-    // with the current tool, the seven tool buttons with their options box, Undo and Redo, and
-    // the Delete key.
-    ToolMachine Tools{doc};
-    QButtonGroup* ToolGroup = nullptr;
-    QToolButton* DrawButton = nullptr;
-    QToolButton* FloodFill = nullptr;
-    QToolButton* RectButton = nullptr;
-    QToolButton* SelectButton = nullptr;
-    QToolButton* PickButton = nullptr;
-    QToolButton* CircleButton = nullptr;
-    QToolButton* LineButton = nullptr;
-    QFrame* Bevel1 = nullptr;
-    DrawOptionsBox* DrawOptions = nullptr;
-    // Creates the buttons and the options box in Panel1 and connects the view's pointer signals.
-    void CreateToolControls();
-    void ConnectUndoRedo();
-    // The buttons' actions; each runs after its button is down and CurrentTool is its tool.
-    void DrawButtonClick();
-    void FloodFillClick();
-    void RectButtonClick();
-    void SelectButtonClick();
-    void PickButtonClick();
-    void CircleButtonClick();
-    void LineButtonClick();
-    // A press on the options box at box pixel (x, y), any mouse button.
-    void DrawOptionsMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    // The view's pointer events in view pixels; buttons other than left, right and middle are
-    // ignored.
-    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void Image1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
-    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void Undo1Click();
-    void Redo1Click();
-    // A key that no control of the window took (the view takes none): Delete clears the
-    // selection's rectangle.
-    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    // The drawing tools: the tool buttons with their options box, the view's pointer events,
+    // Undo, Redo and the Delete key.
+    ToolCommands& Drawing() const { return *tools_; }
+    // A key that no control of the window took (the view takes none): Delete for the tools, then
+    // the comforts' keys.
     void keyPressEvent(QKeyEvent* event) override;
     // The file names given when the editor was started, opened as a drop of them would be; run as
     // a command (errors shown) once the window has been shown. No names: nothing happens.
@@ -176,14 +141,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs one handler as a command (see RunCommand); for the slots of this window and its parts.
+    void RunHandler(void (Tfrm_Main::*handler)());
     void CreateMenus();         // main_window_menus.cpp
     void CreateControls();      // main_window.cpp
     void PlaceControls();       // the controls' anchoring to the window's edges
     void CreatePalettePanel();  // main_window_palette.cpp
-    // Undo and Redo alike: the menus follow what the history's step restored and left possible.
-    void ShowHistoryStep(const HistoryStep& step);
-    void ConnectCommand(QAction* action, void (Tfrm_Main::*handler)());
     std::unique_ptr<ViewCommands> view_;
+    std::unique_ptr<ToolCommands> tools_;
     std::unique_ptr<PaletteCommands> palettes_;
     std::unique_ptr<PictureCommands> pictures_;
     std::unique_ptr<FileCommands> files_;

@@ -23,6 +23,7 @@
 #include "ui/main_window.h"
 #include "ui/pixel_grid.h"
 #include "ui/pointer_readout.h"
+#include "ui/tool_commands.h"
 #include "ui/view_commands.h"
 #include "widgets/command.h"
 
@@ -48,27 +49,6 @@ bool IsTextEntry(const QWidget* widget) {
         return true;
     const auto* combo = qobject_cast<const QComboBox*>(widget);
     return combo && combo->isEditable();
-}
-
-Tool ToolOfKey(int key) {
-    switch (key) {
-        case Qt::Key_B:
-            return Tool::Brush;
-        case Qt::Key_F:
-            return Tool::Fill;
-        case Qt::Key_R:
-            return Tool::Rectangle;
-        case Qt::Key_I:
-            return Tool::PickColor;
-        case Qt::Key_S:
-            return Tool::Select;
-        case Qt::Key_E:
-            return Tool::Ellipse;
-        case Qt::Key_L:
-            return Tool::Line;
-        default:
-            return Tool::None;
-    }
 }
 
 }  // namespace
@@ -111,11 +91,7 @@ bool Tfrm_Main::ComfortKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     if (QApplication::activeModalWidget() || IsTextEntry(QApplication::focusWidget())) return false;
 
-    if (const Tool tool = ToolOfKey(key); tool != Tool::None) {
-        // As a click on its button: the button goes down and its action runs.
-        ToolGroup->button(static_cast<int>(tool))->click();
-        return true;
-    }
+    if (tools_->ToolKeyDown(key)) return true;
     // The zoom keys and the pixel grid belong to the view.
     return view_->ZoomKeyDown(key);
 }

@@ -72,10 +72,6 @@ void Tfrm_Main::CreateMenus() {
     ApplyMenuRule(MenuEvent::Start);
 }
 
-void Tfrm_Main::ConnectCommand(QAction* action, void (Tfrm_Main::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] { RunHandler(handler); });
-}
-
 void Tfrm_Main::SetMenuState(const MenuState& state) {
     Menus = state;
     const std::pair<QAction*, bool> items[] = {

@@ -14,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/palette_commands.h"
 #include "ui/picture_commands.h"
+#include "ui/tool_commands.h"
 #include "ui/view_commands.h"
 
 namespace quarn {

@@ -138,7 +138,7 @@ TEST_F(ModderComfortsTest, ReadoutNamesThePixelUnderThePointerAtOneXAndAtTenXScr
 }
 
 TEST_F(ModderComfortsTest, ReadoutLinesSitInTheFreeStripUnderTheOptionsBox) {
-    const int optionsBottom = window->DrawOptions->geometry().bottom() + 1;
+    const int optionsBottom = window->Drawing().DrawOptions()->geometry().bottom() + 1;
     ASSERT_EQ(optionsBottom, 488 + kDrawOptionsHeight);
     const auto others = [&] {
         std::vector<QWidget*> widgets;
@@ -255,17 +255,17 @@ TEST_F(ModderComfortsTest, LetterKeysChooseToolsAndPlusMinusStepTheZoomToTheCorn
         Tool tool;
         QToolButton* button;
     } cases[] = {
-        {Qt::Key_B, Tool::Brush, window->DrawButton},
-        {Qt::Key_F, Tool::Fill, window->FloodFill},
-        {Qt::Key_R, Tool::Rectangle, window->RectButton},
-        {Qt::Key_I, Tool::PickColor, window->PickButton},
-        {Qt::Key_S, Tool::Select, window->SelectButton},
-        {Qt::Key_E, Tool::Ellipse, window->CircleButton},
-        {Qt::Key_L, Tool::Line, window->LineButton},
+        {Qt::Key_B, Tool::Brush, window->Drawing().DrawButton()},
+        {Qt::Key_F, Tool::Fill, window->Drawing().FloodFill()},
+        {Qt::Key_R, Tool::Rectangle, window->Drawing().RectButton()},
+        {Qt::Key_I, Tool::PickColor, window->Drawing().PickButton()},
+        {Qt::Key_S, Tool::Select, window->Drawing().SelectButton()},
+        {Qt::Key_E, Tool::Ellipse, window->Drawing().CircleButton()},
+        {Qt::Key_L, Tool::Line, window->Drawing().LineButton()},
     };
     for (const Case& c : cases) {
         QTest::keyClick(window.get(), c.key);
-        EXPECT_EQ(window->Tools.CurrentTool, c.tool) << c.key;
+        EXPECT_EQ(window->Drawing().Tools().CurrentTool, c.tool) << c.key;
         EXPECT_TRUE(c.button->isChecked());
     }
     // The button's action ran: Line set the pen size to 5, Select then to 1 and ended the
@@ -294,9 +294,9 @@ TEST_F(ModderComfortsTest, LetterKeysChooseToolsAndPlusMinusStepTheZoomToTheCorn
     EXPECT_EQ(doc.ZoomFactor, 1);
     EXPECT_TRUE(window->View().ZoomGroup()->button(1)->isChecked());
     // With Ctrl the letters are the menus' shortcuts, never tools.
-    const Tool before = window->Tools.CurrentTool;
+    const Tool before = window->Drawing().Tools().CurrentTool;
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(window->Tools.CurrentTool, before);
+    EXPECT_EQ(window->Drawing().Tools().CurrentTool, before);
 }
 
 TEST_F(ModderComfortsTest, KeysTypedIntoATextFieldOrTheNewImageDialogChooseNothing) {
@@ -307,7 +307,7 @@ TEST_F(ModderComfortsTest, KeysTypedIntoATextFieldOrTheNewImageDialogChooseNothi
     field->setFocus();
     for (Qt::Key key : {Qt::Key_B, Qt::Key_L, Qt::Key_G, Qt::Key_Plus}) QTest::keyClick(field, key);
     EXPECT_EQ(field->text(), QStringLiteral("blg+"));
-    EXPECT_EQ(window->Tools.CurrentTool, Tool::None);
+    EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::None);
     EXPECT_EQ(doc.ZoomFactor, 1);
     delete field;
 
@@ -324,8 +324,8 @@ TEST_F(ModderComfortsTest, KeysTypedIntoATextFieldOrTheNewImageDialogChooseNothi
     });
     window->Newimage1->trigger();
     EXPECT_TRUE(typed);
-    EXPECT_EQ(window->Tools.CurrentTool, Tool::None);
-    EXPECT_FALSE(window->ToolGroup->checkedButton());
+    EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::None);
+    EXPECT_FALSE(window->Drawing().ToolGroup()->checkedButton());
     EXPECT_EQ(doc.ZoomFactor, 1);
 }
 
@@ -347,7 +347,7 @@ protected:
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         if (data) out.copied = data->data(kClipboardPictureMimeType);
         QTest::keyClick(window.get(), Qt::Key_I);
-        EXPECT_EQ(window->Tools.CurrentTool, Tool::PickColor);
+        EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::PickColor);
         doc.ChooseCurrentColor(0);
         QTest::mouseClick(window->Image1, Qt::LeftButton, {}, pickAt);
         out.picked = doc.CurrentColorIndex;

@@ -37,6 +37,7 @@
 #include "ui/main_window.h"
 #include "ui/palette_commands.h"
 #include "ui/palette_panel.h"
+#include "ui/tool_commands.h"
 #include "ui/view_commands.h"
 
 #include "support/temp_dir.h"
@@ -192,15 +193,15 @@ private:
         switch (choice) {
             case 0:
             case 1: {
-                const QList<QAbstractButton*> tools = w.ToolGroup->buttons();
+                const QList<QAbstractButton*> tools = w.Drawing().ToolGroup()->buttons();
                 QAbstractButton* tool = tools[Pick(static_cast<int>(tools.size()))];
                 QTest::mouseClick(tool, Qt::LeftButton);
                 return "tool button " + tool->objectName().toStdString();
             }
             case 2: {
-                const QPoint at(Between(0, w.DrawOptions->width() - 1),
-                                Between(0, w.DrawOptions->height() - 1));
-                QTest::mouseClick(w.DrawOptions, Qt::LeftButton, {}, at);
+                const QPoint at(Between(0, w.Drawing().DrawOptions()->width() - 1),
+                                Between(0, w.Drawing().DrawOptions()->height() - 1));
+                QTest::mouseClick(w.Drawing().DrawOptions(), Qt::LeftButton, {}, at);
                 return "options box click " + Text(at);
             }
             case 3: {

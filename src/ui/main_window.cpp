@@ -9,12 +9,16 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "dialogs/about_box.h"
-#include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
 #include "document/menu_state.h"
+#include "ui/clipboard_commands.h"
+#include "ui/file_commands.h"
 #include "ui/image_view.h"
+#include "ui/palette_commands.h"
 #include "ui/palette_panel.h"
+#include "ui/picture_commands.h"
+#include "ui/tool_commands.h"
+#include "ui/view_commands.h"
 #include "widgets/command.h"
 #include "widgets/form_style.h"
 
@@ -42,10 +46,6 @@ constexpr int kBarThickness = 17;
 // The right-hand panel is aligned to the right edge, full height.
 constexpr int kPanelWidth = 131;
 
-const QString kClosingQuestion =
-    QStringLiteral("Your image will be lost!\r Do you want to save it first?");
-const QString kClosingCaption = QStringLiteral("Are you sure?");
-
 }  // namespace
 
 Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* parent)
@@ -56,7 +56,7 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     UseFormFont(*this);
     CreateControls();
     CreateMenus();
-    ConnectUndoRedo();
+    tools_->ConnectUndoRedo(Undo1, Redo1);
 
     const int menuHeight = menuBar()->sizeHint().height();
     setMinimumSize(kMinAreaWidth, kMinAreaHeight + menuHeight);
@@ -68,9 +68,16 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
 
     doc.View = Image1;
     RunHandler(&Tfrm_Main::FormCreate);
-    AboutBox = new TAboutBox(this);
-    frm_New = new Tfrm_New(doc, prompts, this);
-    CreatePictureWindows();
+    pictures_ = std::make_unique<PictureCommands>(
+        doc, prompts, this, [this](MenuEvent event) { ApplyMenuRule(event); });
+    files_ = std::make_unique<FileCommands>(FileCommands::Parts{
+        doc, prompts, this, Image1, OpenDialog1, SaveDialog1, Menus,
+        [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { FormPaint(); }});
+    files_->ConnectActions({Newimage1, Loadfile1, Saveas1, Closeimage1, Exit1});
+    pictures_->CreateWindows({Resize1, Resize2, Histogram1, ChangeDepth, about1});
+    clipboard_ = std::make_unique<ClipboardCommands>(doc, prompts, this,
+                                                     [this] { files_->PictureTakenIn(); });
+    clipboard_->ConnectActions(CopyImage1, PasteImage1);
 }
 
 Tfrm_Main::~Tfrm_Main() {
@@ -96,16 +103,13 @@ void Tfrm_Main::CreateControls() {
     Image1 = new ImageView(doc.ViewBitmap, area);
     Image1->hide();   // until the window is first shown
     Image1->lower();  // the bars overlap its last column and row
-    connect(Image1->horizontalBar(), &QScrollBar::valueChanged, this,
-            [this] { RunHandler(&Tfrm_Main::HorzScrollBarChange); });
-    connect(Image1->verticalBar(), &QScrollBar::valueChanged, this,
-            [this] { RunHandler(&Tfrm_Main::VertScrollBarChange); });
-
     Panel1 = new QWidget(area);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     CreatePalettePanel();
-    CreateZoomButtons();
-    CreateToolControls();
+    view_ = std::make_unique<ViewCommands>(doc, prompts, this, Image1, Panel1);
+    tools_ = std::make_unique<ToolCommands>(
+        ToolCommands::Parts{doc, prompts, this, Panel1, Image1, Panel2, Menus,
+                            [this](const MenuState& state) { SetMenuState(state); }});
     CreateComfortControls();
 }
 
@@ -163,37 +167,12 @@ void Tfrm_Main::paintEvent(QPaintEvent* event) {
 void Tfrm_Main::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
     // An error while asking keeps the window open: the picture is not given up by accident.
-    RunCommand(prompts, this, [this, &mayClose] { mayClose = FormClose(); });
+    RunCommand(prompts, this, [this, &mayClose] { mayClose = files_->FormClose(); });
     event->setAccepted(mayClose);
-}
-
-bool Tfrm_Main::FormClose() {
-    if (!ClosingQuestionNeeded(Menus, doc.ImageSaved())) return true;
-    switch (prompts.question(this, kClosingQuestion, kClosingCaption)) {
-        case Prompts::Answer::Yes:
-            // A save that is cancelled or fails (its error shown) leaves ImageSaved() false.
-            RunHandler(&Tfrm_Main::Saveas1Click);
-            return doc.ImageSaved();
-        case Prompts::Answer::No:
-            return true;
-        case Prompts::Answer::Cancel:
-            break;
-    }
-    return false;
 }
 
 void Tfrm_Main::FormDestroy() {
     setAcceptDrops(false);
-}
-
-void Tfrm_Main::HorzScrollBarChange() {
-    doc.ViewOffsetX = Image1->horizontalBar()->value();
-    doc.RedrawView(doc.ZoomFactor);
-}
-
-void Tfrm_Main::VertScrollBarChange() {
-    doc.ViewOffsetY = Image1->verticalBar()->value();
-    doc.RedrawView(doc.ZoomFactor);
 }
 
 }  // namespace quarn

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
 #include "core/bitmap.h"
 #include "document/menu_state.h"
-#include "tools/tool_machine.h"
 #include "widgets/prompts.h"
 
 class QAction;
@@ -19,14 +19,16 @@ class QUrl;
 namespace quarn {
 
 class ImageDocument;
+struct HistoryStep;
 class ImageView;
 class DrawOptionsBox;
 class PalettePanel;
-class Tfrm_New;
-class Tfrm_Res;
-class TForm1;
-class THistogram;
-class TAboutBox;
+class FileCommands;
+class PictureCommands;
+class PaletteCommands;
+class ViewCommands;
+class ToolCommands;
+class ClipboardCommands;
 
 // The editor's main window (object name frm_Main): the image view with its scroll bars on the left,
 // the right-hand panel (Panel1) for the palette, zoom and tool controls, the menu bar, and the file
@@ -60,36 +62,16 @@ public:
     // Handlers, named after the component and the event.
     void FormCreate();
     void FormShow();
-    // The closing question; true when the window may close.
-    bool FormClose();
     void FormDestroy();
-    void Newimage1Click();
-    void Loadfile1Click();
-    void Saveas1Click();
-    void Closeimage1Click();
-    void Exit1Click();
-    // Change handlers of the view's scroll bars: the offset follows the bar, then a redraw.
-    void HorzScrollBarChange();
-    void VertScrollBarChange();
-    // The zoom buttons: back to the top-left corner, then the picture at the button's factor.
-    void ZoomButtonx1Click();
-    void SpeedButton1ZoomButtonx2Click();
-    void ZoomButtonx4Click();
-    void ZoomButtonx6Click();
-    void ZoomButtonx8Click();
-    void ZoomButtonx10Click();
-    // The palette commands of the File menu and of the palette panel's pop-up menu.
-    void Loadpalette1Click();
-    void Savepalette1Click();
-    void PalletefromQuarn11Click();
-    void PalettefromQuarn21Click();
-    void Exportpalette1Click();
-    void Importpalette1Click();
+    // The file commands (New image, Load image, Save image, Close image, Exit) and the closing
+    // question.
+    FileCommands& Files() const { return *files_; }
+    // The view and its zoom: the zoom buttons, the scroll bars, the wheel, the pixel grid.
+    ViewCommands& View() const { return *view_; }
+    // The palette commands of the File menu and of the palette panel's pop-up menu (PalMenu).
+    PaletteCommands& Palettes() const { return *palettes_; }
     // The window's repaint shows the current colour again (main_window_palette.cpp).
     void FormPaint();
-
-    // Runs one handler as a command (see RunCommand); for the slots of this window and its parts.
-    void RunHandler(void (Tfrm_Main::*handler)());
 
     ImageDocument& doc;
     Prompts& prompts;
@@ -98,23 +80,11 @@ public:
     FileDialogState OpenDialog1;
     FileDialogState SaveDialog1;
 
-    // The dialogs, created hidden with the window and shown modally by their commands.
-    Tfrm_New* frm_New = nullptr;
-
     ImageView* Image1 = nullptr;
     // The right-hand panel, 131 wide, with its children at fixed positions (no layout).
     QWidget* Panel1 = nullptr;
-    // The palette panel at the top of Panel1, and its pop-up menu.
+    // The palette panel at the top of Panel1.
     PalettePanel* Panel2 = nullptr;
-    QMenu* PalMenu = nullptr;
-    QAction* PalletefromQuarn11 = nullptr;
-    QAction* PalettefromQuarn21 = nullptr;
-    QAction* Exportpalette1 = nullptr;
-    QAction* Importpalette1 = nullptr;
-    // The six zoom buttons (exactly one down; the group's id is the factor) and their picture.
-    QButtonGroup* ZoomGroup = nullptr;
-    QLabel* Image2 = nullptr;
-
     QMenu* File1 = nullptr;
     QAction* Newimage1 = nullptr;
     QAction* Loadfile1 = nullptr;
@@ -138,116 +108,52 @@ public:
     QMenu* Help1 = nullptr;
     QAction* about1 = nullptr;
 
-    // The drawing tools (main_window_tools.cpp): the press, move and release machine of the view
-    // with the current tool, the seven tool buttons with their options box, Undo and Redo, and
-    // the Delete key.
-    ToolMachine Tools{doc};
-    QButtonGroup* ToolGroup = nullptr;
-    QToolButton* DrawButton = nullptr;
-    QToolButton* FloodFill = nullptr;
-    QToolButton* RectButton = nullptr;
-    QToolButton* SelectButton = nullptr;
-    QToolButton* PickButton = nullptr;
-    QToolButton* CircleButton = nullptr;
-    QToolButton* LineButton = nullptr;
-    QFrame* Bevel1 = nullptr;
-    DrawOptionsBox* DrawOptions = nullptr;
-    // Creates the buttons and the options box in Panel1 and connects the view's pointer signals.
-    void CreateToolControls();
-    void ConnectUndoRedo();
-    // The buttons' actions; each runs after its button is down and CurrentTool is its tool.
-    void DrawButtonClick();
-    void FloodFillClick();
-    void RectButtonClick();
-    void SelectButtonClick();
-    void PickButtonClick();
-    void CircleButtonClick();
-    void LineButtonClick();
-    // A press on the options box at box pixel (x, y), any mouse button.
-    void DrawOptionsMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    // The view's pointer events in view pixels; buttons other than left, right and middle are
-    // ignored.
-    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void Image1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
-    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void Undo1Click();
-    void Redo1Click();
-    // A key that no control of the window took (the view takes none): Delete clears the
-    // selection's rectangle.
-    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    // The drawing tools: the tool buttons with their options box, the view's pointer events,
+    // Undo, Redo and the Delete key.
+    ToolCommands& Drawing() const { return *tools_; }
+    // A key that no control of the window took (the view takes none): Delete for the tools, then
+    // the comforts' keys.
     void keyPressEvent(QKeyEvent* event) override;
-    // Pictures in other formats, the clipboard and dropped files
-    // (main_window_clipboard.cpp, main_window_drop.cpp, main_window_file.cpp).
-    void CopyImage1Click();
-    void PasteImage1Click();
-    // The drop handler: exactly one file, given to the reader its path names.
-    void FilesDropped(const QList<QUrl>& urls);
-    // One file handed to the reader its path names, as a drop of that file (main_window_drop.cpp).
-    void OpenDroppedFile(const QString& path);
     // The file names given when the editor was started, opened as a drop of them would be; run as
     // a command (errors shown) once the window has been shown. No names: nothing happens.
     void OpenStartFiles(const QStringList& paths);
-    // What follows a picture read by Load image or by a drop: the view, the menus, the canvas
-    // colours, the undo history and the saved flag.
-    void PictureTakenIn();
-    // The palette panel's grid as the editor draws it (its own rendering, not the screen).
-    Bitmap PalettePanelPicture() const;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    // The picture operations' windows: created hidden with the main window, in the order About
-    // box, (New Image,) Resize picture, New Depth, Histogram, and kept for the whole run; and the
-    // commands of the Picture menu and of Help > About (main_window_picture.cpp).
-    TAboutBox* AboutBox = nullptr;
-    Tfrm_Res* frm_Res = nullptr;
-    TForm1* Form1 = nullptr;
-    THistogram* Histogram = nullptr;
-    void CreatePictureWindows();
+    // The commands of the Picture menu and of Help > About, with their windows.
+    PictureCommands& Pictures() const { return *pictures_; }
     // Comforts for the people who mod the games (main_window_comforts.cpp): the pointer read-out
     // in the free strip under the options box, the wheel over the view (scroll; Ctrl: zoom about
     // the pointer), one-letter tool keys, "+" and "-" for the zoom, and G for a pixel grid drawn on
     // the screen only. Nothing of them is stored between runs.
     QLabel* PointerPlace = nullptr;  // "123, 45"
     QLabel* PointerPixel = nullptr;  // "#37  208 64 12", or the picture's size
-    bool PixelGridOn = false;
     void CreateComfortControls();
     void PlaceReadout();
     void UpdateReadout();
-    void Image1Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPoint at);
-    // The zoom factor next to the current one (direction +1 or -1), keeping the picture pixel
-    // under view point at where it is as far as the bars allow; nothing at either end.
-    void ZoomAbout(int direction, QPoint at);
     // The keys of the comforts; true when the key was one of them and acted.
     bool ComfortKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void Resize1Click();
-    void Resize2Click();
-    void ChangeDepthClick();
-    void Histogram1Click();
-    void about1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Files dropped on the window go to the clipboard and drop commands.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs one handler as a command (see RunCommand); for the slots of this window and its parts.
+    void RunHandler(void (Tfrm_Main::*handler)());
     void CreateMenus();         // main_window_menus.cpp
     void CreateControls();      // main_window.cpp
     void PlaceControls();       // the controls' anchoring to the window's edges
     void CreatePalettePanel();  // main_window_palette.cpp
-    void CreateZoomButtons();   // main_window_zoom.cpp
-    void ZoomTo(int factor);
-    void ShowStockPalette();
-    void WritePalette(int filterIndex, const QString& path);
-    void ConnectCommand(QAction* action, void (Tfrm_Main::*handler)());
-    // The save dialog asked about the name as typed; a writer that completes it with an extension
-    // would otherwise replace a file nobody was asked about. True when writing completed may go
-    // ahead: it is the name chosen, it does not exist yet, or the user agrees to replace it.
-    bool MayReplaceCompleted(const QString& chosen, const QString& completed,
-                             const QString& caption);
-
+    std::unique_ptr<ViewCommands> view_;
+    std::unique_ptr<ToolCommands> tools_;
+    std::unique_ptr<PaletteCommands> palettes_;
+    std::unique_ptr<PictureCommands> pictures_;
+    std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<ClipboardCommands> clipboard_;
     bool shown_ = false;
-    int wheelZoomTurn_ = 0;  // Ctrl + wheel eighths of a degree not yet used for a zoom step
 };
 
 }  // namespace quarn

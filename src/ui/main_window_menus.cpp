@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/main_window.h"
+#include "ui/palette_commands.h"
 
 namespace quarn {
 
@@ -66,21 +67,9 @@ void Tfrm_Main::CreateMenus() {
     about1 = AddItem(Help1, "about1", QStringLiteral("About..."));
 
     // The commands of the other items come with their own windows and tools.
-    ConnectCommand(Newimage1, &Tfrm_Main::Newimage1Click);
-    ConnectCommand(Loadfile1, &Tfrm_Main::Loadfile1Click);
-    ConnectCommand(Saveas1, &Tfrm_Main::Saveas1Click);
-    ConnectCommand(Closeimage1, &Tfrm_Main::Closeimage1Click);
-    ConnectCommand(Exit1, &Tfrm_Main::Exit1Click);
-    ConnectCommand(Loadpalette1, &Tfrm_Main::Loadpalette1Click);
-    ConnectCommand(Savepalette1, &Tfrm_Main::Savepalette1Click);
-    ConnectCommand(CopyImage1, &Tfrm_Main::CopyImage1Click);
-    ConnectCommand(PasteImage1, &Tfrm_Main::PasteImage1Click);
+    palettes_->ConnectActions(Loadpalette1, Savepalette1);
 
     ApplyMenuRule(MenuEvent::Start);
-}
-
-void Tfrm_Main::ConnectCommand(QAction* action, void (Tfrm_Main::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] { RunHandler(handler); });
 }
 
 void Tfrm_Main::SetMenuState(const MenuState& state) {
@@ -93,7 +82,7 @@ void Tfrm_Main::SetMenuState(const MenuState& state) {
         {Loadpalette1, Menus.LoadPalette},
         {Savepalette1, Menus.SavePalette},
         {Exit1, Menus.Exit},
-        {Exportpalette1, Menus.ExportPalette},
+        {palettes_->Exportpalette1(), Menus.ExportPalette},
         {Undo1, Menus.Undo},
         {Redo1, Menus.Redo},
         {CopyImage1, Menus.Copy},

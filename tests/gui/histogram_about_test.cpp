@@ -83,9 +83,11 @@ TEST_F(HistogramTest, OneColourIsOneFullBarInItsColumnAndNothingAccumulates) {
 }
 
 TEST_F(HistogramTest, TheChartAndLabelsAreHiddenUntilTheFirstRun) {
-    EXPECT_FALSE(window->Histogram->Image3->isVisibleTo(window->Histogram));
-    EXPECT_FALSE(window->Histogram->Label1->isVisibleTo(window->Histogram));
-    EXPECT_TRUE(window->Histogram->OK->isVisibleTo(window->Histogram));
+    EXPECT_FALSE(
+        window->Pictures().Histogram()->Image3->isVisibleTo(window->Pictures().Histogram()));
+    EXPECT_FALSE(
+        window->Pictures().Histogram()->Label1->isVisibleTo(window->Pictures().Histogram()));
+    EXPECT_TRUE(window->Pictures().Histogram()->OK->isVisibleTo(window->Pictures().Histogram()));
 }
 
 TEST_F(HistogramTest, APictureWithNoPixelsIsADivisionByZeroAndNoWindow) {
@@ -96,7 +98,7 @@ TEST_F(HistogramTest, APictureWithNoPixelsIsADivisionByZeroAndNoWindow) {
     NoModalWindow guard;
     prompts.expectMessage(QStringLiteral("Floating point division by zero"));
     window->Histogram1->trigger();
-    EXPECT_EQ(window->Histogram->Label1->text(), "0");
+    EXPECT_EQ(window->Pictures().Histogram()->Label1->text(), "0");
 }
 
 TEST_F(MainWindowTest, AboutShowsItsTextsEveryTimeAndEnterClosesIt) {

@@ -10,7 +10,12 @@
 #include "document/image_document.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
+#include "ui/file_commands.h"
 #include "ui/main_window.h"
+#include "ui/palette_commands.h"
+#include "ui/picture_commands.h"
+#include "ui/tool_commands.h"
+#include "ui/view_commands.h"
 
 namespace quarn {
 

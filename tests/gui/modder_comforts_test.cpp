@@ -57,7 +57,7 @@ protected:
     }
     static QString SizeText() { return QStringLiteral("640 \u00D7 480"); }
 
-    void Zoom(int factor) { window->ZoomGroup->button(factor)->click(); }
+    void Zoom(int factor) { window->View().ZoomGroup()->button(factor)->click(); }
     void Wheel(QPoint at, QPoint angleDelta, Qt::KeyboardModifiers modifiers = {}) {
         const QPointF local(at);
         QWheelEvent event(local, window->Image1->mapToGlobal(local), QPoint(), angleDelta,
@@ -138,7 +138,7 @@ TEST_F(ModderComfortsTest, ReadoutNamesThePixelUnderThePointerAtOneXAndAtTenXScr
 }
 
 TEST_F(ModderComfortsTest, ReadoutLinesSitInTheFreeStripUnderTheOptionsBox) {
-    const int optionsBottom = window->DrawOptions->geometry().bottom() + 1;
+    const int optionsBottom = window->Drawing().DrawOptions()->geometry().bottom() + 1;
     ASSERT_EQ(optionsBottom, 488 + kDrawOptionsHeight);
     const auto others = [&] {
         std::vector<QWidget*> widgets;
@@ -216,8 +216,8 @@ TEST_F(ModderComfortsTest, CtrlWheelStepsThroughTheFactorsKeepingThePixelUnderTh
     const int py = 200;
     const auto expectFactor = [&](int factor) {
         EXPECT_EQ(doc.ZoomFactor, factor);
-        EXPECT_EQ(window->ZoomGroup->checkedId(), factor);
-        EXPECT_TRUE(window->ZoomGroup->button(factor)->isChecked());
+        EXPECT_EQ(window->View().ZoomGroup()->checkedId(), factor);
+        EXPECT_TRUE(window->View().ZoomGroup()->button(factor)->isChecked());
         ExpectOffsetsFollowBars();
         // Inside the scroll range here: the same pixel stays under the pointer, on the view too.
         EXPECT_EQ(doc.ViewToPictureX(at.x()), px);
@@ -255,17 +255,17 @@ TEST_F(ModderComfortsTest, LetterKeysChooseToolsAndPlusMinusStepTheZoomToTheCorn
         Tool tool;
         QToolButton* button;
     } cases[] = {
-        {Qt::Key_B, Tool::Brush, window->DrawButton},
-        {Qt::Key_F, Tool::Fill, window->FloodFill},
-        {Qt::Key_R, Tool::Rectangle, window->RectButton},
-        {Qt::Key_I, Tool::PickColor, window->PickButton},
-        {Qt::Key_S, Tool::Select, window->SelectButton},
-        {Qt::Key_E, Tool::Ellipse, window->CircleButton},
-        {Qt::Key_L, Tool::Line, window->LineButton},
+        {Qt::Key_B, Tool::Brush, window->Drawing().DrawButton()},
+        {Qt::Key_F, Tool::Fill, window->Drawing().FloodFill()},
+        {Qt::Key_R, Tool::Rectangle, window->Drawing().RectButton()},
+        {Qt::Key_I, Tool::PickColor, window->Drawing().PickButton()},
+        {Qt::Key_S, Tool::Select, window->Drawing().SelectButton()},
+        {Qt::Key_E, Tool::Ellipse, window->Drawing().CircleButton()},
+        {Qt::Key_L, Tool::Line, window->Drawing().LineButton()},
     };
     for (const Case& c : cases) {
         QTest::keyClick(window.get(), c.key);
-        EXPECT_EQ(window->Tools.CurrentTool, c.tool) << c.key;
+        EXPECT_EQ(window->Drawing().Tools().CurrentTool, c.tool) << c.key;
         EXPECT_TRUE(c.button->isChecked());
     }
     // The button's action ran: Line set the pen size to 5, Select then to 1 and ended the
@@ -284,7 +284,7 @@ TEST_F(ModderComfortsTest, LetterKeysChooseToolsAndPlusMinusStepTheZoomToTheCorn
     HBar()->setValue(50);
     QTest::keyClick(window.get(), Qt::Key_Plus);
     EXPECT_EQ(doc.ZoomFactor, 4);
-    EXPECT_TRUE(window->ZoomGroup->button(4)->isChecked());
+    EXPECT_TRUE(window->View().ZoomGroup()->button(4)->isChecked());
     EXPECT_EQ(doc.ViewOffsetX, 0);
     EXPECT_EQ(doc.ViewOffsetY, 0);
     ExpectOffsetsFollowBars();
@@ -292,11 +292,11 @@ TEST_F(ModderComfortsTest, LetterKeysChooseToolsAndPlusMinusStepTheZoomToTheCorn
     QTest::keyClick(window.get(), Qt::Key_Minus);
     QTest::keyClick(window.get(), Qt::Key_Minus);
     EXPECT_EQ(doc.ZoomFactor, 1);
-    EXPECT_TRUE(window->ZoomGroup->button(1)->isChecked());
+    EXPECT_TRUE(window->View().ZoomGroup()->button(1)->isChecked());
     // With Ctrl the letters are the menus' shortcuts, never tools.
-    const Tool before = window->Tools.CurrentTool;
+    const Tool before = window->Drawing().Tools().CurrentTool;
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(window->Tools.CurrentTool, before);
+    EXPECT_EQ(window->Drawing().Tools().CurrentTool, before);
 }
 
 TEST_F(ModderComfortsTest, KeysTypedIntoATextFieldOrTheNewImageDialogChooseNothing) {
@@ -307,7 +307,7 @@ TEST_F(ModderComfortsTest, KeysTypedIntoATextFieldOrTheNewImageDialogChooseNothi
     field->setFocus();
     for (Qt::Key key : {Qt::Key_B, Qt::Key_L, Qt::Key_G, Qt::Key_Plus}) QTest::keyClick(field, key);
     EXPECT_EQ(field->text(), QStringLiteral("blg+"));
-    EXPECT_EQ(window->Tools.CurrentTool, Tool::None);
+    EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::None);
     EXPECT_EQ(doc.ZoomFactor, 1);
     delete field;
 
@@ -324,8 +324,8 @@ TEST_F(ModderComfortsTest, KeysTypedIntoATextFieldOrTheNewImageDialogChooseNothi
     });
     window->Newimage1->trigger();
     EXPECT_TRUE(typed);
-    EXPECT_EQ(window->Tools.CurrentTool, Tool::None);
-    EXPECT_FALSE(window->ToolGroup->checkedButton());
+    EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::None);
+    EXPECT_FALSE(window->Drawing().ToolGroup()->checkedButton());
     EXPECT_EQ(doc.ZoomFactor, 1);
 }
 
@@ -347,7 +347,7 @@ protected:
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         if (data) out.copied = data->data(kClipboardPictureMimeType);
         QTest::keyClick(window.get(), Qt::Key_I);
-        EXPECT_EQ(window->Tools.CurrentTool, Tool::PickColor);
+        EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::PickColor);
         doc.ChooseCurrentColor(0);
         QTest::mouseClick(window->Image1, Qt::LeftButton, {}, pickAt);
         out.picked = doc.CurrentColorIndex;
@@ -369,13 +369,13 @@ protected:
 TEST_F(PixelGridTest, GridShowsOnTheScreenFromSixXAndReachesNothingElse) {
     LoadPicture();
     Zoom(6);
-    EXPECT_FALSE(window->PixelGridOn);
+    EXPECT_FALSE(window->View().PixelGridOn());
     const QPoint onGridLine(6 * 5, 6 * 3 + 2);  // first view column of picture pixel (5, 3)
     const Outputs off = TakeOutputs(QStringLiteral("off.kiv"), onGridLine);
     EXPECT_TRUE(ScreenIsViewBitmap());
 
     QTest::keyClick(window.get(), Qt::Key_G);
-    ASSERT_TRUE(window->PixelGridOn);
+    ASSERT_TRUE(window->View().PixelGridOn());
     // On the screen: the line is there, between pixels, and the inside of a pixel is untouched.
     const QImage& screen = window->Image1->shownImage();
     const auto viewColor = [&](QPoint p) {
@@ -405,11 +405,11 @@ TEST_F(PixelGridTest, GridShowsOnTheScreenFromSixXAndReachesNothingElse) {
     Zoom(4);
     EXPECT_TRUE(ScreenIsViewBitmap());
     QTest::keyClick(window.get(), Qt::Key_G);
-    EXPECT_TRUE(window->PixelGridOn);
+    EXPECT_TRUE(window->View().PixelGridOn());
     Zoom(10);
     EXPECT_FALSE(ScreenIsViewBitmap());
     QTest::keyClick(window.get(), Qt::Key_G);
-    EXPECT_FALSE(window->PixelGridOn);
+    EXPECT_FALSE(window->View().PixelGridOn());
     EXPECT_TRUE(ScreenIsViewBitmap());
 }
 

@@ -56,7 +56,7 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     EXPECT_FALSE(window->Redo1->isEnabled());
     EXPECT_FALSE(window->CopyImage1->isEnabled());
     EXPECT_TRUE(window->PasteImage1->isEnabled());
-    EXPECT_FALSE(window->Exportpalette1->isEnabled());
+    EXPECT_FALSE(window->Palettes().Exportpalette1()->isEnabled());
     EXPECT_FALSE(doc.HasSelection);
     EXPECT_EQ(doc.UndoTop, 0);
     EXPECT_TRUE(doc.ImageSaved());

@@ -115,11 +115,11 @@ TEST_F(PalettePanelTest, RightAndMiddleClicksChangeNothingAndTheRightOneOpensThe
     window->Panel2->ShowCurrentColor(100);
     Click(Qt::MiddleButton, 12, 14);
     EXPECT_EQ(doc.CurrentColorIndex, 100);
-    EXPECT_FALSE(window->PalMenu->isVisible());
+    EXPECT_FALSE(window->Palettes().PalMenu()->isVisible());
     Click(Qt::RightButton, 12, 14);
     EXPECT_EQ(doc.CurrentColorIndex, 100);
-    EXPECT_TRUE(window->PalMenu->isVisible());
-    window->PalMenu->close();
+    EXPECT_TRUE(window->Palettes().PalMenu()->isVisible());
+    window->Palettes().PalMenu()->close();
 }
 
 TEST_F(PalettePanelTest, APaletteChangeShowsTheNewEntryAtTheSameIndex) {
@@ -145,30 +145,30 @@ TEST_F(PalettePanelTest, LoadPaletteShowsThePictureInTheNewColours) {
     doc.CapturePixels(back);
     EXPECT_EQ(back, pixels);
     EXPECT_TRUE(window->Savepalette1->isEnabled());
-    EXPECT_TRUE(window->Exportpalette1->isEnabled());
+    EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
 }
 
 TEST_F(PalettePanelTest, ACancelledLoadPaletteChangesNothing) {
     prompts.expectOpenCancel();
     window->Loadpalette1->trigger();
     prompts.expectOpenCancel();
-    window->Importpalette1->trigger();
+    window->Palettes().Importpalette1()->trigger();
     EXPECT_FALSE(window->Savepalette1->isEnabled());
-    EXPECT_FALSE(window->Exportpalette1->isEnabled());
+    EXPECT_FALSE(window->Palettes().Exportpalette1()->isEnabled());
 }
 
 TEST_F(PalettePanelTest, StockPalettesLoadEvenWithNoPicture) {
     doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
-    window->PalettefromQuarn21->trigger();
+    window->Palettes().PalettefromQuarn21()->trigger();
     std::array<PaletteEntry, 256> expected{};
     ImageDocument scratch;
     ASSERT_TRUE(ReadPaletteFile(QStringLiteral(QUARN_DATA_DIR "Quarn2.dat"), expected));
     EXPECT_EQ(doc.PaletteEntries(), expected);
     EXPECT_EQ(doc.CurrentColor, expected[0].Color);
     EXPECT_TRUE(window->Savepalette1->isEnabled());
-    EXPECT_TRUE(window->Exportpalette1->isEnabled());
+    EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
 
-    window->PalletefromQuarn11->trigger();
+    window->Palettes().PalletefromQuarn11()->trigger();
     ASSERT_TRUE(ReadPaletteFile(QStringLiteral(QUARN_DATA_DIR "Quarn1.dat"), expected));
     EXPECT_EQ(doc.PaletteEntries(), expected);
 }
@@ -177,8 +177,8 @@ TEST_F(PalettePanelTest, MissingStockPalettesLeaveThePaletteAsItWas) {
     UseGreyPalette();
     doc.ProgramDir = dir.path("") + "/";  // no stock files here
     const auto before = doc.PaletteEntries();
-    window->PalletefromQuarn11->trigger();
-    window->PalettefromQuarn21->trigger();
+    window->Palettes().PalletefromQuarn11()->trigger();
+    window->Palettes().PalettefromQuarn21()->trigger();
     EXPECT_EQ(doc.PaletteEntries(), before);
     EXPECT_TRUE(window->Savepalette1->isEnabled());  // the command still ran to its end
 }
@@ -190,7 +190,7 @@ TEST_F(PalettePanelTest, PaletteFromQuarn2FoldsWhatWasDrawnIntoTheIndices) {
     drawn.indexRow(5)[7] = 9;  // drawn since the last capture
     doc.InstallPicture(std::move(drawn), std::vector<std::uint8_t>(doc.Pixels()));
     ASSERT_EQ(doc.Pixels()[5 * 160 + 7], 3);
-    window->PalettefromQuarn21->trigger();
+    window->Palettes().PalettefromQuarn21()->trigger();
     EXPECT_EQ(doc.Pixels()[5 * 160 + 7], 9);
     EXPECT_EQ(doc.WorkBitmap().indexRow(5)[7], 9);
 }
@@ -214,7 +214,7 @@ TEST_F(PalettePanelTest, PopupSavePaletteStoresTheCompletedNameForTheNextDialog)
     UseGreyPalette();
     SetMenuItem(*window, &MenuState::ExportPalette, true);
     prompts.expectSave(dir.path("colours"), 1);
-    window->Exportpalette1->trigger();
+    window->Palettes().Exportpalette1()->trigger();
     EXPECT_EQ(ReadBytes(dir.path("colours.pal")).size(), 768u);
     EXPECT_EQ(window->SaveDialog1.FileName, dir.path("colours.pal"));
 

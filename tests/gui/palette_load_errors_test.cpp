@@ -51,7 +51,7 @@ TEST_F(PaletteLoadErrorTest, LoadPaletteAndThePanelsLoadSayWhyAndChangeNothing) 
     const auto pixels = doc.Pixels();
     for (const auto& [what, path] : UnloadableFiles()) {
         SCOPED_TRACE(what);
-        for (QAction* command : {window->Loadpalette1, window->Importpalette1}) {
+        for (QAction* command : {window->Loadpalette1, window->Palettes().Importpalette1()}) {
             prompts.expectOpen(path, 1);
             prompts.expectMessageContaining(QFileInfo(path).fileName());
             command->trigger();

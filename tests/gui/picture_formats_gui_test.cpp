@@ -12,8 +12,10 @@
 #include "main_window_fixture.h"
 #include "raster/palette_grid.h"
 #include "support/palette_bytes.h"
+#include "ui/file_commands.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
+#include "widgets/command.h"
 
 using namespace quarn;
 
@@ -40,7 +42,7 @@ Palette DistinctPalette() {
 std::vector<bool> MenuStates(const Tfrm_Main& w) {
     std::vector<bool> states;
     for (QAction* a :
-         {w.Saveas1, w.Closeimage1, w.Savepalette1, w.Exportpalette1, w.Undo1, w.Redo1,
+         {w.Saveas1, w.Closeimage1, w.Savepalette1, w.Palettes().Exportpalette1(), w.Undo1, w.Redo1,
           w.CopyImage1, w.PasteImage1, w.Resize1, w.Resize2, w.Histogram1, w.ChangeDepth})
         states.push_back(a->isEnabled());
     return states;
@@ -169,7 +171,9 @@ TEST_F(PictureFormatsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     window->Closeimage1->trigger();  // WorkBitmap is 0 x 0: there is no picture to write
     prompts.expectSave(existing, 5);
     prompts.expectAnyMessage();
-    window->RunHandler(&Tfrm_Main::Saveas1Click);  // the item itself is off after Close image
+    RunCommand(prompts, window.get(), [&] {
+        window->Files().Saveas1Click();
+    });  // the item itself is off after Close image
     EXPECT_EQ(ReadBytes(existing), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_FALSE(doc.ImageSaved());
 }
@@ -234,7 +238,7 @@ TEST_F(PictureFormatsTest, SavePaletteWritesEveryFormat) {
     }
     // The pop-up command stores the completed name in the shared dialog.
     prompts.expectSave(dir.path("popup"), 4);
-    window->Exportpalette1->trigger();
+    window->Palettes().Exportpalette1()->trigger();
     EXPECT_EQ(window->SaveDialog1.FileName, dir.path("popup.gif"));
     EXPECT_TRUE(QFileInfo(dir.path("popup.gif")).isFile());
 }

@@ -38,12 +38,12 @@ void ExpectNothingCutOff(QWidget* window) {
 }
 
 TEST_F(MainWindowTest, ThePictureWindowsShowEveryCaptionWhole) {
-    window->AboutBox->SetTexts();
-    ExpectNothingCutOff(window->AboutBox);
-    ExpectNothingCutOff(window->frm_Res);
-    ExpectNothingCutOff(window->Form1);
-    window->Histogram->ShowCleared(307200);
-    ExpectNothingCutOff(window->Histogram);
+    window->Pictures().AboutBox()->SetTexts();
+    ExpectNothingCutOff(window->Pictures().AboutBox());
+    ExpectNothingCutOff(window->Pictures().frm_Res());
+    ExpectNothingCutOff(window->Pictures().Form1());
+    window->Pictures().Histogram()->ShowCleared(307200);
+    ExpectNothingCutOff(window->Pictures().Histogram());
 }
 
 }  // namespace

@@ -35,7 +35,10 @@
 #include "raster/palette_grid.h"
 #include "ui/image_view.h"
 #include "ui/main_window.h"
+#include "ui/palette_commands.h"
 #include "ui/palette_panel.h"
+#include "ui/tool_commands.h"
+#include "ui/view_commands.h"
 
 #include "support/temp_dir.h"
 #include "tolerant_prompts.h"
@@ -190,15 +193,15 @@ private:
         switch (choice) {
             case 0:
             case 1: {
-                const QList<QAbstractButton*> tools = w.ToolGroup->buttons();
+                const QList<QAbstractButton*> tools = w.Drawing().ToolGroup()->buttons();
                 QAbstractButton* tool = tools[Pick(static_cast<int>(tools.size()))];
                 QTest::mouseClick(tool, Qt::LeftButton);
                 return "tool button " + tool->objectName().toStdString();
             }
             case 2: {
-                const QPoint at(Between(0, w.DrawOptions->width() - 1),
-                                Between(0, w.DrawOptions->height() - 1));
-                QTest::mouseClick(w.DrawOptions, Qt::LeftButton, {}, at);
+                const QPoint at(Between(0, w.Drawing().DrawOptions()->width() - 1),
+                                Between(0, w.Drawing().DrawOptions()->height() - 1));
+                QTest::mouseClick(w.Drawing().DrawOptions(), Qt::LeftButton, {}, at);
                 return "options box click " + Text(at);
             }
             case 3: {
@@ -247,10 +250,10 @@ private:
                 return std::string("release ") + Name(b) + " " + Text(p);
             }
             case 11: {
-                const QList<QAbstractButton*> zooms = w.ZoomGroup->buttons();
+                const QList<QAbstractButton*> zooms = w.View().ZoomGroup()->buttons();
                 QAbstractButton* zoom = zooms[Pick(static_cast<int>(zooms.size()))];
                 QTest::mouseClick(zoom, Qt::LeftButton);
-                return "zoom x" + std::to_string(w.ZoomGroup->id(zoom));
+                return "zoom x" + std::to_string(w.View().ZoomGroup()->id(zoom));
             }
             case 12: {
                 QScrollBar* bar = Chance(50) ? view->horizontalBar() : view->verticalBar();
@@ -276,7 +279,8 @@ private:
                 QTest::keyClick(&w, Qt::Key_Delete);
                 return "Delete key";
             case 17:
-                return Trigger(Chance(50) ? w.PalletefromQuarn11 : w.PalettefromQuarn21,
+                return Trigger(Chance(50) ? w.Palettes().PalletefromQuarn11()
+                                          : w.Palettes().PalettefromQuarn21(),
                                "stock palette");
             case 18: {
                 const int which = Pick(4);
@@ -285,7 +289,7 @@ private:
                                                   : goodPalette_;
                 prompts_.allow(Opening(path));
                 const bool import = Chance(50);
-                return Trigger(import ? w.Importpalette1 : w.Loadpalette1,
+                return Trigger(import ? w.Palettes().Importpalette1() : w.Loadpalette1,
                                import ? "Load palette (pop-up)" : "Load palette (File)") +
                        " " + (path.isEmpty() ? "cancelled" : path.toStdString());
             }

@@ -222,7 +222,7 @@ TEST_F(ResizeCommandTest, TheDialogReturnsTheTypedSizeOrNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE((c.answer.width + "x" + c.answer.height).toStdString());
         ModalAnswerer answerer([&c](QWidget* dialog) { AnswerResize(dialog, c.answer); });
-        EXPECT_EQ(window->frm_Res->Ask(), c.expected);
+        EXPECT_EQ(window->Pictures().frm_Res()->Ask(), c.expected);
     }
 }
 

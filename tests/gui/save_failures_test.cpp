@@ -124,7 +124,7 @@ protected:
             case Command::SavePalette:
                 return window->Savepalette1;
             case Command::PanelSavePalette:
-                return window->Exportpalette1;
+                return window->Palettes().Exportpalette1();
         }
         return nullptr;
     }

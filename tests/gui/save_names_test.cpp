@@ -42,7 +42,7 @@ TEST_P(CompletedNameTest, BothSavePaletteCommandsAskBeforeReplacingTheCompletedN
     Palette grey{};
     for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
     doc.InstallPalette(grey);
-    for (QAction* command : {window->Savepalette1, window->Exportpalette1}) {
+    for (QAction* command : {window->Savepalette1, window->Palettes().Exportpalette1()}) {
         SCOPED_TRACE(command->objectName().toStdString());
         const QString existing = dir.write("colours.pal", kOldBytes);
         prompts.expectSave(dir.path("colours"), 1);

@@ -27,16 +27,16 @@ protected:
         return down;
     }
     void PressOptions(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mousePress(window->DrawOptions, button, {}, QPoint(x, y));
-        QTest::mouseRelease(window->DrawOptions, button, {}, QPoint(x, y));
+        QTest::mousePress(window->Drawing().DrawOptions(), button, {}, QPoint(x, y));
+        QTest::mouseRelease(window->Drawing().DrawOptions(), button, {}, QPoint(x, y));
     }
     // The options box as it paints now.
-    QImage OptionsPicture() { return window->DrawOptions->grab().toImage(); }
+    QImage OptionsPicture() { return window->Drawing().DrawOptions()->grab().toImage(); }
     PackedColor ShownAt(const QImage& picture, int x, int y) {
         return FromQColor(picture.pixelColor(x, y));
     }
     PackedColor ButtonFace() {
-        return FromQColor(window->DrawOptions->palette().color(QPalette::Button));
+        return FromQColor(window->Drawing().DrawOptions()->palette().color(QPalette::Button));
     }
 };
 
@@ -64,14 +64,14 @@ TEST_F(ToolButtonsTest, ButtonsHaveTheirHintsPlacesAndGlyphsAndNoneIsDownAtStart
         EXPECT_EQ(b->parentWidget(), window->Panel1);
         EXPECT_TRUE(b->isCheckable());
         EXPECT_FALSE(b->isChecked());
-        EXPECT_EQ(window->ToolGroup->id(b), static_cast<int>(c.tool));
+        EXPECT_EQ(window->Drawing().ToolGroup()->id(b), static_cast<int>(c.tool));
         EXPECT_FALSE(b->icon().isNull());
     }
-    EXPECT_EQ(window->Tools.CurrentTool, Tool::None);
+    EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::None);
     EXPECT_EQ(doc.PenSize, 0);
     EXPECT_EQ(doc.ShapeFillMode, 0);
-    EXPECT_EQ(window->DrawOptions->geometry(), QRect(8, 488, 113, 145));
-    EXPECT_EQ(window->Bevel1->geometry(), QRect(8, 488, 113, 145));
+    EXPECT_EQ(window->Drawing().DrawOptions()->geometry(), QRect(8, 488, 113, 145));
+    EXPECT_EQ(window->Drawing().Bevel1()->geometry(), QRect(8, 488, 113, 145));
 }
 
 TEST_F(ToolButtonsTest, ExactlyOneButtonStaysDownOnceChosenEvenWhenClickedAgain) {
@@ -86,12 +86,12 @@ TEST_F(ToolButtonsTest, ExactlyOneButtonStaysDownOnceChosenEvenWhenClickedAgain)
         SCOPED_TRACE(name);
         Click(name);
         EXPECT_EQ(DownButtons(), std::vector<QString>{QString::fromLatin1(name)});
-        EXPECT_EQ(window->Tools.CurrentTool, tool);
-        EXPECT_EQ(window->ToolGroup->checkedId(), static_cast<int>(tool));
+        EXPECT_EQ(window->Drawing().Tools().CurrentTool, tool);
+        EXPECT_EQ(window->Drawing().ToolGroup()->checkedId(), static_cast<int>(tool));
     }
     // A right click is no choice.
     QTest::mouseClick(Button("LineButton"), Qt::RightButton);
-    EXPECT_EQ(window->Tools.CurrentTool, Tool::Select);
+    EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::Select);
     EXPECT_EQ(DownButtons(), std::vector<QString>{QStringLiteral("SelectButton")});
 }
 

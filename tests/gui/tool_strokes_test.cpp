@@ -43,7 +43,7 @@ protected:
     }
     void Choose(QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     void PressOptions(int x, int y) {
-        QTest::mouseClick(window->DrawOptions, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseClick(window->Drawing().DrawOptions(), Qt::LeftButton, {}, QPoint(x, y));
     }
 
     void Press(QPoint at, Qt::MouseButton b = Qt::LeftButton) {
@@ -78,7 +78,7 @@ protected:
 TEST_F(ToolStrokesTest, ABrushClickAtFourXPaintsAFivePixelDotAndRecordsOneStep) {
     LoadUniform();
     QTest::mouseClick(window->findChild<QToolButton*>("ZoomButtonx4"), Qt::LeftButton);
-    Choose(window->DrawButton);
+    Choose(window->Drawing().DrawButton());
     ASSERT_EQ(doc.PenSize, 5);
     ClickView({42, 42});  // picture pixel (10, 10)
 
@@ -120,7 +120,7 @@ TEST_F(ToolStrokesTest, ABrushStrokeAtTenXAfterScrollingLandsUnderThePointer) {
     window->Image1->verticalBar()->setValue(567);
     ASSERT_EQ(doc.ViewOffsetX, 1234);
     ASSERT_EQ(doc.ViewOffsetY, 567);
-    Choose(window->DrawButton);
+    Choose(window->Drawing().DrawButton());
     PressOptions(10, 10);  // size 1
     ASSERT_EQ(doc.PenSize, 1);
 
@@ -141,7 +141,7 @@ TEST_F(ToolStrokesTest, ABrushStrokeAtTenXAfterScrollingLandsUnderThePointer) {
 // Qt grabs the pointer for the view at the press: moves and the release outside it still arrive.
 TEST_F(ToolStrokesTest, ABrushDragThatLeavesTheViewKeepsDrawingAndEnds) {
     LoadUniform();  // 320 x 200 at 1X; the view is 705 wide
-    Choose(window->DrawButton);
+    Choose(window->Drawing().DrawButton());
     PressOptions(10, 10);  // size 1
     Press({300, 100});
     Move({760, 100});  // over the right-hand panel
@@ -159,7 +159,7 @@ TEST_F(ToolStrokesTest, ABrushDragThatLeavesTheViewKeepsDrawingAndEnds) {
 
 TEST_F(ToolStrokesTest, EveryMouseButtonDrawsAndAPressBesideThePictureIsIgnored) {
     LoadUniform();
-    Choose(window->DrawButton);
+    Choose(window->Drawing().DrawButton());
     Drag({20, 20}, {40, 20}, Qt::RightButton);
     Drag({20, 40}, {40, 40}, Qt::MiddleButton);
     EXPECT_EQ(PixelAt(30, 20), kInk);
@@ -177,7 +177,7 @@ TEST_F(ToolStrokesTest, PickColorShowsThePickedEntryInTheSwatchesAndRecordsNothi
     std::vector<std::uint8_t> bytes(64000, 7);
     bytes[60 * 320 + 90] = 77;
     Load(bytes);
-    Choose(window->PickButton);
+    Choose(window->Drawing().PickButton());
     ClickView({90, 60});
     EXPECT_EQ(doc.CurrentColorIndex, 77);
     EXPECT_EQ(doc.CurrentColor, PackColor(77, 77, 77));
@@ -193,7 +193,7 @@ TEST_F(ToolStrokesTest, PickColorShowsThePickedEntryInTheSwatchesAndRecordsNothi
 
 TEST_F(ToolStrokesTest, ElevenStrokesAndElevenUndosGiveBackTheFirstPicture) {
     LoadUniform();
-    Choose(window->DrawButton);
+    Choose(window->Drawing().DrawButton());
     for (int i = 0; i < 11; ++i) ClickView({20 + 20 * i, 30});
     EXPECT_EQ(doc.UndoTop, 11);
     for (int i = 0; i < 11; ++i) {
@@ -217,7 +217,7 @@ TEST_F(ToolStrokesTest, ElevenStrokesAndElevenUndosGiveBackTheFirstPicture) {
 
 TEST_F(ToolStrokesTest, TwelveStrokesDropTheFirstPicture) {
     LoadUniform();
-    Choose(window->DrawButton);
+    Choose(window->Drawing().DrawButton());
     ClickView({20, 30});
     const auto afterFirst = Pixels();
     for (int i = 1; i < 12; ++i) ClickView({20 + 20 * i, 30});
@@ -229,7 +229,7 @@ TEST_F(ToolStrokesTest, TwelveStrokesDropTheFirstPicture) {
 
 TEST_F(ToolStrokesTest, UndoThenANewStrokeLeavesRedoEnabledWithNothingToRedo) {
     LoadUniform();
-    Choose(window->DrawButton);
+    Choose(window->Drawing().DrawButton());
     ClickView({20, 30});
     ClickView({60, 30});
     window->Undo1->trigger();
@@ -245,7 +245,7 @@ TEST_F(ToolStrokesTest, UndoThenANewStrokeLeavesRedoEnabledWithNothingToRedo) {
 
 TEST_F(ToolStrokesTest, TheShortcutsRunUndoAndRedo) {
     LoadUniform();
-    Choose(window->DrawButton);
+    Choose(window->Drawing().DrawButton());
     ClickView({20, 30});
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -257,7 +257,7 @@ TEST_F(ToolStrokesTest, TheShortcutsRunUndoAndRedo) {
 
 TEST_F(ToolStrokesTest, QuittingAfterAnUndoOfASavedPictureAsksTheClosingQuestion) {
     LoadUniform();
-    Choose(window->DrawButton);
+    Choose(window->Drawing().DrawButton());
     ClickView({20, 30});
     ClickView({60, 30});
     SaveThroughMenu(dir.path("saved.kiv"));
@@ -272,7 +272,7 @@ TEST_F(ToolStrokesTest, QuittingAfterAnUndoOfASavedPictureAsksTheClosingQuestion
 
 TEST_F(ToolStrokesTest, LoadAndCloseResetTheHistory) {
     LoadUniform();
-    Choose(window->DrawButton);
+    Choose(window->Drawing().DrawButton());
     ClickView({20, 30});
     ClickView({60, 30});
     window->Undo1->trigger();
@@ -300,7 +300,7 @@ TEST_F(ToolStrokesTest, LoadAndCloseResetTheHistory) {
 class DeleteKeyTest : public ToolStrokesTest {
 protected:
     void SelectByDrag(QPoint from, QPoint to) {
-        Choose(window->SelectButton);
+        Choose(window->Drawing().SelectButton());
         Drag(from, to);
     }
     // The Delete key as the platform delivers it: to the widget with the focus, the view.
@@ -380,33 +380,33 @@ TEST_F(DeleteKeyTest, EveryEditSavedAsARawFileChangesOnlyWhatItDrew) {
     const std::vector<Case> cases{
         {"brush",
          [&] {
-             Choose(window->DrawButton);
+             Choose(window->Drawing().DrawButton());
              Drag({40, 40}, {80, 60});
          },
          QRect(QPoint(37, 37), QPoint(83, 63)), kInk, false},
         {"line",
          [&] {
-             Choose(window->LineButton);
+             Choose(window->Drawing().LineButton());
              Drag({20, 100}, {120, 150});
          },
          QRect(QPoint(17, 97), QPoint(123, 153)), kInk, false},
         {"rectangle",
          [&] {
-             Choose(window->RectButton);
+             Choose(window->Drawing().RectButton());
              Drag({180, 20}, {230, 60});
          },
          // the frame takes the pen width the line left (5), centred on the edge
          QRect(QPoint(177, 17), QPoint(232, 62)), kInk, false},
         {"filled ellipse",
          [&] {
-             Choose(window->CircleButton);
+             Choose(window->Drawing().CircleButton());
              PressOptions(50, 50);
              Drag({210, 100}, {300, 180});
          },
          QRect(QPoint(207, 97), QPoint(302, 182)), kInk, false},
         {"fill",
          [&] {
-             Choose(window->FloodFill);
+             Choose(window->Drawing().FloodFill());
              ClickView({130, 70});
          },
          block, kInk, true},

@@ -26,7 +26,7 @@ TEST_F(XcbMainWindowTest, IdleWithThePictureAt10X) {
 }
 
 TEST_F(XcbMainWindowTest, IdleWithTheNewImageDialogShown) {
-    Tfrm_New* dialog = window->frm_New;
+    Tfrm_New* dialog = window->Files().frm_New();
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     // Active, with the caret in its editable size box (its blinking is off for the whole run).

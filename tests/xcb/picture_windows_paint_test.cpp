@@ -36,15 +36,15 @@ protected:
     // largest count, the bars; then the window shown without that loop.
     void ShowHistogramAsTheCommandFillsIt() {
         const BrightnessCounts counts = CountBrightness(doc.WorkBitmap());
-        window->Histogram->ShowCleared(LargestCount(counts));
-        window->Histogram->ShowBars(HistogramBarHeights(counts));
-        ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(window->Histogram));
+        window->Pictures().Histogram()->ShowCleared(LargestCount(counts));
+        window->Pictures().Histogram()->ShowBars(HistogramBarHeights(counts));
+        ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(window->Pictures().Histogram()));
     }
 };
 
 TEST_F(XcbPictureWindowsTest, ResizePictureDialogIdle) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
-    Tfrm_Res* dialog = window->frm_Res;
+    Tfrm_Res* dialog = window->Pictures().frm_Res();
     ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(dialog));
     ExpectIdleThenProbeCounted(dialog);
     KeepScreenshot(dialog, QStringLiteral("resize_dialog.png"));
@@ -53,7 +53,7 @@ TEST_F(XcbPictureWindowsTest, ResizePictureDialogIdle) {
 
 TEST_F(XcbPictureWindowsTest, NewDepthDialogIdle) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
-    TForm1* dialog = window->Form1;
+    TForm1* dialog = window->Pictures().Form1();
     ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(dialog));
     ExpectIdleThenProbeCounted(dialog);
     KeepScreenshot(dialog, QStringLiteral("new_depth_dialog.png"));
@@ -61,7 +61,7 @@ TEST_F(XcbPictureWindowsTest, NewDepthDialogIdle) {
 }
 
 TEST_F(XcbPictureWindowsTest, AboutBoxIdle) {
-    TAboutBox* box = window->AboutBox;
+    TAboutBox* box = window->Pictures().AboutBox();
     box->SetTexts();
     ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(box));
     ExpectIdleThenProbeCounted(box);
@@ -74,7 +74,7 @@ TEST_F(XcbPictureWindowsTest, AboutBoxIdle) {
 TEST_F(XcbPictureWindowsTest, HistogramIdleAndItsChartOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(PutOneColourPicture());
     ASSERT_NO_FATAL_FAILURE(ShowHistogramAsTheCommandFillsIt());
-    THistogram* histogram = window->Histogram;
+    THistogram* histogram = window->Pictures().Histogram();
     ASSERT_TRUE(histogram->Image3->isVisible());
     EXPECT_EQ(histogram->Label1->text(), QString::number(kRawWidth * kRawHeight));
     ExpectIdleThenProbeCounted(histogram->Image3);

@@ -27,8 +27,8 @@ protected:
     void ExpectOptionsBoxOnScreenAsRendered(const QString& what, QPoint highlighted) {
         SettleUntilQuiet(300);
         const QImage rendered =
-            window->DrawOptions->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage screen = ScreenPixelsOf(window->DrawOptions);
+            window->Drawing().DrawOptions()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage screen = ScreenPixelsOf(window->Drawing().DrawOptions());
         ASSERT_EQ(screen.size(), QSize(kDrawOptionsWidth, kDrawOptionsHeight));
         ASSERT_EQ(rendered.size(), screen.size());
         // Not two blank boxes: the chosen cell is highlighted in blue.
@@ -42,9 +42,9 @@ protected:
 // Brush: the pen sizes, size 5 chosen (its cell spans columns 20 to 44 of the top band).
 TEST_F(XcbToolsTest, IdleWithTheBrushChosenAndItsOptionsOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
-    ASSERT_NO_FATAL_FAILURE(Choose(window->DrawButton));
+    ASSERT_NO_FATAL_FAILURE(Choose(window->Drawing().DrawButton()));
     ASSERT_EQ(doc.PenSize, 5);
-    ExpectIdleThenProbeCounted(window->DrawOptions);
+    ExpectIdleThenProbeCounted(window->Drawing().DrawOptions());
     KeepScreenshot(window.get(), QStringLiteral("main_window_brush.png"));
     ExpectOptionsBoxOnScreenAsRendered(QStringLiteral("the brush's options box"), QPoint(30, 5));
 }
@@ -52,9 +52,9 @@ TEST_F(XcbToolsTest, IdleWithTheBrushChosenAndItsOptionsOnTheScreen) {
 // Rectangle: the two fill styles, outline only chosen (its band is the top 40 rows).
 TEST_F(XcbToolsTest, IdleWithTheRectangleChosenAndItsOptionsOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
-    ASSERT_NO_FATAL_FAILURE(Choose(window->RectButton));
+    ASSERT_NO_FATAL_FAILURE(Choose(window->Drawing().RectButton()));
     ASSERT_EQ(doc.ShapeFillMode, 0);
-    ExpectIdleThenProbeCounted(window->DrawOptions);
+    ExpectIdleThenProbeCounted(window->Drawing().DrawOptions());
     ExpectOptionsBoxOnScreenAsRendered(QStringLiteral("the rectangle's options box"), QPoint(2, 2));
 }
 
@@ -62,7 +62,7 @@ TEST_F(XcbToolsTest, IdleWithTheRectangleChosenAndItsOptionsOnTheScreen) {
 // paints any more.
 TEST_F(XcbToolsTest, IdleAgainAfterABrushStroke) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
-    ASSERT_NO_FATAL_FAILURE(Choose(window->DrawButton));
+    ASSERT_NO_FATAL_FAILURE(Choose(window->Drawing().DrawButton()));
     window->Panel2->ShowCurrentColor(kInk);
     SettleUntilQuiet(300);
     ASSERT_FALSE(window->Undo1->isEnabled());

@@ -145,7 +145,7 @@ protected:
         LoadThroughMenu(dir.write(QStringLiteral("idle.kiv"), picture));
         ASSERT_EQ(doc.ImageWidth(), kRawWidth);
         ASSERT_EQ(doc.ImageHeight(), kRawHeight);
-        window->PalletefromQuarn11->trigger();
+        window->Palettes().PalletefromQuarn11()->trigger();
         // The stock palettes must lie beside the test program, as beside the editor.
         palette = StockPaletteBytes();
         ASSERT_EQ(palette.size(), 768u);
@@ -155,7 +155,7 @@ protected:
     }
 
     void ZoomWithButton(int factor) {
-        QAbstractButton* button = window->ZoomGroup->button(factor);
+        QAbstractButton* button = window->View().ZoomGroup()->button(factor);
         ASSERT_NE(button, nullptr);
         button->click();
         ASSERT_EQ(doc.ZoomFactor, factor);

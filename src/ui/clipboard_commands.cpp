@@ -1,0 +1,124 @@
+// Copy Image, Paste Image, dropped files and the files named at start.
+
+#include "ui/clipboard_commands.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+#include <utility>
+
+#include "document/dropped_files.h"
+#include "document/image_document.h"
+#include "document/palette_file.h"
+#include "document/picture_formats.h"
+#include "formats/clipboard_picture.h"
+#include "io/file_io.h"
+#include "ui/command_action.h"
+#include "widgets/command.h"
+#include "widgets/prompts.h"
+
+namespace quarn {
+
+ClipboardCommands::ClipboardCommands(ImageDocument& doc, Prompts& prompts, QWidget* parent,
+                                     std::function<void()> pictureTakenIn)
+    : doc_(doc), prompts_(prompts), parent_(parent), pictureTakenIn_(std::move(pictureTakenIn)) {}
+
+void ClipboardCommands::ConnectActions(QAction* copyImage, QAction* pasteImage) {
+    ConnectCommand(copyImage, prompts_, parent_, [this] { CopyImage1Click(); });
+    ConnectCommand(pasteImage, prompts_, parent_, [this] { PasteImage1Click(); });
+}
+
+// Offers the picture twice: a standard image for other programs, and our own form with the exact
+// indices and palette for this editor. The document is not changed.
+void ClipboardCommands::CopyImage1Click() {
+    if (doc_.WorkBitmap().isEmpty()) return;
+    auto data = std::make_unique<QMimeData>();
+    data->setImageData(ClipboardImageOf(doc_.WorkBitmap()));
+    if (doc_.WorkBitmap().isIndexed()) {
+        const std::vector<std::uint8_t> bytes = EncodeClipboardPicture(doc_.WorkBitmap());
+        data->setData(kClipboardPictureMimeType,
+                      QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                 static_cast<qsizetype>(bytes.size())));
+    }
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+// Our own form first, since it keeps every index; else any image another program offers. The
+// picture is read and checked whole before the document changes.
+void ClipboardCommands::PasteImage1Click() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    Bitmap picture;
+    if (data && data->hasFormat(kClipboardPictureMimeType)) {
+        const QByteArray bytes = data->data(kClipboardPictureMimeType);
+        picture = DecodeClipboardPicture({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                          static_cast<std::size_t>(bytes.size())});
+    } else if (data && data->hasImage()) {
+        picture = PictureFromClipboardImage(qvariant_cast<QImage>(data->imageData()));
+    } else {
+        prompts_.message(parent_, QStringLiteral("Unknown Clipboard format"));
+        return;
+    }
+    doc_.ReplacePicture(picture);
+    doc_.RefreshPalettePanel();
+    doc_.PresentImage();
+    // This plain redraw paints over the selection outline that PresentImage drew.
+    doc_.RedrawView(doc_.ZoomFactor);
+    // A pasted picture starts without history; Undo and Redo keep their enabled state.
+    doc_.UndoTop = 0;
+    doc_.UndoNewest = 0;
+}
+
+// A picture read this way is taken in as Load image takes it; a palette file changes the palette
+// alone. The document (CurrentFile included) changes only once the reader has succeeded.
+void ClipboardCommands::FilesDropped(const QList<QUrl>& urls) {
+    if (urls.size() != 1) {
+        prompts_.message(parent_, QStringLiteral("Only one file"));
+        return;
+    }
+    OpenDroppedFile(urls.front().toLocalFile());
+}
+
+// The path is used whole, however long; its text alone chooses the reader (ReaderForDroppedPath).
+void ClipboardCommands::OpenDroppedFile(const QString& path) {
+    const DroppedFileReader reader = ReaderForDroppedPath(path);
+    switch (reader.kind) {
+        case DroppedFileReader::Kind::Unknown:
+            prompts_.message(parent_, QStringLiteral("Invalid file type!"));
+            return;
+        case DroppedFileReader::Kind::Palette:
+            ApplyChosenPaletteFile(doc_, path);
+            doc_.CurrentFile = path;
+            return;
+        case DroppedFileReader::Kind::Picture:
+            OpenPicture(doc_, path, reader.format);
+            doc_.CurrentFile = path;
+            pictureTakenIn_();
+            return;
+    }
+}
+
+// The file named when the editor was started (the desktop's "Open with"), taken as a drop of that
+// one file. A relative name is taken from the current folder. A file that is not there is named
+// in a message before its type is looked at: a drop always brings an existing file, a typed or
+// stale name may not, and "Invalid file type!" would hide why nothing opened.
+void ClipboardCommands::OpenStartFiles(const QStringList& paths) {
+    RunCommand(prompts_, parent_, [this, &paths] {
+        if (paths.isEmpty()) return;
+        if (paths.size() != 1) {
+            prompts_.message(parent_, QStringLiteral("Only one file"));
+            return;
+        }
+        const QFileInfo info(paths.front());
+        if (!info.exists()) {
+            prompts_.message(
+                parent_,
+                QStringLiteral("Cannot open \"%1\": No such file").arg(DisplayName(paths.front())));
+            return;
+        }
+        OpenDroppedFile(info.absoluteFilePath());
+    });
+}
+
+}  // namespace quarn

@@ -1,0 +1,159 @@
+// The file commands of the main window: New image, Load image, Save image, Close image, Exit and
+// the closing question.
+
+#include "ui/file_commands.h"
+
+#include <QScrollBar>
+#include <QWidget>
+#include <optional>
+#include <utility>
+
+#include "dialogs/new_image_dialog.h"
+#include "document/image_document.h"
+#include "document/menu_state.h"
+#include "document/picture_formats.h"
+#include "document/undo_history.h"
+#include "formats/raw_format.h"
+#include "io/file_names.h"
+#include "operations/new_image.h"
+#include "ui/command_action.h"
+#include "ui/image_view.h"
+#include "ui/replace_question.h"
+#include "widgets/command.h"
+#include "widgets/prompts.h"
+
+namespace quarn {
+
+namespace {
+
+const QString kLoadImageFilter = QStringLiteral(
+    "Quarn1 Images (*.kiv, *.raw)|*.kiv;*.raw|BMP Images|*.bmp|JPEG Images|*.jpg;*.jpeg|"
+    "GIF Images|*.gif|PNG Images|*.png|PCX Images|*.pcx");
+const QString kSaveImageFilter = QStringLiteral(
+    "Quarn1 Images (*.kiv, *.raw)|*.kiv;*.raw|Bitmaps (*.bmp)|*.bmp|"
+    "Jpeg Images (*.jpg, *.jpeg)|*.jpg;*.jpeg|Gif Images(*.gif)|*.gif|PNG Images(*.png)|*.png|"
+    "PCX Images(*.pcx)|*.pcx|");
+
+const QString kClosingQuestion =
+    QStringLiteral("Your image will be lost!\r Do you want to save it first?");
+const QString kClosingCaption = QStringLiteral("Are you sure?");
+
+}  // namespace
+
+FileCommands::FileCommands(Parts parts) : parts_(std::move(parts)), doc_(parts_.doc) {
+    newImageDialog_ = new Tfrm_New(doc_, parts_.prompts, parts_.window);
+}
+
+void FileCommands::ConnectActions(const Actions& actions) {
+    const auto connect = [this](QAction* action, void (FileCommands::*handler)()) {
+        ConnectCommand(action, parts_.prompts, parts_.window,
+                       [this, handler] { (this->*handler)(); });
+    };
+    connect(actions.newImage, &FileCommands::Newimage1Click);
+    connect(actions.loadImage, &FileCommands::Loadfile1Click);
+    connect(actions.saveImage, &FileCommands::Saveas1Click);
+    connect(actions.closeImage, &FileCommands::Closeimage1Click);
+    connect(actions.exit, &FileCommands::Exit1Click);
+}
+
+bool FileCommands::FormClose() {
+    if (!ClosingQuestionNeeded(parts_.menus, doc_.ImageSaved())) return true;
+    switch (parts_.prompts.question(parts_.window, kClosingQuestion, kClosingCaption)) {
+        case Prompts::Answer::Yes:
+            // A save that is cancelled or fails (its error shown) leaves ImageSaved() false.
+            RunCommand(parts_.prompts, parts_.window, [this] { Saveas1Click(); });
+            return doc_.ImageSaved();
+        case Prompts::Answer::No:
+            return true;
+        case Prompts::Answer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void FileCommands::Loadfile1Click() {
+    if (!parts_.prompts.openFile(parts_.window, kLoadImageFilter, parts_.openDialog)) return;
+    const PictureFormatEntry* format = FormatOfFilterIndex(parts_.openDialog.FilterIndex);
+    if (format == nullptr) return;
+    // The readers put WorkBitmap in 8-bit indexed form themselves, once the file has been read
+    // and accepted: a refused file leaves the picture, the view and the menus exactly as they were.
+    OpenPicture(doc_, parts_.openDialog.FileName, format->format);
+    PictureTakenIn();
+}
+
+void FileCommands::PictureTakenIn() {
+    parts_.view->show();
+    parts_.applyMenuRule(MenuEvent::PictureLoaded);
+    doc_.WorkCanvas.setBrushColor(doc_.CurrentColor);
+    doc_.WorkCanvas.setPenColor(doc_.CurrentColor);
+    ResetUndoHistory(doc_);
+    doc_.MarkSaved();
+}
+
+void FileCommands::Saveas1Click() {
+    doc_.ForgetSaved();
+    if (!parts_.prompts.saveFile(parts_.window, kSaveImageFilter, parts_.saveDialog)) return;
+    const PictureFormatEntry* format = FormatOfFilterIndex(parts_.saveDialog.FilterIndex);
+    if (format == nullptr) return;
+    if (format->format == PictureFormat::Raw) {
+        // A raw file of this width holds a fixed number of rows: say what a taller picture
+        // loses before anything is written.
+        const int cut = RawRowsCut(doc_.ImageWidth(), doc_.ImageHeight());
+        if (cut > 0) {
+            const QString text =
+                QStringLiteral(
+                    "A raw picture %1 pixels wide holds %2 rows: the bottom %3 rows of "
+                    "this picture will not be saved.\r Save it anyway?")
+                    .arg(doc_.ImageWidth())
+                    .arg(doc_.ImageHeight() - cut)
+                    .arg(cut);
+            if (parts_.prompts.question(parts_.window, text, QStringLiteral("Save image")) !=
+                Prompts::Answer::Yes)
+                return;
+        }
+    }
+    const QString path = parts_.saveDialog.FileName;
+    if (!MayReplaceCompleted(parts_.prompts, parts_.window, path,
+                             CompleteExtension(path, QString::fromLatin1(format->extension)),
+                             QStringLiteral("Save image")))
+        return;
+    // Every writer completes the name with its extension and throws, writing nothing, when the
+    // picture cannot be saved.
+    SavePicture(doc_, path, format->format);
+    doc_.MarkSaved();
+}
+
+void FileCommands::Closeimage1Click() {
+    doc_.ClosePicture();
+    parts_.view->hide();
+    // The bars belong to the view: nothing is left to scroll.
+    parts_.view->horizontalBar()->hide();
+    parts_.view->verticalBar()->hide();
+    parts_.applyMenuRule(MenuEvent::PictureClosed);
+    // Both canvases keep black as their brush colour afterwards.
+    const Rect whole{0, 0, parts_.view->width(), parts_.view->height()};
+    doc_.ViewCanvas.setBrushColor(kBlack);
+    doc_.ViewCanvas.fillRect(whole);
+    doc_.WorkCanvas.setBrushColor(kBlack);
+    doc_.WorkCanvas.fillRect(whole);
+    parts_.view->viewChanged();
+    ResetUndoHistory(doc_);
+}
+
+void FileCommands::Exit1Click() {
+    parts_.window->close();
+}
+
+// New image discards the picture without asking: the dialog's Create is the user's decision.
+void FileCommands::Newimage1Click() {
+    const std::optional<NewImageChoice> choice = newImageDialog_->Ask();
+    if (!choice) return;
+    parts_.view->show();
+    BuildNewImage(doc_, *choice);
+    ResetUndoHistory(doc_);
+    parts_.applyMenuRule(MenuEvent::PictureCreated);
+    // The swatch follows CurrentColorIndex, which the new picture set back to 0.
+    parts_.showCurrentColor();
+}
+
+}  // namespace quarn

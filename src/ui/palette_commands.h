@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+
+#include "core/bitmap.h"
+#include "document/menu_state.h"
+
+class QAction;
+class QMenu;
+class QString;
+class QWidget;
+
+namespace quarn {
+
+class ImageDocument;
+class PalettePanel;
+class Prompts;
+struct FileDialogState;
+
+// The palette commands: Load palette and Save palette of the File menu, and the palette panel's
+// pop-up menu (the two stock palettes, Save palette as export, Load palette as import), which
+// this controller creates and owns.
+class PaletteCommands {
+public:
+    // What the commands work on, all owned by the window and outliving this controller.
+    struct Parts {
+        ImageDocument& doc;
+        Prompts& prompts;
+        QWidget* window;  // the dialogs' parent and the pop-up menu's
+        PalettePanel* panel;
+        FileDialogState& openDialog;  // shared with the file commands
+        FileDialogState& saveDialog;
+        std::function<void(MenuEvent)> applyMenuRule;
+    };
+
+    // Creates the pop-up menu (PalMenu) and gives it to the panel.
+    explicit PaletteCommands(Parts parts);
+
+    // Runs Load palette and Save palette of the File menu, as commands, when triggered.
+    void ConnectActions(QAction* loadPalette, QAction* savePalette);
+
+    void Loadpalette1Click();
+    void Savepalette1Click();
+    void PalletefromQuarn11Click();
+    void PalettefromQuarn21Click();
+    void Exportpalette1Click();
+    void Importpalette1Click();
+    // The palette panel's grid as the editor draws it (its own rendering, not the screen).
+    Bitmap PalettePanelPicture() const;
+
+    QMenu* PalMenu() const { return menu_; }
+    QAction* PalletefromQuarn11() const { return stock1_; }
+    QAction* PalettefromQuarn21() const { return stock2_; }
+    QAction* Exportpalette1() const { return export_; }
+    QAction* Importpalette1() const { return import_; }
+
+private:
+    void Connect(QAction* action, void (PaletteCommands::*handler)());
+    void ShowStockPalette();
+    void WritePalette(int filterIndex, const QString& path);
+
+    Parts parts_;
+    ImageDocument& doc_;
+    QMenu* menu_ = nullptr;
+    QAction* stock1_ = nullptr;
+    QAction* stock2_ = nullptr;
+    QAction* export_ = nullptr;
+    QAction* import_ = nullptr;
+};
+
+}  // namespace quarn

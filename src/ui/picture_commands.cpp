@@ -1,0 +1,91 @@
+#include "ui/picture_commands.h"
+
+#include <QAction>
+#include <optional>
+#include <utility>
+
+#include "dialogs/about_box.h"
+#include "dialogs/depth_dialog.h"
+#include "dialogs/histogram_window.h"
+#include "dialogs/resize_dialog.h"
+#include "document/image_document.h"
+#include "operations/colour_depth.h"
+#include "operations/histogram.h"
+#include "operations/resize.h"
+#include "ui/command_action.h"
+
+namespace quarn {
+
+PictureCommands::PictureCommands(ImageDocument& doc, Prompts& prompts, QWidget* parent,
+                                 std::function<void(MenuEvent)> applyMenuRule)
+    : doc_(doc), prompts_(prompts), parent_(parent), applyMenuRule_(std::move(applyMenuRule)) {
+    aboutBox_ = new TAboutBox(parent_);
+}
+
+void PictureCommands::CreateWindows(const Actions& actions) {
+    resizeDialog_ = new Tfrm_Res(prompts_, parent_);
+    depthDialog_ = new TForm1(prompts_, parent_);
+    histogram_ = new THistogram(parent_);
+
+    Connect(actions.resize, &PictureCommands::Resize1Click);
+    Connect(actions.resize2, &PictureCommands::Resize2Click);
+    Connect(actions.histogram, &PictureCommands::Histogram1Click);
+    Connect(actions.changeDepth, &PictureCommands::ChangeDepthClick);
+    Connect(actions.about, &PictureCommands::about1Click);
+}
+
+void PictureCommands::Connect(QAction* action, void (PictureCommands::*handler)()) {
+    // The parent window is the context: the connection ends with it, before this controller.
+    QObject::connect(action, &QAction::triggered, parent_, [this, handler] {
+        RunCommand(prompts_, parent_, [&] { (this->*handler)(); });
+    });
+}
+
+// After a command changed the picture: the change is unsaved, so the closing question protects
+// it, and the view shows the new picture at once.
+void PictureCommands::ShowChangedPicture() {
+    doc_.MarkEdited();
+    applyMenuRule_(MenuEvent::PictureChanged);
+    doc_.PresentImage();
+}
+
+void PictureCommands::RunResize(ResizeOperation resize) {
+    if (doc_.ViewBitmap.isEmpty()) return;  // no picture shown
+    const std::optional<QSize> size = resizeDialog_->Ask();
+    if (!size) return;
+    // Both 0 changes nothing. A refused size or scale throws before the picture changes.
+    if (!resize(doc_, size->width(), size->height())) return;
+    ShowChangedPicture();
+}
+
+void PictureCommands::Resize1Click() {
+    RunResize(&ResizeNearest);
+}
+
+void PictureCommands::Resize2Click() {
+    RunResize(&ResizeTruncated);
+}
+
+void PictureCommands::ChangeDepthClick() {
+    if (doc_.ViewBitmap.isEmpty()) return;  // no picture shown
+    // No depth chosen yet: nothing to do.
+    const std::optional<int> depth = depthDialog_->Ask();
+    if (!depth || !ChangeDepth(doc_, *depth)) return;
+    ShowChangedPicture();
+}
+
+void PictureCommands::Histogram1Click() {
+    const BrightnessCounts counts = CountBrightness(doc_.WorkBitmap());
+    // The chart is cleared and the labels shown before the bars are scaled: a picture with no
+    // pixels has no scale (the division error is shown) and leaves the cleared chart.
+    histogram_->ShowCleared(LargestCount(counts));
+    histogram_->ShowBars(HistogramBarHeights(counts));
+    histogram_->exec();
+}
+
+void PictureCommands::about1Click() {
+    aboutBox_->SetTexts();
+    aboutBox_->exec();
+}
+
+}  // namespace quarn

@@ -1,0 +1,18 @@
+#include "ui/replace_question.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "widgets/prompts.h"
+
+namespace quarn {
+
+bool MayReplaceCompleted(Prompts& prompts, QWidget* parent, const QString& chosen,
+                         const QString& completed, const QString& caption) {
+    if (completed == chosen || !QFileInfo::exists(completed)) return true;
+    const QString question = QStringLiteral("\"%1\" already exists.\r Do you want to replace it?")
+                                 .arg(QDir::toNativeSeparators(completed));
+    return prompts.question(parent, question, caption) == Prompts::Answer::Yes;
+}
+
+}  // namespace quarn

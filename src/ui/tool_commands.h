@@ -1,0 +1,93 @@
+#pragma once
+
+#include <Qt>
+#include <functional>
+
+#include "document/menu_state.h"
+#include "tools/tool_machine.h"
+
+class QAction;
+class QButtonGroup;
+class QFrame;
+class QToolButton;
+class QWidget;
+
+namespace quarn {
+
+class DrawOptionsBox;
+class ImageDocument;
+class ImageView;
+class PalettePanel;
+class Prompts;
+struct HistoryStep;
+
+// The drawing tools: the seven tool buttons with their options box, the view's pointer events
+// handed to the tool machine, Undo and Redo, and the Delete key.
+class ToolCommands {
+public:
+    // What the commands work on, all owned by the window and outliving this controller.
+    struct Parts {
+        ImageDocument& doc;
+        Prompts& prompts;
+        QWidget* window;  // the parent of messages
+        QWidget* panel;   // where the buttons and the options box stand
+        ImageView* view;
+        PalettePanel* palettePanel;  // its swatch follows a picked colour
+        const MenuState& menus;
+        std::function<void(const MenuState&)> setMenuState;  // the one enabling function
+    };
+
+    // Creates the buttons, the bevel and the options box and connects the view's pointer signals.
+    explicit ToolCommands(Parts parts);
+
+    // Runs Undo and Redo, as commands, when their items are triggered.
+    void ConnectUndoRedo(QAction* undo, QAction* redo);
+
+    // The buttons' actions; each runs after its button is down and CurrentTool is its tool.
+    void DrawButtonClick();
+    void FloodFillClick();
+    void RectButtonClick();
+    void SelectButtonClick();
+    void PickButtonClick();
+    void CircleButtonClick();
+    void LineButtonClick();
+    // A press on the options box at box pixel (x, y), any mouse button.
+    void DrawOptionsMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // The view's pointer events in view pixels; buttons other than left, right and middle are
+    // ignored.
+    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void Image1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void Undo1Click();
+    void Redo1Click();
+    // Delete clears the selection's rectangle; other keys do nothing here.
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    // A one-letter tool key clicks its tool's button; true when key was one of them.
+    bool ToolKeyDown(int key);
+
+    ToolMachine& Tools() { return tools_; }
+    QButtonGroup* ToolGroup() const { return group_; }
+    QToolButton* ToolButton(Tool tool) const;
+    QToolButton* DrawButton() const { return ToolButton(Tool::Brush); }
+    QToolButton* FloodFill() const { return ToolButton(Tool::Fill); }
+    QToolButton* RectButton() const { return ToolButton(Tool::Rectangle); }
+    QToolButton* SelectButton() const { return ToolButton(Tool::Select); }
+    QToolButton* PickButton() const { return ToolButton(Tool::PickColor); }
+    QToolButton* CircleButton() const { return ToolButton(Tool::Ellipse); }
+    QToolButton* LineButton() const { return ToolButton(Tool::Line); }
+    QFrame* Bevel1() const { return bevel_; }
+    DrawOptionsBox* DrawOptions() const { return options_; }
+
+private:
+    // Undo and Redo alike: the menus follow what the history's step restored and left possible.
+    void ShowHistoryStep(const HistoryStep& step);
+
+    Parts parts_;
+    ImageDocument& doc_;
+    ToolMachine tools_;
+    QButtonGroup* group_ = nullptr;
+    QFrame* bevel_ = nullptr;
+    DrawOptionsBox* options_ = nullptr;
+};
+
+}  // namespace quarn

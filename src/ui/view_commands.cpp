@@ -1,0 +1,201 @@
+// The view and its zoom: zoom buttons, scroll bars, the wheel, the zoom keys and the pixel grid.
+
+#include "ui/view_commands.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include "document/image_document.h"
+#include "ui/image_view.h"
+#include "ui/pixel_grid.h"
+#include "ui/zoom_factors.h"
+#include "widgets/command.h"
+
+namespace quarn {
+
+namespace {
+
+// The zoom buttons in the order of kZoomFactors: each button's factor is the one at its row.
+struct ZoomButtonRow {
+    const char* name;
+    QRect place;
+};
+
+const ZoomButtonRow kZoomButtons[] = {
+    {"ZoomButtonx1", {9, 272, 24, 25}},  {"SpeedButton1ZoomButtonx2", {40, 272, 27, 25}},
+    {"ZoomButtonx4", {72, 272, 27, 25}}, {"ZoomButtonx6", {8, 304, 27, 25}},
+    {"ZoomButtonx8", {40, 304, 27, 25}}, {"ZoomButtonx10", {72, 304, 27, 25}},
+};
+static_assert(std::size(kZoomButtons) == kZoomFactors.size(), "one zoom button per factor");
+
+// One wheel notch (120 eighths of a degree) scrolls 3 x 16 view pixels.
+constexpr int kWheelNotch = 120;
+constexpr int kWheelStepPixels = 48;
+
+// The small magnifier beside the zoom buttons.
+QPixmap MagnifierPicture() {
+    QPixmap picture(26, 25);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawEllipse(QRectF(4, 3, 12, 12));
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawLine(QPointF(15, 14), QPointF(22, 21));
+    return picture;
+}
+
+// Moves a bar by a wheel turn: turning away from the user (a positive delta) scrolls toward the
+// top or the left. The bar's own change handler stores the offset and redraws.
+void ScrollByWheel(QScrollBar* bar, int delta) {
+    if (delta == 0) return;
+    int step = delta * kWheelStepPixels / kWheelNotch;
+    if (step == 0) step = delta > 0 ? 1 : -1;  // fine-grained wheels still move
+    bar->setValue(bar->value() - step);
+}
+
+}  // namespace
+
+ViewCommands::ViewCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, ImageView* view,
+                           QWidget* panel)
+    : doc_(doc), prompts_(prompts), window_(window), view_(view) {
+    const auto run = [this](auto handler) { RunCommand(prompts_, window_, handler); };
+    QObject::connect(view_->horizontalBar(), &QScrollBar::valueChanged, window_,
+                     [this, run] { run([this] { HorzScrollBarChange(); }); });
+    QObject::connect(view_->verticalBar(), &QScrollBar::valueChanged, window_,
+                     [this, run] { run([this] { VertScrollBarChange(); }); });
+
+    zoomGroup_ = new QButtonGroup(window_);
+    zoomGroup_->setExclusive(true);
+    for (std::size_t i = 0; i < kZoomFactors.size(); ++i) {
+        const ZoomButtonRow& row = kZoomButtons[i];
+        const int factor = kZoomFactors[i];
+        auto* button = new QToolButton(panel);
+        button->setObjectName(QString::fromLatin1(row.name));
+        button->setText(QStringLiteral("%1X").arg(factor));
+        button->setToolTip(QStringLiteral("Zoom X%1").arg(factor));
+        button->setCheckable(true);
+        button->setAutoRaise(false);
+        button->setGeometry(row.place);
+        zoomGroup_->addButton(button, factor);
+        QObject::connect(button, &QToolButton::clicked, window_,
+                         [this, run, factor] { run([this, factor] { ZoomButtonClick(factor); }); });
+    }
+    zoomGroup_->button(kZoomFactors.front())->setChecked(true);  // 1X is down from the start
+
+    magnifier_ = new QLabel(panel);
+    magnifier_->setObjectName(QStringLiteral("Image2"));
+    magnifier_->setToolTip(QStringLiteral("Zoom"));
+    magnifier_->setPixmap(MagnifierPicture());
+    magnifier_->setGeometry(103, 288, 26, 25);
+
+    QObject::connect(view_, &ImageView::wheelTurned, window_,
+                     [this](QPoint delta, Qt::KeyboardModifiers modifiers, QPoint at) {
+                         RunCommand(prompts_, window_, [&] { Image1Wheel(delta, modifiers, at); });
+                     });
+    view_->setGridSource([this]() -> std::optional<PixelGrid> {
+        if (!pixelGridOn_ || doc_.ZoomFactor < kPixelGridMinZoom || doc_.WorkBitmap().isEmpty())
+            return std::nullopt;
+        return PixelGrid{doc_.ZoomFactor, doc_.ViewOffsetX, doc_.ViewOffsetY,
+                         doc_.WorkBitmap().width(), doc_.WorkBitmap().height()};
+    });
+}
+
+ViewCommands::~ViewCommands() = default;
+
+void ViewCommands::ZoomButtonClick(int factor) {
+    // Each bar's change handler runs as the bar moves, as it does for a user's scroll.
+    view_->verticalBar()->setValue(0);
+    view_->horizontalBar()->setValue(0);
+    doc_.ViewOffsetX = 0;
+    doc_.ViewOffsetY = 0;
+    doc_.ZoomFactor = factor;
+    doc_.RedrawView(factor);
+}
+
+void ViewCommands::HorzScrollBarChange() {
+    doc_.ViewOffsetX = view_->horizontalBar()->value();
+    doc_.RedrawView(doc_.ZoomFactor);
+}
+
+void ViewCommands::VertScrollBarChange() {
+    doc_.ViewOffsetY = view_->verticalBar()->value();
+    doc_.RedrawView(doc_.ZoomFactor);
+}
+
+void ViewCommands::Image1Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPoint at) {
+    if (modifiers & Qt::ControlModifier) {
+        wheelZoomTurn_ += angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x();
+        while (std::abs(wheelZoomTurn_) >= kWheelNotch) {
+            const int direction = wheelZoomTurn_ > 0 ? 1 : -1;
+            wheelZoomTurn_ -= direction * kWheelNotch;
+            ZoomAbout(direction, at);
+        }
+        return;
+    }
+    wheelZoomTurn_ = 0;
+    int horizontal = angleDelta.x();
+    int vertical = angleDelta.y();
+    // Shift turns the ordinary wheel sideways.
+    if ((modifiers & Qt::ShiftModifier) && horizontal == 0) std::swap(horizontal, vertical);
+    ScrollByWheel(view_->horizontalBar(), horizontal);
+    ScrollByWheel(view_->verticalBar(), vertical);
+}
+
+void ViewCommands::ZoomAbout(int direction, QPoint at) {
+    const int old = doc_.ZoomFactor;
+    const int factor = NeighbourZoomFactor(old, direction);
+    if (factor == 0) return;
+    // The pointer's place within the magnified picture, scaled to the new factor: the same
+    // picture pixel (and the same part of it) comes to lie under the pointer.
+    const auto offsetFor = [&](int viewCoordinate, int offset) {
+        const std::int64_t shifted = std::int64_t{viewCoordinate} + offset;
+        const std::int64_t wanted = shifted * factor / old - viewCoordinate;
+        return static_cast<int>(std::clamp<std::int64_t>(wanted, 0, 2147483647));
+    };
+    const int wantedX = offsetFor(at.x(), doc_.ViewOffsetX);
+    const int wantedY = offsetFor(at.y(), doc_.ViewOffsetY);
+
+    doc_.ZoomFactor = factor;
+    zoomGroup_->button(factor)->setChecked(true);
+    // The redraw sets the bars' ranges for the new factor; moving the bars then runs their change
+    // handlers, which store the offsets (clamped to the range) and redraw.
+    doc_.RedrawView(factor);
+    view_->horizontalBar()->setValue(wantedX);
+    view_->verticalBar()->setValue(wantedY);
+}
+
+bool ViewCommands::ZoomKeyDown(int key) {
+    switch (key) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+        case Qt::Key_Minus: {
+            // As a click on the zoom button of the next factor: back to the corner.
+            const int factor =
+                NeighbourZoomFactor(zoomGroup_->checkedId(), key == Qt::Key_Minus ? -1 : 1);
+            if (factor != 0) zoomGroup_->button(factor)->click();
+            return true;
+        }
+        case Qt::Key_G:
+            if (doc_.ZoomFactor < kPixelGridMinZoom) return false;
+            pixelGridOn_ = !pixelGridOn_;
+            // The screen's picture is rendered again with or without the grid; the document's
+            // pictures are not touched.
+            view_->viewChanged();
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace quarn

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPoint>
+#include <Qt>
+
+class QButtonGroup;
+class QLabel;
+class QWidget;
+
+namespace quarn {
+
+class ImageDocument;
+class ImageView;
+class Prompts;
+
+// The view and its zoom: the six zoom buttons with their magnifier, the scroll bars, the wheel
+// over the view (scroll; Ctrl: zoom about the pointer), the "+" and "-" keys and the pixel grid
+// (G), drawn on the screen only.
+class ViewCommands {
+public:
+    // Creates the zoom buttons and the magnifier in panel, connects the view's bars and wheel and
+    // gives the view its pixel grid; window is the parent of messages.
+    ViewCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, ImageView* view,
+                 QWidget* panel);
+    ~ViewCommands();
+
+    // A zoom button: back to the top-left corner, then the picture at the button's factor.
+    void ZoomButtonClick(int factor);
+    // Change handlers of the view's scroll bars: the offset follows the bar, then a redraw.
+    void HorzScrollBarChange();
+    void VertScrollBarChange();
+    void Image1Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPoint at);
+    // The zoom factor next to the current one (direction +1 or -1), keeping the picture pixel
+    // under view point at where it is as far as the bars allow; nothing at either end.
+    void ZoomAbout(int direction, QPoint at);
+    // "+", "=" and "-" click the next zoom button; G turns the pixel grid on or off. True when
+    // the key was one of them and acted.
+    bool ZoomKeyDown(int key);
+
+    // The zoom buttons, exactly one down; the group's id is the factor.
+    QButtonGroup* ZoomGroup() const { return zoomGroup_; }
+    bool PixelGridOn() const { return pixelGridOn_; }
+
+private:
+    ImageDocument& doc_;
+    Prompts& prompts_;
+    QWidget* window_;
+    ImageView* view_;
+    QButtonGroup* zoomGroup_ = nullptr;
+    QLabel* magnifier_ = nullptr;  // Image2
+    bool pixelGridOn_ = false;
+    int wheelZoomTurn_ = 0;  // Ctrl + wheel eighths of a degree not yet used for a zoom step
+};
+
+}  // namespace quarn

@@ -3,11 +3,13 @@
 // chart on the screen must be the bars of the picture.
 
 #include <QLabel>
+#include <QPushButton>
 
 #include "dialogs/about_box.h"
 #include "dialogs/depth_dialog.h"
 #include "dialogs/histogram_window.h"
 #include "dialogs/resize_dialog.h"
+#include "modal_answerer.h"
 #include "operations/histogram.h"
 #include "xcb_main_window_fixture.h"
 
@@ -32,13 +34,29 @@ protected:
                    std::vector<std::uint8_t>(static_cast<std::size_t>(kRawWidth) * kRawHeight,
                                              kOneColourIndex));
     }
-    // What Picture > Histogram does before its modal loop: counts, the cleared chart with the
-    // largest count, the bars; then the window shown without that loop.
-    void ShowHistogramAsTheCommandFillsIt() {
-        const BrightnessCounts counts = CountBrightness(doc.WorkBitmap());
-        window->Pictures().Histogram()->ShowCleared(LargestCount(counts));
-        window->Pictures().Histogram()->ShowBars(HistogramBarHeights(counts));
-        ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(window->Pictures().Histogram()));
+    // The histogram window of a one-colour picture as the command shows it: idle, and the chart the
+    // X server holds is white with black axes and one full bar in the colour's column, pixel for
+    // pixel.
+    void CheckHistogramOnTheScreen(THistogram* histogram) {
+        ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(histogram));
+        ASSERT_TRUE(histogram->Image3->isVisible());
+        EXPECT_EQ(histogram->Label1->text(), QString::number(kRawWidth * kRawHeight));
+        ExpectIdleThenProbeCounted(histogram->Image3);
+
+        SettleUntilQuiet(300);
+        KeepScreenshot(histogram, QStringLiteral("histogram.png"));
+        const QImage chart = ScreenPixelsOf(histogram->Image3);
+        ASSERT_EQ(chart.size(), QSize(kChartSize, kChartSize));
+        QImage expected(kChartSize, kChartSize, QImage::Format_RGB32);
+        for (int y = 0; y < kChartSize; ++y)
+            for (int x = 0; x < kChartSize; ++x) {
+                const bool axis =
+                    (x == 0 && y < kChartBaseline) || (y == kChartBaseline && x <= 256);
+                // The full bar: 256 rows from the baseline up to row 1.
+                const bool bar = x == kOneColourBarColumn && y >= 1 && y <= kChartBaseline;
+                expected.setPixel(x, y, axis || bar ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            }
+        ExpectSamePixels(chart, expected, chart.rect(), QStringLiteral("the chart on the screen"));
     }
 };
 
@@ -69,30 +87,18 @@ TEST_F(XcbPictureWindowsTest, AboutBoxIdle) {
     box->hide();
 }
 
-// The histogram of a one-colour picture, idle; then the chart the X server holds is white with
-// black axes and one full bar in the colour's column, pixel for pixel.
+// Picture > Histogram itself runs: the checks are made while its window is up, in its modal loop.
 TEST_F(XcbPictureWindowsTest, HistogramIdleAndItsChartOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(PutOneColourPicture());
-    ASSERT_NO_FATAL_FAILURE(ShowHistogramAsTheCommandFillsIt());
     THistogram* histogram = window->Pictures().Histogram();
-    ASSERT_TRUE(histogram->Image3->isVisible());
-    EXPECT_EQ(histogram->Label1->text(), QString::number(kRawWidth * kRawHeight));
-    ExpectIdleThenProbeCounted(histogram->Image3);
-
-    SettleUntilQuiet(300);
-    KeepScreenshot(histogram, QStringLiteral("histogram.png"));
-    const QImage chart = ScreenPixelsOf(histogram->Image3);
-    ASSERT_EQ(chart.size(), QSize(kChartSize, kChartSize));
-    QImage expected(kChartSize, kChartSize, QImage::Format_RGB32);
-    for (int y = 0; y < kChartSize; ++y)
-        for (int x = 0; x < kChartSize; ++x) {
-            const bool axis = (x == 0 && y < kChartBaseline) || (y == kChartBaseline && x <= 256);
-            // The full bar: 256 rows from the baseline up to row 1.
-            const bool bar = x == kOneColourBarColumn && y >= 1 && y <= kChartBaseline;
-            expected.setPixel(x, y, axis || bar ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-        }
-    ExpectSamePixels(chart, expected, chart.rect(), QStringLiteral("the chart on the screen"));
-    histogram->hide();
+    ModalAnswerer answer([&](QWidget* modal) {
+        ASSERT_EQ(modal, histogram);
+        CheckHistogramOnTheScreen(histogram);
+        histogram->OK->click();
+    });
+    SetMenuItem(*window, &MenuState::Histogram, true);
+    window->Histogram1->trigger();
+    EXPECT_FALSE(histogram->isVisible());
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ void PutBe16(std::vector<std::uint8_t>& out, unsigned v) {
     out.push_back(static_cast<std::uint8_t>(v & 0xFF));
 }
 void PutText(std::vector<std::uint8_t>& out, std::string_view text) {
-    out.insert(out.end(), text.begin(), text.end());
+    // Byte by byte: GCC 12 takes a range insert into a vector that may be empty for an overflow.
+    for (const char c : text) out.push_back(static_cast<std::uint8_t>(c));
 }
 void PutUtf8(std::vector<std::uint8_t>& out, const QString& text) {
     const QByteArray utf8 = text.toUtf8();

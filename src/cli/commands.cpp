@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "cli/batch.h"
 #include "cli/output_plan.h"
@@ -109,26 +110,30 @@ int ParseIndex(const QString& text, const char* what) {
 
 PictureOptions PictureOptionsOf(const QCommandLineParser& parser, const Options& options) {
     PictureOptions picture;
+    QString palettePath;
+    std::optional<std::int64_t> paletteOffset;
     try {
         if (parser.isSet(options.raw)) picture.raw = ParseRawLayout(parser.value(options.raw));
-        if (parser.isSet(options.palette)) {
-            auto [path, offset] = SplitPaletteSpec(parser.value(options.palette));
-            picture.palettePath = path;
-            picture.paletteOffset = offset;
-        }
+        if (parser.isSet(options.palette))
+            std::tie(palettePath, paletteOffset) =
+                SplitPaletteOption(parser.value(options.palette));
     } catch (const EditorError& error) {
         throw UsageError{error.message()};
     }
+    SixBitChoice bits = SixBitChoice::Guess;
     if (parser.isSet(options.paletteBits)) {
-        const QString bits = parser.value(options.paletteBits);
-        if (bits == QLatin1String("6")) {
-            picture.paletteBits = SixBitChoice::Always;
-        } else if (bits == QLatin1String("8")) {
-            picture.paletteBits = SixBitChoice::Never;
+        const QString text = parser.value(options.paletteBits);
+        if (text == QLatin1String("6")) {
+            bits = SixBitChoice::Always;
+        } else if (text == QLatin1String("8")) {
+            bits = SixBitChoice::Never;
         } else {
-            throw UsageError{QStringLiteral("--palette-bits takes 6 or 8, not \"%1\"").arg(bits)};
+            throw UsageError{QStringLiteral("--palette-bits takes 6 or 8, not \"%1\"").arg(text)};
         }
     }
+    // Read once here, not once an input: a file that is no palette ends the command (status 1).
+    if (!palettePath.isEmpty())
+        picture.rawPalette = ReadPaletteOption(palettePath, paletteOffset, bits).colors;
     return picture;
 }
 
@@ -270,7 +275,7 @@ int Convert(const QStringList& arguments, const Options& options) {
         }
         if (match.avoid.all())
             throw UsageError{QStringLiteral("--avoid leaves no palette entry to use")};
-        auto [path, offset] = SplitPaletteSpec(parser.value(options.matchPalette));
+        auto [path, offset] = SplitPaletteOption(parser.value(options.matchPalette));
         const Palette palette = ReadPaletteOption(path, offset, SixBitChoice::Guess).colors;
         transform = [palette, match](Bitmap picture) {
             return MatchToPalette(picture, palette, match);

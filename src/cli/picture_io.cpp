@@ -29,17 +29,17 @@ PictureFormat FormatOf(const QString& path) {
 
 }  // namespace
 
-std::pair<QString, std::optional<std::int64_t>> SplitPaletteSpec(const QString& spec) {
-    const qsizetype at = spec.lastIndexOf(QLatin1Char('@'));
-    if (at < 0) return {spec, std::nullopt};
+std::pair<QString, std::optional<std::int64_t>> SplitPaletteOption(const QString& text) {
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
+    if (at < 0) return {text, std::nullopt};
     bool ok = false;
-    const QString digits = spec.mid(at + 1);
+    const QString digits = text.mid(at + 1);
     const qlonglong offset = digits.toLongLong(&ok);
     if (!ok || offset < 0 || digits.isEmpty() || !digits.front().isDigit())
         throw EditorError(QStringLiteral("\"%1\": the palette offset after @ must be a whole "
                                          "number of bytes")
-                              .arg(spec));
-    return {spec.left(at), offset};
+                              .arg(text));
+    return {text.left(at), offset};
 }
 
 PaletteFile ReadPaletteOption(const QString& path, std::optional<std::int64_t> offset,
@@ -75,11 +75,7 @@ LoadedPicture ReadPicture(const QString& path, const PictureOptions& options) {
         loaded.raw = format == PictureFormat::Raw;
     }
     if (loaded.raw) {
-        loaded.picture.setPalette(
-            options.palettePath.isEmpty()
-                ? GreyRamp()
-                : ReadPaletteOption(options.palettePath, options.paletteOffset, options.paletteBits)
-                      .colors);
+        loaded.picture.setPalette(options.rawPalette ? *options.rawPalette : GreyRamp());
     }
     return loaded;
 }

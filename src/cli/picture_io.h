@@ -14,9 +14,9 @@ namespace quarn::cli {
 // takes.
 struct PictureOptions {
     std::optional<RawLayout> raw;  // --raw WxH[+HEADER][,pad=N]
-    QString palettePath;           // --palette FILE[@OFFSET]
-    std::optional<std::int64_t> paletteOffset;
-    SixBitChoice paletteBits = SixBitChoice::Guess;  // --palette-bits 6|8
+    // The palette of raw inputs: --palette FILE[@OFFSET] read once for the whole command (with
+    // --palette-bits); nothing for a grey ramp.
+    std::optional<Palette> rawPalette;
 };
 
 // A picture as a command holds it: the indices and palette, and for a raw picture read through a
@@ -49,6 +49,6 @@ PaletteFile ReadPaletteOption(const QString& path, std::optional<std::int64_t> o
 
 // Splits "FILE@OFFSET" (the offset a whole number of bytes); without "@" the whole text is the
 // file. Throws EditorError on a malformed offset.
-std::pair<QString, std::optional<std::int64_t>> SplitPaletteSpec(const QString& spec);
+std::pair<QString, std::optional<std::int64_t>> SplitPaletteOption(const QString& text);
 
 }  // namespace quarn::cli

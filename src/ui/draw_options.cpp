@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "raster/canvas.h"
 #include "document/image_document.h"
+#include "raster/canvas.h"
 #include "widgets/bitmap_image.h"
 
 namespace quarn {

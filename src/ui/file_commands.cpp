@@ -40,13 +40,13 @@ const QString kClosingCaption = QStringLiteral("Are you sure?");
 
 }  // namespace
 
-FileCommands::FileCommands(Parts parts) : parts_(std::move(parts)), doc_(parts_.doc) {
-    newImageDialog_ = new Tfrm_New(doc_, parts_.prompts, parts_.window);
+FileCommands::FileCommands(Wiring wiring) : wiring_(std::move(wiring)), doc_(wiring_.doc) {
+    newImageDialog_ = new Tfrm_New(doc_, wiring_.prompts, wiring_.window);
 }
 
 void FileCommands::ConnectActions(const Actions& actions) {
     const auto connect = [this](QAction* action, void (FileCommands::*handler)()) {
-        ConnectCommand(action, parts_.prompts, parts_.window,
+        ConnectCommand(action, wiring_.prompts, wiring_.window,
                        [this, handler] { (this->*handler)(); });
     };
     connect(actions.newImage, &FileCommands::Newimage1Click);
@@ -57,11 +57,11 @@ void FileCommands::ConnectActions(const Actions& actions) {
 }
 
 bool FileCommands::FormClose() {
-    if (!ClosingQuestionNeeded(parts_.menus, doc_.ImageSaved())) return true;
-    switch (parts_.prompts.question(parts_.window, kClosingQuestion, kClosingCaption)) {
+    if (!ClosingQuestionNeeded(wiring_.menus, doc_.ImageSaved())) return true;
+    switch (wiring_.prompts.question(wiring_.window, kClosingQuestion, kClosingCaption)) {
         case Prompts::Answer::Yes:
             // A save that is cancelled or fails (its error shown) leaves ImageSaved() false.
-            RunCommand(parts_.prompts, parts_.window, [this] { Saveas1Click(); });
+            RunCommand(wiring_.prompts, wiring_.window, [this] { Saveas1Click(); });
             return doc_.ImageSaved();
         case Prompts::Answer::No:
             return true;
@@ -72,18 +72,18 @@ bool FileCommands::FormClose() {
 }
 
 void FileCommands::Loadfile1Click() {
-    if (!parts_.prompts.openFile(parts_.window, kLoadImageFilter, parts_.openDialog)) return;
-    const PictureFormatEntry* format = FormatOfFilterIndex(parts_.openDialog.FilterIndex);
+    if (!wiring_.prompts.openFile(wiring_.window, kLoadImageFilter, wiring_.openDialog)) return;
+    const PictureFormatEntry* format = FormatOfFilterIndex(wiring_.openDialog.FilterIndex);
     if (format == nullptr) return;
     // The readers put WorkBitmap in 8-bit indexed form themselves, once the file has been read
     // and accepted: a refused file leaves the picture, the view and the menus exactly as they were.
-    OpenPicture(doc_, parts_.openDialog.FileName, format->format);
+    OpenPicture(doc_, wiring_.openDialog.FileName, format->format);
     PictureTakenIn();
 }
 
 void FileCommands::PictureTakenIn() {
-    parts_.view->show();
-    parts_.applyMenuRule(MenuEvent::PictureLoaded);
+    wiring_.view->show();
+    wiring_.applyMenuRule(MenuEvent::PictureLoaded);
     doc_.WorkCanvas.setBrushColor(doc_.CurrentColor);
     doc_.WorkCanvas.setPenColor(doc_.CurrentColor);
     ResetUndoHistory(doc_);
@@ -92,8 +92,8 @@ void FileCommands::PictureTakenIn() {
 
 void FileCommands::Saveas1Click() {
     doc_.ForgetSaved();
-    if (!parts_.prompts.saveFile(parts_.window, kSaveImageFilter, parts_.saveDialog)) return;
-    const PictureFormatEntry* format = FormatOfFilterIndex(parts_.saveDialog.FilterIndex);
+    if (!wiring_.prompts.saveFile(wiring_.window, kSaveImageFilter, wiring_.saveDialog)) return;
+    const PictureFormatEntry* format = FormatOfFilterIndex(wiring_.saveDialog.FilterIndex);
     if (format == nullptr) return;
     if (format->format == PictureFormat::Raw) {
         // A raw file of this width holds a fixed number of rows: say what a taller picture
@@ -107,13 +107,13 @@ void FileCommands::Saveas1Click() {
                     .arg(doc_.ImageWidth())
                     .arg(doc_.ImageHeight() - cut)
                     .arg(cut);
-            if (parts_.prompts.question(parts_.window, text, QStringLiteral("Save image")) !=
+            if (wiring_.prompts.question(wiring_.window, text, QStringLiteral("Save image")) !=
                 Prompts::Answer::Yes)
                 return;
         }
     }
-    const QString path = parts_.saveDialog.FileName;
-    if (!MayReplaceCompleted(parts_.prompts, parts_.window, path,
+    const QString path = wiring_.saveDialog.FileName;
+    if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, path,
                              CompleteExtension(path, QString::fromLatin1(format->extension)),
                              QStringLiteral("Save image")))
         return;
@@ -125,35 +125,35 @@ void FileCommands::Saveas1Click() {
 
 void FileCommands::Closeimage1Click() {
     doc_.ClosePicture();
-    parts_.view->hide();
+    wiring_.view->hide();
     // The bars belong to the view: nothing is left to scroll.
-    parts_.view->horizontalBar()->hide();
-    parts_.view->verticalBar()->hide();
-    parts_.applyMenuRule(MenuEvent::PictureClosed);
+    wiring_.view->horizontalBar()->hide();
+    wiring_.view->verticalBar()->hide();
+    wiring_.applyMenuRule(MenuEvent::PictureClosed);
     // Both canvases keep black as their brush colour afterwards.
-    const Rect whole{0, 0, parts_.view->width(), parts_.view->height()};
+    const Rect whole{0, 0, wiring_.view->width(), wiring_.view->height()};
     doc_.ViewCanvas.setBrushColor(kBlack);
     doc_.ViewCanvas.fillRect(whole);
     doc_.WorkCanvas.setBrushColor(kBlack);
     doc_.WorkCanvas.fillRect(whole);
-    parts_.view->viewChanged();
+    wiring_.view->viewChanged();
     ResetUndoHistory(doc_);
 }
 
 void FileCommands::Exit1Click() {
-    parts_.window->close();
+    wiring_.window->close();
 }
 
 // New image discards the picture without asking: the dialog's Create is the user's decision.
 void FileCommands::Newimage1Click() {
     const std::optional<NewImageChoice> choice = newImageDialog_->Ask();
     if (!choice) return;
-    parts_.view->show();
+    wiring_.view->show();
     BuildNewImage(doc_, *choice);
     ResetUndoHistory(doc_);
-    parts_.applyMenuRule(MenuEvent::PictureCreated);
+    wiring_.applyMenuRule(MenuEvent::PictureCreated);
     // The swatch follows CurrentColorIndex, which the new picture set back to 0.
-    parts_.showCurrentColor();
+    wiring_.showCurrentColor();
 }
 
 }  // namespace quarn

@@ -28,7 +28,7 @@ public:
         QAction* exit = nullptr;
     };
     // What the commands work on, all owned by the window and outliving this controller.
-    struct Parts {
+    struct Wiring {
         ImageDocument& doc;
         Prompts& prompts;
         QWidget* window;  // the dialogs' parent; Exit closes it
@@ -41,7 +41,7 @@ public:
     };
 
     // Creates the New Image dialog, hidden, as a child of the window.
-    explicit FileCommands(Parts parts);
+    explicit FileCommands(Wiring wiring);
 
     // Runs each item's command, as a command, when it is triggered.
     void ConnectActions(const Actions& actions);
@@ -60,7 +60,7 @@ public:
     Tfrm_New* frm_New() const { return newImageDialog_; }
 
 private:
-    Parts parts_;
+    Wiring wiring_;
     ImageDocument& doc_;
     Tfrm_New* newImageDialog_ = nullptr;
 };

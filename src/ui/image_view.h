@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
-#include "ui/pixel_grid.h"
 #include "core/bitmap.h"
 #include "document/view_image.h"
 #include "document/view_port.h"
+#include "ui/pixel_grid.h"
 
 class QScrollBar;
 

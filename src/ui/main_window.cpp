@@ -70,7 +70,7 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     RunHandler(&Tfrm_Main::FormCreate);
     pictures_ = std::make_unique<PictureCommands>(
         doc, prompts, this, [this](MenuEvent event) { ApplyMenuRule(event); });
-    files_ = std::make_unique<FileCommands>(FileCommands::Parts{
+    files_ = std::make_unique<FileCommands>(FileCommands::Wiring{
         doc, prompts, this, Image1, OpenDialog1, SaveDialog1, Menus,
         [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { FormPaint(); }});
     files_->ConnectActions({Newimage1, Loadfile1, Saveas1, Closeimage1, Exit1});
@@ -108,8 +108,8 @@ void Tfrm_Main::CreateControls() {
     CreatePalettePanel();
     view_ = std::make_unique<ViewCommands>(doc, prompts, this, Image1, Panel1);
     tools_ = std::make_unique<ToolCommands>(
-        ToolCommands::Parts{doc, prompts, this, Panel1, Image1, Panel2, Menus,
-                            [this](const MenuState& state) { SetMenuState(state); }});
+        ToolCommands::Wiring{doc, prompts, this, Panel1, Image1, Panel2, Menus,
+                             [this](const MenuState& state) { SetMenuState(state); }});
     CreateComfortControls();
 }
 

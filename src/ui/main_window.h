@@ -141,7 +141,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Runs one handler as a command (see RunCommand); for the slots of this window and its parts.
+    // Runs one handler as a command (see RunCommand); for the slots of this window and its
+    // controllers.
     void RunHandler(void (Tfrm_Main::*handler)());
     void CreateMenus();         // main_window_menus.cpp
     void CreateControls();      // main_window.cpp

@@ -14,8 +14,8 @@ void Tfrm_Main::CreatePalettePanel() {
     Panel2->setGeometry(1, 8, 130, 257);
 
     palettes_ = std::make_unique<PaletteCommands>(
-        PaletteCommands::Parts{doc, prompts, this, Panel2, OpenDialog1, SaveDialog1,
-                               [this](MenuEvent event) { ApplyMenuRule(event); }});
+        PaletteCommands::Wiring{doc, prompts, this, Panel2, OpenDialog1, SaveDialog1,
+                                [this](MenuEvent event) { ApplyMenuRule(event); }});
     doc.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
 }
 

@@ -28,8 +28,8 @@ const QString kPaletteSaveFilter = QStringLiteral(
 
 }  // namespace
 
-PaletteCommands::PaletteCommands(Parts parts) : parts_(std::move(parts)), doc_(parts_.doc) {
-    menu_ = new QMenu(parts_.window);
+PaletteCommands::PaletteCommands(Wiring wiring) : wiring_(std::move(wiring)), doc_(wiring_.doc) {
+    menu_ = new QMenu(wiring_.window);
     menu_->setObjectName(QStringLiteral("PalMenu"));
     auto add = [this](const char* name, const char* caption, void (PaletteCommands::*handler)()) {
         QAction* action = menu_->addAction(QString::fromLatin1(caption));
@@ -43,7 +43,7 @@ PaletteCommands::PaletteCommands(Parts parts) : parts_(std::move(parts)), doc_(p
         add("PalettefromQuarn21", "Palette from Quarn2", &PaletteCommands::PalettefromQuarn21Click);
     export_ = add("Exportpalette1", "Save palette", &PaletteCommands::Exportpalette1Click);
     import_ = add("Importpalette1", "Load palette", &PaletteCommands::Importpalette1Click);
-    parts_.panel->setPopupMenu(menu_);
+    wiring_.panel->setPopupMenu(menu_);
 }
 
 void PaletteCommands::ConnectActions(QAction* loadPalette, QAction* savePalette) {
@@ -52,23 +52,24 @@ void PaletteCommands::ConnectActions(QAction* loadPalette, QAction* savePalette)
 }
 
 void PaletteCommands::Connect(QAction* action, void (PaletteCommands::*handler)()) {
-    ConnectCommand(action, parts_.prompts, parts_.window, [this, handler] { (this->*handler)(); });
+    ConnectCommand(action, wiring_.prompts, wiring_.window,
+                   [this, handler] { (this->*handler)(); });
 }
 
 void PaletteCommands::Loadpalette1Click() {
-    if (!parts_.prompts.openFile(parts_.window, kPaletteOpenFilter, parts_.openDialog)) return;
-    if (parts_.openDialog.FilterIndex == 1)
-        ApplyChosenPaletteFile(doc_, parts_.openDialog.FileName);
-    parts_.applyMenuRule(MenuEvent::PaletteChanged);
+    if (!wiring_.prompts.openFile(wiring_.window, kPaletteOpenFilter, wiring_.openDialog)) return;
+    if (wiring_.openDialog.FilterIndex == 1)
+        ApplyChosenPaletteFile(doc_, wiring_.openDialog.FileName);
+    wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
 void PaletteCommands::Importpalette1Click() {
-    if (!parts_.prompts.openFile(parts_.window, kPaletteOpenFilter, parts_.openDialog)) return;
+    if (!wiring_.prompts.openFile(wiring_.window, kPaletteOpenFilter, wiring_.openDialog)) return;
     doc_.ConvertToIndexed();
-    if (parts_.openDialog.FilterIndex == 1)
-        ApplyChosenPaletteFile(doc_, parts_.openDialog.FileName);
+    if (wiring_.openDialog.FilterIndex == 1)
+        ApplyChosenPaletteFile(doc_, wiring_.openDialog.FileName);
     doc_.RedrawView(doc_.ZoomFactor);
-    parts_.applyMenuRule(MenuEvent::PaletteChanged);
+    wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
 void PaletteCommands::PalletefromQuarn11Click() {
@@ -88,33 +89,33 @@ void PaletteCommands::ShowStockPalette() {
     doc_.RefreshPalettePanel();
     doc_.RenderPixels(doc_.Pixels());
     doc_.PresentImage();
-    parts_.applyMenuRule(MenuEvent::PaletteChanged);
+    wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
 void PaletteCommands::Savepalette1Click() {
-    if (!parts_.prompts.saveFile(parts_.window, kPaletteSaveFilter, parts_.saveDialog)) return;
-    const PictureFormatEntry* format = FormatOfFilterIndex(parts_.saveDialog.FilterIndex);
+    if (!wiring_.prompts.saveFile(wiring_.window, kPaletteSaveFilter, wiring_.saveDialog)) return;
+    const PictureFormatEntry* format = FormatOfFilterIndex(wiring_.saveDialog.FilterIndex);
     if (format == nullptr) return;
-    const QString& path = parts_.saveDialog.FileName;
-    if (!MayReplaceCompleted(parts_.prompts, parts_.window, path,
+    const QString& path = wiring_.saveDialog.FileName;
+    if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, path,
                              CompleteExtension(path, QString::fromLatin1(format->paletteExtension)),
                              QStringLiteral("Save palette")))
         return;
-    WritePalette(parts_.saveDialog.FilterIndex, path);
+    WritePalette(wiring_.saveDialog.FilterIndex, path);
 }
 
 void PaletteCommands::Exportpalette1Click() {
-    if (!parts_.prompts.saveFile(parts_.window, kPaletteSaveFilter, parts_.saveDialog)) return;
-    const PictureFormatEntry* format = FormatOfFilterIndex(parts_.saveDialog.FilterIndex);
+    if (!wiring_.prompts.saveFile(wiring_.window, kPaletteSaveFilter, wiring_.saveDialog)) return;
+    const PictureFormatEntry* format = FormatOfFilterIndex(wiring_.saveDialog.FilterIndex);
     if (format == nullptr) return;
-    const QString completed = CompleteExtension(parts_.saveDialog.FileName,
+    const QString completed = CompleteExtension(wiring_.saveDialog.FileName,
                                                 QString::fromLatin1(format->paletteExtension));
-    if (!MayReplaceCompleted(parts_.prompts, parts_.window, parts_.saveDialog.FileName, completed,
-                             QStringLiteral("Save palette")))
+    if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, wiring_.saveDialog.FileName,
+                             completed, QStringLiteral("Save palette")))
         return;
     // This command completes the dialog's own name, which the next save dialog shows.
-    parts_.saveDialog.FileName = completed;
-    WritePalette(parts_.saveDialog.FilterIndex, parts_.saveDialog.FileName);
+    wiring_.saveDialog.FileName = completed;
+    WritePalette(wiring_.saveDialog.FilterIndex, wiring_.saveDialog.FileName);
 }
 
 // A name the pop-up command has completed already is left as it is by the writers.
@@ -126,7 +127,7 @@ void PaletteCommands::WritePalette(int filterIndex, const QString& path) {
 
 // The grid widget renders itself: what other windows put over it on the screen is not taken.
 Bitmap PaletteCommands::PalettePanelPicture() const {
-    return TrueColorPictureOf(parts_.panel->PalImage->grab().toImage());
+    return TrueColorPictureOf(wiring_.panel->PalImage->grab().toImage());
 }
 
 }  // namespace quarn

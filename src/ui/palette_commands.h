@@ -23,7 +23,7 @@ struct FileDialogState;
 class PaletteCommands {
 public:
     // What the commands work on, all owned by the window and outliving this controller.
-    struct Parts {
+    struct Wiring {
         ImageDocument& doc;
         Prompts& prompts;
         QWidget* window;  // the dialogs' parent and the pop-up menu's
@@ -34,7 +34,7 @@ public:
     };
 
     // Creates the pop-up menu (PalMenu) and gives it to the panel.
-    explicit PaletteCommands(Parts parts);
+    explicit PaletteCommands(Wiring wiring);
 
     // Runs Load palette and Save palette of the File menu, as commands, when triggered.
     void ConnectActions(QAction* loadPalette, QAction* savePalette);
@@ -59,7 +59,7 @@ private:
     void ShowStockPalette();
     void WritePalette(int filterIndex, const QString& path);
 
-    Parts parts_;
+    Wiring wiring_;
     ImageDocument& doc_;
     QMenu* menu_ = nullptr;
     QAction* stock1_ = nullptr;

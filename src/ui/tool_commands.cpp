@@ -86,13 +86,13 @@ Tool ToolOfKey(int key) {
 
 }  // namespace
 
-ToolCommands::ToolCommands(Parts parts)
-    : parts_(std::move(parts)), doc_(parts_.doc), tools_(parts_.doc) {
-    QWidget* const window = parts_.window;
+ToolCommands::ToolCommands(Wiring wiring)
+    : wiring_(std::move(wiring)), doc_(wiring_.doc), tools_(wiring_.doc) {
+    QWidget* const window = wiring_.window;
     const auto run = [this](const std::function<void()>& command) {
-        RunCommand(parts_.prompts, parts_.window, command);
+        RunCommand(wiring_.prompts, wiring_.window, command);
     };
-    group_ = CreateToolButtons(parts_.panel);
+    group_ = CreateToolButtons(wiring_.panel);
     for (const ToolButtonRow& row : kToolButtons) {
         QToolButton* button = ToolButton(row.tool);
         const Tool tool = row.tool;
@@ -104,7 +104,7 @@ ToolCommands::ToolCommands(Parts parts)
         });
     }
 
-    bevel_ = new QFrame(parts_.panel);
+    bevel_ = new QFrame(wiring_.panel);
     bevel_->setObjectName(QStringLiteral("Bevel1"));
     bevel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bevel_->setLineWidth(1);
@@ -114,12 +114,12 @@ ToolCommands::ToolCommands(Parts parts)
         [this, run](Qt::MouseButton b, Qt::KeyboardModifiers shift, QPoint at) {
             run([&] { DrawOptionsMouseDown(b, shift, at.x(), at.y()); });
         },
-        parts_.panel);
+        wiring_.panel);
     options_->setGeometry(kDrawOptionsPlace);
 
     // The view's pointer events; Qt keeps sending moves and the release to the view while a
     // button that was pressed on it is held, wherever the pointer goes.
-    ImageView* const view = parts_.view;
+    ImageView* const view = wiring_.view;
     QObject::connect(view, &ImageView::mousePressed, window,
                      [this, run](Qt::MouseButton b, Qt::KeyboardModifiers shift, QPoint at) {
                          run([&] { Image1MouseDown(b, shift, at.x(), at.y()); });
@@ -134,10 +134,10 @@ ToolCommands::ToolCommands(Parts parts)
                      });
 
     tools_.hooks.SnapshotPushed = [this] {
-        parts_.setMenuState(NextMenuState(parts_.menus, MenuEvent::ToolStroke));
+        wiring_.setMenuState(NextMenuState(wiring_.menus, MenuEvent::ToolStroke));
     };
     tools_.hooks.CurrentColorPicked = [this] {
-        parts_.palettePanel->ShowCurrentColor(doc_.CurrentColorIndex);
+        wiring_.palettePanel->ShowCurrentColor(doc_.CurrentColorIndex);
     };
 }
 
@@ -146,8 +146,8 @@ QToolButton* ToolCommands::ToolButton(Tool tool) const {
 }
 
 void ToolCommands::ConnectUndoRedo(QAction* undo, QAction* redo) {
-    ConnectCommand(undo, parts_.prompts, parts_.window, [this] { Undo1Click(); });
-    ConnectCommand(redo, parts_.prompts, parts_.window, [this] { Redo1Click(); });
+    ConnectCommand(undo, wiring_.prompts, wiring_.window, [this] { Undo1Click(); });
+    ConnectCommand(redo, wiring_.prompts, wiring_.window, [this] { Redo1Click(); });
 }
 
 bool ToolCommands::ToolKeyDown(int key) {
@@ -220,8 +220,8 @@ void ToolCommands::Redo1Click() {
 }
 
 void ToolCommands::ShowHistoryStep(const HistoryStep& step) {
-    parts_.setMenuState(
-        AfterHistoryStep(parts_.menus, step.restored, step.undoEnabled, step.redoEnabled));
+    wiring_.setMenuState(
+        AfterHistoryStep(wiring_.menus, step.restored, step.undoEnabled, step.redoEnabled));
 }
 
 void ToolCommands::FormKeyDown(int key, Qt::KeyboardModifiers) {
@@ -229,7 +229,7 @@ void ToolCommands::FormKeyDown(int key, Qt::KeyboardModifiers) {
     // The cleared rectangle is an unsaved change of the open picture; with no picture open (after
     // Close image) there is nothing to save.
     if (tools_.DeleteKeyDown() && !doc_.WorkBitmap().isEmpty())
-        parts_.setMenuState(NextMenuState(parts_.menus, MenuEvent::PictureChanged));
+        wiring_.setMenuState(NextMenuState(wiring_.menus, MenuEvent::PictureChanged));
 }
 
 }  // namespace quarn

@@ -26,7 +26,7 @@ struct HistoryStep;
 class ToolCommands {
 public:
     // What the commands work on, all owned by the window and outliving this controller.
-    struct Parts {
+    struct Wiring {
         ImageDocument& doc;
         Prompts& prompts;
         QWidget* window;  // the parent of messages
@@ -38,7 +38,7 @@ public:
     };
 
     // Creates the buttons, the bevel and the options box and connects the view's pointer signals.
-    explicit ToolCommands(Parts parts);
+    explicit ToolCommands(Wiring wiring);
 
     // Runs Undo and Redo, as commands, when their items are triggered.
     void ConnectUndoRedo(QAction* undo, QAction* redo);
@@ -82,7 +82,7 @@ private:
     // Undo and Redo alike: the menus follow what the history's step restored and left possible.
     void ShowHistoryStep(const HistoryStep& step);
 
-    Parts parts_;
+    Wiring wiring_;
     ImageDocument& doc_;
     ToolMachine tools_;
     QButtonGroup* group_ = nullptr;

@@ -21,6 +21,42 @@ struct SelectionRect {
     int Y2 = 0;
 };
 
+// What the screen shows of the document: the screen picture (the picture at ZoomFactor, from the
+// offsets on) with its canvas, the palette panel's picture, and the hooks to the widgets that show
+// them. Presenting fills ViewBitmap; with no Port nothing else happens.
+struct ScreenState {
+    Bitmap ViewBitmap;
+    Canvas ViewCanvas{ViewBitmap};
+    Bitmap PaletteBitmap;
+    int ZoomFactor = 0;
+    int ViewOffsetX = 0;
+    int ViewOffsetY = 0;
+    // The screen's image view, when there is one.
+    ViewPort* Port = nullptr;
+    // Repaints the palette panel at once; set by the application.
+    std::function<void()> PalettePanelRepaint;
+
+    ScreenState() = default;
+    ScreenState(const ScreenState&) = delete;
+    ScreenState& operator=(const ScreenState&) = delete;
+};
+
+// The drawing state the tools keep between pointer events: the colours, the pen, the selection and
+// the press under way.
+struct ToolState {
+    int CurrentColorIndex = 0;
+    PackedColor CurrentColor = kBlack;
+    PackedColor BackgroundColor = kBlack;
+    int PenSize = 0;
+    int ShapeFillMode = 0;
+    SelectionRect Selection;
+    bool HasSelection = false;
+    // The mouse button held since the press on the picture (0: none), and where it went down.
+    int PressedButton = 0;
+    int AnchorX = 0;
+    int AnchorY = 0;
+};
+
 // Copies picture's indices into target row by row, width a row, for the top-left width x height
 // of the picture; never past the buffer's end or the picture's; nothing when picture is not
 // Indexed8. The one copy behind CapturePixels and the raw writer.
@@ -66,39 +102,20 @@ public:
     const std::array<PaletteEntry, 256>& PaletteEntries() const { return paletteEntries_; }
     const Palette& PaletteColors() const { return paletteColors_; }
 
-    Bitmap PaletteBitmap;
-    Bitmap ViewBitmap;
+    // The canvas the tools paint the picture through.
     Canvas WorkCanvas{workBitmap_};
-    Canvas ViewCanvas{ViewBitmap};
 
-    int CurrentColorIndex = 0;
-    PackedColor CurrentColor = kBlack;
+    // What the screen shows of the document, and the tools' state between events.
+    ScreenState Screen;
+    ToolState Tools;
+
     QString ProgramDir;
     QString CurrentFile;
-
-    int ZoomFactor = 0;
-    int ViewOffsetX = 0;
-    int ViewOffsetY = 0;
-
-    SelectionRect Selection;
-    bool HasSelection = false;
-    int PressedButton = 0;
-    int AnchorX = 0;
-    int AnchorY = 0;
-    int PenSize = 0;
-    int ShapeFillMode = 0;
-    PackedColor BackgroundColor = kBlack;
 
     static constexpr int kUndoSlots = 12;
     std::array<Bitmap, kUndoSlots> UndoHistory;
     int UndoTop = 0;
     int UndoNewest = 0;
-
-
-    // The screen's image view, when there is one (no view: presenting only fills ViewBitmap).
-    ViewPort* View = nullptr;
-    // Repaints the palette panel at once; set by the application.
-    std::function<void()> PalettePanelRepaint;
 
     // Whether the picture is saved, as the file commands keep it: set by a load, a creation or a
     // save; cleared by an edit (MarkEdited). The closing question reads it.

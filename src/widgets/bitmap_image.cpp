@@ -1,5 +1,7 @@
 #include "widgets/bitmap_image.h"
 
+#include "formats/qimage_bridge.h"
+
 namespace quarn {
 
 QImage AsImage(const Bitmap& bitmap) {
@@ -18,13 +20,7 @@ QImage AsImage(const Bitmap& bitmap) {
     }
     // Packed colours carry no alpha (their top byte is 0): Qt must be told they are opaque, so
     // colour pictures are converted rather than wrapped.
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        const PackedColor* from = bitmap.colorRow(y);
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) to[x] = qRgb(RedOf(from[x]), GreenOf(from[x]), BlueOf(from[x]));
-    }
-    return image;
+    return ImageOf(bitmap);
 }
 
 }  // namespace quarn

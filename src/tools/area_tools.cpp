@@ -57,7 +57,6 @@ void ToolMachine::SelectRelease(int x, int y) {
     doc_.Selection.Y1 = doc_.ViewToPictureY(doc_.AnchorY);
     doc_.Selection.Y2 = doc_.ViewToPictureY(y);
     doc_.HasSelection = true;
-    OutlineOnView(doc_.ViewCanvas, doc_.SelectionViewRect());
 }
 
 bool ToolMachine::DeleteKeyDown() {

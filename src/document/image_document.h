@@ -94,7 +94,6 @@ public:
     int UndoTop = 0;
     int UndoNewest = 0;
 
-
     // The screen's image view, when there is one (no view: presenting only fills ViewBitmap).
     ViewPort* View = nullptr;
     // Repaints the palette panel at once; set by the application.

@@ -14,8 +14,10 @@ ToolMachine::ToolMachine(ImageDocument& doc) : doc_(doc) {}
 
 void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
     // Only a press on the picture as shown starts anything.
-    if (x < 0 || y < 0 || x >= doc_.ViewBitmap.width() || y >= doc_.ViewBitmap.height()) return;
-    if (doc_.PressedButton != 0) FinishInterruptedStroke();
+    if (x < 0 || y < 0 || x >= doc_.Screen.ViewBitmap.width() ||
+        y >= doc_.Screen.ViewBitmap.height())
+        return;
+    if (doc_.Tools.PressedButton != 0) FinishInterruptedStroke();
     if (doc_.UndoTop == 0) TakeBaseSnapshot(doc_);
     ApplyCurrentColor(doc_);
     stroke_ = CurrentTool;
@@ -45,17 +47,17 @@ void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
 }
 
 void ToolMachine::ShowViewCanvas() {
-    if (doc_.View) doc_.View->viewChanged();
+    if (doc_.Screen.Port) doc_.Screen.Port->viewChanged();
 }
 
 void ToolMachine::FinishInterruptedStroke() {
-    doc_.PressedButton = 0;
+    doc_.Tools.PressedButton = 0;
     // Line, Rectangle, Ellipse and Select draw on the picture only at their release: nothing of
     // theirs is there yet, and drawing them now could put a figure on a picture loaded meanwhile.
     if (stroke_ != Tool::Brush && stroke_ != Tool::Fill) return;
     ShiftFullHistory(doc_);
-    doc_.AnchorX = 0;
-    doc_.AnchorY = 0;
+    doc_.Tools.AnchorX = 0;
+    doc_.Tools.AnchorY = 0;
     PushSnapshot(doc_);
     if (hooks.SnapshotPushed) hooks.SnapshotPushed();
 }
@@ -63,7 +65,7 @@ void ToolMachine::FinishInterruptedStroke() {
 void ToolMachine::Image1MouseMove(int x, int y) {
     // Presenting the picture afresh is what erases the last rubber band.
     doc_.PresentImage();
-    if (doc_.PressedButton == 0) return;
+    if (doc_.Tools.PressedButton == 0) return;
     switch (stroke_) {
         case Tool::Brush:
             BrushMove(x, y);
@@ -88,12 +90,12 @@ void ToolMachine::Image1MouseMove(int x, int y) {
 }
 
 void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
-    if (doc_.PressedButton == 0) return;
+    if (doc_.Tools.PressedButton == 0) return;
     if (stroke_ == Tool::None || stroke_ == Tool::PickColor) return;
     const bool shape =
         stroke_ == Tool::Line || stroke_ == Tool::Rectangle || stroke_ == Tool::Ellipse;
     if (shape) ShapeRelease(x, y);
-    doc_.PressedButton = 0;
+    doc_.Tools.PressedButton = 0;
     ShiftFullHistory(doc_);
     if (stroke_ == Tool::Select) {
         SelectRelease(x, y);
@@ -101,8 +103,8 @@ void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
         doc_.PresentImage();
         return;
     }
-    doc_.AnchorX = 0;
-    doc_.AnchorY = 0;
+    doc_.Tools.AnchorX = 0;
+    doc_.Tools.AnchorY = 0;
     PushSnapshot(doc_);
     // A shape's rubber band gives way to the figure itself. Brush and Fill strokes are on the view
     // already: the whole view is not drawn again for them.

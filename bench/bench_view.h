@@ -14,6 +14,7 @@ public:
     int viewHeight() const override { return height_; }
     void setBarVisible(Bar, bool) override {}
     void setBarMaximum(Bar, int) override {}
+    void setBarPageStep(Bar, int) override {}
     int barPosition(Bar) const override { return 0; }
     void viewChanged() override {}
 

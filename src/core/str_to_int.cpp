@@ -15,14 +15,15 @@ namespace {
 
 }  // namespace
 
-int StrToInt(const QString& text) {
+int StrToInt(const QString& typed) {
+    const QString text = typed.trimmed();
     qsizetype at = 0;
     bool negative = false;
     if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
         negative = text[at] == u'-';
         ++at;
     }
-    if (at == text.size()) Refuse(text);
+    if (at == text.size()) Refuse(typed);
 
     // The magnitude is gathered in 64 bits and checked after every digit, so no length of digits
     // can overflow it; the negative side reaches one further than the positive.
@@ -32,9 +33,9 @@ int StrToInt(const QString& text) {
     std::int64_t magnitude = 0;
     for (; at < text.size(); ++at) {
         const char16_t c = text[at].unicode();
-        if (c < u'0' || c > u'9') Refuse(text);
+        if (c < u'0' || c > u'9') Refuse(typed);
         magnitude = magnitude * 10 + (c - u'0');
-        if (magnitude > limit) Refuse(text);
+        if (magnitude > limit) Refuse(typed);
     }
     return static_cast<int>(negative ? -magnitude : magnitude);
 }

@@ -34,7 +34,7 @@ TForm1::TForm1(Prompts& userPrompts, QWidget* parent)
 
 void TForm1::CreateControls() {
     // Created in tab order: "OK", the list, "Cancel".
-    // Neither button is a default one: Enter presses nothing.
+    // Neither button is a default one: Enter presses the focused button, and nothing in the list.
     Button1 = AddButton("Button1", QStringLiteral("OK"), {8, 56, 89, 25});
 
     ComboBox1 = new QComboBox(this);
@@ -107,7 +107,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
         RunHandler(&TForm1::CancelClick);
         return;
     }
-    QDialog::keyPressEvent(event);
+    FormDialog::keyPressEvent(event);
 }
 
 }  // namespace quarn

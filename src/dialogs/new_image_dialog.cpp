@@ -109,7 +109,7 @@ void Tfrm_New::CreateControls() {
     NewPal->setObjectName(QStringLiteral("NewPal"));
     NewPal->setGeometry(104, 184, 249, NewPal->sizeHint().height());
 
-    // No button is a default one: Enter presses nothing.
+    // No button is a default one: Enter presses the focused button and nothing elsewhere.
     Button1 = AddButton("Button1", QStringLiteral("..."), {360, 184, 17, 17}, GroupBox1);
     OkButton = AddButton("OkButton", QStringLiteral("Create"), {16, 232, 73, 25});
     CancelButton = AddButton("CancelButton", QStringLiteral("Cancel"), {216, 232, 73, 25});

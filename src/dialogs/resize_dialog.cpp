@@ -42,7 +42,7 @@ void Tfrm_Res::CreateControls() {
         e->installEventFilter(this);
         return e;
     };
-    // Neither button is a default one: Enter on a button presses nothing.
+    // Neither button is a default one: Enter presses the focused button, and in a field "OK".
     auto button = [this](const char* name, const QString& caption, QRect place) {
         return AddButton(name, caption, place);
     };
@@ -71,14 +71,20 @@ void Tfrm_Res::showEvent(QShowEvent* event) {
     Button1->setFocus();
 }
 
-std::optional<QSize> Tfrm_Res::Ask() {
+std::optional<QSize> Tfrm_Res::Ask(QSize pictureSize) {
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        Edit1->setText(QString::number(pictureSize.width()));
+        Edit2->setText(QString::number(pictureSize.height()));
+    }
     chosen_.reset();
     exec();
     return chosen_;
 }
 
 void Tfrm_Res::Button1Click() {
-    // A field that is not a whole number is reported and the dialog stays open.
+    // A field that is not a whole number is reported and the dialog stays open; spaces around the
+    // number are taken off.
     const int width = StrToInt(Edit1->text());
     const int height = StrToInt(Edit2->text());
     chosen_ = QSize(width, height);
@@ -116,7 +122,7 @@ void Tfrm_Res::keyPressEvent(QKeyEvent* event) {
         RunHandler(&Tfrm_Res::Button2Click);
         return;
     }
-    QDialog::keyPressEvent(event);
+    FormDialog::keyPressEvent(event);
 }
 
 }  // namespace quarn

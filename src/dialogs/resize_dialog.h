@@ -16,10 +16,11 @@ namespace quarn {
 // returns them to the Resize commands (Ask). "OK" gives both from the fields, "Cancel" gives
 // nothing; a size of 0 x 0 from "OK" is the commands' business (it changes nothing).
 //
-// Created once and kept for the whole run. It has no activation work: the fields keep the text
-// last typed into them from one use to the next. Enter in either field acts as "OK"; Escape acts
-// as "Cancel", so the dialog is never left with the previous use's values standing. A field that
-// is not a whole number is reported through prompts and the dialog stays open.
+// Created once and kept for the whole run. Its first showing offers the picture's size; from then
+// on the fields keep the text last typed into them from one use to the next. Enter in either field
+// acts as "OK", Enter on a button presses it; Escape acts as "Cancel", so the dialog is never left
+// with the previous use's values standing. A field that is not a whole number (white space around
+// it is allowed) is reported through prompts and the dialog stays open.
 //
 // Controls sit at fixed places in pixels (no layouts). Focus starts on "OK".
 class Tfrm_Res : public FormDialog {
@@ -29,8 +30,8 @@ public:
     Tfrm_Res(Prompts& prompts, QWidget* parent = nullptr);
 
     // Shows the dialog modally; the size typed when it was left through "OK", nothing when it was
-    // cancelled.
-    std::optional<QSize> Ask();
+    // cancelled. pictureSize fills the fields at the first showing only.
+    std::optional<QSize> Ask(QSize pictureSize);
 
     // Handlers, named after the component and the event.
     void Button1Click();
@@ -58,6 +59,7 @@ private:
     void CreateControls();
 
     std::optional<QSize> chosen_;  // set by "OK", cleared at each showing
+    bool shownBefore_ = false;
 };
 
 }  // namespace quarn

@@ -161,17 +161,21 @@ void ImageDocument::RedrawView(int zoom) {
     // WorkBitmap's size differ (after a resize or a refused load), so they never fall below 0.
     // A bar that is hidden because the picture now fits goes back to 0, so a smaller picture is
     // not left drawn shifted by an offset that no visible bar can undo.
+    // The visible extent leaves out the view's last column and row, which the other bar covers;
+    // the handle's length shows it against the whole (page step = the visible extent).
     if (Screen.Port) {
-        auto setBar = [this](Bar bar, bool shown, std::int64_t maximum) {
+        auto setBar = [this](Bar bar, bool shown, std::int64_t extent, int visible) {
             Screen.Port->setBarVisible(bar, shown);
+            const std::int64_t maximum = extent - visible;
             Screen.Port->setBarMaximum(
                 bar,
                 shown ? static_cast<int>(std::clamp<std::int64_t>(maximum, 0, 2147483647)) : 0);
+            Screen.Port->setBarPageStep(bar, shown ? std::max(0, visible) : 0);
         };
-        setBar(Bar::Horizontal, wide,
-               std::int64_t{imageWidth_} * zoom - Screen.Port->viewWidth() + 1);
-        setBar(Bar::Vertical, tall,
-               std::int64_t{imageHeight_} * zoom - Screen.Port->viewHeight() + 1);
+        setBar(Bar::Horizontal, wide, std::int64_t{imageWidth_} * zoom,
+               Screen.Port->viewWidth() - 1);
+        setBar(Bar::Vertical, tall, std::int64_t{imageHeight_} * zoom,
+               Screen.Port->viewHeight() - 1);
     }
 
     // A bar's handler may have run a nested redraw above; the offsets are read only now.

@@ -57,7 +57,6 @@ void ToolMachine::SelectRelease(int x, int y) {
     doc_.Tools.Selection.Y1 = doc_.ViewToPictureY(doc_.Tools.AnchorY);
     doc_.Tools.Selection.Y2 = doc_.ViewToPictureY(y);
     doc_.Tools.HasSelection = true;
-    OutlineOnView(doc_.Screen.ViewCanvas, doc_.SelectionViewRect());
 }
 
 bool ToolMachine::DeleteKeyDown() {

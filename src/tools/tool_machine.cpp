@@ -42,6 +42,12 @@ void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
         case Tool::None:
             break;
     }
+    // Brush and Fill drew on the view canvas: the screen shows it now, not at the next move.
+    if (stroke_ == Tool::Brush || stroke_ == Tool::Fill) ShowViewCanvas();
+}
+
+void ToolMachine::ShowViewCanvas() {
+    if (doc_.Screen.Port) doc_.Screen.Port->viewChanged();
 }
 
 void ToolMachine::FinishInterruptedStroke() {
@@ -86,17 +92,23 @@ void ToolMachine::Image1MouseMove(int x, int y) {
 void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
     if (doc_.Tools.PressedButton == 0) return;
     if (stroke_ == Tool::None || stroke_ == Tool::PickColor) return;
-    if (stroke_ == Tool::Line || stroke_ == Tool::Rectangle || stroke_ == Tool::Ellipse)
-        ShapeRelease(x, y);
+    const bool shape =
+        stroke_ == Tool::Line || stroke_ == Tool::Rectangle || stroke_ == Tool::Ellipse;
+    if (shape) ShapeRelease(x, y);
     doc_.Tools.PressedButton = 0;
     ShiftFullHistory(doc_);
     if (stroke_ == Tool::Select) {
         SelectRelease(x, y);
+        // The rubber band gives way to the selection's outline: presenting draws it.
+        doc_.PresentImage();
         return;
     }
     doc_.Tools.AnchorX = 0;
     doc_.Tools.AnchorY = 0;
     PushSnapshot(doc_);
+    // A shape's rubber band gives way to the figure itself. Brush and Fill strokes are on the view
+    // already: the whole view is not drawn again for them.
+    if (shape) doc_.PresentImage();
     if (hooks.SnapshotPushed) hooks.SnapshotPushed();
 }
 

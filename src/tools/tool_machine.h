@@ -45,7 +45,7 @@ public:
     // A press on the view at (x, y). Ignored unless the point lies on the view's picture
     // (0 <= x < ViewBitmap's width, 0 <= y < its height). Otherwise: the base snapshot when UndoTop
     // is 0 (for every tool and for none), the current colour into both canvases, then the tool's
-    // press step.
+    // press step. What Brush and Fill draw at the press is on the screen at once.
     void Image1MouseDown(PointerButton button, int x, int y);
     // A move over the view, with or without a button held: the picture is presented afresh (which
     // erases any rubber band), then while a drag is under way the tool's stroke segment or rubber
@@ -53,7 +53,8 @@ public:
     void Image1MouseMove(int x, int y);
     // A release: ends a drag with the tool's final figure on WorkBitmap, then records the edit
     // (every tool but Select; the SnapshotPushed hook runs) or, for Select, sets the selection.
-    // The view is not redrawn: it shows the last rubber band until the next move.
+    // A shape or a selection is shown at once by presenting the picture afresh; Brush and Fill
+    // strokes are on the view already and nothing is redrawn for them.
     void Image1MouseUp(PointerButton button, int x, int y);
 
     // The Delete key (FormKeyDown's document half): while a selection exists, the rectangle between
@@ -71,6 +72,8 @@ private:
     // the stroke already painted (Brush, Fill) becomes an edit, so it reaches Pixels and the
     // history instead of being dropped by the next repaint; a figure not yet drawn is given up.
     void FinishInterruptedStroke();
+    // The view canvas was drawn on directly: the screen shows the view picture again.
+    void ShowViewCanvas();
 
     // The tools' steps, one file per kind of tool.
     void BrushPress(PointerButton button, int x, int y);

@@ -51,6 +51,10 @@ void ImageView::setBarMaximum(Bar which, int maximum) {
     bar(which)->setMaximum(std::max(0, maximum));
 }
 
+void ImageView::setBarPageStep(Bar which, int pageStep) {
+    bar(which)->setPageStep(std::max(0, pageStep));
+}
+
 int ImageView::barPosition(Bar which) const {
     return bar(which)->value();
 }

@@ -19,9 +19,10 @@ namespace quarn {
 // view pixels, the pointer's own coordinates; picture coordinates are the document's business.
 //
 // The bars are siblings of the view, not children: they keep their own visibility when the view
-// is hidden. Both have minimum 0 and page step 0, and a maximum is never set below 0 (Qt would
-// lower the minimum with it). Setting a maximum below a bar's position moves the position and
-// emits valueChanged at once, so a handler connected to it runs inside the caller's redraw.
+// is hidden. Both have minimum 0, and a maximum is never set below 0 (Qt would lower the minimum
+// with it); the page step, the visible extent, sizes the handle. Setting a maximum below a bar's
+// position moves the position and emits valueChanged at once, so a handler connected to it runs
+// inside the caller's redraw.
 //
 // Pointer events are forwarded as signals, moves without a button held included (mouse
 // tracking is on), for the drawing tools to connect to; so are the wheel and the pointer's
@@ -45,6 +46,7 @@ public:
     int viewHeight() const override { return height(); }
     void setBarVisible(Bar bar, bool visible) override;
     void setBarMaximum(Bar bar, int maximum) override;
+    void setBarPageStep(Bar bar, int pageStep) override;
     int barPosition(Bar bar) const override;
     // Marks the screen's picture stale; it is rendered again once, at the next paint.
     void viewChanged() override;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
@@ -26,15 +27,16 @@ namespace quarn {
 
 namespace {
 
-// The window's outer size is 867 x 736 (at least 803 x 700), frame included. Qt sizes the inside,
+// The window's outer size is 867 x 736 (at least 803 x 714), frame included. Qt sizes the inside,
 // so the frame is taken off: 4 pixels on each side, a 19-pixel title bar and a 20-pixel menu bar,
-// which leaves an area of 859 x 689 below the menu bar (795 x 653 at the least). Qt's own menu bar
+// which leaves an area of 859 x 689 below the menu bar (795 x 667 at the least). Qt's own menu bar
 // is added on top of that area, whatever its height on this platform, so the controls below it
-// keep their places and sizes.
+// keep their places and sizes. At the least height the strip under the options box (which ends at
+// 633) still holds both lines of the pointer read-out.
 constexpr int kAreaWidth = 859;
 constexpr int kAreaHeight = 689;
 constexpr int kMinAreaWidth = 795;
-constexpr int kMinAreaHeight = 653;
+constexpr int kMinAreaHeight = 667;
 
 // Image1 is 705 x 662 at the initial size and grows with the window (anchored to all four
 // edges): the space to its right and below it stays as at the start.
@@ -128,6 +130,12 @@ void Tfrm_Main::PlaceControls() {
 
 bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) PlaceControls();
+    if (watched == menuBar() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        bool taken = false;
+        RunCommand(prompts, this, [&] { taken = MenuBarKeyDown(key->key(), key->modifiers()); });
+        if (taken) return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

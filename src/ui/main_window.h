@@ -130,6 +130,9 @@ public:
     void UpdateReadout();
     // The keys of the comforts; true when the key was one of them and acted.
     bool ComfortKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // A key that reached the menu bar: a tool or zoom key without Ctrl, Alt or Meta while no menu
+    // is open leaves the bar and acts as a comfort key; true when it was taken.
+    bool MenuBarKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     void showEvent(QShowEvent* event) override;

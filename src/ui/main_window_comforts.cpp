@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -32,8 +33,8 @@ namespace quarn {
 namespace {
 
 // The free strip of Panel1 begins under the options box (8, 488, 113 x 145); the read-out's
-// lines sit at the panel's bottom, the second one lowest, so that at the window's least height,
-// where the strip is 20 pixels high, the second line still shows.
+// lines sit at the panel's bottom, the second one lowest. At the window's least height the strip
+// is 34 pixels high: both lines show.
 constexpr int kStripTop = 488 + kDrawOptionsHeight;
 constexpr int kReadoutLeft = 8;
 constexpr int kReadoutWidth = 115;
@@ -68,6 +69,8 @@ void Tfrm_Main::CreateComfortControls() {
     connect(Image1, &ImageView::pointerLeft, this, [this] { UpdateReadout(); });
     // A redraw (scroll, zoom, palette, a new picture) changes what lies under the pointer.
     connect(Image1, &ImageView::viewRedrawn, this, [this] { UpdateReadout(); });
+    // The tool and zoom keys reach the comforts even while the menu bar has the keyboard.
+    menuBar()->installEventFilter(this);
 }
 
 void Tfrm_Main::PlaceReadout() {
@@ -85,6 +88,19 @@ void Tfrm_Main::UpdateReadout() {
     // Only a changed text repaints its label.
     if (PointerPlace->text() != readout.place) PointerPlace->setText(readout.place);
     if (PointerPixel->text() != readout.pixel) PointerPixel->setText(readout.pixel);
+}
+
+bool Tfrm_Main::MenuBarKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    // Escape from a menu leaves the bar with the keyboard (and, when no control had the focus
+    // before, keeps it there for good): a letter would open the menu it names. A tool or zoom key
+    // is never a menu's: the bar gives the focus back, which ends its keyboard use, and the key
+    // acts as it does anywhere in the window. A key pressed while a menu is open is the menu's.
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (QApplication::activePopupWidget()) return false;
+    if (!ToolCommands::IsToolKey(key) && !ViewCommands::IsZoomKey(key)) return false;
+    setFocus(Qt::OtherFocusReason);
+    ComfortKeyDown(key, modifiers);
+    return true;
 }
 
 bool Tfrm_Main::ComfortKeyDown(int key, Qt::KeyboardModifiers modifiers) {

@@ -38,33 +38,35 @@ void Tfrm_Main::CreateMenus() {
     const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
     const auto ctrlAlt = [](Qt::Key key) { return QKeySequence(Qt::CTRL | Qt::ALT | key); };
 
+    // Every menu and item has an access key, unique within its menu. "R" of the File menu is kept
+    // for a list of recent pictures.
     File1 = AddMenu(bar, "File1", QStringLiteral("&File"));
-    Newimage1 = AddItem(File1, "Newimage1", QStringLiteral("New image"), ctrl(Qt::Key_N));
-    Loadfile1 = AddItem(File1, "Loadfile1", QStringLiteral("Load image"), ctrl(Qt::Key_L));
-    Saveas1 = AddItem(File1, "Saveas1", QStringLiteral("Save image"), ctrl(Qt::Key_S));
-    Closeimage1 = AddItem(File1, "Closeimage1", QStringLiteral("Close image"));
+    Newimage1 = AddItem(File1, "Newimage1", QStringLiteral("&New image"), ctrl(Qt::Key_N));
+    Loadfile1 = AddItem(File1, "Loadfile1", QStringLiteral("&Load image"), ctrl(Qt::Key_L));
+    Saveas1 = AddItem(File1, "Saveas1", QStringLiteral("&Save image"), ctrl(Qt::Key_S));
+    Closeimage1 = AddItem(File1, "Closeimage1", QStringLiteral("&Close image"));
     N1 = AddSeparator(File1, "N1");
     Loadpalette1 =
-        AddItem(File1, "Loadpalette1", QStringLiteral("Load palette"), ctrlAlt(Qt::Key_L));
+        AddItem(File1, "Loadpalette1", QStringLiteral("Load &palette"), ctrlAlt(Qt::Key_L));
     Savepalette1 =
-        AddItem(File1, "Savepalette1", QStringLiteral("Save palette"), ctrlAlt(Qt::Key_S));
+        AddItem(File1, "Savepalette1", QStringLiteral("Sa&ve palette"), ctrlAlt(Qt::Key_S));
     N2 = AddSeparator(File1, "N2");
     Exit1 = AddItem(File1, "Exit1", QStringLiteral("&Exit"), ctrl(Qt::Key_Q));
 
-    Edit1 = AddMenu(bar, "Edit1", QStringLiteral("Edit"));
-    Undo1 = AddItem(Edit1, "Undo1", QStringLiteral("Undo"), ctrl(Qt::Key_Z));
-    Redo1 = AddItem(Edit1, "Redo1", QStringLiteral("Redo"), ctrl(Qt::Key_R));
-    CopyImage1 = AddItem(Edit1, "CopyImage1", QStringLiteral("Copy Image"), ctrl(Qt::Key_C));
-    PasteImage1 = AddItem(Edit1, "PasteImage1", QStringLiteral("Paste Image"), ctrl(Qt::Key_V));
+    Edit1 = AddMenu(bar, "Edit1", QStringLiteral("&Edit"));
+    Undo1 = AddItem(Edit1, "Undo1", QStringLiteral("&Undo"), ctrl(Qt::Key_Z));
+    Redo1 = AddItem(Edit1, "Redo1", QStringLiteral("&Redo"), ctrl(Qt::Key_R));
+    CopyImage1 = AddItem(Edit1, "CopyImage1", QStringLiteral("&Copy Image"), ctrl(Qt::Key_C));
+    PasteImage1 = AddItem(Edit1, "PasteImage1", QStringLiteral("&Paste Image"), ctrl(Qt::Key_V));
 
-    Picture1 = AddMenu(bar, "Picture1", QStringLiteral("Picture"));
-    Resize1 = AddItem(Picture1, "Resize1", QStringLiteral("Resize"));
-    Resize2 = AddItem(Picture1, "Resize2", QStringLiteral("Resize 2"));
-    Histogram1 = AddItem(Picture1, "Histogram1", QStringLiteral("Histogram"));
-    ChangeDepth = AddItem(Picture1, "ChangeDepth", QStringLiteral("Change depth"));
+    Picture1 = AddMenu(bar, "Picture1", QStringLiteral("&Picture"));
+    Resize1 = AddItem(Picture1, "Resize1", QStringLiteral("&Resize"));
+    Resize2 = AddItem(Picture1, "Resize2", QStringLiteral("Resize &2"));
+    Histogram1 = AddItem(Picture1, "Histogram1", QStringLiteral("&Histogram"));
+    ChangeDepth = AddItem(Picture1, "ChangeDepth", QStringLiteral("Change &depth"));
 
-    Help1 = AddMenu(bar, "Help1", QStringLiteral("Help"));
-    about1 = AddItem(Help1, "about1", QStringLiteral("About..."));
+    Help1 = AddMenu(bar, "Help1", QStringLiteral("&Help"));
+    about1 = AddItem(Help1, "about1", QStringLiteral("&About..."));
 
     // The commands of the other items come with their own windows and tools.
     palettes_->ConnectActions(Loadpalette1, Savepalette1);

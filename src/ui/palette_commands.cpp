@@ -37,12 +37,12 @@ PaletteCommands::PaletteCommands(Wiring wiring) : wiring_(std::move(wiring)), do
         Connect(action, handler);
         return action;
     };
-    stock1_ =
-        add("PalletefromQuarn11", "Palette from Quarn1", &PaletteCommands::PalletefromQuarn11Click);
-    stock2_ =
-        add("PalettefromQuarn21", "Palette from Quarn2", &PaletteCommands::PalettefromQuarn21Click);
-    export_ = add("Exportpalette1", "Save palette", &PaletteCommands::Exportpalette1Click);
-    import_ = add("Importpalette1", "Load palette", &PaletteCommands::Importpalette1Click);
+    stock1_ = add("PalletefromQuarn11", "Palette from Quarn&1",
+                  &PaletteCommands::PalletefromQuarn11Click);
+    stock2_ = add("PalettefromQuarn21", "Palette from Quarn&2",
+                  &PaletteCommands::PalettefromQuarn21Click);
+    export_ = add("Exportpalette1", "&Save palette", &PaletteCommands::Exportpalette1Click);
+    import_ = add("Importpalette1", "&Load palette", &PaletteCommands::Importpalette1Click);
     wiring_.panel->setPopupMenu(menu_);
 }
 

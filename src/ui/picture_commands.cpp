@@ -51,7 +51,7 @@ void PictureCommands::ShowChangedPicture() {
 
 void PictureCommands::RunResize(ResizeOperation resize) {
     if (doc_.Screen.ViewBitmap.isEmpty()) return;  // no picture shown
-    const std::optional<QSize> size = resizeDialog_->Ask();
+    const std::optional<QSize> size = resizeDialog_->Ask({doc_.ImageWidth(), doc_.ImageHeight()});
     if (!size) return;
     // Both 0 changes nothing. A refused size or scale throws before the picture changes.
     if (!resize(doc_, size->width(), size->height())) return;

@@ -150,6 +150,10 @@ void ToolCommands::ConnectUndoRedo(QAction* undo, QAction* redo) {
     ConnectCommand(redo, wiring_.prompts, wiring_.window, [this] { Redo1Click(); });
 }
 
+bool ToolCommands::IsToolKey(int key) {
+    return ToolOfKey(key) != Tool::None;
+}
+
 bool ToolCommands::ToolKeyDown(int key) {
     const Tool tool = ToolOfKey(key);
     if (tool == Tool::None) return false;

@@ -64,6 +64,8 @@ public:
     void FormKeyDown(int key, Qt::KeyboardModifiers shift);
     // A one-letter tool key clicks its tool's button; true when key was one of them.
     bool ToolKeyDown(int key);
+    // Whether key is one of the one-letter tool keys.
+    static bool IsToolKey(int key);
 
     ToolMachine& Tools() { return tools_; }
     QButtonGroup* ToolGroup() const { return group_; }

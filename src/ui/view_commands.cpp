@@ -176,6 +176,10 @@ void ViewCommands::ZoomAbout(int direction, QPoint at) {
     view_->verticalBar()->setValue(wantedY);
 }
 
+bool ViewCommands::IsZoomKey(int key) {
+    return key == Qt::Key_Plus || key == Qt::Key_Equal || key == Qt::Key_Minus || key == Qt::Key_G;
+}
+
 bool ViewCommands::ZoomKeyDown(int key) {
     switch (key) {
         case Qt::Key_Plus:

@@ -36,6 +36,8 @@ public:
     // "+", "=" and "-" click the next zoom button; G turns the pixel grid on or off. True when
     // the key was one of them and acted.
     bool ZoomKeyDown(int key);
+    // Whether key is one of the zoom and grid keys, whether or not it would act now.
+    static bool IsZoomKey(int key);
 
     // The zoom buttons, exactly one down; the group's id is the factor.
     QButtonGroup* ZoomGroup() const { return zoomGroup_; }

@@ -1,5 +1,6 @@
 #include "widgets/form_dialog.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,6 +15,18 @@ FormDialog::FormDialog(Prompts* prompts, const char* objectName, const QString& 
     setWindowTitle(title);
     setWindowFlags(flags);
     UseFormFont(*this);
+}
+
+void FormDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // A focused button that is not a default one lets Enter through to here.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && focused && focused->window() == this && focused->isVisible()) {
+        if (focused->isEnabled()) focused->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QPushButton* FormDialog::AddButton(const char* name, const QString& caption, QRect place,

@@ -6,6 +6,7 @@
 
 #include "widgets/command.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -20,9 +21,15 @@ constexpr QSize ClientSizeOf(int outerWidth, int outerHeight) {
 }
 
 // What every dialog of the editor shares: its object name and title, its window flags, the
-// 8-point font its fixed control places are laid out for, buttons that are never default ones
-// (Enter presses nothing unless a dialog says otherwise), and handlers that run as commands, so
-// an error is shown through prompts and never leaves a Qt slot.
+// 8-point font its fixed control places are laid out for, the keys every desktop dialog answers,
+// and handlers that run as commands, so an error is shown through prompts and never leaves a Qt
+// slot.
+//
+// Enter (Return or the keypad's) presses the push button that has the focus. Elsewhere it presses
+// the dialog's default button when it has one (setDefault), and nothing when it has none; a
+// dialog may take Enter in its own fields first. Escape rejects the dialog unless the dialog
+// takes it itself. Buttons are never default ones unless a dialog says so, so the default does
+// not follow the focus into a field.
 class FormDialog : public QDialog {
 public:
     // prompts may be null for a dialog that runs no commands of its own.
@@ -30,6 +37,10 @@ public:
                Qt::WindowFlags flags, QWidget* parent);
 
 protected:
+    // Enter on the focused button, else Qt's dialog keys (the default button, Escape). Dialogs that
+    // take keys of their own pass the others on to this.
+    void keyPressEvent(QKeyEvent* event) override;
+
     // Runs one handler of the derived dialog as a command; true when it ran to its end.
     template <class Form>
     bool RunHandler(void (Form::*handler)()) {

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace quarn {
 
@@ -27,6 +30,24 @@ namespace {
 // The editor's messages break their lines with a carriage return; a Qt label needs a line feed.
 QString AsLabelText(QString text) {
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// Room in the title bar beside the caption: the window menu's icon and the close, minimise and
+// maximise buttons, whichever of them the desktop draws.
+constexpr int kTitleBarControlsWidth = 120;
+
+// Qt sizes a message box to its text and buttons alone, so a caption longer than a short text
+// was cut off in the title bar. A spacer across the box's grid keeps it at least as wide as the
+// caption needs; title bars often draw in bold, so the caption is measured bold.
+void FitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int wanted =
+        QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarControlsWidth;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 bool RunFileDialog(QWidget* parent, const QString& filter, FileDialogState& state,
@@ -65,6 +86,7 @@ bool QtPrompts::saveFile(QWidget* parent, const QString& filter, FileDialogState
 void QtPrompts::message(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), AsLabelText(text),
                     QMessageBox::Ok, parent);
+    FitCaption(box);
     box.exec();
 }
 
@@ -73,6 +95,7 @@ Prompts::Answer QtPrompts::question(QWidget* parent, const QString& text, const 
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
+    FitCaption(box);
     switch (box.exec()) {
         case QMessageBox::Yes:
             return Answer::Yes;

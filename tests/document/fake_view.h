@@ -13,6 +13,7 @@ public:
     struct BarState {
         bool visible = false;
         int maximum = 0;
+        int pageStep = 0;
         int position = 0;
     };
 
@@ -29,6 +30,7 @@ public:
         state(bar).maximum = maximum;
         if (state(bar).position > maximum) moveBar(bar, maximum);
     }
+    void setBarPageStep(Bar bar, int pageStep) override { state(bar).pageStep = pageStep; }
     int barPosition(Bar bar) const override {
         return bar == Bar::Horizontal ? horizontal.position : vertical.position;
     }

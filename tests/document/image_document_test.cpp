@@ -95,6 +95,9 @@ TEST_F(ViewFixture, MagnifiedPictureGetsBarsWithTheRightMaxima) {
     EXPECT_TRUE(view.vertical.visible);
     EXPECT_EQ(view.horizontal.maximum, 576);
     EXPECT_EQ(view.vertical.maximum, 299);
+    // The handles show the visible extent: all of the view but the column and row under the bars.
+    EXPECT_EQ(view.horizontal.pageStep, 704);
+    EXPECT_EQ(view.vertical.pageStep, 661);
     EXPECT_EQ(doc.Screen.ViewBitmap.width(), 705);
     EXPECT_EQ(doc.Screen.ViewBitmap.height(), 662);
     ExpectViewShowsPicture(doc);
@@ -120,6 +123,14 @@ TEST_F(ViewFixture, APictureExactlyAsWideAsTheViewHasNoBar) {
     EXPECT_TRUE(narrow.horizontal.visible);
     EXPECT_EQ(narrow.horizontal.maximum, 2);
     EXPECT_EQ(narrow.vertical.maximum, 2);
+    EXPECT_EQ(narrow.horizontal.pageStep, 639);
+    EXPECT_EQ(narrow.vertical.pageStep, 479);
+    // Fitting again, the hidden bars keep no page.
+    LoadPattern(doc, 640, 480);
+    doc.PresentImage();
+    EXPECT_FALSE(narrow.horizontal.visible);
+    EXPECT_EQ(narrow.horizontal.pageStep, 0);
+    EXPECT_EQ(narrow.vertical.pageStep, 0);
 }
 
 // A new maximum below the bar's position pulls it down; the bar's handler redraws at once, and

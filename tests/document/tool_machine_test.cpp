@@ -149,22 +149,58 @@ TEST_F(ToolFixture, AFilledEllipseAfterAnOutlineRectangleIsFilled) {
     EXPECT_EQ(PixelAt(200, 80), kDrawIndex);
 }
 
-TEST_F(ToolFixture, TheReleaseLeavesTheRubberBandUntilTheNextMove) {
-    Drag(Tool::Rectangle, {{20, 20}, {80, 60}});
+// The release presents the picture afresh: the rubber band gives way to the figure on the view
+// at once, and the screen is told once.
+TEST_F(ToolFixture, TheReleaseShowsTheFigureInPlaceOfTheRubberBand) {
+    machine.CurrentTool = Tool::Rectangle;
+    machine.Image1MouseDown(PointerButton::Left, 20, 20);
+    machine.Image1MouseMove(50, 40);
+    machine.Image1MouseMove(80, 60);
     const int white = doc.Screen.ViewBitmap.nearestIndex(kWhite);
-    // The hatch of the rubber band is still on the view, where the picture is not white.
+    // The hatch of the rubber band is on the view, where the picture is not white.
     int hatch = 0;
     for (int y = 22; y < 58; ++y)
         for (int x = 22; x < 78; ++x)
             hatch += doc.Screen.ViewBitmap.indexRow(y)[x] == white && WorkAt(x, y) != white;
     EXPECT_GT(hatch, 50);
-    EXPECT_EQ(PixelAt(20, 40), kDrawIndex) << "the picture already holds the rectangle";
 
-    machine.Image1MouseMove(80, 60);
+    const int repaintsBefore = view.repaints;
+    machine.Image1MouseUp(PointerButton::Left, 80, 60);
+    EXPECT_EQ(PixelAt(20, 40), kDrawIndex) << "the picture holds the rectangle";
+    EXPECT_EQ(view.repaints, repaintsBefore + 1);
     for (int y = 0; y < kHeight; ++y)
         ASSERT_TRUE(std::equal(doc.WorkBitmap().indexRow(y), doc.WorkBitmap().indexRow(y) + kWidth,
                                doc.Screen.ViewBitmap.indexRow(y)))
             << "row " << y;
+}
+
+// What Brush and Fill draw at the press is on the view canvas already: the screen is told at the
+// press, and neither the press nor the release draws the whole view again.
+TEST_F(ToolFixture, BrushAndFillPressesTellTheScreenOnceAndRedrawNothing) {
+    struct Case {
+        Tool tool;
+        int x, y;
+    };
+    for (const Case& c : {Case{Tool::Brush, 100, 100}, Case{Tool::Fill, 200, 150}}) {
+        SCOPED_TRACE(static_cast<int>(c.tool));
+        ASSERT_NE(doc.Screen.ViewBitmap.indexRow(c.y)[c.x], kDrawIndex);
+        doc.Tools.PenSize = 5;
+        machine.CurrentTool = c.tool;
+        const int repaintsBefore = view.repaints;
+        machine.Image1MouseDown(PointerButton::Left, c.x, c.y);
+        EXPECT_EQ(view.repaints, repaintsBefore + 1);
+        EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(c.y)[c.x], kDrawIndex);
+        machine.Image1MouseUp(PointerButton::Left, c.x, c.y);
+        EXPECT_EQ(view.repaints, repaintsBefore + 1) << "the release redrew the view";
+    }
+    // A press that draws nothing tells the screen nothing.
+    for (Tool tool : {Tool::PickColor, Tool::Rectangle, Tool::Select}) {
+        machine.CurrentTool = tool;
+        const int repaintsBefore = view.repaints;
+        machine.Image1MouseDown(PointerButton::Left, 100, 100);
+        EXPECT_EQ(view.repaints, repaintsBefore) << static_cast<int>(tool);
+        machine.Image1MouseUp(PointerButton::Left, 100, 100);
+    }
 }
 
 TEST_F(ToolFixture, TheLineRubberBandFollowsThePointerOnTheView) {

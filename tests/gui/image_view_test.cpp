@@ -33,7 +33,7 @@ TEST_F(MainWindowTest, ControlsTakeTheirPlacesAndFollowTheWindowEdges) {
         {0, 0, {0, 0, 705, 662}, {704, 0, 17, 662}, {0, 661, 705, 17}, {728, 0, 131, 689}},
         {100, 50, {0, 0, 805, 712}, {804, 0, 17, 712}, {0, 711, 805, 17}, {828, 0, 131, 739}},
         // Below the minimum the window stops at its least size.
-        {-200, -200, {0, 0, 641, 626}, {640, 0, 17, 626}, {0, 625, 641, 17}, {664, 0, 131, 653}},
+        {-200, -200, {0, 0, 641, 640}, {640, 0, 17, 640}, {0, 639, 641, 17}, {664, 0, 131, 667}},
     };
     const QSize start = window->size();
     for (const Expectation& e : sizes) {
@@ -95,11 +95,16 @@ TEST_F(MainWindowTest, BarsAppearWithTheirMaximaWhenTheMagnifiedPictureIsLarger)
     LoadThroughMenu(big);
     EXPECT_TRUE(horizontal->isVisible());
     EXPECT_TRUE(vertical->isVisible());
+    // Each bar's range and handle: the view shows 704 x 661 of the 1280 x 960 magnified picture
+    // (its last column and row lie under the other bar), the page step is that visible extent and
+    // the maximum the rest.
     EXPECT_EQ(horizontal->maximum(), 576);
     EXPECT_EQ(vertical->maximum(), 299);
+    EXPECT_EQ(horizontal->pageStep(), 704);
+    EXPECT_EQ(vertical->pageStep(), 661);
     for (QScrollBar* bar : {horizontal, vertical}) {
         EXPECT_EQ(bar->minimum(), 0);
-        EXPECT_EQ(bar->pageStep(), 0);
+        EXPECT_EQ(bar->maximum() + bar->pageStep(), bar == horizontal ? 1280 : 960);
     }
     EXPECT_EQ(doc.Screen.ViewBitmap.width(), 705);
     EXPECT_EQ(doc.Screen.ViewBitmap.height(), 662);

@@ -1,10 +1,13 @@
-// The menu bar: its items as the item table gives them, and the enabling rule at the moments of
-// the file commands.
+// The menu bar: its items as the item table gives them, the enabling rule at the moments of the
+// file commands, and the access keys beside the tool keys.
 
+#include <QApplication>
+#include <QButtonGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -25,24 +28,24 @@ struct ItemRow {
 };
 
 const std::vector<ItemRow> kItemTable{
-    {"File1", "Newimage1", "New image", "Ctrl+N", true},
-    {"File1", "Loadfile1", "Load image", "Ctrl+L", true},
-    {"File1", "Saveas1", "Save image", "Ctrl+S", false},
-    {"File1", "Closeimage1", "Close image", "", false},
+    {"File1", "Newimage1", "&New image", "Ctrl+N", true},
+    {"File1", "Loadfile1", "&Load image", "Ctrl+L", true},
+    {"File1", "Saveas1", "&Save image", "Ctrl+S", false},
+    {"File1", "Closeimage1", "&Close image", "", false},
     {"File1", "N1", "", "", true},
-    {"File1", "Loadpalette1", "Load palette", "Ctrl+Alt+L", true},
-    {"File1", "Savepalette1", "Save palette", "Ctrl+Alt+S", false},
+    {"File1", "Loadpalette1", "Load &palette", "Ctrl+Alt+L", true},
+    {"File1", "Savepalette1", "Sa&ve palette", "Ctrl+Alt+S", false},
     {"File1", "N2", "", "", true},
     {"File1", "Exit1", "&Exit", "Ctrl+Q", true},
-    {"Edit1", "Undo1", "Undo", "Ctrl+Z", false},
-    {"Edit1", "Redo1", "Redo", "Ctrl+R", false},
-    {"Edit1", "CopyImage1", "Copy Image", "Ctrl+C", false},
-    {"Edit1", "PasteImage1", "Paste Image", "Ctrl+V", false},
-    {"Picture1", "Resize1", "Resize", "", false},
-    {"Picture1", "Resize2", "Resize 2", "", false},
-    {"Picture1", "Histogram1", "Histogram", "", false},
-    {"Picture1", "ChangeDepth", "Change depth", "", false},
-    {"Help1", "about1", "About...", "", true},
+    {"Edit1", "Undo1", "&Undo", "Ctrl+Z", false},
+    {"Edit1", "Redo1", "&Redo", "Ctrl+R", false},
+    {"Edit1", "CopyImage1", "&Copy Image", "Ctrl+C", false},
+    {"Edit1", "PasteImage1", "&Paste Image", "Ctrl+V", false},
+    {"Picture1", "Resize1", "&Resize", "", false},
+    {"Picture1", "Resize2", "Resize &2", "", false},
+    {"Picture1", "Histogram1", "&Histogram", "", false},
+    {"Picture1", "ChangeDepth", "Change &depth", "", false},
+    {"Help1", "about1", "&About...", "", true},
 };
 
 }  // namespace
@@ -52,7 +55,8 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemWithItsCaptionShortcutAndStartState)
     EXPECT_EQ(bar->objectName(), "MainMenu1");
     QStringList menus;
     for (QAction* top : bar->actions()) menus << top->menu()->objectName() + "=" + top->text();
-    EXPECT_EQ(menus, QStringList({"File1=&File", "Edit1=Edit", "Picture1=Picture", "Help1=Help"}));
+    EXPECT_EQ(menus,
+              QStringList({"File1=&File", "Edit1=&Edit", "Picture1=&Picture", "Help1=&Help"}));
 
     std::map<QString, QStringList> order;
     for (const ItemRow& row : kItemTable) {
@@ -178,4 +182,91 @@ TEST_F(MainWindowTest, ShortcutsReachOnlyEnabledItems) {
     prompts.expectOpenCancel();
     QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(prompts.pendingCount(), 0u);
+}
+
+// ---- Access keys ----------------------------------------------------------------------------
+
+namespace {
+
+// The access key of a caption ("&File" gives F), or nothing.
+QChar AccessKeyOf(const QString& caption) {
+    const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
+    if (mnemonic.isEmpty()) return {};
+    return QChar(static_cast<int>(mnemonic[0].key())).toUpper();
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, EveryMenuAndItemHasAnAccessKeyOfItsOwnWithinItsMenu) {
+    const auto expectKeys = [](const QString& what, const QList<QAction*>& actions,
+                               const QString& reserved = {}) {
+        std::set<QChar> taken;
+        for (QChar key : reserved) taken.insert(key);
+        for (QAction* action : actions) {
+            if (action->isSeparator()) continue;
+            const QChar key = AccessKeyOf(action->text());
+            EXPECT_FALSE(key.isNull())
+                << what.toStdString() << ": " << action->text().toStdString();
+            EXPECT_TRUE(taken.insert(key).second)
+                << what.toStdString() << ": " << action->text().toStdString() << " repeats "
+                << QString(key).toStdString();
+        }
+    };
+    expectKeys("menu bar", window->menuBar()->actions());
+    // R stays free in File for a list of recent pictures.
+    expectKeys("File", window->File1->actions(), "R");
+    for (QMenu* menu : {window->Edit1, window->Picture1, window->Help1})
+        expectKeys(menu->objectName(), menu->actions());
+    QMenu* paletteMenu = window->Palettes().PalMenu();
+    ASSERT_EQ(paletteMenu->actions().size(), 4);
+    expectKeys("palette pop-up", paletteMenu->actions());
+}
+
+// The tool and zoom keys choose their tool or zoom whatever the menu bar did before: leaving a
+// menu with Escape once (the bar keeps the keyboard, File marked) or twice (the bar lets it go)
+// must not let F open File, nor E open Edit. Keys go where the platform sends them: to an open
+// menu, else to the control with the focus, else to the window.
+TEST_F(MainWindowTest, ToolAndZoomKeysAfterLeavingAMenuWithEscapeOpenNoMenu) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target) target = QApplication::focusWidget();
+        if (!target) target = window.get();
+        QTest::keyClick(target, key, modifiers);
+    };
+    const auto anyMenuOpen = [this] {
+        for (QMenu* menu : {window->File1, window->Edit1, window->Picture1, window->Help1})
+            if (menu->isVisible()) return true;
+        return false;
+    };
+    for (int escapes : {1, 2, 1}) {
+        SCOPED_TRACE(escapes);
+        window->Drawing().LineButton()->click();
+        press(Qt::Key_F, Qt::AltModifier);
+        ASSERT_TRUE(window->File1->isVisible()) << "Alt+F did not open File";
+        for (int i = 0; i < escapes; ++i) press(Qt::Key_Escape);
+        ASSERT_FALSE(anyMenuOpen());
+
+        press(Qt::Key_F);
+        EXPECT_FALSE(anyMenuOpen()) << "F opened a menu";
+        EXPECT_TRUE(window->Drawing().FloodFill()->isChecked());
+        press(Qt::Key_E);
+        EXPECT_FALSE(anyMenuOpen()) << "E opened a menu";
+        EXPECT_TRUE(window->Drawing().CircleButton()->isChecked());
+        EXPECT_NE(QApplication::focusWidget(), window->menuBar());
+        if (anyMenuOpen()) QApplication::activePopupWidget()->close();
+    }
+    // The zoom keys alike.
+    press(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(window->File1->isVisible());
+    press(Qt::Key_Escape);
+    press(Qt::Key_Plus);
+    EXPECT_FALSE(anyMenuOpen());
+    EXPECT_EQ(window->View().ZoomGroup()->checkedId(), 2);
+    // Alt with the letter still opens the menu.
+    press(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(window->Edit1->isVisible());
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
 }

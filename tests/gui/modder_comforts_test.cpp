@@ -166,13 +166,15 @@ TEST_F(ModderComfortsTest, ReadoutLinesSitInTheFreeStripUnderTheOptionsBox) {
     checkInStrip(window->PointerPixel);
     EXPECT_LT(window->PointerPlace->geometry().top(), window->PointerPixel->geometry().top());
 
-    // The least height: the second line alone.
+    // The least height: still both lines, the first one above the second.
     window->resize(window->minimumSize());
     QApplication::processEvents();
-    ASSERT_EQ(window->Panel1->height(), 653);
-    EXPECT_FALSE(window->PointerPlace->isVisible());
+    ASSERT_EQ(window->Panel1->height(), 667);
+    EXPECT_TRUE(window->PointerPlace->isVisible());
     EXPECT_TRUE(window->PointerPixel->isVisible());
+    checkInStrip(window->PointerPlace);
     checkInStrip(window->PointerPixel);
+    EXPECT_LE(window->PointerPlace->geometry().bottom(), window->PointerPixel->geometry().top());
 }
 
 TEST_F(ModderComfortsTest, WheelScrollsThroughTheBarsAndShiftScrollsSideways) {

@@ -103,6 +103,46 @@ TEST_F(ResizeCommandTest, EnterInEitherFieldActsAsOkAndTheFieldsKeepTheirText) {
     });
 }
 
+// The first showing of the run offers the picture's own size; from then on the fields keep what
+// was last typed, whatever picture is open.
+TEST_F(ResizeCommandTest, TheFirstShowingOffersThePicturesSizeAndLaterOnesTheTextLastTyped) {
+    LoadPicture();
+    const auto expectFields = [this](const char* width, const char* height) {
+        RunWithDialog(window->Resize1, [&](QWidget* dialog) {
+            EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), width);
+            EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(), height);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button2")),
+                              Qt::LeftButton);
+        });
+    };
+    expectFields("320", "200");
+    expectFields("320", "200");  // a cancelled showing changed nothing
+    RunResize(window->Resize2, {"160", "100"});
+    ASSERT_EQ(doc.ImageWidth(), 160);
+    LoadThroughMenu(WriteRawFile(QStringLiteral("big.kiv"), 307200));
+    ASSERT_EQ(doc.ImageWidth(), 640);
+    expectFields("160", "100");
+}
+
+// White space around a number, as a pasted size brings it, is taken off; inside it is refused.
+TEST_F(ResizeCommandTest, SpacesAroundTheNumbersAreAccepted) {
+    LoadPicture();
+    RunResize(window->Resize1, {" 160 ", " 100", Leave::Ok});
+    EXPECT_EQ(doc.ImageWidth(), 160);
+    EXPECT_EQ(doc.ImageHeight(), 100);
+    RunResize(window->Resize1, {"80  ", "  50", Leave::EnterInHeight});
+    EXPECT_EQ(doc.ImageWidth(), 80);
+    EXPECT_EQ(doc.ImageHeight(), 50);
+
+    prompts.expectMessage(QStringLiteral("'8 0' is not a valid integer value"));
+    RunWithDialog(window->Resize1, [](QWidget* dialog) {
+        AnswerResize(dialog, {"8 0", "50", Leave::Ok});
+        EXPECT_TRUE(dialog->isVisible());
+        AnswerResize(dialog, {"1", "1", Leave::Cancel});
+    });
+    EXPECT_EQ(doc.ImageWidth(), 80);
+}
+
 TEST_F(ResizeCommandTest, HalvingTakesEvenColumnsAndRowsAndIsShownAtOnce) {
     LoadPicture();
     RunResize(window->Resize1, {"160", "100"});
@@ -222,7 +262,7 @@ TEST_F(ResizeCommandTest, TheDialogReturnsTheTypedSizeOrNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE((c.answer.width + "x" + c.answer.height).toStdString());
         ModalAnswerer answerer([&c](QWidget* dialog) { AnswerResize(dialog, c.answer); });
-        EXPECT_EQ(window->Pictures().frm_Res()->Ask(), c.expected);
+        EXPECT_EQ(window->Pictures().frm_Res()->Ask(QSize(320, 200)), c.expected);
     }
 }
 

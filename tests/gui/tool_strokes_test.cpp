@@ -171,6 +171,87 @@ TEST_F(ToolStrokesTest, EveryMouseButtonDrawsAndAPressBesideThePictureIsIgnored)
     EXPECT_EQ(doc.UndoTop, 2);
 }
 
+// ---- What the screen shows at once ---------------------------------------------------------
+
+// The screen's 32-bit picture is what the next paint of the view draws. It is taken before each
+// edit, as the paint after loading takes it, so only a change made known to the view shows in it.
+class ShownAtOnceTest : public ToolStrokesTest {
+protected:
+    QRgb ShownAt(QPoint at) { return window->Image1->shownImage().pixel(at); }
+    // Pixels of the screen's picture that differ from the picture itself (shown at 1X).
+    int ShownDifferingFromPicture() {
+        const QImage& shown = window->Image1->shownImage();
+        int differing = 0;
+        for (int y = 0; y < doc.ImageHeight(); ++y)
+            for (int x = 0; x < doc.ImageWidth(); ++x) {
+                const int i = PixelAt(x, y);
+                differing += shown.pixel(x, y) != qRgb(i, i, i);
+            }
+        return differing;
+    }
+    static constexpr QRgb kInkShown = qRgb(kInk, kInk, kInk);
+    static constexpr QRgb kLoadedShown = qRgb(7, 7, 7);
+};
+
+TEST_F(ShownAtOnceTest, AFillOrABrushDabIsOnTheScreenAtThePressBeforeAnyMove) {
+    struct Case {
+        const char* tool;
+        QToolButton* (ToolCommands::*button)() const;
+        QRgb farAway;  // (300, 190), far from the press at (40, 40)
+    };
+    const Case cases[] = {{"Fill", &ToolCommands::FloodFill, kInkShown},
+                          {"Brush", &ToolCommands::DrawButton, kLoadedShown}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        LoadUniform();
+        Choose((window->Drawing().*c.button)());
+        ASSERT_EQ(ShownAt({40, 40}), kLoadedShown);
+
+        Press({40, 40});
+        EXPECT_EQ(ShownAt({40, 40}), kInkShown);
+        EXPECT_EQ(ShownAt({300, 190}), c.farAway);
+        Release({40, 40});
+        EXPECT_EQ(ShownDifferingFromPicture(), 0);
+        EXPECT_EQ(PixelAt(40, 40), kInk);
+    }
+}
+
+TEST_F(ShownAtOnceTest, AShapeReplacesItsRubberBandOnTheScreenAtTheRelease) {
+    struct Case {
+        const char* tool;
+        QToolButton* (ToolCommands::*button)() const;
+    };
+    const Case cases[] = {{"Line", &ToolCommands::LineButton},
+                          {"Rectangle", &ToolCommands::RectButton},
+                          {"Ellipse", &ToolCommands::CircleButton}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        LoadUniform();
+        Choose((window->Drawing().*c.button)());
+        Press({20, 20});
+        Move({70, 50});
+        Move({120, 80});
+        // The rubber band is on the screen, not yet in the picture.
+        EXPECT_GT(ShownDifferingFromPicture(), 0);
+        Release({120, 80});
+        EXPECT_GT(std::count(doc.Pixels().begin(), doc.Pixels().end(), kInk), 0);
+        EXPECT_EQ(ShownDifferingFromPicture(), 0);
+    }
+}
+
+TEST_F(ShownAtOnceTest, TheDeleteKeyShowsTheClearedRectangleAtOnce) {
+    LoadUniform();
+    Choose(window->Drawing().SelectButton());
+    Drag({10, 10}, {50, 30});
+    ASSERT_EQ(ShownAt({30, 20}), kLoadedShown);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->Image1->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Delete);
+    EXPECT_EQ(ShownAt({30, 20}), qRgb(0, 0, 0));
+    EXPECT_EQ(ShownAt({60, 20}), kLoadedShown);
+}
+
 // ---- Pick Color ---------------------------------------------------------------------------
 
 TEST_F(ToolStrokesTest, PickColorShowsThePickedEntryInTheSwatchesAndRecordsNothing) {

@@ -1,6 +1,7 @@
 // The drawing tools on a real X server: the main window with a tool chosen sits still (its options
 // box paints once and stops), the options box on the screen is what it renders itself, and after
-// a brush stroke with real pointer events on the view the window goes idle again.
+// a brush stroke with real pointer events on the view the window goes idle again; a fill shows at
+// the press.
 
 #include <QAction>
 #include <QToolButton>
@@ -79,6 +80,25 @@ TEST_F(XcbToolsTest, IdleAgainAfterABrushStroke) {
     for (const QPoint at : {from, (from + to) / 2, to})
         EXPECT_EQ(Hex(view.pixel(at)), Hex(EntryColor(palette, kInk)))
             << "the stroke is not on the screen at (" << at.x() << ", " << at.y() << ")";
+}
+
+// A Fill click with real pointer events: the filled pixel is on the screen at the press, before
+// the pointer moves or the button is released.
+TEST_F(XcbToolsTest, AFillIsOnTheScreenAtThePress) {
+    ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
+    ASSERT_NO_FATAL_FAILURE(Choose(window->Drawing().FloodFill()));
+    window->Panel2->ShowCurrentColor(kInk);
+    const QPoint at(40, 40);
+    const QString ink = Hex(EntryColor(palette, kInk));
+    SettleUntilQuiet(300);
+    ASSERT_NE(Hex(ScreenPixelsOf(window->Image1).pixel(at)), ink) << "already in the ink's colour";
+
+    QTest::mousePress(window->Image1, Qt::LeftButton, {}, at);
+    SettleUntilQuiet(300);
+    EXPECT_EQ(Hex(ScreenPixelsOf(window->Image1).pixel(at)), ink)
+        << "the fill is not on the screen before the pointer moves";
+    QTest::mouseRelease(window->Image1, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(window->Undo1->isEnabled()) << "the fill was not recorded";
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
@@ -15,6 +14,7 @@
 #include "ui/clipboard_commands.h"
 #include "ui/file_commands.h"
 #include "ui/image_view.h"
+#include "ui/modder_comforts.h"
 #include "ui/palette_commands.h"
 #include "ui/palette_panel.h"
 #include "ui/picture_commands.h"
@@ -112,7 +112,8 @@ void Tfrm_Main::CreateControls() {
     tools_ = std::make_unique<ToolCommands>(
         ToolCommands::Wiring{doc, prompts, this, Panel1, Image1, Panel2, Menus,
                              [this](const MenuState& state) { SetMenuState(state); }});
-    CreateComfortControls();
+    comforts_ = std::make_unique<ModderComforts>(
+        ModderComforts::Wiring{doc, prompts, this, Panel1, Image1, menuBar(), *tools_, *view_});
 }
 
 void Tfrm_Main::PlaceControls() {
@@ -125,17 +126,11 @@ void Tfrm_Main::PlaceControls() {
     Image1->verticalBar()->setGeometry(viewWidth - 1, 0, kBarThickness, viewHeight);
     Image1->horizontalBar()->setGeometry(0, viewHeight - 1, viewWidth, kBarThickness);
     Panel1->setGeometry(area.width() - kPanelWidth, 0, kPanelWidth, area.height());
-    PlaceReadout();
+    comforts_->PlaceReadout();
 }
 
 bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) PlaceControls();
-    if (watched == menuBar() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        bool taken = false;
-        RunCommand(prompts, this, [&] { taken = MenuBarKeyDown(key->key(), key->modifiers()); });
-        if (taken) return true;
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

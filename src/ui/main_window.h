@@ -11,7 +11,6 @@ class QAction;
 class QButtonGroup;
 class QFrame;
 class QKeyEvent;
-class QLabel;
 class QMenu;
 class QToolButton;
 class QUrl;
@@ -29,6 +28,7 @@ class PaletteCommands;
 class ViewCommands;
 class ToolCommands;
 class ClipboardCommands;
+class ModderComforts;
 
 // The editor's main window (object name frm_Main): the image view with its scroll bars on the left,
 // the right-hand panel (Panel1) for the palette, zoom and tool controls, the menu bar, and the file
@@ -59,10 +59,6 @@ public:
     // One row of the enabling rule (NextMenuState), shown at once.
     void ApplyMenuRule(MenuEvent event);
 
-    // Handlers, named after the component and the event.
-    void FormCreate();
-    void FormShow();
-    void FormDestroy();
     // The file commands (New image, Load image, Save image, Close image, Exit) and the closing
     // question.
     FileCommands& Files() const { return *files_; }
@@ -70,8 +66,6 @@ public:
     ViewCommands& View() const { return *view_; }
     // The palette commands of the File menu and of the palette panel's pop-up menu (PalMenu).
     PaletteCommands& Palettes() const { return *palettes_; }
-    // The window's repaint shows the current colour again (main_window_palette.cpp).
-    void FormPaint();
 
     ImageDocument& doc;
     Prompts& prompts;
@@ -111,30 +105,16 @@ public:
     // The drawing tools: the tool buttons with their options box, the view's pointer events,
     // Undo, Redo and the Delete key.
     ToolCommands& Drawing() const { return *tools_; }
-    // A key that no control of the window took (the view takes none): Delete for the tools, then
-    // the comforts' keys.
-    void keyPressEvent(QKeyEvent* event) override;
     // The file names given when the editor was started, opened as a drop of them would be; run as
     // a command (errors shown) once the window has been shown. No names: nothing happens.
     void OpenStartFiles(const QStringList& paths);
     // The commands of the Picture menu and of Help > About, with their windows.
     PictureCommands& Pictures() const { return *pictures_; }
-    // Comforts for the people who mod the games (main_window_comforts.cpp): the pointer read-out
-    // in the free strip under the options box, the wheel over the view (scroll; Ctrl: zoom about
-    // the pointer), one-letter tool keys, "+" and "-" for the zoom, and G for a pixel grid drawn on
-    // the screen only. Nothing of them is stored between runs.
-    QLabel* PointerPlace = nullptr;  // "123, 45"
-    QLabel* PointerPixel = nullptr;  // "#37  208 64 12", or the picture's size
-    void CreateComfortControls();
-    void PlaceReadout();
-    void UpdateReadout();
-    // The keys of the comforts; true when the key was one of them and acted.
-    bool ComfortKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // A key that reached the menu bar: a tool or zoom key without Ctrl, Alt or Meta while no menu
-    // is open leaves the bar and acts as a comfort key; true when it was taken.
-    bool MenuBarKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
+    // A key that no control of the window took (the view takes none): Delete for the tools, then
+    // the comforts' keys.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -144,6 +124,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Handlers, named after the component and the event.
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    // The window's repaint shows the current colour again (main_window_palette.cpp).
+    void FormPaint();
+
     // Runs one handler as a command (see RunCommand); for the slots of this window and its
     // controllers.
     void RunHandler(void (Tfrm_Main::*handler)());
@@ -157,6 +144,8 @@ private:
     std::unique_ptr<PictureCommands> pictures_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<ClipboardCommands> clipboard_;
+    // The pointer read-out and the one-letter keys (ui/modder_comforts.h).
+    std::unique_ptr<ModderComforts> comforts_;
     bool shown_ = false;
 };
 

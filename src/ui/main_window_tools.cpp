@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "ui/main_window.h"
+#include "ui/modder_comforts.h"
 #include "ui/tool_commands.h"
 #include "widgets/command.h"
 
@@ -14,7 +15,7 @@ void Tfrm_Main::keyPressEvent(QKeyEvent* event) {
     bool taken = false;
     RunCommand(prompts, this, [&] {
         tools_->FormKeyDown(key, shift);
-        taken = ComfortKeyDown(key, shift);
+        taken = comforts_->KeyDown(key, shift);
     });
     if (taken) {
         event->accept();

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <stdexcept>
+#include <string>
 
 #include "formats/clipboard_picture.h"
 #include "main_window_fixture.h"
@@ -48,8 +50,16 @@ protected:
                     static_cast<std::uint8_t>(IndexAt(x, y));
         PutPicture(kWidth, kHeight, pixels);
     }
-    QString PlaceLine() { return window->PointerPlace->text(); }
-    QString PixelLine() { return window->PointerPixel->text(); }
+    // The read-out's two lines, found by their names in the right-hand panel.
+    QLabel* ReadoutLine(const char* name) {
+        auto* line = window->Panel1->findChild<QLabel*>(QString::fromLatin1(name));
+        if (!line) throw std::runtime_error(std::string("no read-out line ") + name);
+        return line;
+    }
+    QLabel* PlaceLabel() { return ReadoutLine("PointerPlace"); }
+    QLabel* PixelLabel() { return ReadoutLine("PointerPixel"); }
+    QString PlaceLine() { return PlaceLabel()->text(); }
+    QString PixelLine() { return PixelLabel()->text(); }
     static QString PixelText(int x, int y) {
         const int i = IndexAt(x, y);
         const PackedColor c = ColorOf(i);
@@ -144,7 +154,7 @@ TEST_F(ModderComfortsTest, ReadoutLinesSitInTheFreeStripUnderTheOptionsBox) {
     const auto others = [&] {
         std::vector<QWidget*> widgets;
         for (QWidget* w : window->Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w != window->PointerPlace && w != window->PointerPixel) widgets.push_back(w);
+            if (w != PlaceLabel() && w != PixelLabel()) widgets.push_back(w);
         return widgets;
     }();
     const auto checkInStrip = [&](QLabel* line) {
@@ -160,21 +170,21 @@ TEST_F(ModderComfortsTest, ReadoutLinesSitInTheFreeStripUnderTheOptionsBox) {
     };
 
     // The initial window: both lines.
-    EXPECT_TRUE(window->PointerPlace->isVisible());
-    EXPECT_TRUE(window->PointerPixel->isVisible());
-    checkInStrip(window->PointerPlace);
-    checkInStrip(window->PointerPixel);
-    EXPECT_LT(window->PointerPlace->geometry().top(), window->PointerPixel->geometry().top());
+    EXPECT_TRUE(PlaceLabel()->isVisible());
+    EXPECT_TRUE(PixelLabel()->isVisible());
+    checkInStrip(PlaceLabel());
+    checkInStrip(PixelLabel());
+    EXPECT_LT(PlaceLabel()->geometry().top(), PixelLabel()->geometry().top());
 
     // The least height: still both lines, the first one above the second.
     window->resize(window->minimumSize());
     QApplication::processEvents();
     ASSERT_EQ(window->Panel1->height(), 667);
-    EXPECT_TRUE(window->PointerPlace->isVisible());
-    EXPECT_TRUE(window->PointerPixel->isVisible());
-    checkInStrip(window->PointerPlace);
-    checkInStrip(window->PointerPixel);
-    EXPECT_LE(window->PointerPlace->geometry().bottom(), window->PointerPixel->geometry().top());
+    EXPECT_TRUE(PlaceLabel()->isVisible());
+    EXPECT_TRUE(PixelLabel()->isVisible());
+    checkInStrip(PlaceLabel());
+    checkInStrip(PixelLabel());
+    EXPECT_LE(PlaceLabel()->geometry().bottom(), PixelLabel()->geometry().top());
 }
 
 TEST_F(ModderComfortsTest, WheelScrollsThroughTheBarsAndShiftScrollsSideways) {

@@ -15,6 +15,7 @@
 #include "ui/file_commands.h"
 #include "ui/image_view.h"
 #include "ui/palette_commands.h"
+#include "ui/palette_edit_commands.h"
 #include "ui/palette_panel.h"
 #include "ui/picture_commands.h"
 #include "ui/tool_commands.h"

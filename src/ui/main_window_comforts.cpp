@@ -21,6 +21,7 @@
 #include "ui/draw_options.h"
 #include "ui/image_view.h"
 #include "ui/main_window.h"
+#include "ui/palette_panel.h"
 #include "ui/pixel_grid.h"
 #include "ui/pointer_readout.h"
 #include "ui/tool_commands.h"
@@ -68,6 +69,16 @@ void Tfrm_Main::CreateComfortControls() {
     connect(Image1, &ImageView::pointerLeft, this, [this] { UpdateReadout(); });
     // A redraw (scroll, zoom, palette, a new picture) changes what lies under the pointer.
     connect(Image1, &ImageView::viewRedrawn, this, [this] { UpdateReadout(); });
+    // Over the palette grid: the entry under the pointer, without choosing it.
+    connect(Panel2, &PalettePanel::entryHovered, this, [this](int index) {
+        if (index < 0) {
+            UpdateReadout();
+            return;
+        }
+        const PointerReadout readout = ReadPaletteEntry(doc, index);
+        PointerPlace->setText(readout.place);
+        PointerPixel->setText(readout.pixel);
+    });
 }
 
 void Tfrm_Main::PlaceReadout() {

@@ -42,8 +42,11 @@ PaletteUsageWindow::PaletteUsageWindow(QWidget* parent) : QDialog(parent) {
     UsageList->setUniformRowHeights(true);
     UsageList->setHeaderLabels(
         {QStringLiteral("Entry"), QStringLiteral("Colour"), QStringLiteral("Pixels")});
-    UsageList->header()->setStretchLastSection(false);
-    UsageList->header()->setSectionResizeMode(kColourColumn, QHeaderView::Stretch);
+    QHeaderView* header = UsageList->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(kEntryColumn, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(kColourColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(kCountColumn, QHeaderView::ResizeToContents);
 
     SelectUnusedButton = new QPushButton(QStringLiteral("&Select unused"), this);
     SelectUnusedButton->setObjectName(QStringLiteral("SelectUnusedButton"));
@@ -64,7 +67,7 @@ PaletteUsageWindow::PaletteUsageWindow(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Summary);
     layout->addWidget(UsageList);
     layout->addLayout(buttons);
-    resize(300, 420);
+    resize(320, 480);
 }
 
 void PaletteUsageWindow::Fill(const UsageCounts& counts, const Palette& palette) {

@@ -19,6 +19,7 @@
 #include "document/undo_history.h"
 #include "picture_dialogs.h"
 #include "raster/palette_grid.h"
+#include "ui/image_view.h"
 #include "ui/palette_edit_commands.h"
 #include "ui/palette_panel.h"
 #include "widgets/bitmap_image.h"
@@ -384,6 +385,33 @@ TEST_F(PaletteEditingTest, ImportIntoPaletteMatchesWithoutUsingTheAvoidedEntries
 
     // The dialog remembers its choices within the run.
     EXPECT_EQ(window->PaletteEdits().MatchDialog()->AvoidEdit->text(), "0,3,240-255");
+}
+
+TEST_F(PaletteEditingTest, PasteIntoAnEmptyEditorStartsAnUnsavedPictureWithoutHistory) {
+    Palette palette{};
+    for (int i = 0; i < 256; ++i) palette[static_cast<std::size_t>(i)] = TestColor(i);
+    doc.InstallPalette(palette);
+    ASSERT_TRUE(doc.WorkBitmap().isEmpty());
+    PutOnClipboard(TrueColourPicture());
+    RunWithDialog(window->PasteIntoPalette1, AnswerMatch(0, QString()));
+
+    ASSERT_EQ(doc.WorkBitmap().width(), 4);
+    EXPECT_EQ(IndicesOf(doc.WorkBitmap()).front(), 1);
+    EXPECT_EQ(doc.Pixels(), IndicesOf(doc.WorkBitmap()));
+    EXPECT_EQ(doc.PaletteColors(), palette);
+    EXPECT_TRUE(window->Image1->isVisible());
+    EXPECT_TRUE(window->Saveas1->isEnabled());
+    EXPECT_TRUE(doc.HasUnsavedChanges());
+    EXPECT_FALSE(UndoEnabled());
+}
+
+TEST_F(PaletteEditingTest, ImportIntoPaletteRefusesARawPicture) {
+    PutTestPicture();
+    const Bitmap before = doc.WorkBitmap();
+    prompts.expectOpen(WriteRawFile(QStringLiteral("bare.kiv"), 64000), 1);
+    prompts.expectMessage(QStringLiteral("Invalid file type!"));
+    window->ImportIntoPalette1->trigger();
+    EXPECT_EQ(doc.WorkBitmap(), before);
 }
 
 TEST_F(PaletteEditingTest, AnAvoidListThatDoesNotReadIsNamedAndTheDialogStaysOpen) {

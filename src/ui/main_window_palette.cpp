@@ -21,11 +21,11 @@ void Tfrm_Main::CreatePalettePanel() {
     paletteEdits_ = std::make_unique<PaletteEditCommands>(PaletteEditCommands::Wiring{
         doc, prompts, this, Panel2, palettes_->PalMenu(), OpenDialog1,
         [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { files_->PictureTakenIn(); }});
-    doc.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
+    doc.Screen.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
 }
 
 void Tfrm_Main::FormPaint() {
-    Panel2->ShowCurrentColor(doc.CurrentColorIndex);
+    Panel2->ShowCurrentColor(doc.Tools.CurrentColorIndex);
 }
 
 }  // namespace quarn

@@ -76,7 +76,7 @@ void PaletteEditCommands::ConnectActions(QAction* pasteIntoPalette, QAction* imp
 
 void PaletteEditCommands::ApplyEdit(const std::function<void(Bitmap&)>& change,
                                     const ByteTable* follow) {
-    const int current = doc_.CurrentColorIndex;
+    const int current = doc_.Tools.CurrentColorIndex;
     if (doc_.WorkBitmap().isEmpty()) {
         // No picture: the palette alone, which no history keeps.
         Bitmap paletteOnly;
@@ -102,7 +102,7 @@ void PaletteEditCommands::ApplyEdit(const std::function<void(Bitmap&)>& change,
         wiring_.applyMenuRule(MenuEvent::ToolStroke);
         wiring_.applyMenuRule(MenuEvent::PaletteChanged);
     }
-    doc_.CurrentColorIndex = follow ? (*follow)[static_cast<std::size_t>(current)] : current;
+    doc_.Tools.CurrentColorIndex = follow ? (*follow)[static_cast<std::size_t>(current)] : current;
     doc_.RefreshPalettePanel();
     ApplyCurrentColor(doc_);
     if (!doc_.WorkBitmap().isEmpty()) doc_.PresentImage();
@@ -208,7 +208,7 @@ void PaletteEditCommands::TakeInMatched(const Bitmap& source) {
     doc_.RefreshPalettePanel();
     ApplyCurrentColor(doc_);
     doc_.PresentImage();
-    doc_.RedrawView(doc_.ZoomFactor);
+    doc_.RedrawView(doc_.Screen.ZoomFactor);
 }
 
 }  // namespace quarn

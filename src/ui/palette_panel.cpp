@@ -33,8 +33,8 @@ protected:
         if (panel_.selection_.count() > 1)
             for (int i = 0; i < 256; ++i)
                 if (panel_.selection_.test(static_cast<std::size_t>(i))) DrawDot(painter, i);
-        DrawFrame(painter, panel_.doc_.CurrentColorIndex);
-        panel_.framedEntry_ = panel_.doc_.CurrentColorIndex;
+        DrawFrame(painter, panel_.doc_.Tools.CurrentColorIndex);
+        panel_.framedEntry_ = panel_.doc_.Tools.CurrentColorIndex;
     }
     void mousePressEvent(QMouseEvent* event) override {
         panel_.GridPressed(event->button(), event->modifiers(), event->position().toPoint());
@@ -107,7 +107,7 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
 
-    PalImage = new PaletteGridView(*this, doc_.PaletteBitmap);
+    PalImage = new PaletteGridView(*this, doc_.Screen.PaletteBitmap);
     PalImage->setGeometry(2, 0, kPaletteGridSize, kPaletteGridSize + kPaletteGridTop);
 
     pb_color = new ColorSwatch(QStringLiteral("pb_color"), false, this);
@@ -127,14 +127,15 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
 }
 
 void PalettePanel::PalImagePaint() {
-    DrawPaletteGrid(doc_.PaletteBitmap, doc_.PaletteEntries());
+    DrawPaletteGrid(doc_.Screen.PaletteBitmap, doc_.PaletteEntries());
     PalImage->update();
-    ShowCurrentColor(doc_.CurrentColorIndex);
+    ShowCurrentColor(doc_.Tools.CurrentColorIndex);
 }
 
 void PalettePanel::ShowCurrentColor(int index) {
     doc_.ChooseCurrentColor(index);
-    const PaletteEntry& e = doc_.PaletteEntries()[static_cast<std::size_t>(doc_.CurrentColorIndex)];
+    const PaletteEntry& e =
+        doc_.PaletteEntries()[static_cast<std::size_t>(doc_.Tools.CurrentColorIndex)];
     pb_color->setColor(e.Color);
     lb_red->setText(QString::number(e.Red));
     pb_red->setColor(PackColor(e.Red, 0, 0));
@@ -144,21 +145,21 @@ void PalettePanel::ShowCurrentColor(int index) {
     pb_blue->setColor(PackColor(0, 0, e.Blue));
     // The window's paint shows the current colour again each time: only a frame that has to move
     // repaints the grid, or the two paints would call each other for ever.
-    if (marksShown_ && framedEntry_ != doc_.CurrentColorIndex) PalImage->update();
+    if (marksShown_ && framedEntry_ != doc_.Tools.CurrentColorIndex) PalImage->update();
 }
 
 PackedColor PalettePanel::PalImageColorAt(int x, int y) const {
-    return PaletteGridColorAt(doc_.PaletteBitmap, x, y,
+    return PaletteGridColorAt(doc_.Screen.PaletteBitmap, x, y,
                               FromQColor(PalImage->palette().color(QPalette::Window)));
 }
 
 void PalettePanel::PalImageMouseDown(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton) return;  // the right button opens the pop-up menu
     if (IsPaletteGridSeparator(x, y)) return;
-    doc_.CurrentColorIndex = NearestPaletteIndex(doc_, PalImageColorAt(x, y));
-    ShowCurrentColor(doc_.CurrentColorIndex);
-    doc_.WorkCanvas.setBrushColor(doc_.CurrentColor);
-    doc_.WorkCanvas.setPenColor(doc_.CurrentColor);
+    doc_.Tools.CurrentColorIndex = NearestPaletteIndex(doc_, PalImageColorAt(x, y));
+    ShowCurrentColor(doc_.Tools.CurrentColorIndex);
+    doc_.WorkCanvas.setBrushColor(doc_.Tools.CurrentColor);
+    doc_.WorkCanvas.setPenColor(doc_.Tools.CurrentColor);
 }
 
 void PalettePanel::SetSelection(const IndexSet& indices) {
@@ -185,14 +186,14 @@ void PalettePanel::SelectRange(int from, int to) {
 }
 
 void PalettePanel::RestoreColorBeforePress() {
-    doc_.CurrentColorIndex = colorBeforePress_;
+    doc_.Tools.CurrentColorIndex = colorBeforePress_;
     ShowCurrentColor(colorBeforePress_);
-    doc_.WorkCanvas.setBrushColor(doc_.CurrentColor);
-    doc_.WorkCanvas.setPenColor(doc_.CurrentColor);
+    doc_.WorkCanvas.setBrushColor(doc_.Tools.CurrentColor);
+    doc_.WorkCanvas.setPenColor(doc_.Tools.CurrentColor);
 }
 
 void PalettePanel::GridPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
-    colorBeforePress_ = doc_.CurrentColorIndex;
+    colorBeforePress_ = doc_.Tools.CurrentColorIndex;
     PalImageMouseDown(button, at.x(), at.y());
     const int entry = PaletteCellAt(at.x(), at.y());
     if (button != Qt::LeftButton || entry < 0) return;

@@ -121,7 +121,7 @@ TEST_F(PaletteEditingTest, TheCurrentEntryIsFramedInBlackAndWhiteOnAnyColour) {
         doc.RefreshPalettePanel();
         // Of equal colours a click chooses the lowest entry: entry 37 is made current directly.
         window->Panel2->ShowCurrentColor(37);
-        ASSERT_EQ(doc.CurrentColorIndex, 37);
+        ASSERT_EQ(doc.Tools.CurrentColorIndex, 37);
         const QImage shown = Grid()->grab().toImage();
         const int left = PaletteCellLeft(37);
         const int top = PaletteCellTop(37);
@@ -183,7 +183,7 @@ TEST_F(PaletteEditingTest, HoveringACellShowsItsEntryWithoutChoosingIt) {
         QTest::mouseMove(Grid(), Cell(c.entry));
         EXPECT_EQ(window->PointerPlace->text(), c.place);
         EXPECT_EQ(window->PointerPixel->text(), c.pixel);
-        EXPECT_EQ(doc.CurrentColorIndex, 2);
+        EXPECT_EQ(doc.Tools.CurrentColorIndex, 2);
     }
     // Off the cells (a separator line), the read-out shows the picture again.
     QTest::mouseMove(Grid(), QPoint(8, 40));
@@ -204,14 +204,14 @@ TEST_F(PaletteEditingTest, ADoubleClickEditsTheEntryEverywhereAsOneUndoStep) {
     EXPECT_EQ(doc.PaletteEntries()[3].Color, brighter);
     EXPECT_EQ(IndicesOf(doc.WorkBitmap()), IndicesOf(before));
     EXPECT_EQ(doc.WorkBitmap().colorAt(3, 0), brighter);
-    EXPECT_EQ(doc.ViewBitmap.colorAt(3, 0), brighter) << "the view shows it at once";
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 0), brighter) << "the view shows it at once";
     EXPECT_EQ(window->Panel2->PalImageColorAt(Cell(3).x(), Cell(3).y()), brighter);
     EXPECT_TRUE(doc.HasUnsavedChanges());
     EXPECT_TRUE(UndoEnabled());
 
     window->Undo1->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
-    EXPECT_EQ(doc.ViewBitmap.colorAt(3, 0), TestColor(3));
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 0), TestColor(3));
 
     // A cancelled dialog changes nothing and records nothing.
     prompts.expectColorCancel();
@@ -244,7 +244,7 @@ TEST_F(PaletteEditingTest, DragsSwapEntriesWithOrWithoutTheirPixels) {
         EXPECT_EQ(IndicesOf(doc.WorkBitmap()), indices);
         EXPECT_EQ(doc.Pixels(), indices);
         // The press chose entry 2; the drag put the drawing colour back.
-        EXPECT_EQ(doc.CurrentColorIndex, 9);
+        EXPECT_EQ(doc.Tools.CurrentColorIndex, 9);
         EXPECT_EQ(doc.WorkCanvas.pen().color, TestColor(9));
         EXPECT_TRUE(UndoEnabled());
 
@@ -259,7 +259,7 @@ TEST_F(PaletteEditingTest, AShiftRangeMovesAsABlock) {
     Click(2);
     Click(3, Qt::ShiftModifier);
     // Shift-click chooses as a click does, and the range is both entries.
-    EXPECT_EQ(doc.CurrentColorIndex, 3);
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 3);
     IndexSet range;
     range.set(2).set(3);
     EXPECT_EQ(window->Panel2->Selection(), range);
@@ -269,7 +269,7 @@ TEST_F(PaletteEditingTest, AShiftRangeMovesAsABlock) {
     const int order[] = {0, 1, 4, 5, 6, 2, 3, 7};
     for (int p = 0; p < 8; ++p) EXPECT_EQ(doc.PaletteColors()[p], TestColor(order[p])) << p;
     EXPECT_EQ(ColoursOf(doc.WorkBitmap()), ColoursOf(before));
-    EXPECT_EQ(doc.CurrentColorIndex, 6) << "the drawing colour (entry 3) follows its colour";
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 6) << "the drawing colour (entry 3) follows its colour";
     IndexSet moved;
     moved.set(5).set(6);
     EXPECT_EQ(window->Panel2->Selection(), moved);

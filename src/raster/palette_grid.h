@@ -30,4 +30,23 @@ constexpr bool IsPaletteGridSeparator(int x, int y) {
     return x % kPaletteCellPitch == 0 || y % kPaletteCellPitch == kPaletteGridTop;
 }
 
+// The entry whose cell holds widget point (x, y) of a widget that draws the grid at
+// (0, kPaletteGridTop); -1 on a separator line or outside the grid. Found from the place, not the
+// colour, so of two equal colours each cell still names its own entry.
+constexpr int PaletteCellAt(int x, int y) {
+    const int gy = y - kPaletteGridTop;
+    if (x < 0 || gy < 0 || x >= kPaletteGridSize || gy >= kPaletteGridSize) return -1;
+    if (IsPaletteGridSeparator(x, y)) return -1;
+    return (gy / kPaletteCellPitch) * kPaletteGridCells + x / kPaletteCellPitch;
+}
+
+// The widget point of the separator corner above and left of entry index's cell: the cell's
+// pixels run from one past it to seven past it in both directions.
+constexpr int PaletteCellLeft(int index) {
+    return (index % kPaletteGridCells) * kPaletteCellPitch;
+}
+constexpr int PaletteCellTop(int index) {
+    return (index / kPaletteGridCells) * kPaletteCellPitch + kPaletteGridTop;
+}
+
 }  // namespace quarn

@@ -16,6 +16,7 @@
 #include "ui/image_view.h"
 #include "ui/modder_comforts.h"
 #include "ui/palette_commands.h"
+#include "ui/palette_edit_commands.h"
 #include "ui/palette_panel.h"
 #include "ui/picture_commands.h"
 #include "ui/tool_commands.h"
@@ -114,6 +115,9 @@ void Tfrm_Main::CreateControls() {
                              [this](const MenuState& state) { SetMenuState(state); }});
     comforts_ = std::make_unique<ModderComforts>(
         ModderComforts::Wiring{doc, prompts, this, Panel1, Image1, menuBar(), *tools_, *view_});
+    // Over the palette grid the read-out shows the entry under the pointer, without choosing it.
+    connect(Panel2, &PalettePanel::entryHovered, comforts_.get(),
+            &ModderComforts::ShowPaletteEntry);
 }
 
 void Tfrm_Main::PlaceControls() {

@@ -25,6 +25,7 @@ class PalettePanel;
 class FileCommands;
 class PictureCommands;
 class PaletteCommands;
+class PaletteEditCommands;
 class ViewCommands;
 class ToolCommands;
 class ClipboardCommands;
@@ -66,6 +67,9 @@ public:
     ViewCommands& View() const { return *view_; }
     // The palette commands of the File menu and of the palette panel's pop-up menu (PalMenu).
     PaletteCommands& Palettes() const { return *palettes_; }
+    // The palette edits: the grid's double-click and drags, the usage view and merge of the
+    // palette pop-up, Edit > Paste into palette and File > Import into palette.
+    PaletteEditCommands& PaletteEdits() const { return *paletteEdits_; }
 
     ImageDocument& doc;
     Prompts& prompts;
@@ -87,6 +91,7 @@ public:
     QAction* N1 = nullptr;
     QAction* Loadpalette1 = nullptr;
     QAction* Savepalette1 = nullptr;
+    QAction* ImportIntoPalette1 = nullptr;
     QAction* N2 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Edit1 = nullptr;
@@ -94,6 +99,7 @@ public:
     QAction* Redo1 = nullptr;
     QAction* CopyImage1 = nullptr;
     QAction* PasteImage1 = nullptr;
+    QAction* PasteIntoPalette1 = nullptr;
     QMenu* Picture1 = nullptr;
     QAction* Resize1 = nullptr;
     QAction* Resize2 = nullptr;
@@ -141,6 +147,7 @@ private:
     std::unique_ptr<ViewCommands> view_;
     std::unique_ptr<ToolCommands> tools_;
     std::unique_ptr<PaletteCommands> palettes_;
+    std::unique_ptr<PaletteEditCommands> paletteEdits_;
     std::unique_ptr<PictureCommands> pictures_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<ClipboardCommands> clipboard_;

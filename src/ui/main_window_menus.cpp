@@ -5,6 +5,7 @@
 
 #include "ui/main_window.h"
 #include "ui/palette_commands.h"
+#include "ui/palette_edit_commands.h"
 
 namespace quarn {
 
@@ -50,6 +51,8 @@ void Tfrm_Main::CreateMenus() {
         AddItem(File1, "Loadpalette1", QStringLiteral("Load &palette"), ctrlAlt(Qt::Key_L));
     Savepalette1 =
         AddItem(File1, "Savepalette1", QStringLiteral("Sa&ve palette"), ctrlAlt(Qt::Key_S));
+    ImportIntoPalette1 =
+        AddItem(File1, "ImportIntoPalette1", QStringLiteral("&Import into palette\u2026"));
     N2 = AddSeparator(File1, "N2");
     Exit1 = AddItem(File1, "Exit1", QStringLiteral("&Exit"), ctrl(Qt::Key_Q));
 
@@ -58,6 +61,7 @@ void Tfrm_Main::CreateMenus() {
     Redo1 = AddItem(Edit1, "Redo1", QStringLiteral("&Redo"), ctrl(Qt::Key_R));
     CopyImage1 = AddItem(Edit1, "CopyImage1", QStringLiteral("&Copy Image"), ctrl(Qt::Key_C));
     PasteImage1 = AddItem(Edit1, "PasteImage1", QStringLiteral("&Paste Image"), ctrl(Qt::Key_V));
+    PasteIntoPalette1 = AddItem(Edit1, "PasteIntoPalette1", QStringLiteral("Paste &into palette"));
 
     Picture1 = AddMenu(bar, "Picture1", QStringLiteral("&Picture"));
     Resize1 = AddItem(Picture1, "Resize1", QStringLiteral("&Resize"));
@@ -70,6 +74,7 @@ void Tfrm_Main::CreateMenus() {
 
     // The commands of the other items come with their own windows and tools.
     palettes_->ConnectActions(Loadpalette1, Savepalette1);
+    paletteEdits_->ConnectActions(PasteIntoPalette1, ImportIntoPalette1);
 
     ApplyMenuRule(MenuEvent::Start);
 }

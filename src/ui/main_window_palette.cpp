@@ -1,8 +1,10 @@
 // The palette panel in the window's right-hand panel, with its palette commands.
 
 #include "document/image_document.h"
+#include "ui/file_commands.h"
 #include "ui/main_window.h"
 #include "ui/palette_commands.h"
+#include "ui/palette_edit_commands.h"
 #include "ui/palette_panel.h"
 
 namespace quarn {
@@ -16,6 +18,9 @@ void Tfrm_Main::CreatePalettePanel() {
     palettes_ = std::make_unique<PaletteCommands>(
         PaletteCommands::Wiring{doc, prompts, this, Panel2, OpenDialog1, SaveDialog1,
                                 [this](MenuEvent event) { ApplyMenuRule(event); }});
+    paletteEdits_ = std::make_unique<PaletteEditCommands>(PaletteEditCommands::Wiring{
+        doc, prompts, this, Panel2, palettes_->PalMenu(), OpenDialog1,
+        [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { files_->PictureTakenIn(); }});
     doc.Screen.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
 }
 

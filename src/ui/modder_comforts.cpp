@@ -66,6 +66,16 @@ ModderComforts::ModderComforts(Wiring wiring) : wiring_(wiring) {
     wiring_.menuBar->installEventFilter(this);
 }
 
+void ModderComforts::ShowPaletteEntry(int index) {
+    if (index < 0) {
+        UpdateReadout();
+        return;
+    }
+    const PointerReadout readout = ReadPaletteEntry(wiring_.doc, index);
+    place_->setText(readout.place);
+    pixel_->setText(readout.pixel);
+}
+
 void ModderComforts::PlaceReadout() {
     const int pixelTop = wiring_.panel->height() - kReadoutBottomMargin - kReadoutLineHeight;
     const int placeTop = pixelTop - kReadoutLineHeight;

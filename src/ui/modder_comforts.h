@@ -44,6 +44,9 @@ public:
     void PlaceReadout();
     // A key that reached the window; true when it was one of the comforts' keys and acted.
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The pointer is over palette entry index of the palette grid (-1: it left the grid): the
+    // read-out shows that entry without choosing it, then the picture's pixel again.
+    void ShowPaletteEntry(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

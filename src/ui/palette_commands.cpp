@@ -125,9 +125,15 @@ void PaletteCommands::WritePalette(int filterIndex, const QString& path) {
     SavePalettePicture(doc_, path, format->format, [this] { return PalettePanelPicture(); });
 }
 
-// The grid widget renders itself: what other windows put over it on the screen is not taken.
+// The grid widget renders itself: what other windows put over it on the screen is not taken, nor
+// the marks of the current entry and the selection, which belong to the screen alone.
 Bitmap PaletteCommands::PalettePanelPicture() const {
-    return TrueColorPictureOf(wiring_.panel->PalImage->grab().toImage());
+    PalettePanel& panel = *wiring_.panel;
+    const bool marks = panel.MarksShown();
+    panel.SetMarksShown(false);
+    const QImage image = panel.PalImage->grab().toImage();
+    panel.SetMarksShown(marks);
+    return TrueColorPictureOf(image);
 }
 
 }  // namespace quarn

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "document/current_color.h"
 #include "document/image_document.h"
@@ -12,12 +13,14 @@
 
 namespace quarn {
 
-// PalImage: shows the document's PaletteBitmap at (0, 2) and hands presses to the panel.
+// PalImage: shows the document's PaletteBitmap at (0, 2), the current entry's frame and the
+// selection's dots, and hands the pointer's events to the panel.
 class PaletteGridView : public QWidget {
 public:
     PaletteGridView(PalettePanel& panel, const Bitmap& grid)
         : QWidget(&panel), panel_(panel), grid_(grid) {
         setObjectName(QStringLiteral("PalImage"));
+        setMouseTracking(true);  // hovering reports the entry under the pointer
     }
 
 protected:
@@ -26,15 +29,57 @@ protected:
         if (image.isNull()) return;
         QPainter painter(this);
         painter.drawImage(0, kPaletteGridTop, image);
+        if (!panel_.marksShown_) return;
+        if (panel_.selection_.count() > 1)
+            for (int i = 0; i < 256; ++i)
+                if (panel_.selection_.test(static_cast<std::size_t>(i))) DrawDot(painter, i);
+        DrawFrame(painter, panel_.doc_.Tools.CurrentColorIndex);
+        panel_.framedEntry_ = panel_.doc_.Tools.CurrentColorIndex;
     }
     void mousePressEvent(QMouseEvent* event) override {
-        const QPoint p = event->position().toPoint();
-        panel_.PalImageMouseDown(event->button(), p.x(), p.y());
+        panel_.GridPressed(event->button(), event->modifiers(), event->position().toPoint());
         if (event->button() == Qt::RightButton && panel_.popup_)
             panel_.popup_->popup(event->globalPosition().toPoint());
     }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        panel_.GridMoved(event->buttons(), event->position().toPoint());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        panel_.GridReleased(event->button(), event->modifiers(), event->position().toPoint());
+    }
+    // The first click of the two has chosen the colour already: the second one only asks for the
+    // entry's editor.
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        panel_.GridDoubleClicked(event->button(), event->position().toPoint());
+    }
+    void leaveEvent(QEvent*) override { panel_.GridLeft(); }
 
 private:
+    // A dashed ring on the one-pixel lines around the cell, black and white in turn two pixels
+    // at a time, so that it shows on any colour of the cell and of its neighbours.
+    static void DrawFrame(QPainter& painter, int index) {
+        const int left = PaletteCellLeft(index);
+        const int top = PaletteCellTop(index);
+        for (int d = 0; d <= kPaletteCellPitch; ++d) {
+            const QPoint ring[] = {{left + d, top},
+                                   {left + d, top + kPaletteCellPitch},
+                                   {left, top + d},
+                                   {left + kPaletteCellPitch, top + d}};
+            for (const QPoint& p : ring) {
+                const int along = p.x() - left + p.y() - top;
+                painter.setPen(along / 2 % 2 ? Qt::black : Qt::white);
+                painter.drawPoint(p);
+            }
+        }
+    }
+    // A black 3 x 3 square with a white middle in the middle of the cell.
+    static void DrawDot(QPainter& painter, int index) {
+        const int x = PaletteCellLeft(index) + 3;
+        const int y = PaletteCellTop(index) + 3;
+        painter.fillRect(x, y, 3, 3, Qt::black);
+        painter.fillRect(x + 1, y + 1, 1, 1, Qt::white);
+    }
+
     PalettePanel& panel_;
     const Bitmap& grid_;
 };
@@ -98,6 +143,9 @@ void PalettePanel::ShowCurrentColor(int index) {
     pb_green->setColor(PackColor(0, e.Green, 0));
     lb_blue->setText(QString::number(e.Blue));
     pb_blue->setColor(PackColor(0, 0, e.Blue));
+    // The window's paint shows the current colour again each time: only a frame that has to move
+    // repaints the grid, or the two paints would call each other for ever.
+    if (marksShown_ && framedEntry_ != doc_.Tools.CurrentColorIndex) PalImage->update();
 }
 
 PackedColor PalettePanel::PalImageColorAt(int x, int y) const {
@@ -112,6 +160,116 @@ void PalettePanel::PalImageMouseDown(Qt::MouseButton button, int x, int y) {
     ShowCurrentColor(doc_.Tools.CurrentColorIndex);
     doc_.WorkCanvas.setBrushColor(doc_.Tools.CurrentColor);
     doc_.WorkCanvas.setPenColor(doc_.Tools.CurrentColor);
+}
+
+void PalettePanel::SetSelection(const IndexSet& indices) {
+    selection_ = indices;
+    anchor_ = 0;
+    while (anchor_ < 255 && !selection_.test(static_cast<std::size_t>(anchor_))) ++anchor_;
+    PalImage->update();
+}
+
+void PalettePanel::SetMarksShown(bool shown) {
+    marksShown_ = shown;
+    framedEntry_ = -1;
+    PalImage->update();
+}
+
+void PalettePanel::SelectRange(int from, int to) {
+    IndexSet range;
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+        range.set(static_cast<std::size_t>(i));
+    if (range != selection_) {
+        selection_ = range;
+        PalImage->update();
+    }
+}
+
+void PalettePanel::RestoreColorBeforePress() {
+    doc_.Tools.CurrentColorIndex = colorBeforePress_;
+    ShowCurrentColor(colorBeforePress_);
+    doc_.WorkCanvas.setBrushColor(doc_.Tools.CurrentColor);
+    doc_.WorkCanvas.setPenColor(doc_.Tools.CurrentColor);
+}
+
+void PalettePanel::GridPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
+    colorBeforePress_ = doc_.Tools.CurrentColorIndex;
+    PalImageMouseDown(button, at.x(), at.y());
+    const int entry = PaletteCellAt(at.x(), at.y());
+    if (button != Qt::LeftButton || entry < 0) return;
+    pressedEntry_ = entry;
+    dragging_ = false;
+    if (modifiers & Qt::ShiftModifier) {
+        SelectRange(anchor_, entry);
+    } else if (!selection_.test(static_cast<std::size_t>(entry))) {
+        // A press inside the selection keeps it, so that it can be dragged as a block.
+        anchor_ = entry;
+        SelectRange(entry, entry);
+    }
+}
+
+void PalettePanel::GridMoved(Qt::MouseButtons buttons, QPoint at) {
+    const int entry = PaletteCellAt(at.x(), at.y());
+    if (entry != hoveredEntry_) {
+        hoveredEntry_ = entry;
+        emit entryHovered(entry);
+    }
+    // A press becomes a drag once the pointer reaches another cell (the cells are closer together
+    // than the usual drag distance).
+    if (pressedEntry_ >= 0 && (buttons & Qt::LeftButton) && entry >= 0 && entry != pressedEntry_ &&
+        !dragging_) {
+        dragging_ = true;
+        PalImage->setCursor(Qt::DragMoveCursor);
+    }
+}
+
+void PalettePanel::GridReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                                QPoint at) {
+    if (button != Qt::LeftButton || pressedEntry_ < 0) return;
+    const int from = pressedEntry_;
+    pressedEntry_ = -1;
+    PalImage->unsetCursor();
+    const int to = PaletteCellAt(at.x(), at.y());
+    const bool keepIndices = modifiers & Qt::ControlModifier;
+    if (!dragging_ || to < 0 || to == from) {
+        // A plain click inside a selected range leaves that one entry selected.
+        if (!dragging_ && !(modifiers & Qt::ShiftModifier)) {
+            anchor_ = from;
+            SelectRange(from, from);
+        }
+        return;
+    }
+    dragging_ = false;
+    RestoreColorBeforePress();
+
+    // The selection as a block: its first and last entries, when it is one run holding the press.
+    int first = from;
+    int last = from;
+    while (first > 0 && selection_.test(static_cast<std::size_t>(first - 1))) --first;
+    while (last < 255 && selection_.test(static_cast<std::size_t>(last + 1))) ++last;
+    const bool block = last > first && static_cast<int>(selection_.count()) == last - first + 1;
+    if (!block) {
+        anchor_ = to;
+        SelectRange(to, to);
+        emit swapRequested(from, to, keepIndices);
+        return;
+    }
+    const int dest = to - (from - first);
+    if (dest < 0 || dest + (last - first) > 255) return;  // the block would leave the palette
+    anchor_ = dest;
+    SelectRange(dest, dest + (last - first));
+    emit moveRequested(first, last, dest, keepIndices);
+}
+
+void PalettePanel::GridDoubleClicked(Qt::MouseButton button, QPoint at) {
+    const int entry = PaletteCellAt(at.x(), at.y());
+    if (button == Qt::LeftButton && entry >= 0) emit entryEditRequested(entry);
+}
+
+void PalettePanel::GridLeft() {
+    if (hoveredEntry_ < 0) return;
+    hoveredEntry_ = -1;
+    emit entryHovered(-1);
 }
 
 }  // namespace quarn

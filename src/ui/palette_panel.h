@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/color.h"
+#include "operations/index_set.h"
 #include "widgets/color_swatch.h"
 
 class QLabel;
@@ -19,6 +20,18 @@ class ImageDocument;
 //
 // A left click on a cell makes that entry the current colour. The entry is found from the colour
 // shown under the pointer, as the user sees it, so of two equal colours the lower entry wins.
+//
+// The grid marks the current entry with a dashed black and white frame on the lines around its
+// cell (it shows whatever the colours around it), and the entries of a selection of more than one
+// with a black and white dot in the middle of their cells. Drags, Shift ranges, double-clicks and
+// hovering are found from the cell's place, so each of two equal colours names its own entry:
+//  - Shift-click chooses the colour as a click does and extends the selection from the last
+//    plain click to this cell.
+//  - A press that becomes a drag onto another cell puts the current colour back as it was before
+//    the press and asks for a swap of the two entries, or, when the pressed cell lies in a
+//    selected range of more than one entry, for a move of that block so that the pressed cell
+//    lands on the one under the release. Ctrl held at the release keeps the pixels' indices.
+//  - A double-click asks to edit the entry; hovering reports the entry under the pointer.
 class PalettePanel : public QFrame {
     Q_OBJECT
 
@@ -36,6 +49,15 @@ public:
     // The menu a right click on the grid opens.
     void setPopupMenu(QMenu* menu) { popup_ = menu; }
 
+    // The selected entries (the current entry alone after a plain click).
+    const IndexSet& Selection() const { return selection_; }
+    // Selects indices (marked when more than one) with the first of them as the range's anchor.
+    void SetSelection(const IndexSet& indices);
+    // Whether the grid draws the current entry's frame and the selection's dots; off while the
+    // grid is taken as a picture of the palette.
+    void SetMarksShown(bool shown);
+    bool MarksShown() const { return marksShown_; }
+
     QWidget* PalImage;
     ColorSwatch* pb_color;
     ColorSwatch* pb_red;
@@ -45,10 +67,39 @@ public:
     QLabel* lb_green;
     QLabel* lb_blue;
 
+signals:
+    // The pointer is over entry index's cell (-1: over no cell any more).
+    void entryHovered(int index);
+    // A double-click on entry index's cell.
+    void entryEditRequested(int index);
+    // A drag from entry a's cell onto entry b's.
+    void swapRequested(int a, int b, bool keepIndices);
+    // A drag of the selected block first..last that puts its first entry at dest.
+    void moveRequested(int first, int last, int dest, bool keepIndices);
+
 private:
     friend class PaletteGridView;
+    void GridPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
+    void GridReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
+    void GridMoved(Qt::MouseButtons buttons, QPoint at);
+    void GridDoubleClicked(Qt::MouseButton button, QPoint at);
+    void GridLeft();
+    void SelectRange(int from, int to);
+    void RestoreColorBeforePress();
+
     ImageDocument& doc_;
     QMenu* popup_ = nullptr;
+    IndexSet selection_;
+    int anchor_ = 0;
+    bool marksShown_ = true;
+    // The press under way: the entry pressed (-1: none), the current colour before it, and
+    // whether it has become a drag.
+    int pressedEntry_ = -1;
+    int colorBeforePress_ = 0;
+    bool dragging_ = false;
+    int hoveredEntry_ = -1;
+    // The entry the grid last drew its frame around, so that only a change repaints the grid.
+    int framedEntry_ = -1;
 };
 
 }  // namespace quarn

@@ -1,6 +1,7 @@
 #include "ui/pointer_readout.h"
 
 #include "document/image_document.h"
+#include "operations/palette_ops.h"
 
 namespace quarn {
 
@@ -23,6 +24,24 @@ PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewP
         }
     }
     return {QString(), QStringLiteral("%1 \u00D7 %2").arg(picture.width()).arg(picture.height())};
+}
+
+PointerReadout ReadPaletteEntry(const ImageDocument& doc, int index) {
+    const PackedColor color = doc.PaletteColors()[static_cast<std::size_t>(index & 0xFF)];
+    PointerReadout readout;
+    readout.pixel = QStringLiteral("#%1  %2 %3 %4")
+                        .arg(index & 0xFF)
+                        .arg(RedOf(color))
+                        .arg(GreenOf(color))
+                        .arg(BlueOf(color));
+    const Bitmap& picture = doc.WorkBitmap();
+    if (!picture.isEmpty() && picture.isIndexed()) {
+        const std::int64_t count = CountUsage(picture)[static_cast<std::size_t>(index & 0xFF)];
+        readout.place = count == 0   ? QStringLiteral("unused")
+                        : count == 1 ? QStringLiteral("1 pixel")
+                                     : QStringLiteral("%1 pixels").arg(count);
+    }
+    return readout;
 }
 
 }  // namespace quarn

@@ -20,4 +20,9 @@ struct PointerReadout {
 // no pixel and shows the size. With no picture both lines are empty.
 PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewPoint);
 
+// What the read-out shows while the pointer is over palette entry index's cell: its use count on
+// the first line ("1234 pixels", "1 pixel", "unused"; empty with no indexed picture open) and its
+// index and colour on the second ("#37  208 64 12").
+PointerReadout ReadPaletteEntry(const ImageDocument& doc, int index);
+
 }  // namespace quarn

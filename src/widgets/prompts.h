@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "core/color.h"
 
 class QWidget;
 
@@ -32,6 +35,10 @@ public:
     virtual void message(QWidget* parent, const QString& text) = 0;
     // A modal question with Yes, No and Cancel and no icon.
     virtual Answer question(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // The colour dialog, titled title, starting at initial (red, green, blue; no alpha). The colour
+    // chosen with OK, or nothing when the dialog was cancelled.
+    virtual std::optional<PackedColor> chooseColor(QWidget* parent, PackedColor initial,
+                                                   const QString& title) = 0;
 };
 
 // "desc|*.a;*.b|…" as Qt name filters: "desc (*.a *.b)". An empty trailing part adds nothing.

@@ -1,5 +1,6 @@
 #include "widgets/qt_prompts.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -104,6 +105,16 @@ Prompts::Answer QtPrompts::question(QWidget* parent, const QString& text, const 
         default:
             return Answer::Cancel;  // Cancel, Escape or the close box
     }
+}
+
+std::optional<PackedColor> QtPrompts::chooseColor(QWidget* parent, PackedColor initial,
+                                                  const QString& title) {
+    QColorDialog dialog(QColor(RedOf(initial), GreenOf(initial), BlueOf(initial)), parent);
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QColor chosen = dialog.selectedColor();
+    if (!chosen.isValid()) return std::nullopt;
+    return PackColor(chosen.red(), chosen.green(), chosen.blue());
 }
 
 }  // namespace quarn

@@ -35,12 +35,14 @@ const std::vector<ItemRow> kItemTable{
     {"File1", "N1", "", "", true},
     {"File1", "Loadpalette1", "Load &palette", "Ctrl+Alt+L", true},
     {"File1", "Savepalette1", "Sa&ve palette", "Ctrl+Alt+S", false},
+    {"File1", "ImportIntoPalette1", "&Import into palette\u2026", "", true},
     {"File1", "N2", "", "", true},
     {"File1", "Exit1", "&Exit", "Ctrl+Q", true},
     {"Edit1", "Undo1", "&Undo", "Ctrl+Z", false},
     {"Edit1", "Redo1", "&Redo", "Ctrl+R", false},
     {"Edit1", "CopyImage1", "&Copy Image", "Ctrl+C", false},
     {"Edit1", "PasteImage1", "&Paste Image", "Ctrl+V", false},
+    {"Edit1", "PasteIntoPalette1", "Paste &into palette", "", true},
     {"Picture1", "Resize1", "&Resize", "", false},
     {"Picture1", "Resize2", "Resize &2", "", false},
     {"Picture1", "Histogram1", "&Histogram", "", false},
@@ -84,7 +86,10 @@ class MenuRuleTest;
 namespace {
 
 // Everything that is not listed for a state must be disabled.
-const std::set<QString> kAlwaysOn{"Newimage1", "Loadfile1", "Loadpalette1", "Exit1", "about1"};
+// Paste into palette and Import into palette bring a new picture in when none is open.
+const std::set<QString> kAlwaysOn{"Newimage1", "Loadfile1",          "Loadpalette1",
+                                  "Exit1",     "ImportIntoPalette1", "PasteIntoPalette1",
+                                  "about1"};
 std::set<QString> With(std::initializer_list<const char*> extra) {
     std::set<QString> on = kAlwaysOn;
     for (const char* name : extra) on.insert(name);

@@ -139,7 +139,8 @@ TEST_F(ModderComfortsTest, ReadoutNamesThePixelUnderThePointerAtOneXAndAtTenXScr
     EXPECT_EQ(PlaceLine(), QStringLiteral("10, %1").arg((100 + doc.Screen.ViewOffsetY) / 10));
 
     // Leaving the view shows the size.
-    QTest::mouseMove(window->Panel1, {60, 20});
+    // (Above the palette grid: over the grid the read-out names the entry under the pointer.)
+    QTest::mouseMove(window->Panel1, {60, 4});
     EXPECT_FALSE(window->Image1->pointerPosition().has_value());
     EXPECT_EQ(PlaceLine(), QString());
     EXPECT_EQ(PixelLine(), SizeText());

@@ -39,14 +39,22 @@ TEST_F(PalettePanelTest, AtStartTheWholeGridShowsBlackCellsOnWhiteLines) {
     const QRect inPanel1(grid->mapTo(window->Panel1, QPoint(0, 0)), grid->size());
     EXPECT_TRUE(window->Panel1->rect().contains(inPanel1)) << "PalImage is cut off";
 
+    // The screen also shows entry 0's frame on the lines around its cell (see the frame's own
+    // test), so the lines are looked at on the screen away from it; what the grid holds is white
+    // everywhere on the lines.
     const QImage shown = grid->grab().toImage();
     struct Case {
         int x, y;
         QColor colour;
-    } cases[] = {{1, 3, Qt::black},  {127, 129, Qt::black}, {8, 5, Qt::white},
-                 {5, 10, Qt::white}, {0, 2, Qt::white},     {60, 60, Qt::black}};
+        bool onEntry0Frame;
+    } cases[] = {
+        {1, 3, Qt::black, false},   {127, 129, Qt::black, false}, {8, 5, Qt::white, true},
+        {5, 10, Qt::white, true},   {0, 2, Qt::white, true},      {60, 60, Qt::black, false},
+        {16, 13, Qt::white, false}, {13, 18, Qt::white, false},   {24, 2, Qt::white, false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(shown.pixelColor(c.x, c.y), c.colour) << c.x << ", " << c.y;
+        if (!c.onEntry0Frame) {
+            EXPECT_EQ(shown.pixelColor(c.x, c.y), c.colour) << c.x << ", " << c.y;
+        }
         EXPECT_EQ(window->Panel2->PalImageColorAt(c.x, c.y), FromQColor(c.colour));
     }
     EXPECT_EQ(doc.Tools.CurrentColor, kBlack);

@@ -16,6 +16,8 @@ const char* KindName(ScriptedPrompts::Kind kind) {
             return "message";
         case ScriptedPrompts::Kind::Question:
             return "question";
+        case ScriptedPrompts::Kind::Color:
+            return "colour dialog";
     }
     return "?";
 }
@@ -95,6 +97,16 @@ void ScriptedPrompts::expectClosingQuestion(Answer answer) {
                QStringLiteral("Are you sure?"), answer));
 }
 
+void ScriptedPrompts::expectColor(PackedColor chosen) {
+    Expected e = dialog(Kind::Color, true, {}, 1);
+    e.color = chosen;
+    expected_.push_back(e);
+}
+
+void ScriptedPrompts::expectColorCancel() {
+    expected_.push_back(dialog(Kind::Color, false, {}, 1));
+}
+
 void ScriptedPrompts::verifyAllUsed() {
     for (const Expected& e : expected_)
         ADD_FAILURE() << "expected prompt never came: " << describe(e);
@@ -103,6 +115,8 @@ void ScriptedPrompts::verifyAllUsed() {
 
 std::string ScriptedPrompts::describe(const Expected& e) {
     std::string s = KindName(e.kind);
+    if (e.kind == Kind::Color)
+        s += e.accept ? " -> #" + QString::number(e.color, 16).toStdString() : " -> cancelled";
     if (e.kind == Kind::Open || e.kind == Kind::Save)
         s += e.accept
                  ? " -> " + e.path.toStdString() + " (filter " + std::to_string(e.filterIndex) + ")"
@@ -163,6 +177,16 @@ Prompts::Answer ScriptedPrompts::question(QWidget*, const QString& text, const Q
     calls_.push_back({Kind::Question, {}, {}, text, caption});
     const Expected* e = take(Kind::Question, text, caption);
     return e ? e->answer : Answer::Cancel;
+}
+
+std::optional<PackedColor> ScriptedPrompts::chooseColor(QWidget*, PackedColor initial,
+                                                        const QString& title) {
+    Call call{Kind::Color, {}, {}, {}, title};
+    call.initialColor = initial;
+    calls_.push_back(call);
+    const Expected* e = take(Kind::Color, {}, {});
+    if (!e || !e->accept) return std::nullopt;
+    return e->color;
 }
 
 }  // namespace quarn

@@ -14,15 +14,16 @@ namespace quarn {
 // a test. verifyAllUsed() fails the test for every expected prompt that never came.
 class ScriptedPrompts : public Prompts {
 public:
-    enum class Kind { Open, Save, Message, Question };
+    enum class Kind { Open, Save, Message, Question, Color };
 
     // What one prompt was given, in the order the prompts came.
     struct Call {
         Kind kind;
-        QString filter;               // open and save
-        FileDialogState stateBefore;  // open and save: what the shared dialog remembered
-        QString text;                 // message and question
-        QString caption;              // question
+        QString filter;                // open and save
+        FileDialogState stateBefore;   // open and save: what the shared dialog remembered
+        QString text;                  // message and question
+        QString caption;               // question; the colour dialog's title
+        PackedColor initialColor = 0;  // the colour dialog
     };
 
     // The open (save) dialog is confirmed with this path and filter index, or cancelled.
@@ -38,6 +39,9 @@ public:
     void expectQuestion(const QString& caption, const QString& textPart, Answer answer);
     // The main window's closing question, text and caption exact.
     void expectClosingQuestion(Answer answer);
+    // The colour dialog, confirmed with chosen, or cancelled.
+    void expectColor(PackedColor chosen);
+    void expectColorCancel();
 
     std::size_t pendingCount() const { return expected_.size(); }
     void verifyAllUsed();
@@ -47,6 +51,8 @@ public:
     bool saveFile(QWidget* parent, const QString& filter, FileDialogState& state) override;
     void message(QWidget* parent, const QString& text) override;
     Answer question(QWidget* parent, const QString& text, const QString& caption) override;
+    std::optional<PackedColor> chooseColor(QWidget* parent, PackedColor initial,
+                                           const QString& title) override;
 
 private:
     enum class Match { Exact, Contains, Any };
@@ -59,6 +65,7 @@ private:
         QString text;
         QString caption;
         Answer answer = Answer::Cancel;
+        PackedColor color = 0;  // the colour dialog's answer when accepted
     };
 
     static Expected dialog(Kind kind, bool accept, const QString& path, int filterIndex);

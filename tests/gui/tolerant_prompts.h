@@ -51,6 +51,12 @@ public:
                    : Answer::Cancel;
     }
 
+    // Random runs never edit an entry through the colour dialog: it is cancelled.
+    std::optional<PackedColor> chooseColor(QWidget*, PackedColor, const QString& title) override {
+        note("colour", false, title);
+        return std::nullopt;
+    }
+
 private:
     bool note(const char* kind, bool allowed, const QString& text) {
         std::string line = std::string(kind) + ": " + text.toStdString();

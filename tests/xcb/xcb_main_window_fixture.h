@@ -64,6 +64,16 @@ inline void KeepScreenshot(const QWidget* window, const QString& name) {
     ScreenPixelsOf(window).save(QDir(dir).filePath(name));
 }
 
+// Keeps what the screen shows in area (screen coordinates), all windows in it, when
+// QUARN_XCB_SCREENSHOT_DIR names a folder.
+inline void KeepScreenArea(const QRect& area, const QString& name) {
+    const QString dir = qEnvironmentVariable("QUARN_XCB_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(QDir(dir).filePath(name));
+}
+
 // Every pixel of every cell of a palette grid drawn at (0, 2) of gridWidget, on the screen, is
 // its palette entry's colour, and the lines between the cells are white.
 inline void ExpectScreenShowsGrid(const QWidget* gridWidget,

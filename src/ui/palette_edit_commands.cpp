@@ -1,0 +1,214 @@
+// The palette edits of the window: entries edited, swapped, moved and merged, the usage view, and
+// pictures brought into the palette in force.
+
+#include "ui/palette_edit_commands.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <optional>
+#include <utility>
+
+#include "core/errors.h"
+#include "dialogs/match_palette_dialog.h"
+#include "dialogs/palette_usage_window.h"
+#include "document/current_color.h"
+#include "document/image_document.h"
+#include "document/undo_history.h"
+#include "formats/clipboard_picture.h"
+#include "formats/picture_codecs.h"
+#include "formats/qimage_bridge.h"
+#include "operations/palette_match.h"
+#include "ui/command_action.h"
+#include "ui/palette_panel.h"
+#include "widgets/command.h"
+#include "widgets/prompts.h"
+
+namespace quarn {
+
+namespace {
+
+const QString kImportFilter = QStringLiteral(
+    "Pictures (*.bmp, *.jpg, *.gif, *.png, *.pcx)|*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.pcx|"
+    "All files|*.*");
+
+}  // namespace
+
+PaletteEditCommands::PaletteEditCommands(Wiring wiring)
+    : wiring_(std::move(wiring)), doc_(wiring_.doc) {
+    QWidget* window = wiring_.window;
+    Prompts& prompts = wiring_.prompts;
+    usageWindow_ = new PaletteUsageWindow(window);
+    matchDialog_ = new MatchPaletteDialog(prompts, window);
+
+    wiring_.paletteMenu->addSeparator();
+    usage_ = wiring_.paletteMenu->addAction(QStringLiteral("Palette &usage\u2026"));
+    usage_->setObjectName(QStringLiteral("PaletteUsage1"));
+    ConnectCommand(usage_, prompts, window, [this] { PaletteUsageClick(); });
+    merge_ = wiring_.paletteMenu->addAction(QStringLiteral("&Merge duplicates"));
+    merge_->setObjectName(QStringLiteral("MergeDuplicates1"));
+    ConnectCommand(merge_, prompts, window, [this] { MergeDuplicatesClick(); });
+
+    // The grid's requests, each run as a command: an error is shown and changes nothing.
+    PalettePanel* panel = wiring_.panel;
+    const auto run = [this](auto handler) { RunCommand(wiring_.prompts, wiring_.window, handler); };
+    QObject::connect(panel, &PalettePanel::entryEditRequested, window,
+                     [this, run](int index) { run([&] { EditEntry(index); }); });
+    QObject::connect(panel, &PalettePanel::swapRequested, window,
+                     [this, run](int a, int b, bool keepIndices) {
+                         run([&] { SwapEntries(a, b, keepIndices); });
+                     });
+    QObject::connect(panel, &PalettePanel::moveRequested, window,
+                     [this, run](int first, int last, int dest, bool keepIndices) {
+                         run([&] { MoveEntries(first, last, dest, keepIndices); });
+                     });
+}
+
+void PaletteEditCommands::ConnectActions(QAction* pasteIntoPalette, QAction* importIntoPalette) {
+    ConnectCommand(pasteIntoPalette, wiring_.prompts, wiring_.window,
+                   [this] { PasteIntoPaletteClick(); });
+    ConnectCommand(importIntoPalette, wiring_.prompts, wiring_.window,
+                   [this] { ImportIntoPaletteClick(); });
+}
+
+void PaletteEditCommands::ApplyEdit(const std::function<void(Bitmap&)>& change,
+                                    const ByteTable* follow) {
+    const int current = doc_.Tools.CurrentColorIndex;
+    if (doc_.WorkBitmap().isEmpty()) {
+        // No picture: the palette alone, which no history keeps.
+        Bitmap paletteOnly;
+        paletteOnly.setPalette(doc_.PaletteColors());
+        change(paletteOnly);
+        doc_.InstallPalette(paletteOnly.palette());
+        wiring_.applyMenuRule(MenuEvent::PaletteChanged);
+    } else {
+        // A true-colour picture is first brought to its palette's indices, as a snapshot of it
+        // would be.
+        Bitmap picture = doc_.WorkBitmap();
+        if (!picture.isIndexed()) picture.setFormat(PixelFormat::Indexed8);
+        change(picture);  // throws before anything of the document has changed
+        // An edit that changes nothing (a second merge) is no step of the history.
+        if (picture == doc_.WorkBitmap()) return;
+        if (doc_.UndoTop == 0) TakeBaseSnapshot(doc_);
+        // The index buffer keeps what lies past the picture (a raw file's tail) as it was.
+        std::vector<std::uint8_t> pixels = doc_.Pixels();
+        CopyIndices(picture, doc_.ImageWidth(), doc_.ImageHeight(), pixels);
+        doc_.InstallPicture(std::move(picture), std::move(pixels));
+        ShiftFullHistory(doc_);
+        PushSnapshot(doc_);
+        wiring_.applyMenuRule(MenuEvent::ToolStroke);
+        wiring_.applyMenuRule(MenuEvent::PaletteChanged);
+    }
+    doc_.Tools.CurrentColorIndex = follow ? (*follow)[static_cast<std::size_t>(current)] : current;
+    doc_.RefreshPalettePanel();
+    ApplyCurrentColor(doc_);
+    if (!doc_.WorkBitmap().isEmpty()) doc_.PresentImage();
+}
+
+void PaletteEditCommands::EditEntry(int index) {
+    const PackedColor before = doc_.PaletteColors()[static_cast<std::size_t>(index)];
+    const std::optional<PackedColor> chosen = wiring_.prompts.chooseColor(
+        wiring_.window, before, QStringLiteral("Palette entry #%1").arg(index));
+    if (!chosen || (*chosen & 0xFFFFFF) == (before & 0xFFFFFF)) return;
+    ApplyEdit([&](Bitmap& picture) { SetEntryColor(picture, index, *chosen); });
+}
+
+void PaletteEditCommands::SwapEntries(int a, int b, bool keepIndices) {
+    if (a == b) return;
+    const IndexHandling handling = keepIndices ? IndexHandling::KeepIndices : IndexHandling::Remap;
+    ByteTable follow{};
+    for (int i = 0; i < 256; ++i)
+        follow[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    if (!keepIndices)
+        std::swap(follow[static_cast<std::size_t>(a)], follow[static_cast<std::size_t>(b)]);
+    ApplyEdit([&](Bitmap& picture) { quarn::SwapEntries(picture, a, b, handling); }, &follow);
+}
+
+void PaletteEditCommands::MoveEntries(int first, int last, int dest, bool keepIndices) {
+    if (first == dest) return;
+    const IndexHandling handling = keepIndices ? IndexHandling::KeepIndices : IndexHandling::Remap;
+    PaletteOrder order = BlockMoveOrder(first, last, dest);
+    if (keepIndices)
+        for (int i = 0; i < 256; ++i)
+            order.newIndex[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    ApplyEdit([&](Bitmap& picture) { quarn::MoveEntries(picture, first, last, dest, handling); },
+              &order.newIndex);
+}
+
+void PaletteEditCommands::MergeDuplicatesClick() {
+    if (doc_.WorkBitmap().isEmpty()) return;  // no pixels to move
+    ApplyEdit([](Bitmap& picture) { MergeDuplicateEntries(picture); });
+}
+
+void PaletteEditCommands::PaletteUsageClick() {
+    const Bitmap& picture = doc_.WorkBitmap();
+    UsageCounts counts{};
+    if (!picture.isEmpty()) {
+        Bitmap indexed = picture;
+        if (!indexed.isIndexed()) indexed.setFormat(PixelFormat::Indexed8);
+        counts = CountUsage(indexed);
+    }
+    if (!usageWindow_->Show(counts, doc_.PaletteColors())) return;
+    IndexSet unused;
+    for (const int index : UnusedEntries(counts)) unused.set(static_cast<std::size_t>(index));
+    wiring_.panel->SetSelection(unused);
+}
+
+void PaletteEditCommands::PasteIntoPaletteClick() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    Bitmap source;
+    if (data && data->hasFormat(kClipboardPictureMimeType)) {
+        const QByteArray bytes = data->data(kClipboardPictureMimeType);
+        source = DecodeClipboardPicture({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                         static_cast<std::size_t>(bytes.size())});
+    } else if (data && data->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        if (image.isNull()) throw EditorError(QStringLiteral("Unknown Clipboard format"));
+        source = TrueColorPictureOf(image);
+    } else {
+        wiring_.prompts.message(wiring_.window, QStringLiteral("Unknown Clipboard format"));
+        return;
+    }
+    TakeInMatched(source);
+}
+
+void PaletteEditCommands::ImportIntoPaletteClick() {
+    if (!wiring_.prompts.openFile(wiring_.window, kImportFilter, wiring_.openDialog)) return;
+    const QString& path = wiring_.openDialog.FileName;
+    const std::optional<PictureFormat> format = FormatOfExtension(path);
+    // A raw file's indices mean nothing without a palette of their own.
+    if (!format || *format == PictureFormat::Raw) {
+        wiring_.prompts.message(wiring_.window, QStringLiteral("Invalid file type!"));
+        return;
+    }
+    TakeInMatched(ReadPictureFile(path, *format));
+}
+
+void PaletteEditCommands::TakeInMatched(const Bitmap& source) {
+    const std::optional<MatchOptions> options = matchDialog_->Ask();
+    if (!options) return;
+    Bitmap matched = MatchToPalette(source, doc_.PaletteColors(), *options);
+    if (doc_.WorkBitmap().isEmpty()) {
+        // A new picture where none was open: it starts without history, unsaved.
+        doc_.ReplacePicture(matched);
+        wiring_.pictureTakenIn();
+        ResetUndoHistory(doc_);
+        doc_.MarkEdited();
+        wiring_.applyMenuRule(MenuEvent::PictureChanged);
+    } else {
+        if (doc_.UndoTop == 0) TakeBaseSnapshot(doc_);
+        doc_.ReplacePicture(matched);
+        ShiftFullHistory(doc_);
+        PushSnapshot(doc_);
+        wiring_.applyMenuRule(MenuEvent::ToolStroke);
+    }
+    doc_.RefreshPalettePanel();
+    ApplyCurrentColor(doc_);
+    doc_.PresentImage();
+    doc_.RedrawView(doc_.Screen.ZoomFactor);
+}
+
+}  // namespace quarn

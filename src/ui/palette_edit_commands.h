@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+
+#include "core/bitmap.h"
+#include "document/menu_state.h"
+#include "operations/palette_ops.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace quarn {
+
+class ImageDocument;
+class MatchPaletteDialog;
+class PaletteUsageWindow;
+class PalettePanel;
+class Prompts;
+struct FileDialogState;
+
+// The palette edits of the window: an entry's colour (a double-click on its cell), swapping two
+// entries and moving a block (drags on the grid), merging duplicate colours and the usage view
+// (the palette pop-up), and bringing a picture into the palette in force (Edit > Paste into
+// palette, File > Import into palette). Each edit of an open picture is one undo step that
+// restores palette and picture together, shows the result at once and leaves the picture
+// unsaved; with no picture open the palette alone changes and there is no step to undo.
+class PaletteEditCommands {
+public:
+    struct Wiring {
+        ImageDocument& doc;
+        Prompts& prompts;
+        QWidget* window;  // the dialogs' parent
+        PalettePanel* panel;
+        QMenu* paletteMenu;           // the panel's pop-up, which gets this controller's items
+        FileDialogState& openDialog;  // shared with the file commands
+        std::function<void(MenuEvent)> applyMenuRule;
+        // A picture taken in where none was open: the view shown and the menus of a loaded picture.
+        std::function<void()> pictureTakenIn;
+    };
+
+    explicit PaletteEditCommands(Wiring wiring);
+
+    // Runs Paste into palette and Import into palette, as commands, when triggered.
+    void ConnectActions(QAction* pasteIntoPalette, QAction* importIntoPalette);
+
+    // Handlers, each run as a command.
+    void EditEntry(int index);
+    void SwapEntries(int a, int b, bool keepIndices);
+    void MoveEntries(int first, int last, int dest, bool keepIndices);
+    void MergeDuplicatesClick();
+    void PaletteUsageClick();
+    void PasteIntoPaletteClick();
+    void ImportIntoPaletteClick();
+
+    QAction* PaletteUsage1() const { return usage_; }
+    QAction* MergeDuplicates1() const { return merge_; }
+    PaletteUsageWindow* UsageWindow() const { return usageWindow_; }
+    MatchPaletteDialog* MatchDialog() const { return matchDialog_; }
+
+private:
+    // Applies change to a copy of the picture (or of the palette alone when no picture is open),
+    // then takes the result in as one undo step. A change that throws leaves everything as it was.
+    // follow, when given, is where each old index went: the current colour follows its colour.
+    void ApplyEdit(const std::function<void(Bitmap&)>& change, const ByteTable* follow = nullptr);
+    // The picture becomes matched, brought into the palette: one undo step over an open picture.
+    void TakeInMatched(const Bitmap& source);
+
+    Wiring wiring_;
+    ImageDocument& doc_;
+    QAction* usage_ = nullptr;
+    QAction* merge_ = nullptr;
+    PaletteUsageWindow* usageWindow_ = nullptr;
+    MatchPaletteDialog* matchDialog_ = nullptr;
+};
+
+}  // namespace quarn

@@ -29,6 +29,8 @@ class PaletteCommands;
 class ViewCommands;
 class ToolCommands;
 class ClipboardCommands;
+class RawImportCommands;
+class PaletteFormCommands;
 
 // The editor's main window (object name frm_Main): the image view with its scroll bars on the left,
 // the right-hand panel (Panel1) for the palette, zoom and tool controls, the menu bar, and the file
@@ -70,6 +72,8 @@ public:
     ViewCommands& View() const { return *view_; }
     // The palette commands of the File menu and of the palette panel's pop-up menu (PalMenu).
     PaletteCommands& Palettes() const { return *palettes_; }
+    // The palette pop-up's "6-bit palette" and "Transparent index".
+    PaletteFormCommands& PaletteForms() const { return *paletteForms_; }
     // The window's repaint shows the current colour again (main_window_palette.cpp).
     void FormPaint();
 
@@ -88,6 +92,7 @@ public:
     QMenu* File1 = nullptr;
     QAction* Newimage1 = nullptr;
     QAction* Loadfile1 = nullptr;
+    QAction* ImportRaw1 = nullptr;  // Import raw picture...
     QAction* Saveas1 = nullptr;
     QAction* Closeimage1 = nullptr;
     QAction* N1 = nullptr;
@@ -119,6 +124,8 @@ public:
     void OpenStartFiles(const QStringList& paths);
     // The commands of the Picture menu and of Help > About, with their windows.
     PictureCommands& Pictures() const { return *pictures_; }
+    // File > Import raw picture... and its "Raw layout" dialog.
+    RawImportCommands& RawImport() const { return *rawImport_; }
     // Comforts for the people who mod the games (main_window_comforts.cpp): the pointer read-out
     // in the free strip under the options box, the wheel over the view (scroll; Ctrl: zoom about
     // the pointer), one-letter tool keys, "+" and "-" for the zoom, and G for a pixel grid drawn on
@@ -154,6 +161,8 @@ private:
     std::unique_ptr<PictureCommands> pictures_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<ClipboardCommands> clipboard_;
+    std::unique_ptr<RawImportCommands> rawImport_;
+    std::unique_ptr<PaletteFormCommands> paletteForms_;
     bool shown_ = false;
 };
 

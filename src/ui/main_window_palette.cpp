@@ -3,6 +3,7 @@
 #include "document/image_document.h"
 #include "ui/main_window.h"
 #include "ui/palette_commands.h"
+#include "ui/palette_form_commands.h"
 #include "ui/palette_panel.h"
 
 namespace quarn {
@@ -16,6 +17,7 @@ void Tfrm_Main::CreatePalettePanel() {
     palettes_ = std::make_unique<PaletteCommands>(
         PaletteCommands::Wiring{doc, prompts, this, Panel2, OpenDialog1, SaveDialog1,
                                 [this](MenuEvent event) { ApplyMenuRule(event); }});
+    paletteForms_ = std::make_unique<PaletteFormCommands>(doc, prompts, this, palettes_->PalMenu());
     doc.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
 }
 

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 
 #include "document/current_color.h"
 #include "document/image_document.h"
@@ -73,6 +74,8 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
     lb_red = MakeReadout(QStringLiteral("lb_red"), 182, this);
     lb_green = MakeReadout(QStringLiteral("lb_green"), 204, this);
     lb_blue = MakeReadout(QStringLiteral("lb_blue"), 228, this);
+    lb_bits = MakeLabel(QStringLiteral("lb_bits"), QString(), this);
+    lb_bits->setGeometry(8, 166, 116, 15);
     pb_red = new ColorSwatch(QStringLiteral("pb_red"), true, this);
     pb_red->setGeometry(102, 176, 22, 22);
     pb_green = new ColorSwatch(QStringLiteral("pb_green"), true, this);
@@ -97,6 +100,11 @@ void PalettePanel::ShowCurrentColor(int index) {
     pb_green->setColor(PackColor(0, e.Green, 0));
     lb_blue->setText(QString::number(e.Blue));
     pb_blue->setColor(PackColor(0, 0, e.Blue));
+    QStringList bits;
+    if (doc_.PaletteSixBit) bits << QStringLiteral("6-bit");
+    if (doc_.TransparentIndex >= 0 && doc_.TransparentIndex == doc_.CurrentColorIndex)
+        bits << QStringLiteral("#%1 transparent").arg(doc_.TransparentIndex);
+    lb_bits->setText(bits.join(QStringLiteral("  ")));
 }
 
 PackedColor PalettePanel::PalImageColorAt(int x, int y) const {

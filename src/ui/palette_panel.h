@@ -44,6 +44,9 @@ public:
     QLabel* lb_red;
     QLabel* lb_green;
     QLabel* lb_blue;
+    // "6-bit" when the palette came from a 6-bit file; "#k transparent" for the picture's
+    // transparent entry when it is the current colour.
+    QLabel* lb_bits;
 
 private:
     friend class PaletteGridView;

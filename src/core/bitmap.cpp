@@ -92,7 +92,8 @@ void Bitmap::fill(PackedColor color) {
 
 int EntriesToWrite(const Bitmap& picture, const PaletteExtent& extent) {
     const int count = extent.count;
-    if (count >= 256 || count < 1 || !picture.isIndexed()) return 256;
+    if (count >= 256 || count < 1 || !picture.isIndexed() || extent.transparentIndex >= count)
+        return 256;
     for (int y = 0; y < picture.height(); ++y) {
         const std::uint8_t* row = picture.indexRow(y);
         for (int x = 0; x < picture.width(); ++x)

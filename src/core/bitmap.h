@@ -29,7 +29,7 @@ struct PaletteExtent {
 };
 
 // The smallest count of entries an encoder may write for picture's indices under extent: the
-// extent's count when every index is below it, else 256.
+// extent's count when every index and the transparent index are below it, else 256.
 class Bitmap;
 int EntriesToWrite(const Bitmap& picture, const PaletteExtent& extent);
 

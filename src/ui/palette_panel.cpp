@@ -75,7 +75,7 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
     lb_green = MakeReadout(QStringLiteral("lb_green"), 204, this);
     lb_blue = MakeReadout(QStringLiteral("lb_blue"), 228, this);
     lb_bits = MakeLabel(QStringLiteral("lb_bits"), QString(), this);
-    lb_bits->setGeometry(8, 166, 116, 15);
+    lb_bits->setGeometry(8, 166, 90, 15);
     pb_red = new ColorSwatch(QStringLiteral("pb_red"), true, this);
     pb_red->setGeometry(102, 176, 22, 22);
     pb_green = new ColorSwatch(QStringLiteral("pb_green"), true, this);

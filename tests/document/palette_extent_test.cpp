@@ -66,6 +66,11 @@ TEST(PaletteExtent, AnIndexPastTheCountWritesTheWholePalette) {
     const Bitmap back = DecodePng(png);
     EXPECT_EQ(back.paletteExtent().count, 256);
     EXPECT_EQ(back.indexRow(3)[4], 40);
+
+    // A transparent index past the count (chosen by the user) is kept the same way.
+    const Bitmap marked = PictureOfEntries(16, {256, 200, {}});
+    EXPECT_EQ(DecodePng(EncodePng(marked)).paletteExtent(), (PaletteExtent{256, 200, {}}));
+    EXPECT_EQ(DecodeGif(EncodeGif(marked)).paletteExtent(), (PaletteExtent{256, 200, {}}));
 }
 
 struct AlphaCase {

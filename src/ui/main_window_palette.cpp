@@ -18,11 +18,11 @@ void Tfrm_Main::CreatePalettePanel() {
         PaletteCommands::Wiring{doc, prompts, this, Panel2, OpenDialog1, SaveDialog1,
                                 [this](MenuEvent event) { ApplyMenuRule(event); }});
     paletteForms_ = std::make_unique<PaletteFormCommands>(doc, prompts, this, palettes_->PalMenu());
-    doc.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
+    doc.Screen.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
 }
 
 void Tfrm_Main::FormPaint() {
-    Panel2->ShowCurrentColor(doc.CurrentColorIndex);
+    Panel2->ShowCurrentColor(doc.Tools.CurrentColorIndex);
 }
 
 }  // namespace quarn

@@ -59,7 +59,7 @@ void PaletteCommands::Importpalette1Click() {
     if (!wiring_.prompts.openFile(wiring_.window, kPaletteLoadFilter, wiring_.openDialog)) return;
     doc_.ConvertToIndexed();
     LoadPaletteByContent(doc_, wiring_.prompts, wiring_.window, wiring_.openDialog.FileName);
-    doc_.RedrawView(doc_.ZoomFactor);
+    doc_.RedrawView(doc_.Screen.ZoomFactor);
     wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 

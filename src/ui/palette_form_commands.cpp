@@ -69,9 +69,9 @@ PaletteFormCommands::PaletteFormCommands(ImageDocument& doc, Prompts& prompts, Q
 void PaletteFormCommands::ShowState() {
     sixBit_->setChecked(doc_.PaletteSixBit);
     transparent_->setChecked(doc_.TransparentIndex >= 0 &&
-                             doc_.TransparentIndex == doc_.CurrentColorIndex);
+                             doc_.TransparentIndex == doc_.Tools.CurrentColorIndex);
     transparent_->setText(
-        doc_.TransparentIndex >= 0 && doc_.TransparentIndex != doc_.CurrentColorIndex
+        doc_.TransparentIndex >= 0 && doc_.TransparentIndex != doc_.Tools.CurrentColorIndex
             ? QStringLiteral("Transparent index (now #%1)").arg(doc_.TransparentIndex)
             : QStringLiteral("Transparent index"));
 }
@@ -81,7 +81,7 @@ void PaletteFormCommands::SixBitToggled(bool on) {
 }
 
 void PaletteFormCommands::TransparentToggled(bool on) {
-    const int index = on ? doc_.CurrentColorIndex : -1;
+    const int index = on ? doc_.Tools.CurrentColorIndex : -1;
     if (index == doc_.TransparentIndex && doc_.PaletteAlpha.empty()) return;
     doc_.TransparentIndex = index;
     // The user's choice replaces a file's alpha table: one transparent entry, or none.

@@ -75,7 +75,7 @@ TEST_F(PaletteFormsTest, AGamePaletteAfterAHeaderComesThroughTheLayoutDialogAtIt
     });
     LoadPalette(path);
     EXPECT_EQ(doc.PaletteColors(), Colours());
-    EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), Colours()[doc.Pixels()[0]]);
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), Colours()[doc.Pixels()[0]]);
 }
 
 TEST_F(PaletteFormsTest, CancellingTheLayoutDialogChangesNothing) {
@@ -124,7 +124,7 @@ TEST_F(PaletteFormsTest, ASixBitPaletteIsShownExpandedAndSavedBackSixBit) {
     toggle->trigger();
     EXPECT_FALSE(doc.PaletteSixBit);
     EXPECT_EQ(doc.PaletteColors()[1], PackColor(21, 28, 35));
-    EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), doc.PaletteColors()[doc.Pixels()[0]]);
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), doc.PaletteColors()[doc.Pixels()[0]]);
     EXPECT_FALSE(window->Panel2->lb_bits->text().contains("6-bit"));
     prompts.expectSave(dir.path("eight.pal"), 1);
     window->Savepalette1->trigger();
@@ -186,7 +186,7 @@ TEST_F(PaletteFormsTest, ThePopupSetsAndClearsTheTransparentIndexThatPngSavesWri
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(
         window->Panel2->lb_bits->text().contains(QStringLiteral("#%1 transparent").arg(index)));
-    doc.ZoomFactor = 1;
+    doc.Screen.ZoomFactor = 1;
     EXPECT_TRUE(ReadPointer(doc, QPoint(0, 0)).pixel.endsWith("transparent"));
 
     SaveThroughMenu(dir.path("sprite.png"), 5);

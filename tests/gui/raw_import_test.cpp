@@ -67,7 +67,8 @@ TEST_F(RawImportWindowTest, EnterTakesTheHeaderGuessAndSaveWritesTheFileBackByte
     ASSERT_EQ(doc.ImageWidth(), 800);
     ASSERT_EQ(doc.ImageHeight(), 600);
     EXPECT_TRUE(std::equal(doc.Pixels().begin(), doc.Pixels().end(), original.begin() + 4));
-    EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), PackColor(original[4], original[4], original[4]));
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0),
+              PackColor(original[4], original[4], original[4]));
     EXPECT_TRUE(window->Saveas1->isEnabled());
     EXPECT_TRUE(doc.ImageSaved());
 

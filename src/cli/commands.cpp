@@ -69,6 +69,8 @@ struct Options {
                               "mode"};
     QCommandLineOption avoid{"avoid", "With --match-palette: entries never used, e.g. 0,240-255.",
                              "list"};
+    QCommandLineOption transparent{
+        "transparent", "Write entry INDEX as the transparent one (PNG and GIF).", "index"};
     QCommandLineOption help{QStringList{"h", "help"}, "This help."};
 };
 
@@ -198,6 +200,39 @@ QString FormatName(PictureFormat format) {
     return QString::fromLatin1(CodecOf(format).name);
 }
 
+QString TransparentText(int index) {
+    return index >= 0 ? QStringLiteral("transparent index %1").arg(index)
+                      : QStringLiteral("no transparent index");
+}
+
+QString PaletteFormName(PaletteForm form) {
+    switch (form) {
+        case PaletteForm::Plain:
+            return QStringLiteral("plain");
+        case PaletteForm::Jasc:
+            return QStringLiteral("JASC");
+        case PaletteForm::Gimp:
+            return QStringLiteral("GIMP");
+        case PaletteForm::Act:
+            return QStringLiteral("ACT");
+        case PaletteForm::Riff:
+            return QStringLiteral("RIFF");
+        case PaletteForm::Offset:
+            break;
+    }
+    return QStringLiteral("offset");
+}
+
+// The palette a file of no picture format holds by its content; nothing when it holds none (a
+// raw picture, a file that needs an offset, anything else).
+std::optional<PaletteFile> PaletteByContent(const QString& path) {
+    try {
+        return ReadPaletteFile(path);
+    } catch (const EditorError&) {
+        return std::nullopt;
+    }
+}
+
 int Info(const QStringList& arguments, const Options& options) {
     QCommandLineParser parser;
     bool help = false;
@@ -210,14 +245,29 @@ int Info(const QStringList& arguments, const Options& options) {
         try {
             const std::optional<PictureFormat> format = FormatOfExtension(path);
             QString line = path + QStringLiteral(": ");
+            std::optional<PaletteFile> palette;
+            if (!format) palette = PaletteByContent(path);
             if (format && *format != PictureFormat::Raw) {
                 const Bitmap picture = ReadPictureFile(path, *format);
+                const PaletteExtent& extent = picture.paletteExtent();
                 line += QStringLiteral("%1 %2x%3, %4")
                             .arg(FormatName(*format))
                             .arg(picture.width())
                             .arg(picture.height())
-                            .arg(picture.isIndexed() ? QStringLiteral("256 palette entries")
-                                                     : QStringLiteral("true colour"));
+                            .arg(picture.isIndexed()
+                                     ? QStringLiteral("%1 palette entries, 8-bit, %2")
+                                           .arg(extent.count)
+                                           .arg(TransparentText(extent.transparentIndex))
+                                     : QStringLiteral("true colour"));
+            } else if (palette) {
+                line +=
+                    QStringLiteral("palette, %1, %2 entries, %3%4")
+                        .arg(PaletteFormName(palette->form))
+                        .arg(palette->count)
+                        .arg(palette->sixBit ? QStringLiteral("6-bit") : QStringLiteral("8-bit"))
+                        .arg(palette->transparentIndex >= 0
+                                 ? QStringLiteral(", ") + TransparentText(palette->transparentIndex)
+                                 : QString());
             } else {
                 QStringList guesses;
                 for (const RawLayout& layout : GuessRawLayoutsForFile(path))
@@ -240,12 +290,13 @@ int Info(const QStringList& arguments, const Options& options) {
 int Convert(const QStringList& arguments, const Options& options) {
     QCommandLineParser parser;
     bool help = false;
-    const QStringList files = Parse(
-        parser, arguments,
-        {&options.raw, &options.palette, &options.paletteBits, &options.to, &options.outDir,
-         &options.jobs, &options.force, &options.matchPalette, &options.dither, &options.avoid},
-        QStringLiteral("convert IN OUT | --to FORMAT --out-dir DIR IN... [options]"), options,
-        help);
+    const QStringList files =
+        Parse(parser, arguments,
+              {&options.raw, &options.palette, &options.paletteBits, &options.to, &options.outDir,
+               &options.jobs, &options.force, &options.matchPalette, &options.dither,
+               &options.avoid, &options.transparent},
+              QStringLiteral("convert IN OUT | --to FORMAT --out-dir DIR IN... [options]"), options,
+              help);
     if (help) return 0;
     if (parser.isSet(options.outDir) != parser.isSet(options.to))
         throw UsageError{QStringLiteral("--to and --out-dir go together")};
@@ -259,6 +310,9 @@ int Convert(const QStringList& arguments, const Options& options) {
     }
 
     std::function<Bitmap(Bitmap)> transform = [](Bitmap picture) { return picture; };
+    std::optional<int> transparent;
+    if (parser.isSet(options.transparent))
+        transparent = ParseIndex(parser.value(options.transparent), "--transparent");
     if (parser.isSet(options.matchPalette)) {
         MatchOptions match;
         const QString dither = parser.value(options.dither);
@@ -275,6 +329,11 @@ int Convert(const QStringList& arguments, const Options& options) {
         }
         if (match.avoid.all())
             throw UsageError{QStringLiteral("--avoid leaves no palette entry to use")};
+        // An avoided entry is used by no pixel: marking it transparent would hide nothing, and
+        // says the two options disagree.
+        if (transparent && match.avoid.test(static_cast<std::size_t>(*transparent)))
+            throw UsageError{
+                QStringLiteral("--transparent %1 is one of the --avoid entries").arg(*transparent)};
         auto [path, offset] = SplitPaletteOption(parser.value(options.matchPalette));
         const Palette palette = ReadPaletteOption(path, offset, SixBitChoice::Guess).colors;
         transform = [palette, match](Bitmap picture) {
@@ -282,6 +341,16 @@ int Convert(const QStringList& arguments, const Options& options) {
         };
     } else if (parser.isSet(options.dither) || parser.isSet(options.avoid)) {
         throw UsageError{QStringLiteral("--dither and --avoid go with --match-palette")};
+    }
+    if (transparent) {
+        transform = [previous = std::move(transform), index = *transparent](Bitmap picture) {
+            Bitmap result = previous(std::move(picture));
+            PaletteExtent extent = result.paletteExtent();
+            extent.transparentIndex = index;
+            extent.alpha.clear();
+            result.setPaletteExtent(std::move(extent));
+            return result;
+        };
     }
     std::vector<FileJob> jobs = FileJobsOf(files, parser, options, extension);
     return RunFileJobs(jobs, parser, options, transform);

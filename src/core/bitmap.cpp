@@ -90,4 +90,16 @@ void Bitmap::fill(PackedColor color) {
         std::fill(colors_.begin(), colors_.end(), color);
 }
 
+int EntriesToWrite(const Bitmap& picture, const PaletteExtent& extent) {
+    const int count = extent.count;
+    if (count >= 256 || count < 1 || !picture.isIndexed() || extent.transparentIndex >= count)
+        return 256;
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::uint8_t* row = picture.indexRow(y);
+        for (int x = 0; x < picture.width(); ++x)
+            if (row[x] >= count) return 256;
+    }
+    return count;
+}
+
 }  // namespace quarn

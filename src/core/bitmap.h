@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/color.h"
@@ -15,6 +16,22 @@ using Palette = std::array<PackedColor, 256>;
 // The entry whose colour equals `color` (all 32 bits, first in index order); otherwise the entry
 // at the least ColorDistance, the lowest index winning a tie.
 int NearestIndex(const Palette& palette, PackedColor color);
+
+// What an indexed picture's file says of its palette beyond the colours, carried from a decoder to
+// the document and from the document to an encoder, so that a save gives it back.
+struct PaletteExtent {
+    int count = 256;            // the entries the file holds, 1 to 256 (the rest are black)
+    int transparentIndex = -1;  // the entry drawn as transparent, -1 for none
+    // A PNG's whole alpha table (tRNS) when it is more than one transparent entry, else empty.
+    std::vector<std::uint8_t> alpha;
+
+    friend bool operator==(const PaletteExtent&, const PaletteExtent&) = default;
+};
+
+// The smallest count of entries an encoder may write for picture's indices under extent: the
+// extent's count when every index and the transparent index are below it, else 256.
+class Bitmap;
+int EntriesToWrite(const Bitmap& picture, const PaletteExtent& extent);
 
 // A picture in memory: either one palette index per pixel (Indexed8) or one packed colour per pixel
 // (TrueColor). Rows run from the top, each left to right, with no padding between them. Every
@@ -69,6 +86,11 @@ public:
     // Fills the whole bitmap with one colour (nearest index for Indexed8).
     void fill(PackedColor color);
 
+    // What the picture's file said of its palette (decoders set it, encoders follow it); the
+    // default for every other picture.
+    const PaletteExtent& paletteExtent() const { return extent_; }
+    void setPaletteExtent(PaletteExtent extent) { extent_ = std::move(extent); }
+
     friend bool operator==(const Bitmap&, const Bitmap&) = default;
 
 private:
@@ -78,6 +100,7 @@ private:
     Palette palette_{};
     std::vector<std::uint8_t> indices_;  // Indexed8 pixels
     std::vector<PackedColor> colors_;    // TrueColor pixels
+    PaletteExtent extent_;
 };
 
 }  // namespace quarn

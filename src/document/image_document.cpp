@@ -18,6 +18,13 @@ void ImageDocument::MarkEdited() {
     imageSaved_ = false;
 }
 
+void ImageDocument::ForgetPictureOrigin() {
+    RawSource.reset();
+    TransparentIndex = -1;
+    PaletteAlpha.clear();
+    PaletteCount = 256;
+}
+
 void ImageDocument::InstallPalette(const Palette& colors) {
     for (std::size_t i = 0; i < colors.size(); ++i) {
         paletteEntries_[i] = PaletteEntry::FromColor(colors[i]);

@@ -4,11 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/bitmap.h"
 #include "core/palette_entry.h"
 #include "document/view_port.h"
+#include "formats/raw_layout.h"
 #include "raster/canvas.h"
 
 namespace quarn {
@@ -116,6 +118,24 @@ public:
     std::array<Bitmap, kUndoSlots> UndoHistory;
     int UndoTop = 0;
     int UndoNewest = 0;
+
+    // What the picture's file held beside the pixels, kept so that a save gives it back. Each
+    // picture taken in from a file or made anew sets them all (ForgetPictureOrigin first).
+    // A raw import's layout, header, padding and trailing bytes (its `picture` left empty: the
+    // pixels are the document's); nothing for any other picture.
+    std::optional<RawPicture> RawSource;
+    // The palette entry shown as transparent, -1 for none; PNG and GIF keep it.
+    int TransparentIndex = -1;
+    // A PNG's alpha table when it holds more than one partial alpha (written back whole); empty
+    // otherwise.
+    std::vector<std::uint8_t> PaletteAlpha;
+    // The entries the picture's file had (1 to 256): a shorter palette is written back short.
+    int PaletteCount = 256;
+    // Whether the palette in force came from a 6-bit palette file (and is saved so).
+    bool PaletteSixBit = false;
+    // Forgets the picture's file: no raw layout, no transparent index or alpha table, 256 entries.
+    // The palette's 6-bit state belongs to the palette and stays.
+    void ForgetPictureOrigin();
 
     // Whether the picture is saved, as the file commands keep it: set by a load, a creation or a
     // save; cleared by an edit (MarkEdited). The closing question reads it.

@@ -67,13 +67,54 @@ bool LoadPaletteFile(ImageDocument& doc, const QString& path, QString* whyNot) {
     PaletteEntries256 entries{};
     if (!ReadPaletteFile(path, entries, whyNot)) return false;
     doc.InstallPalette(entries);
+    // The stock and the New Image palettes are 8-bit files.
+    doc.PaletteSixBit = false;
     return true;
 }
 
 void LoadChosenPaletteFile(ImageDocument& doc, const QString& path) {
-    PaletteEntries256 entries{};
-    ReadChosenPaletteFile(path, entries);
-    doc.InstallPalette(entries);
+    InstallPaletteFile(doc, quarn::ReadPaletteFile(path));
+}
+
+void InstallPaletteFile(ImageDocument& doc, const PaletteFile& palette) {
+    doc.InstallPalette(palette.colors);
+    doc.PaletteSixBit = palette.sixBit;
+}
+
+PaletteFile DocumentPaletteFile(const ImageDocument& doc) {
+    PaletteFile palette;
+    palette.colors = doc.PaletteColors();
+    palette.sixBit = doc.PaletteSixBit;
+    return palette;
+}
+
+void ApplyPaletteFileAt(ImageDocument& doc, const QString& path, std::int64_t offset) {
+    InstallPaletteFile(doc, ReadPaletteFileAt(path, offset));
+    doc.RefreshPalettePanel();
+    doc.RenderPixels(doc.Pixels());
+    doc.PresentImage();
+}
+
+void SetPaletteSixBit(ImageDocument& doc, bool sixBit) {
+    if (sixBit == doc.PaletteSixBit) return;
+    Palette colors = doc.PaletteColors();
+    for (PackedColor& c : colors) {
+        const int rgb[3] = {RedOf(c), GreenOf(c), BlueOf(c)};
+        int out[3];
+        for (int k = 0; k < 3; ++k) {
+            if (sixBit && rgb[k] > 63) {
+                throw EditorError(QStringLiteral(
+                    "This palette has components above 63: it cannot be a 6-bit palette."));
+            }
+            out[k] = sixBit ? ExpandSixBit(rgb[k]) : ReduceToSixBit(rgb[k]);
+        }
+        c = PackColor(out[0], out[1], out[2]);
+    }
+    doc.InstallPalette(colors);
+    doc.PaletteSixBit = sixBit;
+    doc.RefreshPalettePanel();
+    doc.RenderPixels(doc.Pixels());
+    doc.PresentImage();
 }
 
 void ApplyChosenPaletteFile(ImageDocument& doc, const QString& path) {
@@ -105,9 +146,15 @@ void PackPalette(const ImageDocument& doc, PaletteFileBuffer& buffer) {
 }
 
 void SavePaletteFile(const ImageDocument& doc, const QString& path) {
-    PaletteFileBuffer buffer{};
-    PackPalette(doc, buffer);
-    WriteFileAtomically(path, buffer.data(), buffer.size());
+    PaletteForm form = PaletteForm::Plain;
+    if (path.endsWith(QStringLiteral(".gpl"), Qt::CaseInsensitive)) form = PaletteForm::Gimp;
+    if (path.endsWith(QStringLiteral(".act"), Qt::CaseInsensitive)) form = PaletteForm::Act;
+    SavePaletteFile(doc, path, form);
+}
+
+void SavePaletteFile(const ImageDocument& doc, const QString& path, PaletteForm form) {
+    const std::vector<std::uint8_t> bytes = WritePalette(DocumentPaletteFile(doc), form);
+    WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 QString SavePaletteAsPal(const ImageDocument& doc, const QString& path) {

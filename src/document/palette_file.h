@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/palette_entry.h"
+#include "formats/palette_formats.h"
 
 namespace quarn {
 
@@ -44,9 +45,29 @@ void ReadChosenPaletteFile(const QString& path, PaletteEntries256& target);
 // repainted: callers that want the new colours shown call RenderPixels next.
 bool LoadPaletteFile(ImageDocument& doc, const QString& path, QString* whyNot = nullptr);
 
-// LoadPaletteFile for a file the user chose: one that cannot be read throws EditorError saying
-// why, and nothing changes.
+// A palette file the user chose, read by its content (formats/palette_formats.h: plain, JASC,
+// GIMP, ACT, RIFF; 6-bit binary palettes expanded) and installed as the document's palette, its
+// 6-bit state kept (PaletteSixBit). One that cannot be read throws EditorError saying why, and
+// nothing changes; a file of no known form throws PaletteLayoutNeeded for the caller to ask where
+// its palette starts (then ApplyPaletteFileAt).
 void LoadChosenPaletteFile(ImageDocument& doc, const QString& path);
+
+// Installs a palette read from a file: its colours (entries past its count black) and its 6-bit
+// state.
+void InstallPaletteFile(ImageDocument& doc, const PaletteFile& palette);
+// The document's palette as a palette file: its colours, PaletteSixBit, 256 entries.
+PaletteFile DocumentPaletteFile(const ImageDocument& doc);
+
+// The 768 palette bytes at offset in the file at path (the "Palette layout" dialog's choice),
+// installed and shown as ApplyChosenPaletteFile does. Throws EditorError, changing nothing.
+void ApplyPaletteFileAt(ImageDocument& doc, const QString& path, std::int64_t offset);
+
+// The palette pop-up's "6-bit palette": whether the palette's file holds 6-bit components. Turned
+// on, each component (0 to 63 as the file had it) is expanded to 8 bits; turned off, the expanded
+// components go back to the file's values, taken as 8-bit. Either way Save palette writes the
+// file's bytes unchanged. A palette with a component above 63 cannot be 6-bit: EditorError, and
+// nothing changes. The picture is shown in the new colours.
+void SetPaletteSixBit(ImageDocument& doc, bool sixBit);
 
 // Takes WorkBitmap's palette over into PaletteEntries and PaletteColors (after an import, a paste,
 // an undo step).
@@ -64,9 +85,14 @@ void ApplyChosenPaletteFile(ImageDocument& doc, const QString& path);
 // The document's PaletteEntries in file order.
 void PackPalette(const ImageDocument& doc, PaletteFileBuffer& buffer);
 
-// Writes the document's palette as a 768-byte palette file at path, used unchanged. The write is
-// atomic: on failure EditorError is thrown with the reason and an existing file is left as it was.
+// Writes the document's palette as a palette file at path in the form its extension says: ".gpl"
+// a GIMP palette, ".act" an ACT palette, any other a 768-byte palette file (6-bit components when
+// the palette came from a 6-bit file, so a load and save give the file's own bytes back). The
+// write is atomic: on failure EditorError is thrown with the reason and an existing file is left
+// as it was.
 void SavePaletteFile(const ImageDocument& doc, const QString& path);
+// The same in a form the caller chose (Save palette's "JASC palette (*.pal)" filter).
+void SavePaletteFile(const ImageDocument& doc, const QString& path, PaletteForm form);
 
 // Completes path with ".pal" when it has no three-letter extension (CompleteExtension), then
 // writes the palette file there. Returns the path written.

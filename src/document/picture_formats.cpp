@@ -19,13 +19,27 @@ namespace {
 // the palette describe what is shown, then the picture with its own palette, the panel and the
 // view. Nothing of the document changes before the picture is ready.
 void TakeInPicture(ImageDocument& doc, const Bitmap& decoded) {
+    doc.ForgetPictureOrigin();
     if (decoded.isIndexed()) {
         doc.ReplacePicture(decoded);
+        // What the file said of its palette beyond the colours, written back by the next save.
+        const PaletteExtent& extent = decoded.paletteExtent();
+        doc.PaletteCount = extent.count;
+        doc.TransparentIndex = extent.transparentIndex;
+        doc.PaletteAlpha = extent.alpha;
     } else {
         doc.ReplacePicture(ToIndexed(decoded));
     }
     doc.RefreshPalettePanel();
     doc.PresentImage();
+}
+
+// The document's picture as its encoders take it: WorkBitmap with the palette's extent (entry
+// count, transparent index, alpha table) the document keeps.
+Bitmap PictureToWrite(const ImageDocument& doc) {
+    Bitmap picture = doc.WorkBitmap();
+    picture.setPaletteExtent({doc.PaletteCount, doc.TransparentIndex, doc.PaletteAlpha});
+    return picture;
 }
 
 // Writes the picture under CompleteExtension(path, the format's first extension).
@@ -127,23 +141,23 @@ void ImportPcx(ImageDocument& doc, const QString& path) {
 
 // An 8-bit picture is written as an 8-bit BMP; a true-colour one (after a resize) as 24-bit.
 QString ExportBmp(const ImageDocument& doc, const QString& path) {
-    return WriteAs(PictureFormat::Bmp, doc.WorkBitmap(), path);
+    return WriteAs(PictureFormat::Bmp, PictureToWrite(doc), path);
 }
 
 QString ExportJpeg(const ImageDocument& doc, const QString& path) {
-    return WriteAs(PictureFormat::Jpeg, doc.WorkBitmap(), path);
+    return WriteAs(PictureFormat::Jpeg, PictureToWrite(doc), path);
 }
 
 QString ExportGif(const ImageDocument& doc, const QString& path) {
-    return WriteAs(PictureFormat::Gif, doc.WorkBitmap(), path);
+    return WriteAs(PictureFormat::Gif, PictureToWrite(doc), path);
 }
 
 QString ExportPng(const ImageDocument& doc, const QString& path) {
-    return WriteAs(PictureFormat::Png, doc.WorkBitmap(), path);
+    return WriteAs(PictureFormat::Png, PictureToWrite(doc), path);
 }
 
 QString ExportPcx(const ImageDocument& doc, const QString& path) {
-    return WriteAs(PictureFormat::Pcx, doc.WorkBitmap(), path);
+    return WriteAs(PictureFormat::Pcx, PictureToWrite(doc), path);
 }
 
 Bitmap PaletteGridColors(const ImageDocument& doc) {

@@ -18,7 +18,7 @@ void ReadRawFile(ImageDocument& doc, const QString& path) {
         throw EditorError(QStringLiteral("Cannot open \"%1\": %2").arg(DisplayName(path), reason));
     const std::int64_t size = file.size();
     const RawDimensions dims = DimensionsForSize(size);
-    if (dims.width == 0) throw EditorError(QStringLiteral("Invalid file size."));
+    if (dims.width == 0) throw EditorError(InvalidRawSizeMessage(DisplayName(path), size));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     // A file that shrinks while it is read ends early: that is a failed read, not a short picture.
     if (file.read(reinterpret_cast<char*>(bytes.data()), size) != size) {
@@ -27,8 +27,31 @@ void ReadRawFile(ImageDocument& doc, const QString& path) {
     }
 
     // Everything is read: only now does the document change.
+    doc.ForgetPictureOrigin();
     doc.InstallRawPicture(dims.width, dims.height, std::move(bytes));
     doc.CurrentFile = path;
+}
+
+void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path) {
+    const Bitmap& picture = raw.picture;
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(picture.width()) *
+                                      static_cast<std::size_t>(picture.height()));
+    CopyIndices(picture, picture.width(), picture.height(), indices);
+    doc.ForgetPictureOrigin();
+    doc.InstallRawPicture(picture.width(), picture.height(), std::move(indices));
+    // The pixels are the document's from now on: only what the layout skipped is kept.
+    raw.picture = Bitmap();
+    doc.RawSource = std::move(raw);
+    doc.CurrentFile = path;
+    doc.PresentImage();
+}
+
+void ImportRawPicture(ImageDocument& doc, const QString& path, const RawLayout& layout) {
+    TakeInRawPicture(doc, ReadRawLayoutFile(path, layout), path);
+}
+
+bool RawLayoutSizeChanged(const ImageDocument& doc) {
+    return doc.RawSource && RawSizeChanged(*doc.RawSource, doc.WorkBitmap());
 }
 
 void LoadRawImage(ImageDocument& doc, const QString& path) {
@@ -60,8 +83,28 @@ std::vector<std::uint8_t> RawFileBytes(const ImageDocument& doc) {
     return RawBytesOf(doc, doc.WorkBitmap());
 }
 
+namespace {
+
+// Writes the picture in its raw import's layout; the layout written is remembered afterwards, so
+// a picture whose size changed is asked about once.
+QString SaveInRawLayout(ImageDocument& doc, const QString& target) {
+    Bitmap indexed = doc.WorkBitmap();
+    if (!indexed.isIndexed()) indexed.setFormat(PixelFormat::Indexed8);
+    const std::vector<std::uint8_t> out = WriteRawLayout(*doc.RawSource, indexed);
+    WriteFileAtomically(target, out.data(), out.size());
+    RawPicture written = ReadRawLayout(out, WrittenLayout(*doc.RawSource, indexed));
+    written.picture = Bitmap();
+    doc.RawSource = std::move(written);
+    doc.ConvertToIndexed();
+    doc.CapturePixels();
+    return target;
+}
+
+}  // namespace
+
 QString SaveRawImage(ImageDocument& doc, const QString& path) {
     const QString target = CompleteExtension(path, QStringLiteral(".kiv"));
+    if (doc.RawSource) return SaveInRawLayout(doc, target);
     const int size = SizeForWidth(doc.ImageWidth());
     if (size == 0) {
         throw EditorError(QStringLiteral("A raw picture must be %1 pixels wide; this picture is %2 "

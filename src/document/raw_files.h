@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/raw_layout.h"
+
 namespace quarn {
 
 class ImageDocument;
@@ -21,9 +23,24 @@ void ReadRawFile(ImageDocument& doc, const QString& path);
 // table gives for ImageWidth. Empty when the width is not in the table. Changes nothing; the
 // saver puts WorkBitmap in Indexed8 form first (a true-colour WorkBitmap adds nothing here).
 std::vector<std::uint8_t> RawFileBytes(const ImageDocument& doc);
-// Writes the picture as a raw file named by CompleteExtension(path, ".kiv"); the bytes the table
-// gives for ImageWidth, taken from WorkBitmap's indices. Throws EditorError, writing nothing, when
-// the width is not in the table or the file cannot be written. Returns the path written.
+// Writes the picture as a raw file named by CompleteExtension(path, ".kiv"). A picture that came
+// from a raw import is written in its own layout (WriteRawLayout: the header, padding and trailing
+// bytes as they were, so the file is the original wherever nothing was edited), and the document
+// then remembers the layout it was written in. Any other picture is written with the bytes the
+// table gives for ImageWidth, taken from WorkBitmap's indices. Throws EditorError, writing nothing,
+// when the width is not in the table or the file cannot be written. Returns the path written.
 QString SaveRawImage(ImageDocument& doc, const QString& path);
+
+// Reads the raw file at path through layout (ReadRawLayoutFile) into the document under the
+// palette in force, and remembers what the layout skipped in RawSource; CurrentFile becomes path.
+// The picture is painted and presented. A file that cannot be read through the layout throws
+// EditorError naming it, and nothing changes.
+void ImportRawPicture(ImageDocument& doc, const QString& path, const RawLayout& layout);
+// The same for a RawPicture already read from path.
+void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path);
+
+// Whether saving the picture as raw would write its import's header in front of a new size (the
+// caller asks first).
+bool RawLayoutSizeChanged(const ImageDocument& doc);
 
 }  // namespace quarn

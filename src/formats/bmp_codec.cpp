@@ -83,7 +83,7 @@ BmpHeader ReadHeader(std::span<const std::uint8_t> bytes) {
 
 // The colour table: entries of 3 bytes after the OS/2 1.x header, 4 after the others (blue,
 // green, red, unused). Entries the file does not give stay black.
-Palette ReadColorTable(std::span<const std::uint8_t> bytes, const BmpHeader& h) {
+Palette ReadColorTable(std::span<const std::uint8_t> bytes, const BmpHeader& h, int& entries) {
     const std::int64_t size = static_cast<std::int64_t>(bytes.size());
     const std::int64_t start = kFileHeaderSize + h.headerSize;
     const bool core = h.headerSize == kCoreHeaderSize;
@@ -96,6 +96,7 @@ Palette ReadColorTable(std::span<const std::uint8_t> bytes, const BmpHeader& h) 
         count = std::min<std::int64_t>(256, h.colorsUsed);
     }
     if (start + count * entrySize > size) throw EditorError(kEndsEarly);
+    entries = static_cast<int>(std::max<std::int64_t>(count, 1));
     Palette palette{};
     for (std::int64_t i = 0; i < count; ++i) {
         const std::uint8_t* e = bytes.data() + start + i * entrySize;
@@ -208,7 +209,8 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> bytes) {
     if (h.bitsOffset > static_cast<std::int64_t>(bytes.size())) throw EditorError(kEndsEarly);
     CheckPictureSize(h.width, h.height);
 
-    const Palette palette = ReadColorTable(bytes, h);
+    int entries = 256;
+    const Palette palette = ReadColorTable(bytes, h, entries);
     // The pixel data must hold the whole picture before the picture is allocated: a short file
     // that claims a large size is refused without reserving its memory.
     if (h.compression == kRle8)
@@ -218,6 +220,9 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> bytes) {
     Bitmap picture;
     picture.reshape(static_cast<int>(h.width), static_cast<int>(h.height), PixelFormat::Indexed8);
     picture.setPalette(palette);
+    PaletteExtent extent;
+    extent.count = entries;
+    picture.setPaletteExtent(std::move(extent));
     if (h.compression == kRle8)
         ReadRle8(bytes, h, picture);
     else
@@ -231,7 +236,9 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
     const std::int64_t height = picture.height();
     const std::int64_t bytesPerPixel = indexed ? 1 : 3;
     const std::int64_t stride = (width * bytesPerPixel + 3) / 4 * 4;
-    const std::int64_t tableSize = indexed ? 256 * 4 : 0;
+    // A picture whose file had fewer colours, every index below their count, keeps that count.
+    const int entries = indexed ? EntriesToWrite(picture, picture.paletteExtent()) : 0;
+    const std::int64_t tableSize = std::int64_t{entries} * 4;
     const std::int64_t bitsOffset = kFileHeaderSize + kInfoHeaderSize + tableSize;
     const std::int64_t fileSize = bitsOffset + stride * height;
     if (fileSize > std::numeric_limits<std::uint32_t>::max())
@@ -251,11 +258,11 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
     WriteLe16(info, 14, static_cast<std::uint32_t>(bytesPerPixel * 8));
     WriteLe32(info, 16, kUncompressed);
     WriteLe32(info, 20, static_cast<std::uint32_t>(stride * height));
-    WriteLe32(info, 32, indexed ? 256 : 0);
+    WriteLe32(info, 32, static_cast<std::uint32_t>(entries));
 
     if (indexed) {
         std::uint8_t* table = p + kFileHeaderSize + kInfoHeaderSize;
-        for (std::size_t i = 0; i < 256; ++i) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(entries); ++i) {
             const PackedColor c = picture.palette()[i];
             table[i * 4 + 0] = static_cast<std::uint8_t>(BlueOf(c));
             table[i * 4 + 1] = static_cast<std::uint8_t>(GreenOf(c));

@@ -69,8 +69,13 @@ Bitmap DecodeClipboardPicture(std::span<const std::uint8_t> bytes) {
     return picture;
 }
 
-QImage ClipboardImageOf(const Bitmap& picture) {
-    return ImageOf(picture);
+QImage ClipboardImageOf(const Bitmap& picture, int transparentIndex) {
+    QImage image = ImageOf(picture);
+    if (picture.isIndexed() && transparentIndex >= 0 && transparentIndex < image.colorCount()) {
+        const QRgb c = image.color(transparentIndex);
+        image.setColor(transparentIndex, qRgba(qRed(c), qGreen(c), qBlue(c), 0));
+    }
+    return image;
 }
 
 Bitmap PictureFromClipboardImage(const QImage& image) {

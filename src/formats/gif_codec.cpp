@@ -62,8 +62,9 @@ struct DecoderCloser {
     }
 };
 
-// Skips the records before the first image; throws at the trailer or on an error.
-void SkipToFirstImage(GifFileType* gif) {
+// Skips the records before the first image, taking the transparent index of the last graphic
+// control block before it; throws at the trailer or on an error.
+void SkipToFirstImage(GifFileType* gif, int& transparentIndex) {
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR) throw EditorError(ReadError(gif->Error));
@@ -75,6 +76,10 @@ void SkipToFirstImage(GifFileType* gif) {
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
                 throw EditorError(ReadError(gif->Error));
+            GraphicsControlBlock control{};
+            if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4 &&
+                DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+                transparentIndex = control.TransparentColor;
             while (block != nullptr) {
                 if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
                     throw EditorError(ReadError(gif->Error));
@@ -120,7 +125,8 @@ Bitmap DecodeGif(std::span<const std::uint8_t> bytes) {
     GifFileType* gif = closer.gif;
     if (!gif) throw EditorError(ReadError(error));
 
-    SkipToFirstImage(gif);
+    int transparentIndex = NO_TRANSPARENT_COLOR;
+    SkipToFirstImage(gif, transparentIndex);
     if (DGifGetImageDesc(gif) == GIF_ERROR) throw EditorError(ReadError(gif->Error));
     const GifImageDesc& desc = gif->Image;
     CheckPictureSize(desc.Width, desc.Height);
@@ -135,7 +141,12 @@ Bitmap DecodeGif(std::span<const std::uint8_t> bytes) {
         if (DGifGetLine(gif, picture.indexRow(y), desc.Width) == GIF_ERROR)
             throw EditorError(ReadError(gif->Error));
     }
-    picture.setPalette(PaletteOf(desc.ColorMap ? desc.ColorMap : gif->SColorMap));
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    picture.setPalette(PaletteOf(map));
+    PaletteExtent extent;
+    if (map != nullptr) extent.count = std::clamp(map->ColorCount, 1, 256);
+    if (transparentIndex >= 0 && transparentIndex < 256) extent.transparentIndex = transparentIndex;
+    picture.setPaletteExtent(std::move(extent));
     return picture;
 }
 
@@ -146,6 +157,12 @@ std::vector<std::uint8_t> EncodeGif(const Bitmap& picture) {
         throw EditorError(QStringLiteral("The picture is too large for a GIF file."));
     if (!picture.isIndexed()) return EncodeGif(ToIndexed(picture));
 
+    // A picture whose file had a smaller table, every index inside it, gets a table of that size
+    // (a power of two, as GIF tables are).
+    const int entries = EntriesToWrite(picture, picture.paletteExtent());
+    int tableBits = 1;
+    while ((1 << tableBits) < entries) ++tableBits;
+    const int tableSize = 1 << tableBits;
     GifColorType colours[256];
     for (int i = 0; i < 256; ++i) {
         const PackedColor c = picture.palette()[i];
@@ -155,7 +172,7 @@ std::vector<std::uint8_t> EncodeGif(const Bitmap& picture) {
     struct MapFree {
         ColorMapObject* map;
         ~MapFree() { GifFreeMapObject(map); }
-    } map{GifMakeMapObject(256, colours)};
+    } map{GifMakeMapObject(tableSize, colours)};
     if (!map.map) throw std::bad_alloc();
 
     std::vector<std::uint8_t> out;
@@ -172,8 +189,23 @@ std::vector<std::uint8_t> EncodeGif(const Bitmap& picture) {
     } closer{gif};
 
     EGifSetGifVersion(gif, true);
-    if (EGifPutScreenDesc(gif, picture.width(), picture.height(), 8, 0, map.map) == GIF_ERROR ||
-        EGifPutImageDesc(gif, 0, 0, picture.width(), picture.height(), false, nullptr) == GIF_ERROR)
+    if (EGifPutScreenDesc(gif, picture.width(), picture.height(), tableBits, 0, map.map) ==
+        GIF_ERROR)
+        throw EditorError(WriteError(gif->Error));
+    const int transparent = picture.paletteExtent().transparentIndex;
+    if (transparent >= 0 && transparent < tableSize) {
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSAL_UNSPECIFIED;
+        control.UserInputFlag = false;
+        control.DelayTime = 0;
+        control.TransparentColor = transparent;
+        GifByteType block[4];
+        const std::size_t length = EGifGCBToExtension(&control, block);
+        if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block) ==
+            GIF_ERROR)
+            throw EditorError(WriteError(gif->Error));
+    }
+    if (EGifPutImageDesc(gif, 0, 0, picture.width(), picture.height(), false, nullptr) == GIF_ERROR)
         throw EditorError(WriteError(gif->Error));
     for (int y = 0; y < picture.height(); ++y) {
         // giflib masks the line it is given in place, so it gets a copy.

@@ -56,7 +56,45 @@ struct ReadJob {
     bool indexed = false;
     int passes = 1;
     Palette palette{};
+    PaletteExtent extent;
 };
+
+// A palette PNG's tRNS as the picture keeps it: one fully transparent entry at the table's end
+// with every entry before it opaque is the transparent index alone; any other table is kept whole
+// (its first fully transparent entry is shown as the transparent index).
+void TakeAlphaTable(PaletteExtent& extent, png_const_bytep alpha, int count) {
+    if (alpha == nullptr || count <= 0) return;
+    bool onlyLast = alpha[count - 1] == 0;
+    for (int i = 0; i < count - 1 && onlyLast; ++i) onlyLast = alpha[i] == 255;
+    for (int i = 0; i < count; ++i) {
+        if (alpha[i] == 0) {
+            extent.transparentIndex = i;
+            break;
+        }
+    }
+    if (!onlyLast) extent.alpha.assign(alpha, alpha + count);
+}
+
+// The tRNS table a picture is written with, at most `entries` long; empty for none.
+std::vector<png_byte> AlphaTableOf(const PaletteExtent& extent, int entries) {
+    std::vector<png_byte> table(extent.alpha.begin(), extent.alpha.end());
+    const int index = extent.transparentIndex;
+    if (index >= 0 && index < entries) {
+        if (static_cast<int>(table.size()) <= index)
+            table.resize(static_cast<std::size_t>(index) + 1, 255);
+        table[static_cast<std::size_t>(index)] = 0;
+    }
+    if (static_cast<int>(table.size()) > entries) table.resize(static_cast<std::size_t>(entries));
+    return table;
+}
+
+// The fewest bits a pixel that hold `entries` palette entries.
+int BitsForEntries(int entries) {
+    if (entries <= 2) return 1;
+    if (entries <= 4) return 2;
+    if (entries <= 16) return 4;
+    return 8;
+}
 
 // Reads the header and chooses the transformations. No object with a destructor: see above.
 bool ReadHeader(ReadJob& job) {
@@ -78,7 +116,12 @@ bool ReadHeader(ReadJob& job) {
         if (png_get_PLTE(png, info, &entries, &count) & PNG_INFO_PLTE) {
             for (int i = 0; i < count && i < 256; ++i)
                 job.palette[i] = PackColor(entries[i].red, entries[i].green, entries[i].blue);
+            if (count >= 1 && count <= 256) job.extent.count = count;
         }
+        png_bytep alpha = nullptr;
+        int alphaCount = 0;
+        if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr) & PNG_INFO_tRNS)
+            TakeAlphaTable(job.extent, alpha, std::min(alphaCount, 256));
         if (bitDepth < 8) png_set_packing(png);
     } else {
         // Grey of fewer than 8 bits to 8, tRNS to an alpha channel; 16 bits to 8; grey to RGB;
@@ -173,8 +216,10 @@ struct WriteJob {
     MemoryWriter writer{};
 };
 
-// rgbRow holds width * 3 bytes. No object with a destructor: see above.
-bool WriteRows(WriteJob& job, const Bitmap& picture, png_bytep rgbRow) {
+// rgbRow holds width * 3 bytes; alpha is the tRNS table (empty for none) of an indexed picture
+// written with `entries` palette entries. No object with a destructor: see above.
+bool WriteRows(WriteJob& job, const Bitmap& picture, png_bytep rgbRow, int entries,
+               const std::vector<png_byte>& alpha) {
     png_structp png = job.png;
     png_infop info = job.info;
     if (setjmp(png_jmpbuf(png))) return false;
@@ -182,21 +227,28 @@ bool WriteRows(WriteJob& job, const Bitmap& picture, png_bytep rgbRow) {
     const auto width = static_cast<png_uint_32>(picture.width());
     const auto height = static_cast<png_uint_32>(picture.height());
     if (picture.isIndexed()) {
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+        // A picture whose file had fewer entries, all its indices below their count, is written
+        // with that many at the smallest depth that holds them.
+        const int bits = BitsForEntries(entries);
+        png_set_IHDR(png, info, width, height, bits, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_color entries[256];
-        for (int i = 0; i < 256; ++i) {
+        png_color colours[256];
+        for (int i = 0; i < entries; ++i) {
             const PackedColor c = picture.palette()[i];
-            entries[i].red = static_cast<png_byte>(RedOf(c));
-            entries[i].green = static_cast<png_byte>(GreenOf(c));
-            entries[i].blue = static_cast<png_byte>(BlueOf(c));
+            colours[i].red = static_cast<png_byte>(RedOf(c));
+            colours[i].green = static_cast<png_byte>(GreenOf(c));
+            colours[i].blue = static_cast<png_byte>(BlueOf(c));
         }
-        png_set_PLTE(png, info, entries, 256);
+        png_set_PLTE(png, info, colours, entries);
+        if (!alpha.empty())
+            png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
     } else {
         png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     }
     png_write_info(png, info);
+    // Rows are given a byte a pixel; libpng packs them to the depth of the header.
+    if (picture.isIndexed() && BitsForEntries(entries) < 8) png_set_packing(png);
     for (int y = 0; y < picture.height(); ++y) {
         if (picture.isIndexed()) {
             png_write_row(png, picture.indexRow(y));
@@ -240,9 +292,10 @@ Bitmap DecodePng(std::span<const std::uint8_t> bytes) {
     picture.reshape(static_cast<int>(job.width), static_cast<int>(job.height),
                     job.indexed ? PixelFormat::Indexed8 : PixelFormat::TrueColor);
     if (!ReadRows(job, picture)) throw EditorError(ReadMessage(job));
-    if (job.indexed)
+    if (job.indexed) {
         picture.setPalette(job.palette);
-    else
+        picture.setPaletteExtent(job.extent);
+    } else
         CompositeOntoBlack(picture);
     return picture;
 }
@@ -264,7 +317,11 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
     } release{job};
     job.info = png_create_info_struct(job.png);
     if (!job.info) throw std::bad_alloc();
-    if (!WriteRows(job, picture, rgbRow.data())) {
+    const int entries = EntriesToWrite(picture, picture.paletteExtent());
+    const std::vector<png_byte> alpha = picture.isIndexed()
+                                            ? AlphaTableOf(picture.paletteExtent(), entries)
+                                            : std::vector<png_byte>();
+    if (!WriteRows(job, picture, rgbRow.data(), entries, alpha)) {
         throw EditorError(QStringLiteral("The PNG picture cannot be written: %1.")
                               .arg(QString::fromLocal8Bit(job.message.text)));
     }

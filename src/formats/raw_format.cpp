@@ -65,4 +65,22 @@ QString RawWidthsText() {
     return text;
 }
 
+QString InvalidRawSizeMessage(const QString& fileName, std::int64_t size) {
+    std::array<std::int64_t, kRawSizes.size()> sizes{};
+    std::transform(kRawSizes.begin(), kRawSizes.end(), sizes.begin(),
+                   [](const RawSizeRow& row) { return row.fileSize; });
+    std::sort(sizes.begin(), sizes.end());
+    QString list;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0) list += i + 1 == sizes.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
+        list += QString::number(sizes[i]);
+    }
+    return QStringLiteral(
+               "Invalid file size. \"%1\" has %2 bytes; a raw picture has %3 bytes (use File > "
+               "Import raw picture\u2026 for other layouts).")
+        .arg(fileName)
+        .arg(size)
+        .arg(list);
+}
+
 }  // namespace quarn

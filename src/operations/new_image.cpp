@@ -15,6 +15,7 @@ void BuildNewImage(ImageDocument& doc, const NewImageChoice& choice) {
     // Every pixel is filled below, so nothing of the old picture is kept or converted; the view
     // picture takes its size when the new picture is presented.
     doc.StartPicture(width, height);
+    doc.ForgetPictureOrigin();
 
     // The chosen palette becomes the document's (a file that cannot be read changes nothing).
     LoadPaletteFile(doc, choice.palettePath);

@@ -35,7 +35,7 @@ void ClipboardCommands::ConnectActions(QAction* copyImage, QAction* pasteImage) 
 void ClipboardCommands::CopyImage1Click() {
     if (doc_.WorkBitmap().isEmpty()) return;
     auto data = std::make_unique<QMimeData>();
-    data->setImageData(ClipboardImageOf(doc_.WorkBitmap()));
+    data->setImageData(ClipboardImageOf(doc_.WorkBitmap(), doc_.TransparentIndex));
     if (doc_.WorkBitmap().isIndexed()) {
         const std::vector<std::uint8_t> bytes = EncodeClipboardPicture(doc_.WorkBitmap());
         data->setData(kClipboardPictureMimeType,
@@ -61,6 +61,7 @@ void ClipboardCommands::PasteImage1Click() {
         return;
     }
     doc_.ReplacePicture(picture);
+    doc_.ForgetPictureOrigin();
     doc_.RefreshPalettePanel();
     doc_.PresentImage();
     // This plain redraw paints over the selection outline that PresentImage drew.

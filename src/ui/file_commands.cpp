@@ -18,6 +18,7 @@
 #include "operations/new_image.h"
 #include "ui/command_action.h"
 #include "ui/image_view.h"
+#include "ui/raw_import_commands.h"
 #include "ui/replace_question.h"
 #include "widgets/command.h"
 #include "widgets/prompts.h"
@@ -96,9 +97,11 @@ void FileCommands::Saveas1Click() {
     const PictureFormatEntry* format = FormatOfFilterIndex(wiring_.saveDialog.FilterIndex);
     if (format == nullptr) return;
     if (format->format == PictureFormat::Raw) {
+        // A raw import is written back in its own layout, whatever its size.
+        if (!MaySaveInRawLayout(doc_, wiring_.prompts, wiring_.window)) return;
         // A raw file of this width holds a fixed number of rows: say what a taller picture
         // loses before anything is written.
-        const int cut = RawRowsCut(doc_.ImageWidth(), doc_.ImageHeight());
+        const int cut = doc_.RawSource ? 0 : RawRowsCut(doc_.ImageWidth(), doc_.ImageHeight());
         if (cut > 0) {
             const QString text =
                 QStringLiteral(

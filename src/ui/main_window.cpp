@@ -17,8 +17,10 @@
 #include "ui/modder_comforts.h"
 #include "ui/palette_commands.h"
 #include "ui/palette_edit_commands.h"
+#include "ui/palette_form_commands.h"
 #include "ui/palette_panel.h"
 #include "ui/picture_commands.h"
+#include "ui/raw_import_commands.h"
 #include "ui/tool_commands.h"
 #include "ui/view_commands.h"
 #include "widgets/command.h"
@@ -81,6 +83,8 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     clipboard_ = std::make_unique<ClipboardCommands>(doc, prompts, this,
                                                      [this] { files_->PictureTakenIn(); });
     clipboard_->ConnectActions(CopyImage1, PasteImage1);
+    rawImport_ = std::make_unique<RawImportCommands>(doc, prompts, this, *files_);
+    rawImport_->ConnectAction(ImportRaw1);
 }
 
 Tfrm_Main::~Tfrm_Main() {

@@ -30,6 +30,8 @@ class ViewCommands;
 class ToolCommands;
 class ClipboardCommands;
 class ModderComforts;
+class RawImportCommands;
+class PaletteFormCommands;
 
 // The editor's main window (object name frm_Main): the image view with its scroll bars on the left,
 // the right-hand panel (Panel1) for the palette, zoom and tool controls, the menu bar, and the file
@@ -70,6 +72,8 @@ public:
     // The palette edits: the grid's double-click and drags, the usage view and merge of the
     // palette pop-up, Edit > Paste into palette and File > Import into palette.
     PaletteEditCommands& PaletteEdits() const { return *paletteEdits_; }
+    // The palette pop-up's "6-bit palette" and "Transparent index".
+    PaletteFormCommands& PaletteForms() const { return *paletteForms_; }
 
     ImageDocument& doc;
     Prompts& prompts;
@@ -86,6 +90,7 @@ public:
     QMenu* File1 = nullptr;
     QAction* Newimage1 = nullptr;
     QAction* Loadfile1 = nullptr;
+    QAction* ImportRaw1 = nullptr;  // Import raw picture...
     QAction* Saveas1 = nullptr;
     QAction* Closeimage1 = nullptr;
     QAction* N1 = nullptr;
@@ -116,6 +121,8 @@ public:
     void OpenStartFiles(const QStringList& paths);
     // The commands of the Picture menu and of Help > About, with their windows.
     PictureCommands& Pictures() const { return *pictures_; }
+    // File > Import raw picture... and its "Raw layout" dialog.
+    RawImportCommands& RawImport() const { return *rawImport_; }
 
 protected:
     // A key that no control of the window took (the view takes none): Delete for the tools, then
@@ -153,6 +160,8 @@ private:
     std::unique_ptr<ClipboardCommands> clipboard_;
     // The pointer read-out and the one-letter keys (ui/modder_comforts.h).
     std::unique_ptr<ModderComforts> comforts_;
+    std::unique_ptr<RawImportCommands> rawImport_;
+    std::unique_ptr<PaletteFormCommands> paletteForms_;
     bool shown_ = false;
 };
 

@@ -44,6 +44,8 @@ void Tfrm_Main::CreateMenus() {
     File1 = AddMenu(bar, "File1", QStringLiteral("&File"));
     Newimage1 = AddItem(File1, "Newimage1", QStringLiteral("&New image"), ctrl(Qt::Key_N));
     Loadfile1 = AddItem(File1, "Loadfile1", QStringLiteral("&Load image"), ctrl(Qt::Key_L));
+    ImportRaw1 = AddItem(File1, "ImportRaw1", QStringLiteral("Import ra&w picture\u2026"),
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     Saveas1 = AddItem(File1, "Saveas1", QStringLiteral("&Save image"), ctrl(Qt::Key_S));
     Closeimage1 = AddItem(File1, "Closeimage1", QStringLiteral("&Close image"));
     N1 = AddSeparator(File1, "N1");
@@ -84,6 +86,7 @@ void Tfrm_Main::SetMenuState(const MenuState& state) {
     const std::pair<QAction*, bool> items[] = {
         {Newimage1, Menus.NewImage},
         {Loadfile1, Menus.LoadImage},
+        {ImportRaw1, Menus.LoadImage},
         {Saveas1, Menus.SaveImage},
         {Closeimage1, Menus.CloseImage},
         {Loadpalette1, Menus.LoadPalette},

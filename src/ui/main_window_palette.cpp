@@ -5,6 +5,7 @@
 #include "ui/main_window.h"
 #include "ui/palette_commands.h"
 #include "ui/palette_edit_commands.h"
+#include "ui/palette_form_commands.h"
 #include "ui/palette_panel.h"
 
 namespace quarn {
@@ -21,6 +22,7 @@ void Tfrm_Main::CreatePalettePanel() {
     paletteEdits_ = std::make_unique<PaletteEditCommands>(PaletteEditCommands::Wiring{
         doc, prompts, this, Panel2, palettes_->PalMenu(), OpenDialog1,
         [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { files_->PictureTakenIn(); }});
+    paletteForms_ = std::make_unique<PaletteFormCommands>(doc, prompts, this, palettes_->PalMenu());
     doc.Screen.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
 }
 

@@ -14,19 +14,12 @@
 #include "formats/raw_format.h"
 #include "io/file_names.h"
 #include "ui/command_action.h"
+#include "ui/palette_form_commands.h"
 #include "ui/palette_panel.h"
 #include "ui/replace_question.h"
 #include "widgets/prompts.h"
 
 namespace quarn {
-
-namespace {
-
-const QString kPaletteSaveFilter = QStringLiteral(
-    "Quarn Palette|*.pal|Bitmaps (*.bmp)|*.bmp|Jpeg Images (*.jpg, *.jpeg)|*.jpg;*.jpeg|"
-    "GIF Images|*.gif|PNG Images|*.png|PCX Images|*.pcx");
-
-}  // namespace
 
 PaletteCommands::PaletteCommands(Wiring wiring) : wiring_(std::move(wiring)), doc_(wiring_.doc) {
     menu_ = new QMenu(wiring_.window);
@@ -57,17 +50,15 @@ void PaletteCommands::Connect(QAction* action, void (PaletteCommands::*handler)(
 }
 
 void PaletteCommands::Loadpalette1Click() {
-    if (!wiring_.prompts.openFile(wiring_.window, kPaletteOpenFilter, wiring_.openDialog)) return;
-    if (wiring_.openDialog.FilterIndex == 1)
-        ApplyChosenPaletteFile(doc_, wiring_.openDialog.FileName);
+    if (!wiring_.prompts.openFile(wiring_.window, kPaletteLoadFilter, wiring_.openDialog)) return;
+    LoadPaletteByContent(doc_, wiring_.prompts, wiring_.window, wiring_.openDialog.FileName);
     wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
 void PaletteCommands::Importpalette1Click() {
-    if (!wiring_.prompts.openFile(wiring_.window, kPaletteOpenFilter, wiring_.openDialog)) return;
+    if (!wiring_.prompts.openFile(wiring_.window, kPaletteLoadFilter, wiring_.openDialog)) return;
     doc_.ConvertToIndexed();
-    if (wiring_.openDialog.FilterIndex == 1)
-        ApplyChosenPaletteFile(doc_, wiring_.openDialog.FileName);
+    LoadPaletteByContent(doc_, wiring_.prompts, wiring_.window, wiring_.openDialog.FileName);
     doc_.RedrawView(doc_.Screen.ZoomFactor);
     wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
@@ -94,6 +85,7 @@ void PaletteCommands::ShowStockPalette() {
 
 void PaletteCommands::Savepalette1Click() {
     if (!wiring_.prompts.saveFile(wiring_.window, kPaletteSaveFilter, wiring_.saveDialog)) return;
+    if (SaveJascPaletteIfChosen(doc_, wiring_.prompts, wiring_.window, wiring_.saveDialog)) return;
     const PictureFormatEntry* format = FormatOfFilterIndex(wiring_.saveDialog.FilterIndex);
     if (format == nullptr) return;
     const QString& path = wiring_.saveDialog.FileName;
@@ -106,6 +98,7 @@ void PaletteCommands::Savepalette1Click() {
 
 void PaletteCommands::Exportpalette1Click() {
     if (!wiring_.prompts.saveFile(wiring_.window, kPaletteSaveFilter, wiring_.saveDialog)) return;
+    if (SaveJascPaletteIfChosen(doc_, wiring_.prompts, wiring_.window, wiring_.saveDialog)) return;
     const PictureFormatEntry* format = FormatOfFilterIndex(wiring_.saveDialog.FilterIndex);
     if (format == nullptr) return;
     const QString completed = CompleteExtension(wiring_.saveDialog.FileName,

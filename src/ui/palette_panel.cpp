@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 #include <algorithm>
 
 #include "document/current_color.h"
@@ -118,6 +119,8 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
     lb_red = MakeReadout(QStringLiteral("lb_red"), 182, this);
     lb_green = MakeReadout(QStringLiteral("lb_green"), 204, this);
     lb_blue = MakeReadout(QStringLiteral("lb_blue"), 228, this);
+    lb_bits = MakeLabel(QStringLiteral("lb_bits"), QString(), this);
+    lb_bits->setGeometry(8, 166, 90, 15);
     pb_red = new ColorSwatch(QStringLiteral("pb_red"), true, this);
     pb_red->setGeometry(102, 176, 22, 22);
     pb_green = new ColorSwatch(QStringLiteral("pb_green"), true, this);
@@ -146,6 +149,11 @@ void PalettePanel::ShowCurrentColor(int index) {
     // The window's paint shows the current colour again each time: only a frame that has to move
     // repaints the grid, or the two paints would call each other for ever.
     if (marksShown_ && framedEntry_ != doc_.Tools.CurrentColorIndex) PalImage->update();
+    QStringList bits;
+    if (doc_.PaletteSixBit) bits << QStringLiteral("6-bit");
+    if (doc_.TransparentIndex >= 0 && doc_.TransparentIndex == doc_.Tools.CurrentColorIndex)
+        bits << QStringLiteral("#%1 transparent").arg(doc_.TransparentIndex);
+    lb_bits->setText(bits.join(QStringLiteral("  ")));
 }
 
 PackedColor PalettePanel::PalImageColorAt(int x, int y) const {

@@ -66,6 +66,9 @@ public:
     QLabel* lb_red;
     QLabel* lb_green;
     QLabel* lb_blue;
+    // "6-bit" when the palette came from a 6-bit file; "#k transparent" for the picture's
+    // transparent entry when it is the current colour.
+    QLabel* lb_bits;
 
 signals:
     // The pointer is over entry index's cell (-1: over no cell any more).

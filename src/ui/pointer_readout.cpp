@@ -18,8 +18,11 @@ PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewP
             const QString rgb =
                 QStringLiteral("%1 %2 %3").arg(RedOf(color)).arg(GreenOf(color)).arg(BlueOf(color));
             QString pixel = rgb;
-            if (picture.isIndexed())
-                pixel = QStringLiteral("#%1  %2").arg(picture.indexRow(y)[x]).arg(rgb);
+            if (picture.isIndexed()) {
+                const int index = picture.indexRow(y)[x];
+                pixel = QStringLiteral("#%1  %2").arg(index).arg(rgb);
+                if (index == doc.TransparentIndex) pixel += QStringLiteral("  transparent");
+            }
             return {QStringLiteral("%1, %2").arg(x).arg(y), pixel};
         }
     }

@@ -11,7 +11,9 @@ class ImageDocument;
 // The two lines of the pointer read-out under the options box.
 struct PointerReadout {
     QString place;  // the picture pixel under the pointer, "123, 45"; empty when there is none
-    QString pixel;  // its index and colour, "#37  208 64 12"; else the picture's size, "640 × 480"
+    // its index and colour, "#37  208 64 12" (followed by "  transparent" on the picture's
+    // transparent index); else the picture's size, "640 × 480"
+    QString pixel;
 };
 
 // What the read-out shows for the pointer at view point viewPoint (nothing: the pointer is not

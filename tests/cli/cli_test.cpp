@@ -50,16 +50,16 @@ TEST_F(CliTest, AGamePictureWithAHeaderGoesToPngAndBackByteForByte) {
     const QString in = dir.write("title.dat", file);
     const QString pal = dir.write("title.pal", PaletteBytes(2));
 
-    ASSERT_EQ(RunKiv({"convert", in, dir.path("title.png"), "--raw", "800x600+4", "--palette", pal}),
-              0);
+    ASSERT_EQ(
+        RunKiv({"convert", in, dir.path("title.png"), "--raw", "800x600+4", "--palette", pal}), 0);
     const Bitmap png = ReadPictureFile(dir.path("title.png"), PictureFormat::Png);
     ASSERT_EQ(png.width(), 800);
     EXPECT_EQ(std::vector<std::uint8_t>(png.indexRow(0), png.indexRow(0) + 800 * 600), indices);
 
     // From the PNG back into the layout: the rows land where they were; the header, which a PNG
     // does not keep, is written as zeros.
-    ASSERT_EQ(RunKiv({"convert", dir.path("title.png"), dir.path("back.dat"), "--raw", "800x600+4"}),
-              0);
+    ASSERT_EQ(
+        RunKiv({"convert", dir.path("title.png"), dir.path("back.dat"), "--raw", "800x600+4"}), 0);
     const std::vector<std::uint8_t> back = ReadBytes(dir.path("back.dat"));
     ASSERT_EQ(back.size(), file.size());
     EXPECT_TRUE(std::equal(back.begin() + 4, back.end(), file.begin() + 4));
@@ -95,6 +95,11 @@ TEST_F(CliTest, ExitStatusesAndRefusals) {
         {"avoid leaves nothing",
          {"convert", good, dir.path("x.png"), "--match-palette", good, "--avoid", "0-255"},
          2},
+        {"--transparent inside --avoid",
+         {"convert", good, dir.path("x.png"), "--match-palette", good, "--avoid", "0,240-255",
+          "--transparent", "250"},
+         2},
+        {"--transparent past 255", {"convert", good, dir.path("x.png"), "--transparent", "256"}, 2},
         {"a block past 255", {"palette", "move", "250-255", "251", good, dir.path("x.kiv")}, 2},
         {"an index past 255", {"palette", "swap", "1", "256", good, dir.path("x.kiv")}, 2},
         {"help", {"convert", "--help"}, 0},
@@ -125,7 +130,8 @@ TEST_F(CliTest, ABatchConvertsTheGoodFilesAndNamesTheBadOnes) {
     inputs << dir.write("other/pic0.kiv", RunsOfColours(320, 200, 99));  // the same output name
     const QString out = dir.path("out/png");                             // made by the command
 
-    EXPECT_EQ(RunKiv(QStringList{"convert", "--to", "png", "--out-dir", out, "-j", "2"} + inputs), 1);
+    EXPECT_EQ(RunKiv(QStringList{"convert", "--to", "png", "--out-dir", out, "-j", "2"} + inputs),
+              1);
     for (int i = 0; i < 5; ++i) {
         const QString png = QDir(out).filePath(QStringLiteral("pic%1.png").arg(i));
         ASSERT_TRUE(QFileInfo::exists(png)) << png.toStdString();
@@ -138,7 +144,8 @@ TEST_F(CliTest, ABatchConvertsTheGoodFilesAndNamesTheBadOnes) {
     EXPECT_EQ(std::vector<std::uint8_t>(first.indexRow(0), first.indexRow(0) + 64000), expected);
 
     // Once more: every output exists, so every file is refused, and that is status 1 too.
-    EXPECT_EQ(RunKiv(QStringList{"convert", "--to", "png", "--out-dir", out} + inputs.mid(0, 2)), 1);
+    EXPECT_EQ(RunKiv(QStringList{"convert", "--to", "png", "--out-dir", out} + inputs.mid(0, 2)),
+              1);
 }
 
 TEST_F(CliTest, PaletteCommandsRemapOrKeepIndices) {
@@ -162,14 +169,15 @@ TEST_F(CliTest, PaletteCommandsRemapOrKeepIndices) {
     EXPECT_EQ(swapped.indexRow(0)[3], 7);
     EXPECT_EQ(swapped.colorAt(3, 0), original.colorAt(3, 0));
     ASSERT_EQ(RunKiv({"palette", "swap", "3", "7", "--keep-indices", dir.path("in.png"),
-                   dir.path("keep.png")}),
+                      dir.path("keep.png")}),
               0);
     const Bitmap kept = ReadPictureFile(dir.path("keep.png"), PictureFormat::Png);
     EXPECT_EQ(kept.indexRow(0)[3], 3);
     EXPECT_EQ(kept.colorAt(3, 0), original.colorAt(7, 0));
 
     // set 5 to a colour; move 2-3 5 gives the order 0 1 4 5 6 2 3 7 with pixels remapped.
-    ASSERT_EQ(RunKiv({"palette", "set", "5", "FF8000", dir.path("in.png"), dir.path("set.png")}), 0);
+    ASSERT_EQ(RunKiv({"palette", "set", "5", "FF8000", dir.path("in.png"), dir.path("set.png")}),
+              0);
     EXPECT_EQ(ReadPictureFile(dir.path("set.png"), PictureFormat::Png).palette()[5],
               PackColor(255, 128, 0));
     ASSERT_EQ(RunKiv({"palette", "move", "2-3", "5", dir.path("in.png"), dir.path("move.png")}), 0);
@@ -180,11 +188,46 @@ TEST_F(CliTest, PaletteCommandsRemapOrKeepIndices) {
 
     // A palette command on a folder of files, and usage on a raw picture.
     ASSERT_EQ(RunKiv({"palette", "merge-duplicates", "--out-dir", dir.path("merged"),
-                   dir.path("in.png"), dir.path("swap.png")}),
+                      dir.path("in.png"), dir.path("swap.png")}),
               0);
     EXPECT_TRUE(QFileInfo::exists(dir.path("merged/in.png")));
     EXPECT_TRUE(QFileInfo::exists(dir.path("merged/swap.png")));
     EXPECT_EQ(RunKiv({"palette", "usage", in}), 0);
+}
+
+TEST_F(CliTest, TransparentIndexGoesOutAndInfoShowsItWithTheEntryCount) {
+    const QString good = dir.write("good.kiv", RunsOfColours(320, 200, 4));
+    ASSERT_EQ(RunKiv({"convert", good, dir.path("t.png"), "--transparent", "7"}), 0);
+    EXPECT_EQ(ReadPictureFile(dir.path("t.png"), PictureFormat::Png).paletteExtent(),
+              (PaletteExtent{256, 7, {}}));
+    ASSERT_EQ(RunKiv({"convert", good, dir.path("t.gif"), "--transparent", "9"}), 0);
+    EXPECT_EQ(
+        ReadPictureFile(dir.path("t.gif"), PictureFormat::Gif).paletteExtent().transparentIndex, 9);
+
+    // A 16-entry PNG, a 6-bit palette and a JASC one, by content whatever their names.
+    Bitmap small(4, 4, PixelFormat::Indexed8);
+    small.setPaletteExtent({16, 3, {}});
+    WritePictureFile(dir.path("small.png"), PictureFormat::Png, small);
+    std::vector<std::uint8_t> vga(768, 0);
+    for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>(i % 64);
+    const QString vgaPath = dir.write("vga.col", vga);
+    const std::string jasc = "JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n4 5 6\r\n";
+    const QString jascPath =
+        dir.write("two.txt", std::vector<std::uint8_t>(jasc.begin(), jasc.end()));
+
+    ::testing::internal::CaptureStdout();
+    const int status =
+        RunKiv({"info", dir.path("small.png"), dir.path("t.png"), vgaPath, jascPath});
+    const QString out = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(status, 0);
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << out.toStdString();
+    EXPECT_TRUE(lines[0].endsWith("PNG 4x4, 16 palette entries, 8-bit, transparent index 3"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("PNG 320x200, 256 palette entries, 8-bit, transparent index 7"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith("palette, plain, 256 entries, 6-bit")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].endsWith("palette, JASC, 2 entries, 8-bit")) << lines[3].toStdString();
 }
 
 }  // namespace

@@ -147,11 +147,11 @@ TEST(RawLoad, RefusedFilesLeaveTheDocumentUntouched) {
 
     struct Case {
         QString path;
-        const char* message;
+        const char* sizeRefused;  // the size named by "Invalid file size."; nullptr: another error
     } cases[] = {
-        {dir.write("512-without-tail.kiv", RandomBytes(131072, 2)), "Invalid file size."},
-        {dir.write("320x240.raw", RandomBytes(320 * 240, 2)), "Invalid file size."},
-        {dir.write("empty.kiv", {}), "Invalid file size."},
+        {dir.write("512-without-tail.kiv", RandomBytes(131072, 2)), "131072"},
+        {dir.write("320x240.raw", RandomBytes(320 * 240, 2)), "76800"},
+        {dir.write("empty.kiv", {}), "0"},
         {dir.path("missing.kiv"), nullptr},
         {dir.path(""), nullptr},                    // the folder itself
         {MakeFifo(dir.path("pipe.kiv")), nullptr},  // opening it for reading would block forever
@@ -162,8 +162,13 @@ TEST(RawLoad, RefusedFilesLeaveTheDocumentUntouched) {
         const Bitmap bitmap = doc.WorkBitmap();
         const QString message = LoadFailure(doc, c.path);
         ASSERT_FALSE(message.isEmpty());
-        if (c.message)
-            EXPECT_EQ(message, QString(c.message));
+        if (c.sizeRefused)
+            EXPECT_EQ(message,
+                      QStringLiteral("Invalid file size. \"%1\" has %2 bytes; a raw picture "
+                                     "has 19200, 64000, 65536, 131884 or 307200 bytes "
+                                     "(use File > Import raw picture\u2026 for other "
+                                     "layouts).")
+                          .arg(c.path, c.sizeRefused));
         else
             EXPECT_TRUE(message.contains(QFileInfo(c.path).fileName())) << message.toStdString();
         EXPECT_EQ(doc.ImageWidth(), 160);

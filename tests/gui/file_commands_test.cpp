@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QScrollBar>
 
+#include "formats/raw_format.h"
 #include "main_window_fixture.h"
 #include "ui/image_view.h"
 
@@ -113,12 +114,16 @@ TEST_F(MainWindowTest, RefusedOrCancelledLoadChangesNothing) {
     const Snapshot before = Snapshot::Of(doc, *window);
 
     prompts.expectOpen(WriteRawFile("short.kiv", 131072), 1);
-    prompts.expectMessage("Invalid file size.");
+    prompts.expectMessage(
+        QStringLiteral("Invalid file size. \"%1\" has 131072 bytes; a raw picture has 19200, "
+                       "64000, 65536, 131884 or 307200 bytes (use File > Import raw picture\u2026 "
+                       "for other layouts).")
+            .arg(dir.path("short.kiv")));
     window->Loadfile1->trigger();
     before.expectSame(doc, *window);
 
     prompts.expectOpen(WriteRawFile("empty.kiv", 0), 1);
-    prompts.expectMessage("Invalid file size.");
+    prompts.expectMessage(InvalidRawSizeMessage(dir.path("empty.kiv"), 0));
     window->Loadfile1->trigger();
     before.expectSame(doc, *window);
 
@@ -137,7 +142,7 @@ TEST_F(MainWindowTest, RefusedLoadAfterCloseImageKeepsTheViewHidden) {
     window->Closeimage1->trigger();
     const Snapshot before = Snapshot::Of(doc, *window);
     prompts.expectOpen(WriteRawFile("bad.kiv", 3), 1);
-    prompts.expectMessage("Invalid file size.");
+    prompts.expectMessage(InvalidRawSizeMessage(dir.path("bad.kiv"), 3));
     window->Loadfile1->trigger();
     before.expectSame(doc, *window);
     EXPECT_FALSE(window->Image1->isVisible());

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <set>
 
+#include "formats/raw_format.h"
 #include "main_window_fixture.h"
 
 using namespace quarn;
@@ -30,6 +31,7 @@ struct ItemRow {
 const std::vector<ItemRow> kItemTable{
     {"File1", "Newimage1", "&New image", "Ctrl+N", true},
     {"File1", "Loadfile1", "&Load image", "Ctrl+L", true},
+    {"File1", "ImportRaw1", "Import ra&w picture\u2026", "Ctrl+Shift+L", true},
     {"File1", "Saveas1", "&Save image", "Ctrl+S", false},
     {"File1", "Closeimage1", "&Close image", "", false},
     {"File1", "N1", "", "", true},
@@ -87,9 +89,9 @@ namespace {
 
 // Everything that is not listed for a state must be disabled.
 // Paste into palette and Import into palette bring a new picture in when none is open.
-const std::set<QString> kAlwaysOn{"Newimage1", "Loadfile1",          "Loadpalette1",
-                                  "Exit1",     "ImportIntoPalette1", "PasteIntoPalette1",
-                                  "about1"};
+const std::set<QString> kAlwaysOn{"Newimage1",         "Loadfile1", "ImportRaw1",
+                                  "Loadpalette1",      "Exit1",     "ImportIntoPalette1",
+                                  "PasteIntoPalette1", "about1"};
 std::set<QString> With(std::initializer_list<const char*> extra) {
     std::set<QString> on = kAlwaysOn;
     for (const char* name : extra) on.insert(name);
@@ -114,7 +116,7 @@ public:
     void LoadGood() { LoadThroughMenu(WriteRawFile("good.kiv", 64000)); }
     void LoadRefused() {
         prompts.expectOpen(WriteRawFile("bad.kiv", 64001), 1);
-        prompts.expectMessage("Invalid file size.");
+        prompts.expectMessage(InvalidRawSizeMessage(dir.path("bad.kiv"), 64001));
         window->Loadfile1->trigger();
     }
     void LoadUnopenable() {

@@ -13,6 +13,7 @@
 
 #include "formats/jpeg_codec.h"
 #include "formats/png_codec.h"
+#include "formats/raw_format.h"
 #include "main_window_fixture.h"
 #include "support/palette_bytes.h"
 #include "ui/image_view.h"
@@ -120,7 +121,7 @@ TEST_F(StartFileTest, RefusalsGiveTheDropsOwnMessages) {
         QString expected;  // empty: the reader's own message
     } cases[] = {
         {"notes.txt", {1, 2, 3}, "Invalid file type!"},
-        {"odd.kiv", RandomBytes(1000, 2), "Invalid file size."},
+        {"odd.kiv", RandomBytes(1000, 2), InvalidRawSizeMessage(dir.path("odd.kiv"), 1000)},
         {"photo.png", EncodeJpeg(colour), ""},  // the PNG reader refuses a JPEG
         {"folder.kiv", {}, ""},                 // a folder, not a file
     };

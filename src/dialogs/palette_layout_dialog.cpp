@@ -1,0 +1,122 @@
+#include "dialogs/palette_layout_dialog.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/errors.h"
+#include "io/file_io.h"
+#include "widgets/bitmap_image.h"
+#include "widgets/form_style.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr int kCell = 10;  // the preview's cells: 16 x 16 of them
+
+QImage PaletteImage(const Palette& colors) {
+    QImage image(16 * kCell, 16 * kCell, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const PackedColor c = colors[static_cast<std::size_t>(16 * (y / kCell) + x / kCell)];
+            image.setPixel(x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+PaletteLayoutDialog::PaletteLayoutDialog(Prompts& prompts, QWidget* parent)
+    : FormDialog(&prompts, "frm_PaletteLayout", QStringLiteral("Palette layout"),
+                 Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, parent) {
+    OffsetBox = new QSpinBox(this);
+    OffsetBox->setObjectName(QStringLiteral("OffsetBox"));
+    GuessList = new QListWidget(this);
+    GuessList->setObjectName(QStringLiteral("GuessList"));
+    GuessList->setFixedWidth(120);
+    Preview = AddLabel("Preview", QString(), {});
+    Preview->setFixedSize(16 * kCell, 16 * kCell);
+    ProblemLabel = AddLabel("ProblemLabel", QString(), {});
+    ProblemLabel->setWordWrap(true);
+    OkButton = AddButton("OkButton", QStringLiteral("OK"), {});
+    CancelButton = AddButton("CancelButton", QStringLiteral("Cancel"), {});
+    // Enter accepts the offset shown: the first guess unless the user chose another.
+    OkButton->setAutoDefault(true);
+    OkButton->setDefault(true);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Palette starts at byte:"), this));
+    left->addWidget(OffsetBox);
+    left->addWidget(new QLabel(QStringLiteral("Guesses:"), this));
+    left->addWidget(GuessList);
+    left->addWidget(ProblemLabel);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left);
+    top->addWidget(Preview);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkButton);
+    buttons->addWidget(CancelButton);
+    auto* whole = new QVBoxLayout(this);
+    whole->addLayout(top);
+    whole->addLayout(buttons);
+
+    connect(OffsetBox, &QSpinBox::valueChanged, this, [this] { OffsetChanged(); });
+    connect(GuessList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < static_cast<int>(guesses_.size()))
+            OffsetBox->setValue(static_cast<int>(guesses_[static_cast<std::size_t>(row)]));
+    });
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::optional<std::int64_t> PaletteLayoutDialog::Ask(const QString& path,
+                                                     const std::vector<std::int64_t>& guesses) {
+    bytes_ = ReadWholeFile(path, kMaxPaletteFileBytes);
+    guesses_ = guesses;
+    const auto size = static_cast<std::int64_t>(bytes_.size());
+    setWindowTitle(
+        QStringLiteral("Palette layout of %1 (%2 bytes)").arg(DisplayName(path)).arg(size));
+    OffsetBox->setRange(0, static_cast<int>(std::max<std::int64_t>(0, size - kBinaryPaletteBytes)));
+    GuessList->blockSignals(true);
+    GuessList->clear();
+    for (const std::int64_t guess : guesses_) {
+        const bool atEnd = guess == size - kBinaryPaletteBytes && guess != 0;
+        GuessList->addItem(atEnd ? QStringLiteral("%1 (at the end)").arg(guess)
+                                 : QStringLiteral("%1 (at the start)").arg(guess));
+    }
+    GuessList->blockSignals(false);
+    OffsetBox->setValue(guesses_.empty() ? 0 : static_cast<int>(guesses_.front()));
+    if (!guesses_.empty()) GuessList->setCurrentRow(0);
+    OffsetChanged();
+    OkButton->setFocus();
+    CentreOnScreen(*this);
+    std::optional<std::int64_t> chosen;
+    if (exec() == QDialog::Accepted && preview_) chosen = OffsetBox->value();
+    bytes_ = {};
+    preview_.reset();
+    return chosen;
+}
+
+void PaletteLayoutDialog::OffsetChanged() {
+    try {
+        preview_ = ReadPaletteAt(bytes_, OffsetBox->value());
+        ProblemLabel->setText(preview_->sixBit ? QStringLiteral("6-bit palette") : QString());
+        Preview->setPixmap(QPixmap::fromImage(PaletteImage(preview_->colors)));
+    } catch (const EditorError& e) {
+        preview_.reset();
+        ProblemLabel->setText(e.message());
+        Preview->setPixmap(QPixmap());
+    }
+    OkButton->setEnabled(preview_.has_value());
+}
+
+}  // namespace quarn

@@ -1,0 +1,204 @@
+// Load palette reads palette files by their content in the window: the "Palette layout" dialog
+// for a file of no known form, the refusals by name, 6-bit palettes kept 6-bit, and Save palette
+// in the palette forms.
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "dialogs/palette_layout_dialog.h"
+#include "formats/png_codec.h"
+#include "main_window_fixture.h"
+#include "modal_answerer.h"
+#include "support/palette_bytes.h"
+#include "ui/palette_form_commands.h"
+#include "ui/palette_panel.h"
+#include "ui/pointer_readout.h"
+
+using namespace quarn;
+
+namespace {
+
+// 256 distinct 8-bit colours, some components above 63.
+Palette Colours() {
+    Palette p{};
+    for (int i = 0; i < 256; ++i) p[i] = PackColor(i, 255 - i, (i * 37) & 0xFF);
+    return p;
+}
+
+// The 768 bytes of a 6-bit palette: every component 0 to 63, not all 0.
+std::vector<std::uint8_t> SixBitBytes() {
+    std::vector<std::uint8_t> bytes(768);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 7) % 64);
+    return bytes;
+}
+
+class PaletteFormsTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        PutPicture(320, 200, RandomBytes(64000, 5));
+    }
+    void LoadPalette(const QString& path) {
+        prompts.expectOpen(path, 1);
+        window->Loadpalette1->trigger();
+    }
+};
+
+TEST_F(PaletteFormsTest, AGamePaletteAfterAHeaderComesThroughTheLayoutDialogAtItsEnd) {
+    std::vector<std::uint8_t> file{'P', 'A', 'L', 0, 1, 2, 3, 4};
+    const auto colours = FileBytesOf(Colours());
+    file.insert(file.end(), colours.begin(), colours.end());
+    ASSERT_EQ(file.size(), 776u);
+    const QString path = dir.write("game.col", file);
+
+    ModalAnswerer answer([](QWidget* modal) {
+        auto* dialog = qobject_cast<PaletteLayoutDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->OffsetBox->value(), 8);
+        ASSERT_EQ(dialog->GuessList->count(), 2);
+        EXPECT_TRUE(dialog->GuessList->item(0)->text().startsWith("8"));
+        EXPECT_TRUE(dialog->GuessList->item(1)->text().startsWith("0"));
+        ASSERT_TRUE(dialog->PreviewPalette().has_value());
+        EXPECT_EQ(dialog->PreviewPalette()->colors, Colours());
+        // The other guess previews the bytes at the start; Enter after choosing the first again.
+        dialog->GuessList->setCurrentRow(1);
+        EXPECT_EQ(dialog->OffsetBox->value(), 0);
+        EXPECT_EQ(dialog->PreviewPalette()->colors[0], PackColor('P', 'A', 'L'));
+        dialog->GuessList->setCurrentRow(0);
+        QTest::keyClick(dialog->OffsetBox, Qt::Key_Return);
+    });
+    LoadPalette(path);
+    EXPECT_EQ(doc.PaletteColors(), Colours());
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), Colours()[doc.Pixels()[0]]);
+}
+
+TEST_F(PaletteFormsTest, CancellingTheLayoutDialogChangesNothing) {
+    const Palette before = doc.PaletteColors();
+    ModalAnswerer answer([](QWidget* modal) {
+        QTest::mouseClick(modal->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+    });
+    LoadPalette(dir.write("odd.bin", RandomBytes(1000, 3)));
+    EXPECT_EQ(doc.PaletteColors(), before);
+}
+
+TEST_F(PaletteFormsTest, APictureOrALargeFileIsRefusedByName) {
+    const Palette before = doc.PaletteColors();
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+    };
+    for (const Case& c :
+         {Case{"big.pal", 100000}, Case{"picture.pal", 64000}, Case{"sprite.dat", 480004}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.write(c.name, RandomBytes(c.bytes, 1));
+        prompts.expectOpen(path, 1);
+        prompts.expectMessage(
+            QStringLiteral("\"%1\" is not a palette (%2 bytes).").arg(path).arg(c.bytes));
+        window->Loadpalette1->trigger();
+        EXPECT_EQ(doc.PaletteColors(), before);
+    }
+}
+
+TEST_F(PaletteFormsTest, ASixBitPaletteIsShownExpandedAndSavedBackSixBit) {
+    const auto original = SixBitBytes();
+    LoadPalette(dir.write("vga.pal", original));
+    EXPECT_TRUE(doc.PaletteSixBit);
+    EXPECT_EQ(doc.PaletteColors()[1],
+              PackColor(ExpandSixBit(21), ExpandSixBit(28), ExpandSixBit(35)));
+    EXPECT_TRUE(window->Panel2->lb_bits->text().contains("6-bit"));
+
+    prompts.expectSave(dir.path("back.pal"), 1);
+    window->Savepalette1->trigger();
+    EXPECT_EQ(ReadBytes(dir.path("back.pal")), original);
+
+    // The pop-up's toggle takes the same bytes as 8-bit: dark colours, the same file.
+    QAction* toggle = window->PaletteForms().SixBitPalette();
+    emit window->Palettes().PalMenu()->aboutToShow();
+    EXPECT_TRUE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_FALSE(doc.PaletteSixBit);
+    EXPECT_EQ(doc.PaletteColors()[1], PackColor(21, 28, 35));
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), doc.PaletteColors()[doc.Pixels()[0]]);
+    EXPECT_FALSE(window->Panel2->lb_bits->text().contains("6-bit"));
+    prompts.expectSave(dir.path("eight.pal"), 1);
+    window->Savepalette1->trigger();
+    EXPECT_EQ(ReadBytes(dir.path("eight.pal")), original);
+
+    // And back on.
+    emit window->Palettes().PalMenu()->aboutToShow();
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_TRUE(doc.PaletteSixBit);
+    EXPECT_EQ(doc.PaletteColors()[1],
+              PackColor(ExpandSixBit(21), ExpandSixBit(28), ExpandSixBit(35)));
+}
+
+TEST_F(PaletteFormsTest, AnEightBitPaletteCannotBeMadeSixBit) {
+    LoadPalette(dir.write("bright.pal", FileBytesOf(Colours())));
+    EXPECT_FALSE(doc.PaletteSixBit);
+    prompts.expectMessageContaining("above 63");
+    window->PaletteForms().SixBitPalette()->trigger();
+    EXPECT_EQ(doc.PaletteColors(), Colours());
+    EXPECT_FALSE(window->PaletteForms().SixBitPalette()->isChecked());
+}
+
+TEST_F(PaletteFormsTest, SavePaletteWritesEachFormThatLoadPaletteReadsBack) {
+    LoadPalette(dir.write("start.pal", FileBytesOf(Colours())));
+    struct Case {
+        const char* name;
+        int filterIndex;
+        const char* start;  // the file's first bytes
+    };
+    for (const Case& c : {Case{"p.gpl", 1, "GIMP Palette"}, Case{"p.act", 1, ""},
+                          Case{"jasc", kJascPaletteFilterIndex, "JASC-PAL"}}) {
+        SCOPED_TRACE(c.name);
+        prompts.expectSave(dir.path(c.name), c.filterIndex);
+        window->Savepalette1->trigger();
+        const QString written = QString(c.name) == "jasc" ? dir.path("jasc.pal") : dir.path(c.name);
+        const auto bytes = ReadBytes(written);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::strlen(c.start)), c.start);
+        if (QString(c.name) == "p.act") {
+            EXPECT_EQ(bytes, FileBytesOf(Colours()));
+        }
+
+        doc.InstallPalette(Palette{});
+        LoadPalette(written);
+        EXPECT_EQ(doc.PaletteColors(), Colours());
+    }
+}
+
+TEST_F(PaletteFormsTest, ThePopupSetsAndClearsTheTransparentIndexThatPngSavesWrite) {
+    InstallGreyPalette();
+    window->Panel2->ShowCurrentColor(doc.Pixels()[0]);
+    const int index = doc.Pixels()[0];
+    QAction* transparent = window->PaletteForms().TransparentIndex();
+    emit window->Palettes().PalMenu()->aboutToShow();
+    EXPECT_FALSE(transparent->isChecked());
+    transparent->trigger();
+    EXPECT_EQ(doc.TransparentIndex, index);
+    EXPECT_FALSE(doc.ImageSaved());
+    EXPECT_TRUE(
+        window->Panel2->lb_bits->text().contains(QStringLiteral("#%1 transparent").arg(index)));
+    doc.Screen.ZoomFactor = 1;
+    EXPECT_TRUE(ReadPointer(doc, QPoint(0, 0)).pixel.endsWith("transparent"));
+
+    SaveThroughMenu(dir.path("sprite.png"), 5);
+    EXPECT_EQ(DecodePng(ReadBytes(dir.path("sprite.png"))).paletteExtent().transparentIndex, index);
+
+    emit window->Palettes().PalMenu()->aboutToShow();
+    EXPECT_TRUE(transparent->isChecked());
+    transparent->trigger();
+    EXPECT_EQ(doc.TransparentIndex, -1);
+    EXPECT_FALSE(ReadPointer(doc, QPoint(0, 0)).pixel.contains("transparent"));
+    SaveThroughMenu(dir.path("plain.png"), 5);
+    EXPECT_EQ(DecodePng(ReadBytes(dir.path("plain.png"))).paletteExtent().transparentIndex, -1);
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "dialogs/palette_usage_window.h"
 #include "document/undo_history.h"
 #include "picture_dialogs.h"
+#include "support/named_widgets.h"
 #include "raster/palette_grid.h"
 #include "ui/image_view.h"
 #include "ui/palette_edit_commands.h"
@@ -181,13 +182,13 @@ TEST_F(PaletteEditingTest, HoveringACellShowsItsEntryWithoutChoosingIt) {
     };
     for (const Case& c : cases) {
         QTest::mouseMove(Grid(), Cell(c.entry));
-        EXPECT_EQ(window->PointerPlace->text(), c.place);
-        EXPECT_EQ(window->PointerPixel->text(), c.pixel);
+        EXPECT_EQ(FindNamed<QLabel>(*window, "PointerPlace")->text(), c.place);
+        EXPECT_EQ(FindNamed<QLabel>(*window, "PointerPixel")->text(), c.pixel);
         EXPECT_EQ(doc.Tools.CurrentColorIndex, 2);
     }
     // Off the cells (a separator line), the read-out shows the picture again.
     QTest::mouseMove(Grid(), QPoint(8, 40));
-    EXPECT_EQ(window->PointerPixel->text(), QStringLiteral("16 \u00D7 4"));
+    EXPECT_EQ(FindNamed<QLabel>(*window, "PointerPixel")->text(), QStringLiteral("16 \u00D7 4"));
 }
 
 TEST_F(PaletteEditingTest, ADoubleClickEditsTheEntryEverywhereAsOneUndoStep) {

@@ -5,6 +5,7 @@
 
 #include "core/bitmap.h"
 #include "document/menu_state.h"
+#include "ui/editor_settings.h"
 #include "widgets/prompts.h"
 
 class QAction;
@@ -13,6 +14,7 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QMenu;
+class QSettings;
 class QToolButton;
 class QUrl;
 
@@ -58,6 +60,10 @@ public:
     void SetMenuState(const MenuState& state);
     // One row of the enabling rule (NextMenuState), shown at once.
     void ApplyMenuRule(MenuEvent event);
+    // The window's title from the document: "name.kiv — Quarn KIV Editor" with Qt's modified mark
+    // while the picture has unsaved changes, "Untitled — …" for a picture without a file yet, the
+    // editor's name alone with no picture. SetMenuState shows it.
+    void ShowTitle();
 
     // Handlers, named after the component and the event.
     void FormCreate();
@@ -79,6 +85,18 @@ public:
     // The shared file dialogs: what they remember between uses within the run.
     FileDialogState OpenDialog1;
     FileDialogState SaveDialog1;
+
+    // What is remembered between runs. A window starts with no store (nothing remembered, nothing
+    // stored); UseSettings gives it one and applies what it holds: the last palette, the dialogs'
+    // folders, the recent pictures and the window's size and place.
+    EditorSettings Settings;
+    void UseSettings(std::unique_ptr<QSettings> store);
+    // File > Recent: the recent pictures, newest first; rebuilt whenever it is shown, without the
+    // files that are gone.
+    QMenu* Recent1 = nullptr;
+    void ShowRecentPictures();
+    // Opens a recent picture as a drop of that file; one that is gone leaves the list silently.
+    void OpenRecentPicture(const QString& path);
 
     ImageView* Image1 = nullptr;
     // The right-hand panel, 131 wide, with its children at fixed positions (no layout).
@@ -148,6 +166,11 @@ private:
     void CreateControls();      // main_window.cpp
     void PlaceControls();       // the controls' anchoring to the window's edges
     void CreatePalettePanel();  // main_window_palette.cpp
+    void ApplySettings();
+    // The window's size and place and the dialogs' folders, kept when the window closes.
+    void StoreSettings();
+    // A picture was opened or saved under path: first in the recent list.
+    void RememberPicture(const QString& path);
     std::unique_ptr<ViewCommands> view_;
     std::unique_ptr<ToolCommands> tools_;
     std::unique_ptr<PaletteCommands> palettes_;

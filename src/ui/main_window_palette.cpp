@@ -15,7 +15,8 @@ void Tfrm_Main::CreatePalettePanel() {
 
     palettes_ = std::make_unique<PaletteCommands>(
         PaletteCommands::Wiring{doc, prompts, this, Panel2, OpenDialog1, SaveDialog1,
-                                [this](MenuEvent event) { ApplyMenuRule(event); }});
+                                [this](MenuEvent event) { ApplyMenuRule(event); },
+                                [this](const QString& path) { Settings.SetLastPalette(path); }});
     doc.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
 }
 

@@ -159,7 +159,8 @@ void Tfrm_Main::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_Main::FormShow() {
-    // The panel's first paint: the grid of the all-black start palette, entry 0 current.
+    // The panel's first paint: the grid of the start palette (all black unless UseSettings applied
+    // the one remembered from the last run), entry 0 current.
     Panel2->PalImagePaint();
     Image1->show();
     doc.ZoomFactor = 1;

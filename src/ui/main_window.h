@@ -41,7 +41,8 @@ class ClipboardCommands;
 // RunCommand, so an error ends the command where it stood and is shown as a message.
 //
 // Menu items are enabled and disabled from one widget-free state (Menus), which the commands
-// change through the enabling rule; the closing question reads that state, never a widget.
+// change through the enabling rule; the closing question reads the document
+// (ClosingQuestionNeeded), never a widget.
 // The editor's title: the application's and the main window's.
 constexpr char kEditorTitle[] = "Quarn KIV Editor";
 

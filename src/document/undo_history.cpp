@@ -58,7 +58,7 @@ HistoryStep UndoSnapshot(ImageDocument& doc) {
         --doc.UndoTop;
         RestoreSnapshot(doc, doc.UndoHistory[static_cast<std::size_t>(doc.UndoTop)]);
         doc.RefreshPalettePanel();
-        doc.RedrawView(doc.ZoomFactor);
+        doc.RedrawView(doc.Screen.ZoomFactor);
         step = {true, doc.UndoTop > 0, true};
     }
     ApplyCurrentColor(doc);
@@ -72,7 +72,7 @@ HistoryStep RedoSnapshot(ImageDocument& doc) {
         RestoreSnapshot(doc, doc.UndoHistory[static_cast<std::size_t>(doc.UndoTop)]);
         doc.PresentImage();
         doc.RefreshPalettePanel();
-        doc.RedrawView(doc.ZoomFactor);
+        doc.RedrawView(doc.Screen.ZoomFactor);
         step = {true, true, doc.UndoTop < doc.UndoNewest};
     }
     ApplyCurrentColor(doc);

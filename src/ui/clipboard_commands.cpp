@@ -73,7 +73,7 @@ void ClipboardCommands::PasteImage1Click() {
     doc_.RefreshPalettePanel();
     doc_.PresentImage();
     // This plain redraw paints over the selection outline that PresentImage drew.
-    doc_.RedrawView(doc_.ZoomFactor);
+    doc_.RedrawView(doc_.Screen.ZoomFactor);
     // A pasted picture starts without history; Undo and Redo keep their enabled state.
     doc_.UndoTop = 0;
     doc_.UndoNewest = 0;

@@ -70,7 +70,7 @@ void PaletteCommands::Importpalette1Click() {
     if (!wiring_.prompts.openFile(wiring_.window, kPaletteOpenFilter, wiring_.openDialog)) return;
     doc_.ConvertToIndexed();
     if (wiring_.openDialog.FilterIndex == 1) UsePaletteFile(wiring_.openDialog.FileName);
-    doc_.RedrawView(doc_.ZoomFactor);
+    doc_.RedrawView(doc_.Screen.ZoomFactor);
     wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 

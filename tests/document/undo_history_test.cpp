@@ -16,7 +16,7 @@ struct UndoFixture : ToolFixture {
 
     void SetUp() override {
         ToolFixture::SetUp();
-        doc.PenSize = 5;
+        doc.Tools.PenSize = 5;
         states.push_back(doc.Pixels());
     }
     // Stroke k: a dab of its own colour at its own place.
@@ -120,7 +120,7 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
     doc.InstallPalette(other);
     doc.RenderPixels(doc.Pixels());
     int panelRepaints = 0;
-    doc.PalettePanelRepaint = [&] { ++panelRepaints; };
+    doc.Screen.PalettePanelRepaint = [&] { ++panelRepaints; };
 
     Undo();
     ExpectPictureIs(1);
@@ -129,8 +129,8 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
     EXPECT_EQ(doc.PaletteEntries()[7].Color, before[7]);
     EXPECT_EQ(panelRepaints, 1);
     // The current colour is applied to both canvases again.
-    EXPECT_EQ(doc.WorkCanvas.pen().color, doc.CurrentColor);
-    EXPECT_EQ(doc.ViewCanvas.brush().color, doc.CurrentColor);
+    EXPECT_EQ(doc.WorkCanvas.pen().color, doc.Tools.CurrentColor);
+    EXPECT_EQ(doc.Screen.ViewCanvas.brush().color, doc.Tools.CurrentColor);
 }
 
 TEST_F(UndoFixture, DeleteAfterTwoStrokesIsUndoneWithTheSecondStroke) {
@@ -138,7 +138,7 @@ TEST_F(UndoFixture, DeleteAfterTwoStrokesIsUndoneWithTheSecondStroke) {
     Drag(Tool::Select, {{0, 0}, {60, 60}});
     Stroke();
     ASSERT_TRUE(machine.DeleteKeyDown());
-    ASSERT_EQ(PixelAt(30, 30), doc.WorkBitmap().nearestIndex(doc.BackgroundColor));
+    ASSERT_EQ(PixelAt(30, 30), doc.WorkBitmap().nearestIndex(doc.Tools.BackgroundColor));
     EXPECT_EQ(doc.UndoTop, 2) << "Delete records no step";
     Undo();
     ExpectPictureIs(1);

@@ -84,9 +84,9 @@ TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     EXPECT_EQ(doc.Pixels(), copied);
     EXPECT_EQ(doc.PaletteColors(), TwoColourPalette());
     EXPECT_EQ(doc.WorkBitmap().palette(), TwoColourPalette());
-    EXPECT_EQ(doc.ViewBitmap.width(), 160);
-    EXPECT_EQ(doc.CurrentColor,
-              doc.PaletteColors()[static_cast<std::size_t>(doc.CurrentColorIndex)]);
+    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 160);
+    EXPECT_EQ(doc.Tools.CurrentColor,
+              doc.PaletteColors()[static_cast<std::size_t>(doc.Tools.CurrentColorIndex)]);
     // No history after a paste; Undo and Redo keep their state, the saved flag too.
     EXPECT_EQ(doc.UndoTop, 0);
     EXPECT_EQ(doc.UndoNewest, 0);

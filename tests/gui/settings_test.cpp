@@ -76,14 +76,14 @@ TEST_F(SettingsTest, APaletteUsedInOneRunIsInForceAtTheNextStart) {
     }
     EditorRun second(prompts, SettingsFile());
     EXPECT_EQ(second.doc.PaletteColors(), RampPalette());
-    EXPECT_EQ(second.doc.CurrentColor, RampPalette()[0]);
+    EXPECT_EQ(second.doc.Tools.CurrentColor, RampPalette()[0]);
     EXPECT_TRUE(second.window->Savepalette1->isEnabled());
     EXPECT_EQ(second.window->OpenDialog1.Folder, QFileInfo(picture).absolutePath());
     EXPECT_EQ(second.window->size(), QSize(900, 750));
 
     second.window->OpenStartFiles({picture});
     ASSERT_EQ(second.doc.ImageWidth(), 320);
-    EXPECT_EQ(second.doc.ViewBitmap.colorAt(5, 0), RampPalette()[bytes[5]]);
+    EXPECT_EQ(second.doc.Screen.ViewBitmap.colorAt(5, 0), RampPalette()[bytes[5]]);
     EXPECT_EQ(second.doc.Pixels(), bytes);
 }
 

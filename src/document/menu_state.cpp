@@ -1,5 +1,7 @@
 #include "document/menu_state.h"
 
+#include "document/image_document.h"
+
 namespace quarn {
 
 MenuState NextMenuState(MenuState s, MenuEvent event) {
@@ -8,13 +10,15 @@ MenuState NextMenuState(MenuState s, MenuEvent event) {
             s = MenuState{};
             s.NewImage = s.LoadImage = s.LoadPalette = s.Exit = s.About = true;
             break;
+        // Every picture brings its palette, which can then be saved.
         case MenuEvent::PictureLoaded:
             s.SaveImage = s.CloseImage = s.Copy = s.Paste = true;
+            s.SavePalette = s.ExportPalette = true;
             s.Resize = s.Resize2 = s.Histogram = s.ChangeDepth = true;
             s.Undo = s.Redo = false;
             break;
         case MenuEvent::PictureCreated:
-            s.SaveImage = s.CloseImage = s.SavePalette = true;
+            s.SaveImage = s.CloseImage = s.SavePalette = s.ExportPalette = true;
             s.Resize = s.Resize2 = s.Histogram = s.ChangeDepth = true;
             s.Undo = s.Redo = false;
             break;
@@ -32,6 +36,11 @@ MenuState NextMenuState(MenuState s, MenuEvent event) {
         case MenuEvent::PictureChanged:
             s.SaveImage = true;
             break;
+        case MenuEvent::PicturePasted:
+            s.SaveImage = s.SavePalette = s.ExportPalette = true;
+            break;
+        case MenuEvent::PictureSaved:
+            break;
     }
     return s;
 }
@@ -44,8 +53,8 @@ MenuState AfterHistoryStep(MenuState s, bool restored, bool undoEnabled, bool re
     return s;
 }
 
-bool ClosingQuestionNeeded(const MenuState& state, bool imageSaved) {
-    return state.Undo || state.Redo || !imageSaved;
+bool ClosingQuestionNeeded(const ImageDocument& doc) {
+    return !doc.WorkBitmap().isEmpty() && doc.HasUnsavedChanges();
 }
 
 }  // namespace quarn

@@ -2,6 +2,8 @@
 
 namespace quarn {
 
+class ImageDocument;
+
 // Which menu items and commands are enabled, with no widget: the window shows this state on its
 // actions (one function pushes every item) and commands change it through the rule below.
 struct MenuState {
@@ -40,6 +42,8 @@ enum class MenuEvent {
     ToolStroke,      // a tool stroke that records an undo snapshot
     PaletteChanged,  // a palette command that replaced the palette
     PictureChanged,  // a picture command or the Delete key changed the picture: it can be saved
+    PicturePasted,   // Paste Image replaced the picture, with its own palette
+    PictureSaved,    // Save image succeeded: no item changes (the title loses its modified mark)
 };
 
 // The state after event: a pure function of the state before and the event.
@@ -49,8 +53,10 @@ MenuState NextMenuState(MenuState state, MenuEvent event);
 // says, and "Save image" on. Nothing changes when the step restored nothing.
 MenuState AfterHistoryStep(MenuState state, bool restored, bool undoEnabled, bool redoEnabled);
 
-// Whether closing the window asks first: while "Undo" or "Redo" is enabled, or while the picture
-// is not saved.
-bool ClosingQuestionNeeded(const MenuState& state, bool imageSaved);
+// Whether closing the window, or replacing or closing the picture, asks first: while a picture
+// is open and has changes since it was last loaded, created or saved (HasUnsavedChanges; an undo
+// is a change too, even one back to the saved picture). A palette changed with no picture open
+// asks nothing: Save image has nothing to save.
+bool ClosingQuestionNeeded(const ImageDocument& doc);
 
 }  // namespace quarn

@@ -1,6 +1,7 @@
 #include "document/picture_formats.h"
 
 #include <array>
+#include <optional>
 
 #include "core/errors.h"
 #include "document/image_document.h"
@@ -42,10 +43,13 @@ Bitmap PictureToWrite(const ImageDocument& doc) {
     return picture;
 }
 
-// Writes the picture under CompleteExtension(path, the format's first extension).
+// Writes the picture under CompleteExtension(path, the format's first extension); a name that
+// ends with one of the format's own extensions already (".jpeg" as well as ".jpg") is kept.
 QString WriteAs(PictureFormat format, const Bitmap& picture, const QString& path) {
     const QString target =
-        CompleteExtension(path, QString::fromLatin1(CodecOf(format).extensions.front()));
+        FormatOfExtension(path) == format
+            ? path
+            : CompleteExtension(path, QString::fromLatin1(CodecOf(format).extensions.front()));
     WritePictureFile(target, format, picture);
     return target;
 }
@@ -103,6 +107,37 @@ const PictureFormatEntry* FormatOfFilterIndex(int filterIndex) {
     for (const PictureFormatEntry& entry : kFormats)
         if (entry.filterIndex == filterIndex) return &entry;
     return nullptr;
+}
+
+namespace {
+
+// The format a typed name's extension names for this use, if it names exactly one.
+std::optional<PictureFormat> FormatNamedBy(DialogUse use, const QString& name) {
+    if (use != DialogUse::SavePalette) return FormatOfExtension(name);
+    // A palette is saved as a palette file or as a picture of its grid; it is never a raw
+    // picture, so ".kiv" and ".raw" name nothing here and the filter decides.
+    if (name.endsWith(QLatin1String(".pal"), Qt::CaseInsensitive)) return PictureFormat::Raw;
+    const std::optional<PictureFormat> format = FormatOfExtension(name);
+    if (format == PictureFormat::Raw) return std::nullopt;
+    return format;
+}
+
+}  // namespace
+
+DialogTarget TargetOfDialogAnswer(DialogUse use, const QString& typedName, int filterIndex) {
+    DialogTarget target;
+    target.path = typedName;
+    if (const std::optional<PictureFormat> named = FormatNamedBy(use, typedName)) {
+        target.entry = &FormatEntry(*named);
+        target.byExtension = true;
+        return target;
+    }
+    target.entry = FormatOfFilterIndex(filterIndex);
+    if (target.entry == nullptr || use == DialogUse::OpenPicture) return target;
+    const char* extension =
+        use == DialogUse::SavePalette ? target.entry->paletteExtension : target.entry->extension;
+    target.path = CompleteExtension(typedName, QString::fromLatin1(extension));
+    return target;
 }
 
 void OpenPicture(ImageDocument& doc, const QString& path, PictureFormat format) {

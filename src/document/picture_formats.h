@@ -42,6 +42,23 @@ const PictureFormatEntry& FormatEntry(PictureFormat format);
 // The row of a dialog's filter index; nullptr for an index outside 1 to 6.
 const PictureFormatEntry* FormatOfFilterIndex(int filterIndex);
 
+// What a file dialog's answer is used for: the formats its names can mean differ. A picture is
+// opened or saved as raw (".kiv", ".raw"), BMP, JPEG, GIF, PNG or PCX; a palette is saved as a
+// palette file (".pal", the raw row) or as a picture of its grid in the five picture formats.
+enum class DialogUse { OpenPicture, SavePicture, SavePalette };
+
+// The format and the file a dialog's answer names. The name the user typed decides when its
+// extension names exactly one format of this use (any case): typing "sprite.png" under the raw
+// filter writes a PNG, never a raw file called "sprite.png". Otherwise (no extension, an unknown
+// one) the filter decides, and a name to save without an extension gets the filter's
+// (CompleteExtension); a name to open is used as it is.
+struct DialogTarget {
+    const PictureFormatEntry* entry = nullptr;  // nullptr: the filter index names no format
+    QString path;
+    bool byExtension = false;  // the typed extension chose the format, not the filter
+};
+DialogTarget TargetOfDialogAnswer(DialogUse use, const QString& typedName, int filterIndex);
+
 // The prompt-free operations that Load image, Save image, the Save palette commands and dropped
 // files share. OpenPicture replaces the document's picture only after the whole file was read and
 // accepted; nothing else (menus, history, saved flag) is its business.

@@ -21,9 +21,14 @@
 
 namespace quarn {
 
-ClipboardCommands::ClipboardCommands(ImageDocument& doc, Prompts& prompts, QWidget* parent,
-                                     std::function<void()> pictureTakenIn)
-    : doc_(doc), prompts_(prompts), parent_(parent), pictureTakenIn_(std::move(pictureTakenIn)) {}
+ClipboardCommands::ClipboardCommands(Wiring wiring)
+    : doc_(wiring.doc),
+      prompts_(wiring.prompts),
+      parent_(wiring.parent),
+      pictureTakenIn_(std::move(wiring.pictureTakenIn)),
+      mayReplacePicture_(std::move(wiring.mayReplacePicture)),
+      applyMenuRule_(std::move(wiring.applyMenuRule)),
+      paletteFileUsed_(std::move(wiring.paletteFileUsed)) {}
 
 void ClipboardCommands::ConnectActions(QAction* copyImage, QAction* pasteImage) {
     ConnectCommand(copyImage, prompts_, parent_, [this] { CopyImage1Click(); });
@@ -46,7 +51,8 @@ void ClipboardCommands::CopyImage1Click() {
 }
 
 // Our own form first, since it keeps every index; else any image another program offers. The
-// picture is read and checked whole before the document changes.
+// picture is read and checked whole before the document changes, and unsaved changes are asked
+// about only once there is a picture to put in their place.
 void ClipboardCommands::PasteImage1Click() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     Bitmap picture;
@@ -60,8 +66,11 @@ void ClipboardCommands::PasteImage1Click() {
         prompts_.message(parent_, QStringLiteral("Unknown Clipboard format"));
         return;
     }
+    if (!mayReplacePicture_()) return;
     doc_.ReplacePicture(picture);
     doc_.ForgetPictureOrigin();
+    // The pasted picture has no file yet: it is an unsaved change until it is saved.
+    doc_.CurrentFile.clear();
     doc_.RefreshPalettePanel();
     doc_.PresentImage();
     // This plain redraw paints over the selection outline that PresentImage drew.
@@ -69,10 +78,12 @@ void ClipboardCommands::PasteImage1Click() {
     // A pasted picture starts without history; Undo and Redo keep their enabled state.
     doc_.UndoTop = 0;
     doc_.UndoNewest = 0;
+    applyMenuRule_(MenuEvent::PicturePasted);
 }
 
 // A picture read this way is taken in as Load image takes it; a palette file changes the palette
-// alone. The document (CurrentFile included) changes only once the reader has succeeded.
+// alone and enables Save palette, as Load palette does. The document (CurrentFile included)
+// changes only once the reader has succeeded.
 void ClipboardCommands::FilesDropped(const QList<QUrl>& urls) {
     if (urls.size() != 1) {
         prompts_.message(parent_, QStringLiteral("Only one file"));
@@ -89,10 +100,15 @@ void ClipboardCommands::OpenDroppedFile(const QString& path) {
             prompts_.message(parent_, QStringLiteral("Invalid file type!"));
             return;
         case DroppedFileReader::Kind::Palette:
+            // CurrentFile stays the picture's: the title names the picture, not the palette.
             ApplyChosenPaletteFile(doc_, path);
-            doc_.CurrentFile = path;
+            paletteFileUsed_(path);
+            applyMenuRule_(MenuEvent::PaletteChanged);
             return;
         case DroppedFileReader::Kind::Picture:
+            // A palette file changes no picture; a picture replaces it, so unsaved changes are
+            // asked about first.
+            if (!mayReplacePicture_()) return;
             OpenPicture(doc_, path, reader.format);
             doc_.CurrentFile = path;
             pictureTakenIn_();

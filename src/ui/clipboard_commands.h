@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "document/menu_state.h"
+
 class QAction;
 class QUrl;
 class QWidget;
@@ -17,10 +19,20 @@ class Prompts;
 // editor was started.
 class ClipboardCommands {
 public:
-    // pictureTakenIn is what follows a picture read by Load image, which a dropped picture gets
-    // too; parent is the window the messages belong to.
-    ClipboardCommands(ImageDocument& doc, Prompts& prompts, QWidget* parent,
-                      std::function<void()> pictureTakenIn);
+    // What the commands work on, all owned by the window and outliving this controller.
+    struct Wiring {
+        ImageDocument& doc;
+        Prompts& prompts;
+        QWidget* parent;  // the window the messages belong to
+        // What follows a picture read by Load image, which a dropped picture gets too.
+        std::function<void()> pictureTakenIn;
+        // The closing question before the picture is replaced; false: leave everything as it is.
+        std::function<bool()> mayReplacePicture;
+        std::function<void(MenuEvent)> applyMenuRule;
+        // A palette file was loaded from this path (the palette remembered for the next run).
+        std::function<void(const QString&)> paletteFileUsed;
+    };
+    explicit ClipboardCommands(Wiring wiring);
 
     // Runs Copy Image and Paste Image, as commands, when their items are triggered.
     void ConnectActions(QAction* copyImage, QAction* pasteImage);
@@ -40,6 +52,9 @@ private:
     Prompts& prompts_;
     QWidget* parent_;
     std::function<void()> pictureTakenIn_;
+    std::function<bool()> mayReplacePicture_;
+    std::function<void(MenuEvent)> applyMenuRule_;
+    std::function<void(const QString&)> paletteFileUsed_;
 };
 
 }  // namespace quarn

@@ -14,7 +14,6 @@
 #include "document/picture_formats.h"
 #include "document/undo_history.h"
 #include "formats/raw_format.h"
-#include "io/file_names.h"
 #include "operations/new_image.h"
 #include "ui/command_action.h"
 #include "ui/image_view.h"
@@ -58,7 +57,11 @@ void FileCommands::ConnectActions(const Actions& actions) {
 }
 
 bool FileCommands::FormClose() {
-    if (!ClosingQuestionNeeded(wiring_.menus, doc_.ImageSaved())) return true;
+    return MayReplacePicture();
+}
+
+bool FileCommands::MayReplacePicture() {
+    if (!ClosingQuestionNeeded(doc_)) return true;
     switch (wiring_.prompts.question(wiring_.window, kClosingQuestion, kClosingCaption)) {
         case Prompts::Answer::Yes:
             // A save that is cancelled or fails (its error shown) leaves ImageSaved() false.
@@ -72,31 +75,40 @@ bool FileCommands::FormClose() {
     return false;
 }
 
+// The question comes before the open dialog, as in other desktop editors: the picture is given up
+// only once another one has been read in its place, so "No" followed by a cancelled dialog or a
+// refused file still leaves it as it was.
 void FileCommands::Loadfile1Click() {
+    if (!MayReplacePicture()) return;
     if (!wiring_.prompts.openFile(wiring_.window, kLoadImageFilter, wiring_.openDialog)) return;
-    const PictureFormatEntry* format = FormatOfFilterIndex(wiring_.openDialog.FilterIndex);
-    if (format == nullptr) return;
+    const DialogTarget target = TargetOfDialogAnswer(
+        DialogUse::OpenPicture, wiring_.openDialog.FileName, wiring_.openDialog.FilterIndex);
+    if (target.entry == nullptr) return;
     // The readers put WorkBitmap in 8-bit indexed form themselves, once the file has been read
     // and accepted: a refused file leaves the picture, the view and the menus exactly as they were.
-    OpenPicture(doc_, wiring_.openDialog.FileName, format->format);
+    OpenPicture(doc_, target.path, target.entry->format);
+    doc_.CurrentFile = target.path;
     PictureTakenIn();
 }
 
 void FileCommands::PictureTakenIn() {
+    // Saved before the menus (and with them the title) show the new picture.
+    ResetUndoHistory(doc_);
+    doc_.MarkSaved();
     wiring_.view->show();
     wiring_.applyMenuRule(MenuEvent::PictureLoaded);
     doc_.WorkCanvas.setBrushColor(doc_.Tools.CurrentColor);
     doc_.WorkCanvas.setPenColor(doc_.Tools.CurrentColor);
-    ResetUndoHistory(doc_);
-    doc_.MarkSaved();
+    if (!doc_.CurrentFile.isEmpty()) wiring_.pictureFileUsed(doc_.CurrentFile);
 }
 
 void FileCommands::Saveas1Click() {
     doc_.ForgetSaved();
     if (!wiring_.prompts.saveFile(wiring_.window, kSaveImageFilter, wiring_.saveDialog)) return;
-    const PictureFormatEntry* format = FormatOfFilterIndex(wiring_.saveDialog.FilterIndex);
-    if (format == nullptr) return;
-    if (format->format == PictureFormat::Raw) {
+    const DialogTarget target = TargetOfDialogAnswer(
+        DialogUse::SavePicture, wiring_.saveDialog.FileName, wiring_.saveDialog.FilterIndex);
+    if (target.entry == nullptr) return;
+    if (target.entry->format == PictureFormat::Raw) {
         // A raw import is written back in its own layout, whatever its size.
         if (!MaySaveInRawLayout(doc_, wiring_.prompts, wiring_.window)) return;
         // A raw file of this width holds a fixed number of rows: say what a taller picture
@@ -115,19 +127,20 @@ void FileCommands::Saveas1Click() {
                 return;
         }
     }
-    const QString path = wiring_.saveDialog.FileName;
-    if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, path,
-                             CompleteExtension(path, QString::fromLatin1(format->extension)),
-                             QStringLiteral("Save image")))
+    if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, wiring_.saveDialog.FileName,
+                             target.path, QStringLiteral("Save image")))
         return;
-    // Every writer completes the name with its extension and throws, writing nothing, when the
-    // picture cannot be saved.
-    SavePicture(doc_, path, format->format);
+    // Every writer throws, writing nothing, when the picture cannot be saved.
+    doc_.CurrentFile = SavePicture(doc_, target.path, target.entry->format);
     doc_.MarkSaved();
+    wiring_.applyMenuRule(MenuEvent::PictureSaved);
+    wiring_.pictureFileUsed(doc_.CurrentFile);
 }
 
 void FileCommands::Closeimage1Click() {
+    if (!MayReplacePicture()) return;
     doc_.ClosePicture();
+    doc_.CurrentFile.clear();
     wiring_.view->hide();
     // The bars belong to the view: nothing is left to scroll.
     wiring_.view->horizontalBar()->hide();
@@ -147,12 +160,14 @@ void FileCommands::Exit1Click() {
     wiring_.window->close();
 }
 
-// New image discards the picture without asking: the dialog's Create is the user's decision.
+// Unsaved changes are asked about before the New Image dialog opens, as for Load image.
 void FileCommands::Newimage1Click() {
+    if (!MayReplacePicture()) return;
     const std::optional<NewImageChoice> choice = newImageDialog_->Ask();
     if (!choice) return;
     wiring_.view->show();
     BuildNewImage(doc_, *choice);
+    doc_.CurrentFile.clear();
     ResetUndoHistory(doc_);
     wiring_.applyMenuRule(MenuEvent::PictureCreated);
     // The swatch follows CurrentColorIndex, which the new picture set back to 0.

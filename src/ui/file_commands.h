@@ -5,6 +5,7 @@
 #include "document/menu_state.h"
 
 class QAction;
+class QString;
 class QWidget;
 
 namespace quarn {
@@ -35,9 +36,10 @@ public:
         ImageView* view;
         FileDialogState& openDialog;  // shared with the palette commands
         FileDialogState& saveDialog;
-        const MenuState& menus;  // read by the closing question
         std::function<void(MenuEvent)> applyMenuRule;
         std::function<void()> showCurrentColor;  // the palette panel's swatch
+        // A picture was opened from or saved to this file (the recent pictures).
+        std::function<void(const QString&)> pictureFileUsed;
     };
 
     // Creates the New Image dialog, hidden, as a child of the window.
@@ -53,6 +55,11 @@ public:
     void Exit1Click();
     // The closing question; true when the window may close.
     bool FormClose();
+    // The closing question before anything replaces or closes the picture (Load image, New image,
+    // Close image, a drop, a file named at start, Paste Image): asked only while the picture has
+    // unsaved changes. Yes saves first and gives true only once the save succeeded; No gives true
+    // (the changes are given up); Cancel gives false and nothing changes.
+    bool MayReplacePicture();
     // What follows a picture read by Load image or by a drop: the view, the menus, the canvas
     // colours, the undo history and the saved flag.
     void PictureTakenIn();

@@ -2,15 +2,18 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <algorithm>
 
 #include "document/image_document.h"
 #include "document/menu_state.h"
+#include "document/palette_file.h"
 #include "ui/clipboard_commands.h"
 #include "ui/file_commands.h"
 #include "ui/image_view.h"
@@ -76,12 +79,16 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     pictures_ = std::make_unique<PictureCommands>(
         doc, prompts, this, [this](MenuEvent event) { ApplyMenuRule(event); });
     files_ = std::make_unique<FileCommands>(FileCommands::Wiring{
-        doc, prompts, this, Image1, OpenDialog1, SaveDialog1, Menus,
-        [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { FormPaint(); }});
+        doc, prompts, this, Image1, OpenDialog1, SaveDialog1,
+        [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { FormPaint(); },
+        [this](const QString& path) { RememberPicture(path); }});
     files_->ConnectActions({Newimage1, Loadfile1, Saveas1, Closeimage1, Exit1});
     pictures_->CreateWindows({Resize1, Resize2, Histogram1, ChangeDepth, about1});
-    clipboard_ = std::make_unique<ClipboardCommands>(doc, prompts, this,
-                                                     [this] { files_->PictureTakenIn(); });
+    clipboard_ = std::make_unique<ClipboardCommands>(
+        ClipboardCommands::Wiring{doc, prompts, this, [this] { files_->PictureTakenIn(); },
+                                  [this] { return files_->MayReplacePicture(); },
+                                  [this](MenuEvent event) { ApplyMenuRule(event); },
+                                  [this](const QString& path) { Settings.SetLastPalette(path); }});
     clipboard_->ConnectActions(CopyImage1, PasteImage1);
     rawImport_ = std::make_unique<RawImportCommands>(doc, prompts, this, *files_);
     rawImport_->ConnectAction(ImportRaw1);
@@ -163,7 +170,8 @@ void Tfrm_Main::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_Main::FormShow() {
-    // The panel's first paint: the grid of the all-black start palette, entry 0 current.
+    // The panel's first paint: the grid of the start palette (all black unless UseSettings applied
+    // the one remembered from the last run), entry 0 current.
     Panel2->PalImagePaint();
     Image1->show();
     doc.Screen.ZoomFactor = 1;
@@ -180,6 +188,53 @@ void Tfrm_Main::closeEvent(QCloseEvent* event) {
     // An error while asking keeps the window open: the picture is not given up by accident.
     RunCommand(prompts, this, [this, &mayClose] { mayClose = files_->FormClose(); });
     event->setAccepted(mayClose);
+    if (mayClose) RunHandler(&Tfrm_Main::StoreSettings);
+}
+
+void Tfrm_Main::UseSettings(std::unique_ptr<QSettings> store) {
+    Settings.UseStore(std::move(store));
+    RunHandler(&Tfrm_Main::ApplySettings);
+}
+
+void Tfrm_Main::ApplySettings() {
+    // The palette last used, so a raw picture opened at start shows its colours. One that can no
+    // longer be read leaves the start palette black and is forgotten, without a word: the user
+    // did not ask for it in this run.
+    const QString palette = Settings.LastPalette();
+    if (!palette.isEmpty()) {
+        if (LoadPaletteFile(doc, palette)) {
+            doc.ChooseCurrentColor(doc.Tools.CurrentColorIndex);
+            doc.RefreshPalettePanel();
+            ApplyMenuRule(MenuEvent::PaletteChanged);
+        } else {
+            Settings.ForgetLastPalette();
+        }
+    }
+    OpenDialog1.Folder = Settings.LastFolder(QStringLiteral("open"));
+    SaveDialog1.Folder = Settings.LastFolder(QStringLiteral("save"));
+    const QByteArray geometry = Settings.WindowGeometry();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+    Recent1->menuAction()->setEnabled(!Settings.RecentPictures().isEmpty());
+}
+
+namespace {
+
+// The folder a dialog will start in next time: the last chosen file's, else the one it started in.
+QString FolderOf(const FileDialogState& dialog) {
+    return dialog.FileName.isEmpty() ? dialog.Folder : QFileInfo(dialog.FileName).absolutePath();
+}
+
+}  // namespace
+
+void Tfrm_Main::StoreSettings() {
+    Settings.SetWindowGeometry(saveGeometry());
+    Settings.SetLastFolder(QStringLiteral("open"), FolderOf(OpenDialog1));
+    Settings.SetLastFolder(QStringLiteral("save"), FolderOf(SaveDialog1));
+}
+
+void Tfrm_Main::RememberPicture(const QString& path) {
+    Settings.AddRecentPicture(path);
+    Recent1->menuAction()->setEnabled(!Settings.RecentPictures().isEmpty());
 }
 
 void Tfrm_Main::FormDestroy() {

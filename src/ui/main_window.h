@@ -5,6 +5,7 @@
 
 #include "core/bitmap.h"
 #include "document/menu_state.h"
+#include "ui/editor_settings.h"
 #include "widgets/prompts.h"
 
 class QAction;
@@ -12,6 +13,7 @@ class QButtonGroup;
 class QFrame;
 class QKeyEvent;
 class QMenu;
+class QSettings;
 class QToolButton;
 class QUrl;
 
@@ -42,7 +44,8 @@ class PaletteFormCommands;
 // RunCommand, so an error ends the command where it stood and is shown as a message.
 //
 // Menu items are enabled and disabled from one widget-free state (Menus), which the commands
-// change through the enabling rule; the closing question reads that state, never a widget.
+// change through the enabling rule; the closing question reads the document
+// (ClosingQuestionNeeded), never a widget.
 // The editor's title: the application's and the main window's.
 constexpr char kEditorTitle[] = "Quarn KIV Editor";
 
@@ -61,6 +64,10 @@ public:
     void SetMenuState(const MenuState& state);
     // One row of the enabling rule (NextMenuState), shown at once.
     void ApplyMenuRule(MenuEvent event);
+    // The window's title from the document: "name.kiv — Quarn KIV Editor" with Qt's modified mark
+    // while the picture has unsaved changes, "Untitled — …" for a picture without a file yet, the
+    // editor's name alone with no picture. SetMenuState shows it.
+    void ShowTitle();
 
     // The file commands (New image, Load image, Save image, Close image, Exit) and the closing
     // question.
@@ -81,6 +88,18 @@ public:
     // The shared file dialogs: what they remember between uses within the run.
     FileDialogState OpenDialog1;
     FileDialogState SaveDialog1;
+
+    // What is remembered between runs. A window starts with no store (nothing remembered, nothing
+    // stored); UseSettings gives it one and applies what it holds: the last palette, the dialogs'
+    // folders, the recent pictures and the window's size and place.
+    EditorSettings Settings;
+    void UseSettings(std::unique_ptr<QSettings> store);
+    // File > Recent: the recent pictures, newest first; rebuilt whenever it is shown, without the
+    // files that are gone.
+    QMenu* Recent1 = nullptr;
+    void ShowRecentPictures();
+    // Opens a recent picture as a drop of that file; one that is gone leaves the list silently.
+    void OpenRecentPicture(const QString& path);
 
     ImageView* Image1 = nullptr;
     // The right-hand panel, 131 wide, with its children at fixed positions (no layout).
@@ -151,6 +170,11 @@ private:
     void CreateControls();      // main_window.cpp
     void PlaceControls();       // the controls' anchoring to the window's edges
     void CreatePalettePanel();  // main_window_palette.cpp
+    void ApplySettings();
+    // The window's size and place and the dialogs' folders, kept when the window closes.
+    void StoreSettings();
+    // A picture was opened or saved under path: first in the recent list.
+    void RememberPicture(const QString& path);
     std::unique_ptr<ViewCommands> view_;
     std::unique_ptr<ToolCommands> tools_;
     std::unique_ptr<PaletteCommands> palettes_;

@@ -2,6 +2,8 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 
@@ -23,6 +25,16 @@ void Tfrm_Main::dropEvent(QDropEvent* event) {
 
 void Tfrm_Main::OpenStartFiles(const QStringList& paths) {
     clipboard_->OpenStartFiles(paths);
+}
+
+void Tfrm_Main::OpenRecentPicture(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        // Gone since the menu was shown: it leaves the list without a word.
+        Settings.RemoveRecentPicture(path);
+        Recent1->menuAction()->setEnabled(!Settings.RecentPictures().isEmpty());
+        return;
+    }
+    RunCommand(prompts, this, [this, &path] { clipboard_->OpenDroppedFile(path); });
 }
 
 }  // namespace quarn

@@ -1,8 +1,12 @@
 // The menu bar of the main window and the enabling rule of its items.
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <utility>
 
+#include "document/image_document.h"
+#include "document/menu_state.h"
 #include "ui/main_window.h"
 #include "ui/palette_commands.h"
 #include "ui/palette_edit_commands.h"
@@ -48,6 +52,11 @@ void Tfrm_Main::CreateMenus() {
                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     Saveas1 = AddItem(File1, "Saveas1", QStringLiteral("&Save image"), ctrl(Qt::Key_S));
     Closeimage1 = AddItem(File1, "Closeimage1", QStringLiteral("&Close image"));
+    Recent1 = File1->addMenu(QStringLiteral("&Recent"));
+    Recent1->setObjectName(QStringLiteral("RecentMenu"));
+    Recent1->menuAction()->setObjectName(QStringLiteral("Recent1"));
+    Recent1->menuAction()->setEnabled(false);  // nothing remembered yet
+    connect(Recent1, &QMenu::aboutToShow, this, [this] { ShowRecentPictures(); });
     N1 = AddSeparator(File1, "N1");
     Loadpalette1 =
         AddItem(File1, "Loadpalette1", QStringLiteral("Load &palette"), ctrlAlt(Qt::Key_L));
@@ -104,10 +113,42 @@ void Tfrm_Main::SetMenuState(const MenuState& state) {
         {about1, Menus.About},
     };
     for (const auto& [action, enabled] : items) action->setEnabled(enabled);
+    ShowTitle();
+}
+
+// Every command that changes the picture, its file or whether it is saved applies a row of the
+// enabling rule, so the title follows the document from here alone.
+void Tfrm_Main::ShowTitle() {
+    const QString editor = QString::fromLatin1(kEditorTitle);
+    if (doc.WorkBitmap().isEmpty()) {
+        setWindowTitle(editor);
+        setWindowModified(false);
+        return;
+    }
+    QString name = doc.CurrentFile.isEmpty() ? QStringLiteral("Untitled")
+                                             : QFileInfo(doc.CurrentFile).fileName();
+    // Qt reads "[*]" as the place of the modified mark; a file named so is shown as it is.
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(name, editor));
+    setWindowModified(ClosingQuestionNeeded(doc));
 }
 
 void Tfrm_Main::ApplyMenuRule(MenuEvent event) {
     SetMenuState(NextMenuState(Menus, event));
+}
+
+void Tfrm_Main::ShowRecentPictures() {
+    Recent1->clear();
+    const QStringList paths = Settings.PruneMissingPictures();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString path = paths[i];
+        // "&1 /folder/name.kiv": the number is the item's access key.
+        QAction* item = Recent1->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        item->setObjectName(QStringLiteral("RecentPicture%1").arg(i + 1));
+        connect(item, &QAction::triggered, this, [this, path] { OpenRecentPicture(path); });
+    }
+    Recent1->menuAction()->setEnabled(!paths.isEmpty());
 }
 
 }  // namespace quarn

@@ -18,7 +18,8 @@ void Tfrm_Main::CreatePalettePanel() {
 
     palettes_ = std::make_unique<PaletteCommands>(
         PaletteCommands::Wiring{doc, prompts, this, Panel2, OpenDialog1, SaveDialog1,
-                                [this](MenuEvent event) { ApplyMenuRule(event); }});
+                                [this](MenuEvent event) { ApplyMenuRule(event); },
+                                [this](const QString& path) { Settings.SetLastPalette(path); }});
     paletteEdits_ = std::make_unique<PaletteEditCommands>(PaletteEditCommands::Wiring{
         doc, prompts, this, Panel2, palettes_->PalMenu(), OpenDialog1,
         [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { files_->PictureTakenIn(); }});

@@ -12,7 +12,6 @@
 #include "document/picture_formats.h"
 #include "formats/clipboard_picture.h"
 #include "formats/raw_format.h"
-#include "io/file_names.h"
 #include "ui/command_action.h"
 #include "ui/palette_form_commands.h"
 #include "ui/palette_panel.h"
@@ -51,32 +50,41 @@ void PaletteCommands::Connect(QAction* action, void (PaletteCommands::*handler)(
 
 void PaletteCommands::Loadpalette1Click() {
     if (!wiring_.prompts.openFile(wiring_.window, kPaletteLoadFilter, wiring_.openDialog)) return;
-    LoadPaletteByContent(doc_, wiring_.prompts, wiring_.window, wiring_.openDialog.FileName);
+    UsePaletteFile(wiring_.openDialog.FileName);
     wiring_.applyMenuRule(MenuEvent::PaletteChanged);
+}
+
+// Any palette form is read by its content; one read whole is the palette the next run starts with
+// (a palette taken at an offset the user chose is not: the start cannot ask for it again).
+void PaletteCommands::UsePaletteFile(const QString& path) {
+    if (LoadPaletteByContent(doc_, wiring_.prompts, wiring_.window, path))
+        wiring_.paletteFileUsed(path);
 }
 
 void PaletteCommands::Importpalette1Click() {
     if (!wiring_.prompts.openFile(wiring_.window, kPaletteLoadFilter, wiring_.openDialog)) return;
     doc_.ConvertToIndexed();
-    LoadPaletteByContent(doc_, wiring_.prompts, wiring_.window, wiring_.openDialog.FileName);
+    UsePaletteFile(wiring_.openDialog.FileName);
     doc_.RedrawView(doc_.Screen.ZoomFactor);
     wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
 void PaletteCommands::PalletefromQuarn11Click() {
     doc_.ConvertToIndexed();
-    LoadPaletteFile(doc_, StockPalettePath(doc_, 1));
-    ShowStockPalette();
+    ShowStockPalette(1);
 }
 
 void PaletteCommands::PalettefromQuarn21Click() {
     // Folds what is drawn on the bitmap into the index buffer before it is painted again.
     if (doc_.WorkBitmap().width() != 0) doc_.CapturePixels();
-    LoadPaletteFile(doc_, StockPalettePath(doc_, 2));
-    ShowStockPalette();
+    ShowStockPalette(2);
 }
 
-void PaletteCommands::ShowStockPalette() {
+// A stock palette that is missing leaves the palette as it was, without a word; one that loaded
+// is the palette the next run starts with.
+void PaletteCommands::ShowStockPalette(int game) {
+    const QString path = StockPalettePath(doc_, game);
+    if (LoadPaletteFile(doc_, path)) wiring_.paletteFileUsed(path);
     doc_.RefreshPalettePanel();
     doc_.RenderPixels(doc_.Pixels());
     doc_.PresentImage();
@@ -86,36 +94,33 @@ void PaletteCommands::ShowStockPalette() {
 void PaletteCommands::Savepalette1Click() {
     if (!wiring_.prompts.saveFile(wiring_.window, kPaletteSaveFilter, wiring_.saveDialog)) return;
     if (SaveJascPaletteIfChosen(doc_, wiring_.prompts, wiring_.window, wiring_.saveDialog)) return;
-    const PictureFormatEntry* format = FormatOfFilterIndex(wiring_.saveDialog.FilterIndex);
-    if (format == nullptr) return;
-    const QString& path = wiring_.saveDialog.FileName;
-    if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, path,
-                             CompleteExtension(path, QString::fromLatin1(format->paletteExtension)),
-                             QStringLiteral("Save palette")))
+    const DialogTarget target = TargetOfDialogAnswer(
+        DialogUse::SavePalette, wiring_.saveDialog.FileName, wiring_.saveDialog.FilterIndex);
+    if (target.entry == nullptr) return;
+    if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, wiring_.saveDialog.FileName,
+                             target.path, QStringLiteral("Save palette")))
         return;
-    WritePalette(wiring_.saveDialog.FilterIndex, path);
+    WritePalette(target);
 }
 
 void PaletteCommands::Exportpalette1Click() {
     if (!wiring_.prompts.saveFile(wiring_.window, kPaletteSaveFilter, wiring_.saveDialog)) return;
     if (SaveJascPaletteIfChosen(doc_, wiring_.prompts, wiring_.window, wiring_.saveDialog)) return;
-    const PictureFormatEntry* format = FormatOfFilterIndex(wiring_.saveDialog.FilterIndex);
-    if (format == nullptr) return;
-    const QString completed = CompleteExtension(wiring_.saveDialog.FileName,
-                                                QString::fromLatin1(format->paletteExtension));
+    const DialogTarget target = TargetOfDialogAnswer(
+        DialogUse::SavePalette, wiring_.saveDialog.FileName, wiring_.saveDialog.FilterIndex);
+    if (target.entry == nullptr) return;
     if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, wiring_.saveDialog.FileName,
-                             completed, QStringLiteral("Save palette")))
+                             target.path, QStringLiteral("Save palette")))
         return;
     // This command completes the dialog's own name, which the next save dialog shows.
-    wiring_.saveDialog.FileName = completed;
-    WritePalette(wiring_.saveDialog.FilterIndex, wiring_.saveDialog.FileName);
+    wiring_.saveDialog.FileName = target.path;
+    WritePalette(target);
 }
 
-// A name the pop-up command has completed already is left as it is by the writers.
-void PaletteCommands::WritePalette(int filterIndex, const QString& path) {
-    const PictureFormatEntry* format = FormatOfFilterIndex(filterIndex);
-    if (format == nullptr) return;
-    SavePalettePicture(doc_, path, format->format, [this] { return PalettePanelPicture(); });
+// The name is complete already: the writers leave it as it is.
+void PaletteCommands::WritePalette(const DialogTarget& target) {
+    SavePalettePicture(doc_, target.path, target.entry->format,
+                       [this] { return PalettePanelPicture(); });
 }
 
 // The grid widget renders itself: what other windows put over it on the screen is not taken, nor

@@ -15,6 +15,7 @@ namespace quarn {
 class ImageDocument;
 class PalettePanel;
 class Prompts;
+struct DialogTarget;
 struct FileDialogState;
 
 // The palette commands: Load palette and Save palette of the File menu, and the palette panel's
@@ -31,6 +32,8 @@ public:
         FileDialogState& openDialog;  // shared with the file commands
         FileDialogState& saveDialog;
         std::function<void(MenuEvent)> applyMenuRule;
+        // A palette file was loaded from this path (the palette remembered for the next run).
+        std::function<void(const QString&)> paletteFileUsed;
     };
 
     // Creates the pop-up menu (PalMenu) and gives it to the panel.
@@ -56,8 +59,9 @@ public:
 
 private:
     void Connect(QAction* action, void (PaletteCommands::*handler)());
-    void ShowStockPalette();
-    void WritePalette(int filterIndex, const QString& path);
+    void ShowStockPalette(int game);
+    void UsePaletteFile(const QString& path);
+    void WritePalette(const DialogTarget& target);
 
     Wiring wiring_;
     ImageDocument& doc_;

@@ -10,11 +10,13 @@ class QWidget;
 
 namespace quarn {
 
-// What one of the shared file dialogs remembers between uses within a run (never on disk): the
-// filter index last chosen (counting from 1) and the file name last chosen.
+// What one of the shared file dialogs remembers between uses within a run: the filter index last
+// chosen (counting from 1), the file name last chosen, and the folder to start in while no file
+// has been chosen (the one remembered from the last run, when there is one).
 struct FileDialogState {
     int FilterIndex = 1;
     QString FileName;
+    QString Folder;
 };
 
 // Every question the editor asks the user goes through here: the standard open and save dialogs,
@@ -41,7 +43,8 @@ public:
                                                    const QString& title) = 0;
 };
 
-// "desc|*.a;*.b|…" as Qt name filters: "desc (*.a *.b)". An empty trailing part adds nothing.
+// "desc|*.a;*.b|…" as Qt name filters: "desc (*.a *.b)". An empty trailing part adds nothing; a
+// description's own "(*.a, *.b)" is dropped, so each filter shows its patterns once.
 QStringList QtNameFilters(const QString& filter);
 
 }  // namespace quarn

@@ -10,6 +10,20 @@
 
 namespace quarn {
 
+namespace {
+
+// A description that carries its own pattern list ("Bitmaps (*.bmp)", "Gif Images(*.gif)") loses
+// it: the patterns are shown once, from the pattern part, in the form Qt reads them.
+QString WithoutOwnPatterns(const QString& description) {
+    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || !description.endsWith(QLatin1Char(')')) ||
+        !description.mid(open).contains(QLatin1Char('*')))
+        return description;
+    return description.left(open).trimmed();
+}
+
+}  // namespace
+
 QStringList QtNameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
@@ -18,10 +32,8 @@ QStringList QtNameFilters(const QString& filter) {
         QString patterns = i + 1 < parts.size() ? parts[i + 1] : QString();
         if (description.isEmpty() && patterns.isEmpty()) continue;  // the trailing '|'
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Qt reads the patterns from the last parentheses, so a description that carries its own
-        // "(*.kiv, *.raw)" is kept as written.
         filters << QStringLiteral("%1 (%2)").arg(
-            description, patterns.isEmpty() ? QStringLiteral("*") : patterns);
+            WithoutOwnPatterns(description), patterns.isEmpty() ? QStringLiteral("*") : patterns);
     }
     return filters;
 }
@@ -63,12 +75,17 @@ bool RunFileDialog(QWidget* parent, const QString& filter, FileDialogState& stat
     // filters of different lengths) falls back to the first entry, as the platform dialog does.
     if (state.FilterIndex >= 1 && state.FilterIndex <= filters.size())
         dialog.selectNameFilter(filters[state.FilterIndex - 1]);
-    if (!state.FileName.isEmpty()) dialog.selectFile(state.FileName);
+    if (!state.FileName.isEmpty()) {
+        dialog.selectFile(state.FileName);
+    } else if (!state.Folder.isEmpty()) {
+        dialog.setDirectory(state.Folder);
+    }
 
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
     state.FileName = chosen.first();
+    state.Folder = dialog.directory().absolutePath();
     const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
     state.FilterIndex = index >= 0 ? static_cast<int>(index) + 1 : 1;
     return true;

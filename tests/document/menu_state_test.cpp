@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/image_document.h"
 #include "document/menu_state.h"
 
 namespace quarn {
@@ -39,11 +40,14 @@ TEST(MenuState, EachRowSetsItsItemsAndLeavesTheRest) {
          with({&S::SaveImage, &S::CloseImage, &S::SavePalette, &S::ExportPalette, &S::Undo,
                &S::Redo, &S::Copy, &S::Paste},
               picture)},
+        // A picture that comes in brings its palette: both Save palette items follow.
         {MenuEvent::PictureLoaded,
-         with({&S::SaveImage, &S::CloseImage, &S::Copy, &S::Paste}, picture),
+         with({&S::SaveImage, &S::CloseImage, &S::Copy, &S::Paste, &S::SavePalette,
+               &S::ExportPalette},
+              picture),
          {&S::Undo, &S::Redo}},
         {MenuEvent::PictureCreated,
-         with({&S::SaveImage, &S::CloseImage, &S::SavePalette}, picture),
+         with({&S::SaveImage, &S::CloseImage, &S::SavePalette, &S::ExportPalette}, picture),
          {&S::Undo, &S::Redo}},
         {MenuEvent::PictureClosed,
          {},
@@ -51,6 +55,8 @@ TEST(MenuState, EachRowSetsItsItemsAndLeavesTheRest) {
         {MenuEvent::ToolStroke, {&S::SaveImage, &S::Undo}, {}},
         {MenuEvent::PaletteChanged, {&S::SavePalette, &S::ExportPalette}, {}},
         {MenuEvent::PictureChanged, {&S::SaveImage}, {}},
+        {MenuEvent::PicturePasted, {&S::SaveImage, &S::SavePalette, &S::ExportPalette}, {}},
+        {MenuEvent::PictureSaved, {}, {}},
     };
     const std::vector<bool S::*> everyItem = {
         &S::NewImage,    &S::LoadImage, &S::SaveImage,     &S::CloseImage, &S::LoadPalette,
@@ -87,20 +93,32 @@ TEST(MenuState, AHistoryStepSetsUndoRedoAndSaveOnlyWhenItRestored) {
     EXPECT_EQ(after, expected);
 }
 
-// The closing question asks while Undo or Redo is on, or while the picture is not saved.
-TEST(MenuState, ClosingQuestionRule) {
-    struct Case {
-        bool undo, redo, saved, asks;
-    } cases[] = {
-        {false, false, true, false}, {true, false, true, true}, {false, true, true, true},
-        {false, false, false, true}, {true, true, false, true},
-    };
-    for (const Case& c : cases) {
-        MenuState s;
-        s.Undo = c.undo;
-        s.Redo = c.redo;
-        EXPECT_EQ(ClosingQuestionNeeded(s, c.saved), c.asks) << c.undo << c.redo << c.saved;
-    }
+// The closing question asks only while a picture is open and has changes since it was last
+// loaded, created or saved; an undo after a save is such a change.
+TEST(MenuState, ClosingQuestionAsksOnlyAboutUnsavedChangesOfAnOpenPicture) {
+    ImageDocument doc;
+    EXPECT_FALSE(ClosingQuestionNeeded(doc)) << "start";
+    Palette grey{};
+    for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
+    doc.InstallPalette(grey);
+    EXPECT_FALSE(ClosingQuestionNeeded(doc)) << "a palette with no picture";
+
+    doc.StartPicture(16, 8);
+    doc.MarkSaved();
+    EXPECT_FALSE(ClosingQuestionNeeded(doc)) << "created";
+    doc.MarkEdited();
+    EXPECT_TRUE(ClosingQuestionNeeded(doc)) << "edited";
+    doc.MarkSaved();
+    EXPECT_FALSE(ClosingQuestionNeeded(doc)) << "saved";
+    doc.ForgetSaved();
+    EXPECT_FALSE(ClosingQuestionNeeded(doc)) << "a save under way or cancelled changes nothing";
+    doc.MarkEdited();  // what an undo step does
+    EXPECT_TRUE(ClosingQuestionNeeded(doc)) << "undone after the save";
+    doc.MarkSaved();
+    doc.InstallPalette(grey);
+    EXPECT_TRUE(ClosingQuestionNeeded(doc)) << "the open picture's palette changed";
+    doc.ClosePicture();
+    EXPECT_FALSE(ClosingQuestionNeeded(doc)) << "closed: nothing left to save";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <set>
+#include <string>
 
 #include "codec_test_support.h"
 #include "document/dropped_files.h"
@@ -91,6 +92,76 @@ TEST(PictureFormatTable, FilterIndicesExtensionsAndEveryOperationInDialogOrder) 
     }
     EXPECT_EQ(FormatOfFilterIndex(0), nullptr);
     EXPECT_EQ(FormatOfFilterIndex(7), nullptr);
+}
+
+// What a dialog's answer means: the typed extension when it names exactly one format of that use,
+// else the filter; a name to save without an extension takes the filter's.
+TEST(PictureFormatTable, TheTypedExtensionChoosesTheFormatElseTheFilter) {
+    using F = PictureFormat;
+    using U = DialogUse;
+    struct Case {
+        U use;
+        const char* typed;
+        int filterIndex;
+        F format;
+        const char* path;
+        bool byExtension;
+    };
+    const Case cases[] = {
+        // Pictures saved: every extension of every format, in any case, under the raw filter.
+        {U::SavePicture, "/d/x.png", 1, F::Png, "/d/x.png", true},
+        {U::SavePicture, "/d/x.GIF", 1, F::Gif, "/d/x.GIF", true},
+        {U::SavePicture, "/d/x.bmp", 1, F::Bmp, "/d/x.bmp", true},
+        {U::SavePicture, "/d/x.Pcx", 1, F::Pcx, "/d/x.Pcx", true},
+        {U::SavePicture, "/d/x.jpg", 1, F::Jpeg, "/d/x.jpg", true},
+        {U::SavePicture, "/d/x.JPEG", 1, F::Jpeg, "/d/x.JPEG", true},
+        {U::SavePicture, "/d/x.kiv", 5, F::Raw, "/d/x.kiv", true},
+        {U::SavePicture, "/d/x.RAW", 2, F::Raw, "/d/x.RAW", true},
+        // No extension, or one that names no format: the filter's format, its extension added
+        // only where there is none.
+        {U::SavePicture, "/d/x", 5, F::Png, "/d/x.png", false},
+        {U::SavePicture, "/d/x", 1, F::Raw, "/d/x.kiv", false},
+        {U::SavePicture, "/d/x.abc", 4, F::Gif, "/d/x.abc", false},
+        {U::SavePicture, "/d/x.pal", 1, F::Raw, "/d/x.pal", false},
+        {U::SavePicture, "/d.png/x", 3, F::Jpeg, "/d.png/x.jpg", false},
+        // Opening: the same choice, the name never completed.
+        {U::OpenPicture, "/d/x.png", 1, F::Png, "/d/x.png", true},
+        {U::OpenPicture, "/d/x.kiv", 6, F::Raw, "/d/x.kiv", true},
+        {U::OpenPicture, "/d/x", 2, F::Bmp, "/d/x", false},
+        // Palettes: ".pal" is the palette file, the picture formats their grids; ".kiv" and
+        // ".raw" are no palette format, so the filter decides.
+        {U::SavePalette, "/d/x.pal", 5, F::Raw, "/d/x.pal", true},
+        {U::SavePalette, "/d/x.PNG", 1, F::Png, "/d/x.PNG", true},
+        {U::SavePalette, "/d/x.jpeg", 1, F::Jpeg, "/d/x.jpeg", true},
+        {U::SavePalette, "/d/x", 1, F::Raw, "/d/x.pal", false},
+        {U::SavePalette, "/d/x", 4, F::Gif, "/d/x.gif", false},
+        {U::SavePalette, "/d/x.kiv", 2, F::Bmp, "/d/x.kiv", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " filter " + std::to_string(c.filterIndex) + " use " +
+                     std::to_string(static_cast<int>(c.use)));
+        const DialogTarget target =
+            TargetOfDialogAnswer(c.use, QString::fromLatin1(c.typed), c.filterIndex);
+        ASSERT_NE(target.entry, nullptr);
+        EXPECT_EQ(target.entry->format, c.format);
+        EXPECT_EQ(target.path, QString::fromLatin1(c.path));
+        EXPECT_EQ(target.byExtension, c.byExtension);
+    }
+    // A filter index that names nothing still yields to a typed extension, and gives nothing
+    // without one.
+    EXPECT_EQ(TargetOfDialogAnswer(U::SavePicture, "x.png", 9).entry, &FormatEntry(F::Png));
+    EXPECT_EQ(TargetOfDialogAnswer(U::SavePicture, "x", 9).entry, nullptr);
+}
+
+// A name that ends with the format's second extension is written as it is: "x.jpeg" is not
+// completed to "x.jpeg.jpg".
+TEST(PictureFormatOperations, ANameWithTheFormatsOwnLongExtensionIsKept) {
+    TempDir dir;
+    ImageDocument source;
+    PutPicture(source, RepeatedColorPicture(8, 8, 3));
+    EXPECT_EQ(SavePicture(source, dir.path("x.jpeg"), PictureFormat::Jpeg), dir.path("x.jpeg"));
+    EXPECT_TRUE(QFileInfo(dir.path("x.jpeg")).isFile());
+    EXPECT_EQ(SavePicture(source, dir.path("y"), PictureFormat::Jpeg), dir.path("y.jpg"));
 }
 
 // Saved, then opened into a fresh document: the lossless formats give back every index and the

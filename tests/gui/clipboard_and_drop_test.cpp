@@ -75,6 +75,8 @@ TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     doc.UndoTop = 2;
     doc.UndoNewest = 5;
     doc.MarkEdited();
+    // The edited picture is replaced: asked first, and given up.
+    prompts.expectClosingQuestion(Prompts::Answer::No);
     window->PasteImage1->trigger();
 
     EXPECT_EQ(doc.ImageWidth(), 160);
@@ -186,7 +188,6 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
         const QString path = dir.write(c.name, c.bytes);
         ASSERT_GT(path.size(), 0);
         const auto pixels = doc.Pixels();
-        const bool savePalette = window->Savepalette1->isEnabled();
 
         if (c.outcome == Outcome::Message) {
             if (c.message.isEmpty())
@@ -210,7 +211,9 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
             case Outcome::Palette:
                 EXPECT_EQ(doc.PaletteColors(), TwoColourPalette());
                 EXPECT_EQ(doc.Pixels(), pixels);
-                EXPECT_EQ(window->Savepalette1->isEnabled(), savePalette);
+                // The editor holds this palette now: it can be saved.
+                EXPECT_TRUE(window->Savepalette1->isEnabled());
+                EXPECT_EQ(doc.CurrentFile, "before");  // the title names pictures only
                 EXPECT_FALSE(window->Image1->isVisible());
                 break;
             case Outcome::Message:

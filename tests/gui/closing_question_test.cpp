@@ -21,32 +21,44 @@ TEST_F(MainWindowTest, ExitClosesWithoutAQuestionAfterALoadWithNoEdit) {
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(MainWindowTest, ACancelledSaveImageMakesTheNextCloseAsk) {
+// The question tells the truth: a save dialog that was cancelled changed nothing, so there is
+// nothing to ask about.
+TEST_F(MainWindowTest, ACancelledSaveImageOfAnUnchangedPictureAsksNothing) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
     prompts.expectSaveCancel();
     window->Saveas1->trigger();
     EXPECT_FALSE(doc.ImageSaved());
-    prompts.expectClosingQuestion(Answer::No);
     window->Exit1->trigger();
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(MainWindowTest, AnEditAsksEvenAfterACompletedSave) {
+// Enabled Undo or Redo items alone are no reason to ask: only changes since the save are.
+TEST_F(MainWindowTest, EnabledUndoAndRedoAloneAskNothing) {
+    LoadThroughMenu(WriteRawFile("good.kiv", 64000));
+    SetMenuItem(*window, &MenuState::Undo, true);
+    SetMenuItem(*window, &MenuState::Redo, true);
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainWindowTest, AnEditAsksAndACompletedSaveEndsTheQuestion) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
     // What a tool stroke that records a snapshot leaves behind.
     window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
     doc.MarkEdited();
-    SaveThroughMenu(dir.path("saved.kiv"));
-    ASSERT_TRUE(doc.ImageSaved());
     prompts.expectClosingQuestion(Answer::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
+    SaveThroughMenu(dir.path("saved.kiv"));
+    ASSERT_TRUE(doc.ImageSaved());
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
 }
 
 namespace {
 
-// How the picture comes to need the question before the window is closed.
-enum class Unsaved { CancelledSave, EnabledUndo, EnabledRedo };
+// How the picture comes to have unsaved changes before the window is closed: an edit, an edit
+// after a cancelled save, or an edit undone.
+enum class Unsaved { EditThenCancelledSave, Edit, EditUndone };
 
 struct ClosingCase {
     const char* name;
@@ -71,16 +83,19 @@ TEST_P(ClosingQuestionTest, AnswerDecidesWhetherTheWindowCloses) {
     const ClosingCase& c = GetParam();
     const auto original = RandomBytes(64000, 21);
     LoadThroughMenu(dir.write("good.kiv", original));
+    // An edit as a picture command makes it: the change is counted, the menus follow.
+    doc.MarkEdited();
+    window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureChanged);
     switch (c.cause) {
-        case Unsaved::CancelledSave:
+        case Unsaved::EditThenCancelledSave:
             prompts.expectSaveCancel();
             window->Saveas1->trigger();
             break;
-        case Unsaved::EnabledUndo:
-            SetMenuItem(*window, &MenuState::Undo, true);
+        case Unsaved::Edit:
             break;
-        case Unsaved::EnabledRedo:
+        case Unsaved::EditUndone:
             SetMenuItem(*window, &MenuState::Redo, true);
+            doc.MarkEdited();  // what an undo step counts
             break;
     }
 
@@ -106,15 +121,15 @@ TEST_P(ClosingQuestionTest, AnswerDecidesWhetherTheWindowCloses) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, ClosingQuestionTest,
     ::testing::Values(
-        ClosingCase{"YesThenCancelledSaveStaysOpen", Unsaved::CancelledSave, Answer::Yes, "", true,
-                    0},
-        ClosingCase{"YesThenFailedSaveStaysOpen", Unsaved::EnabledUndo, Answer::Yes,
-                    "missing/out.kiv", true, 0},
-        ClosingCase{"YesThenSaveCloses", Unsaved::EnabledUndo, Answer::Yes, "out.kiv", false, 1},
-        ClosingCase{"YesWithRedoThenSaveCloses", Unsaved::EnabledRedo, Answer::Yes, "out.kiv",
+        ClosingCase{"YesThenCancelledSaveStaysOpen", Unsaved::EditThenCancelledSave, Answer::Yes,
+                    "", true, 0},
+        ClosingCase{"YesThenFailedSaveStaysOpen", Unsaved::Edit, Answer::Yes, "missing/out.kiv",
+                    true, 0},
+        ClosingCase{"YesThenSaveCloses", Unsaved::Edit, Answer::Yes, "out.kiv", false, 1},
+        ClosingCase{"YesAfterUndoThenSaveCloses", Unsaved::EditUndone, Answer::Yes, "out.kiv",
                     false, 1},
-        ClosingCase{"NoCloses", Unsaved::CancelledSave, Answer::No, "", false, 0},
-        ClosingCase{"NoClosesAnEditedPicture", Unsaved::EnabledUndo, Answer::No, "", false, 1},
-        ClosingCase{"CancelStaysOpen", Unsaved::CancelledSave, Answer::Cancel, "", true, 0},
-        ClosingCase{"CancelStaysOpenWithUndo", Unsaved::EnabledUndo, Answer::Cancel, "", true, 1}),
+        ClosingCase{"NoCloses", Unsaved::EditThenCancelledSave, Answer::No, "", false, 0},
+        ClosingCase{"NoClosesAnEditedPicture", Unsaved::Edit, Answer::No, "", false, 0},
+        ClosingCase{"CancelStaysOpen", Unsaved::EditThenCancelledSave, Answer::Cancel, "", true, 0},
+        ClosingCase{"CancelStaysOpenAfterUndo", Unsaved::EditUndone, Answer::Cancel, "", true, 0}),
     [](const ::testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.name); });

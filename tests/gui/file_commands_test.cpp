@@ -203,6 +203,9 @@ TEST_F(MainWindowTest, SavingAPictureOfAWidthNotInTheTableNamesThePossibleWidths
 
 TEST_F(MainWindowTest, FailedSaveShowsTheReasonAndKeepsThePictureUnsaved) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
+    // An unsaved change, as a picture command leaves it.
+    doc.MarkEdited();
+    window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureChanged);
     // Tests run as root: a missing folder is what makes the write fail.
     const QString target = dir.path("no-such-folder/picture.kiv");
     prompts.expectSave(target, 1);

@@ -66,6 +66,8 @@ protected:
         doc.InstallPicture(std::move(bitmap), std::vector<std::uint8_t>(pixels));
         doc.RenderPixels(doc.Pixels());
         doc.PresentImage();
+        // As a load: the picture has no unsaved changes.
+        doc.MarkSaved();
         window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureLoaded);
     }
 

@@ -34,6 +34,7 @@ const std::vector<ItemRow> kItemTable{
     {"File1", "ImportRaw1", "Import ra&w picture\u2026", "Ctrl+Shift+L", true},
     {"File1", "Saveas1", "&Save image", "Ctrl+S", false},
     {"File1", "Closeimage1", "&Close image", "", false},
+    {"File1", "Recent1", "&Recent", "", false},  // nothing remembered in a clean start
     {"File1", "N1", "", "", true},
     {"File1", "Loadpalette1", "Load &palette", "Ctrl+Alt+L", true},
     {"File1", "Savepalette1", "Sa&ve palette", "Ctrl+Alt+S", false},
@@ -97,8 +98,10 @@ std::set<QString> With(std::initializer_list<const char*> extra) {
     for (const char* name : extra) on.insert(name);
     return on;
 }
-const std::set<QString> kPictureOpen = With({"Saveas1", "Closeimage1", "CopyImage1", "PasteImage1",
-                                             "Resize1", "Resize2", "Histogram1", "ChangeDepth"});
+// A picture brings its palette: Save palette is on while the editor holds one.
+const std::set<QString> kPictureOpen =
+    With({"Saveas1", "Closeimage1", "CopyImage1", "PasteImage1", "Resize1", "Resize2", "Histogram1",
+          "ChangeDepth", "Savepalette1"});
 
 struct RuleCase {
     const char* moment;
@@ -158,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                      t.LoadRefused();
                  },
                  With({"Saveas1", "Closeimage1", "CopyImage1", "PasteImage1", "Resize1", "Resize2",
-                       "Histogram1", "ChangeDepth", "Undo1", "Redo1"})},
+                       "Histogram1", "ChangeDepth", "Undo1", "Redo1", "Savepalette1"})},
         RuleCase{"GoodLoadAfterEditTurnsHistoryOff",
                  [](MenuRuleTest& t) {
                      t.SimulateEdit();
@@ -171,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                      t.SimulateEdit();
                      t.CloseImage();
                  },
-                 kAlwaysOn},
+                 With({"Savepalette1"})},
         RuleCase{"CloseImageLeavesSavePaletteAlone",
                  [](MenuRuleTest& t) {
                      t.LoadGood();

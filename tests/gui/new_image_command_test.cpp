@@ -56,7 +56,8 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     EXPECT_FALSE(window->Redo1->isEnabled());
     EXPECT_FALSE(window->CopyImage1->isEnabled());
     EXPECT_TRUE(window->PasteImage1->isEnabled());
-    EXPECT_FALSE(window->Palettes().Exportpalette1()->isEnabled());
+    // The new picture's palette can be saved from the palette panel's menu too.
+    EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
     EXPECT_FALSE(doc.Tools.HasSelection);
     EXPECT_EQ(doc.UndoTop, 0);
     EXPECT_TRUE(doc.ImageSaved());
@@ -83,7 +84,8 @@ TEST_F(NewImageCommandTest, CancelChangesNothing) {
     EXPECT_EQ(doc.WorkBitmap(), bitmap);
     EXPECT_EQ(doc.PaletteEntries(), palette);
     EXPECT_EQ(doc.ImageWidth(), 160);
-    EXPECT_FALSE(window->Savepalette1->isEnabled());
+    // As the picture left it: on, for the palette the picture brought.
+    EXPECT_TRUE(window->Savepalette1->isEnabled());
 }
 
 }  // namespace

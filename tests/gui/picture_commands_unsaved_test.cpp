@@ -22,11 +22,15 @@ TEST_F(MainWindowTest, QuittingAfterAResizeOrADepthChangeAsksTheClosingQuestion)
              RunResize(w.Resize2, {"640", "480"});
          }},
         {"Change depth", [](Tfrm_Main& w) { RunDepth(w.ChangeDepth, "1", "Button1"); }}};
+    bool changed = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The previous case's change is still unsaved: given up before the next load.
+        if (changed) prompts.expectClosingQuestion(Prompts::Answer::No);
         LoadThroughMenu(WriteRawFile(QStringLiteral("start.kiv"), 64000));
         ASSERT_TRUE(doc.ImageSaved());
         c.change(*window);
+        changed = true;
         EXPECT_FALSE(doc.ImageSaved());
         EXPECT_TRUE(window->Saveas1->isEnabled());
         EXPECT_FALSE(window->Undo1->isEnabled());  // no undo step for these commands

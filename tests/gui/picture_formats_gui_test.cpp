@@ -93,6 +93,8 @@ TEST_F(PictureFormatsTest, EveryFilterIndexSavesAndLoadsBackThroughTheMenus) {
         window->Closeimage1->trigger();
         PutRandomPicture(DistinctPalette(), 1000);  // something else in the document
         MarkEdited();
+        // The edit is unsaved: the closing question comes first, and No gives it up.
+        prompts.expectClosingQuestion(Prompts::Answer::No);
         LoadThroughMenu(written, index);
         ExpectLoadedState();
         EXPECT_EQ(doc.ImageWidth(), 320);
@@ -141,6 +143,8 @@ TEST_F(PictureFormatsTest, RefusedFilesChangeNothing) {
         const Bitmap view = doc.Screen.ViewBitmap;
         const auto pixels = doc.Pixels();
         const Bitmap work = doc.WorkBitmap();
+        // No gives the edit up, but a refused file replaces nothing: the edit stays.
+        prompts.expectClosingQuestion(Prompts::Answer::No);
         prompts.expectOpen(c.path, c.index);
         if (c.message.isEmpty())
             prompts.expectAnyMessage();

@@ -2,7 +2,9 @@
 // through their own widgets.
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -25,13 +27,15 @@ TEST(QtNameFilters, EachDescriptionAndPatternPairBecomesOneQtFilter) {
     const std::vector<Case> cases{
         {"Quarn1 Images (*.kiv, *.raw)|*.kiv;*.raw|BMP Images|*.bmp|JPEG Images|*.jpg;*.jpeg|"
          "GIF Images|*.gif|PNG Images|*.png|PCX Images|*.pcx",
-         {"Quarn1 Images (*.kiv, *.raw) (*.kiv *.raw)", "BMP Images (*.bmp)",
-          "JPEG Images (*.jpg *.jpeg)", "GIF Images (*.gif)", "PNG Images (*.png)",
-          "PCX Images (*.pcx)"}},
-        // The save filter's trailing '|' adds nothing.
+         {"Quarn1 Images (*.kiv *.raw)", "BMP Images (*.bmp)", "JPEG Images (*.jpg *.jpeg)",
+          "GIF Images (*.gif)", "PNG Images (*.png)", "PCX Images (*.pcx)"}},
+        // The save filter's trailing '|' adds nothing; a description's own patterns are not
+        // shown a second time, with or without a space before them.
         {"Bitmaps (*.bmp)|*.bmp|Gif Images(*.gif)|*.gif|",
-         {"Bitmaps (*.bmp) (*.bmp)", "Gif Images(*.gif) (*.gif)"}},
-        {"Quarn1 Palette (*.pal)|*.pal", {"Quarn1 Palette (*.pal) (*.pal)"}},
+         {"Bitmaps (*.bmp)", "Gif Images (*.gif)"}},
+        {"Quarn1 Palette (*.pal)|*.pal", {"Quarn1 Palette (*.pal)"}},
+        // Parentheses that hold no pattern are part of the description.
+        {"Pictures (old)|*.kiv", {"Pictures (old) (*.kiv)"}},
         {"", {}},
     };
     for (const Case& c : cases)
@@ -125,7 +129,7 @@ TEST(QtPrompts, OpenDialogStartsFromTheRememberedChoiceAndStoresTheNewOne) {
         "GIF Images|*.gif";
     const QStringList filters = QtNameFilters(filter);
     QtPrompts prompts;
-    FileDialogState state{2, dir.write("before.bmp", {1})};
+    FileDialogState state{2, dir.write("before.bmp", {1}), {}};
 
     {
         ModalAnswerer answer([&](QWidget* modal) {
@@ -159,13 +163,14 @@ TEST(QtPrompts, OpenDialogStartsFromTheRememberedChoiceAndStoresTheNewOne) {
     }
     EXPECT_EQ(state.FilterIndex, 3);
     EXPECT_EQ(state.FileName, chosen);
+    EXPECT_EQ(state.Folder, QFileInfo(chosen).absolutePath());
 }
 
 TEST(QtPrompts, SaveDialogFallsBackToTheFirstFilterWhenTheRememberedIndexIsTooLarge) {
     TempDir dir;
     const QString filter = "Quarn1 Palette (*.pal)|*.pal";
     QtPrompts prompts;
-    FileDialogState state{5, {}};
+    FileDialogState state{5, {}, {}};
     ModalAnswerer answer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
@@ -176,4 +181,21 @@ TEST(QtPrompts, SaveDialogFallsBackToTheFirstFilterWhenTheRememberedIndexIsTooLa
     EXPECT_TRUE(prompts.saveFile(nullptr, filter, state));
     EXPECT_EQ(state.FilterIndex, 1);
     EXPECT_EQ(state.FileName, dir.path("new.pal"));
+}
+
+// With no file chosen yet, the dialog starts in the folder remembered from the last run.
+TEST(QtPrompts, ADialogWithNoFileChosenStartsInTheRememberedFolder) {
+    TempDir dir;
+    ASSERT_TRUE(QDir(dir.path("")).mkpath("sprites"));
+    const QString folder = QFileInfo(dir.path("sprites")).absoluteFilePath();
+    QtPrompts prompts;
+    FileDialogState state{1, {}, folder};
+    ModalAnswerer answer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->directory().absolutePath(), folder);
+        dialog->reject();
+    });
+    EXPECT_FALSE(prompts.openFile(nullptr, "Quarn1 Palette|*.pal", state));
+    EXPECT_EQ(state.Folder, folder);
 }

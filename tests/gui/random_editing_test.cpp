@@ -104,6 +104,14 @@ TolerantPrompts::Allowance Opening(const QString& path) {
     return a;
 }
 
+// An action that replaces or closes the picture: it asks the closing question first while the
+// picture has unsaved changes, answered No (the changes are given up, the action goes on).
+TolerantPrompts::Allowance GivingUpChanges(TolerantPrompts::Allowance a) {
+    a.questions = true;
+    a.answer = Answer::No;
+    return a;
+}
+
 Answer AnswerOf(int n) {
     return n == 0 ? Answer::Yes : n == 1 ? Answer::No : Answer::Cancel;
 }
@@ -312,6 +320,7 @@ private:
                         QTest::keyClick(dialog, Qt::Key_Escape);
                     });
                 }
+                prompts_.allow(GivingUpChanges(MessagesOnly()));
                 return Trigger(w.Closeimage1, "Close image");
         }
         return "nothing";
@@ -324,7 +333,7 @@ private:
         const QPoint colourAt(Between(0, 127), Between(2, 129));
         const bool create = Chance(75);
         // The dialog's own palette file choice may ask for a file and show messages.
-        prompts_.allow(Opening(Chance(50) ? goodPalette_ : QString()));
+        prompts_.allow(GivingUpChanges(Opening(Chance(50) ? goodPalette_ : QString())));
         std::string s = "New image size item " + std::to_string(size) + ", palette choice " +
                         std::to_string(palette) +
                         (pickColour ? ", colour at " + Text(colourAt) : std::string()) +
@@ -410,7 +419,7 @@ private:
             path = rawFiles_[static_cast<std::size_t>(n)];
         else if (n < 9)
             path = SaveName();  // saved by the run, or missing
-        prompts_.allow(Opening(path));
+        prompts_.allow(GivingUpChanges(Opening(path)));
         const std::string s = Trigger(window_->Loadfile1, "Load image");
         return s + " " + (path.isEmpty() ? "cancelled" : path.toStdString());
     }

@@ -104,7 +104,10 @@ TEST_F(StartFileTest, APaletteFileChangesThePaletteAlone) {
     const QString path = dir.write("game.pal", FileBytesOf(colours));
     window->OpenStartFiles({path});
     EXPECT_EQ(doc.PaletteColors(), colours);
-    EXPECT_EQ(doc.CurrentFile, path);
+    // The title names pictures: a palette file is not the document's file.
+    EXPECT_TRUE(doc.CurrentFile.isEmpty());
+    EXPECT_EQ(window->windowTitle(), "Quarn KIV Editor");
+    EXPECT_TRUE(window->Savepalette1->isEnabled());
     EXPECT_EQ(doc.ImageWidth(), 0);
     EXPECT_FALSE(window->Saveas1->isEnabled());
 }

@@ -32,6 +32,8 @@ protected:
     // Loads a raw picture of these bytes through File > Load image and draws with entry kInk.
     void Load(const std::vector<std::uint8_t>& bytes, const QString& name = "picture.kiv") {
         UseGreyPalette();
+        // The test's palette is no change of the picture being replaced: the load asks nothing.
+        doc.MarkSaved();
         original = bytes;
         path = dir.write(name, bytes);
         LoadThroughMenu(path);
@@ -351,6 +353,21 @@ TEST_F(ToolStrokesTest, QuittingAfterAnUndoOfASavedPictureAsksTheClosingQuestion
     EXPECT_TRUE(window->isVisible());
 }
 
+// No false alarm: after strokes and a successful save, quitting asks nothing, with Undo enabled.
+TEST_F(ToolStrokesTest, QuittingAfterASaveAsksNothing) {
+    LoadUniform();
+    Choose(window->Drawing().DrawButton());
+    ClickView({20, 30});
+    ClickView({60, 30});
+    prompts.expectClosingQuestion(Answer::Cancel);  // unsaved strokes: asked
+    EXPECT_FALSE(window->close());
+    SaveThroughMenu(dir.path("saved.kiv"));
+    ASSERT_TRUE(window->Undo1->isEnabled());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(ToolStrokesTest, LoadAndCloseResetTheHistory) {
     LoadUniform();
     Choose(window->Drawing().DrawButton());
@@ -359,6 +376,8 @@ TEST_F(ToolStrokesTest, LoadAndCloseResetTheHistory) {
     window->Undo1->trigger();
     ASSERT_TRUE(window->Redo1->isEnabled());
 
+    // The strokes are unsaved: the closing question comes first.
+    prompts.expectClosingQuestion(Answer::No);
     LoadThroughMenu(path);  // the file still holds the first picture
     EXPECT_EQ(doc.UndoTop, 0);
     EXPECT_FALSE(window->Undo1->isEnabled());
@@ -369,6 +388,7 @@ TEST_F(ToolStrokesTest, LoadAndCloseResetTheHistory) {
     EXPECT_EQ(doc.Pixels(), original);
 
     ClickView({100, 30});
+    prompts.expectClosingQuestion(Answer::No);
     window->Closeimage1->trigger();
     EXPECT_EQ(doc.UndoTop, 0);
     EXPECT_FALSE(window->Undo1->isEnabled());

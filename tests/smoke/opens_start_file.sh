@@ -28,9 +28,10 @@ inner='
   trap "rm -rf \"$work\"" EXIT
   head -c 307200 /dev/zero >"$work/picture.kiv"
   "$probe" picture "$work/teal.png" 320 200 2a9d8f
-  title="\"Quarn KIV Editor\""
+  # The title ends with the editor name: "picture.kiv — Quarn KIV Editor" once a picture is open.
+  title="Quarn KIV Editor\""
 
-  # The ids of the mapped top-level windows titled "Quarn KIV Editor".
+  # The ids of the mapped top-level windows whose title ends with "Quarn KIV Editor".
   shown_windows() {
     xwininfo -root -children 2>/dev/null | grep -F "$title" | awk "{print \$1}" |
       while read -r id; do
@@ -54,7 +55,8 @@ inner='
   run() {
     local name=$1 colour=$2 least=$3 most=$4 windows=$5 pid count=-1 ids="" main
     shift 5
-    "$exe" "$@" &
+    # A clean start: a palette remembered from another run would colour the picture.
+    "$exe" --no-settings "$@" &
     pid=$!
     local ok=0
     for _ in $(seq 1 60); do

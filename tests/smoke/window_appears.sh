@@ -18,7 +18,7 @@ fi
 # Everything below runs inside the virtual server; the editor must use it, not a headless platform.
 inner='
   exe=$1
-  "$exe" &
+  "$exe" --no-settings &
   pid=$!
   found=0
   for _ in $(seq 1 60); do

@@ -1,0 +1,101 @@
+#include "ui/editor_settings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace quarn {
+
+namespace {
+
+const QString kLastPaletteKey = QStringLiteral("palette/last");
+const QString kRecentKey = QStringLiteral("recent/pictures");
+const QString kGeometryKey = QStringLiteral("window/geometry");
+
+QString FolderKey(const QString& dialog) {
+    return QStringLiteral("folders/") + dialog;
+}
+
+}  // namespace
+
+EditorSettings::EditorSettings() = default;
+EditorSettings::~EditorSettings() = default;
+
+void EditorSettings::UseStore(std::unique_ptr<QSettings> store) {
+    store_ = std::move(store);
+}
+
+std::unique_ptr<QSettings> EditorSettings::UserPlace() {
+    return std::make_unique<QSettings>(QStringLiteral("quarn"), QStringLiteral("quarn-kiv-editor"));
+}
+
+std::unique_ptr<QSettings> SettingsForArguments(QStringList& arguments) {
+    if (arguments.removeAll(QStringLiteral("--no-settings")) > 0) return nullptr;
+    return EditorSettings::UserPlace();
+}
+
+QString EditorSettings::LastPalette() const {
+    return store_ ? store_->value(kLastPaletteKey).toString() : QString();
+}
+
+void EditorSettings::SetLastPalette(const QString& path) {
+    if (store_) store_->setValue(kLastPaletteKey, QFileInfo(path).absoluteFilePath());
+}
+
+void EditorSettings::ForgetLastPalette() {
+    if (store_) store_->remove(kLastPaletteKey);
+}
+
+QString EditorSettings::LastFolder(const QString& dialog) const {
+    return store_ ? store_->value(FolderKey(dialog)).toString() : QString();
+}
+
+void EditorSettings::SetLastFolder(const QString& dialog, const QString& folder) {
+    if (store_ && !folder.isEmpty()) store_->setValue(FolderKey(dialog), folder);
+}
+
+QStringList EditorSettings::RecentPictures() const {
+    if (!store_) return {};
+    QStringList paths = store_->value(kRecentKey).toStringList();
+    // A file edited by hand may hold more, or empty entries: the menu shows what the editor
+    // would have kept.
+    paths.removeAll(QString());
+    paths.removeDuplicates();
+    return paths.mid(0, kMaxRecentPictures);
+}
+
+void EditorSettings::SetRecentPictures(const QStringList& paths) {
+    if (store_) store_->setValue(kRecentKey, paths.mid(0, kMaxRecentPictures));
+}
+
+void EditorSettings::AddRecentPicture(const QString& path) {
+    if (!store_ || path.isEmpty()) return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList paths = RecentPictures();
+    paths.removeAll(absolute);
+    paths.prepend(absolute);
+    SetRecentPictures(paths);
+}
+
+QStringList EditorSettings::PruneMissingPictures() {
+    const QStringList before = RecentPictures();
+    QStringList kept;
+    for (const QString& path : before)
+        if (QFileInfo(path).isFile()) kept << path;
+    if (kept != before) SetRecentPictures(kept);
+    return kept;
+}
+
+void EditorSettings::RemoveRecentPicture(const QString& path) {
+    QStringList paths = RecentPictures();
+    if (paths.removeAll(path) > 0) SetRecentPictures(paths);
+}
+
+QByteArray EditorSettings::WindowGeometry() const {
+    return store_ ? store_->value(kGeometryKey).toByteArray() : QByteArray();
+}
+
+void EditorSettings::SetWindowGeometry(const QByteArray& geometry) {
+    if (store_) store_->setValue(kGeometryKey, geometry);
+}
+
+}  // namespace quarn

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSettings;
+
+namespace quarn {
+
+// What the editor remembers between runs: the palette file last used, the folder of each file
+// dialog, the recently opened or saved pictures and the window's size and place. Kept by
+// QSettings; without a store (the start of every run until one is given, --no-settings, the tests)
+// nothing is remembered and nothing is stored.
+//
+// A settings file that cannot be read reads as empty, and one that cannot be written keeps what
+// it had: QSettings reports both only through its status, which nothing here needs, so neither
+// ever stops the editor or changes anything else.
+class EditorSettings {
+public:
+    static constexpr int kMaxRecentPictures = 8;
+
+    EditorSettings();
+    ~EditorSettings();
+    EditorSettings(const EditorSettings&) = delete;
+    EditorSettings& operator=(const EditorSettings&) = delete;
+
+    // The one seam: where the settings are kept from now on. The desktop's usual place is
+    // UserPlace(); tests give a QSettings(path, QSettings::IniFormat) of their own. nullptr:
+    // nothing remembered or stored.
+    void UseStore(std::unique_ptr<QSettings> store);
+    static std::unique_ptr<QSettings> UserPlace();
+    bool HasStore() const { return store_ != nullptr; }
+
+    // The palette file last loaded; empty when none.
+    QString LastPalette() const;
+    void SetLastPalette(const QString& path);
+    void ForgetLastPalette();
+
+    // The folder a file dialog (by its name: "open", "save") last chose a file in; empty when none.
+    QString LastFolder(const QString& dialog) const;
+    void SetLastFolder(const QString& dialog, const QString& folder);
+
+    // The pictures last opened or saved, newest first, at most kMaxRecentPictures, each once.
+    QStringList RecentPictures() const;
+    // Puts path (made absolute) first, dropping an older entry of the same file.
+    void AddRecentPicture(const QString& path);
+    // The list without the files that are no longer there; stores the shorter list.
+    QStringList PruneMissingPictures();
+    void RemoveRecentPicture(const QString& path);
+
+    // The main window's size and place, as QWidget::saveGeometry gives them.
+    QByteArray WindowGeometry() const;
+    void SetWindowGeometry(const QByteArray& geometry);
+
+private:
+    void SetRecentPictures(const QStringList& paths);
+
+    std::unique_ptr<QSettings> store_;
+};
+
+// The store a run starts with, from its command-line arguments (the program's name taken out):
+// "--no-settings" is taken out of them and gives none (a clean start that stores nothing);
+// otherwise the desktop's usual place.
+std::unique_ptr<QSettings> SettingsForArguments(QStringList& arguments);
+
+}  // namespace quarn

@@ -8,6 +8,7 @@
 
 #include "core/bitmap.h"
 #include "core/palette_entry.h"
+#include "document/undo_history.h"
 #include "document/view_port.h"
 #include "raster/canvas.h"
 
@@ -50,6 +51,7 @@ class ImageDocument {
     std::uint64_t editGeneration_ = 0;
     std::uint64_t savedGeneration_ = 0;
     bool imageSaved_ = false;
+    UndoHistory history_;
 
 public:
     ImageDocument();
@@ -89,11 +91,9 @@ public:
     int ShapeFillMode = 0;
     PackedColor BackgroundColor = kBlack;
 
-    static constexpr int kUndoSlots = 12;
-    std::array<Bitmap, kUndoSlots> UndoHistory;
-    int UndoTop = 0;
-    int UndoNewest = 0;
-
+    // Undo and Redo: the edits recorded on this picture.
+    UndoHistory& History() { return history_; }
+    const UndoHistory& History() const { return history_; }
 
     // The screen's image view, when there is one (no view: presenting only fills ViewBitmap).
     ViewPort* View = nullptr;
@@ -126,6 +126,8 @@ public:
     // Replaces the picture by an Indexed8 picture: ImageWidth, ImageHeight, Pixels (its indices),
     // WorkBitmap (a copy) and the palette (InstallPalette of its palette). Nothing is presented.
     void ReplacePicture(const Bitmap& picture);
+    // The same, taking the picture's storage as WorkBitmap's: a decoded picture is not copied.
+    void ReplacePicture(Bitmap&& picture);
     // Replaces the picture by picture (its size becomes the document's) and Pixels by pixels, the
     // indices the caller has already taken from it (ImageWidth a row): a resize or depth change
     // result. The picture's palette is installed as the document's. Nothing here throws.
@@ -155,6 +157,12 @@ public:
     void CapturePixels(std::vector<std::uint8_t>& target) const;
     // Pixels := WorkBitmap's indices (after a stroke painted through WorkCanvas).
     void CapturePixels();
+    // The same inside area alone (picture pixels, inside both WorkBitmap and the picture's size).
+    void CapturePixels(const Rect& area);
+    // The picture's indices inside area (picture pixels, inside WorkBitmap, an Indexed8 bitmap of
+    // the picture's size) := rows, area.width() bytes a row, in WorkBitmap and Pixels alike. An
+    // undo step's restore: it counts no edit of its own.
+    void WriteIndices(const Rect& area, const std::uint8_t* rows);
 
     // ViewBitmap shows WorkBitmap afresh at ZoomFactor, with the selection outline when there is
     // a selection.

@@ -22,8 +22,13 @@
 namespace quarn {
 
 ClipboardCommands::ClipboardCommands(ImageDocument& doc, Prompts& prompts, QWidget* parent,
-                                     std::function<void()> pictureTakenIn)
-    : doc_(doc), prompts_(prompts), parent_(parent), pictureTakenIn_(std::move(pictureTakenIn)) {}
+                                     std::function<void()> pictureTakenIn,
+                                     std::function<void()> pasted)
+    : doc_(doc),
+      prompts_(prompts),
+      parent_(parent),
+      pictureTakenIn_(std::move(pictureTakenIn)),
+      pasted_(std::move(pasted)) {}
 
 void ClipboardCommands::ConnectActions(QAction* copyImage, QAction* pasteImage) {
     ConnectCommand(copyImage, prompts_, parent_, [this] { CopyImage1Click(); });
@@ -60,14 +65,15 @@ void ClipboardCommands::PasteImage1Click() {
         prompts_.message(parent_, QStringLiteral("Unknown Clipboard format"));
         return;
     }
-    doc_.ReplacePicture(picture);
+    // The paste is one undo step: Undo brings back the picture before it, size and palette too.
+    doc_.History().PrepareStep(doc_);
+    doc_.ReplacePicture(std::move(picture));
+    doc_.History().Push(doc_);
     doc_.RefreshPalettePanel();
     doc_.PresentImage();
     // This plain redraw paints over the selection outline that PresentImage drew.
     doc_.RedrawView(doc_.ZoomFactor);
-    // A pasted picture starts without history; Undo and Redo keep their enabled state.
-    doc_.UndoTop = 0;
-    doc_.UndoNewest = 0;
+    if (pasted_) pasted_();
 }
 
 // A picture read this way is taken in as Load image takes it; a palette file changes the palette

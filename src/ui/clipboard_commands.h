@@ -18,9 +18,10 @@ class Prompts;
 class ClipboardCommands {
 public:
     // pictureTakenIn is what follows a picture read by Load image, which a dropped picture gets
-    // too; parent is the window the messages belong to.
+    // too; pasted follows a Paste Image, which is an undo step ("Undo" is enabled); parent is the
+    // window the messages belong to.
     ClipboardCommands(ImageDocument& doc, Prompts& prompts, QWidget* parent,
-                      std::function<void()> pictureTakenIn);
+                      std::function<void()> pictureTakenIn, std::function<void()> pasted = {});
 
     // Runs Copy Image and Paste Image, as commands, when their items are triggered.
     void ConnectActions(QAction* copyImage, QAction* pasteImage);
@@ -40,6 +41,7 @@ private:
     Prompts& prompts_;
     QWidget* parent_;
     std::function<void()> pictureTakenIn_;
+    std::function<void()> pasted_;
 };
 
 }  // namespace quarn

@@ -86,7 +86,7 @@ void FileCommands::PictureTakenIn() {
     wiring_.applyMenuRule(MenuEvent::PictureLoaded);
     doc_.WorkCanvas.setBrushColor(doc_.CurrentColor);
     doc_.WorkCanvas.setPenColor(doc_.CurrentColor);
-    ResetUndoHistory(doc_);
+    doc_.History().Reset();
     doc_.MarkSaved();
 }
 
@@ -137,7 +137,7 @@ void FileCommands::Closeimage1Click() {
     doc_.WorkCanvas.setBrushColor(kBlack);
     doc_.WorkCanvas.fillRect(whole);
     wiring_.view->viewChanged();
-    ResetUndoHistory(doc_);
+    doc_.History().Reset();
 }
 
 void FileCommands::Exit1Click() {
@@ -150,7 +150,7 @@ void FileCommands::Newimage1Click() {
     if (!choice) return;
     wiring_.view->show();
     BuildNewImage(doc_, *choice);
-    ResetUndoHistory(doc_);
+    doc_.History().Reset();
     wiring_.applyMenuRule(MenuEvent::PictureCreated);
     // The swatch follows CurrentColorIndex, which the new picture set back to 0.
     wiring_.showCurrentColor();

@@ -75,8 +75,9 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
         [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { FormPaint(); }});
     files_->ConnectActions({Newimage1, Loadfile1, Saveas1, Closeimage1, Exit1});
     pictures_->CreateWindows({Resize1, Resize2, Histogram1, ChangeDepth, about1});
-    clipboard_ = std::make_unique<ClipboardCommands>(doc, prompts, this,
-                                                     [this] { files_->PictureTakenIn(); });
+    clipboard_ = std::make_unique<ClipboardCommands>(
+        doc, prompts, this, [this] { files_->PictureTakenIn(); },
+        [this] { ApplyMenuRule(MenuEvent::ToolStroke); });
     clipboard_->ConnectActions(CopyImage1, PasteImage1);
 }
 

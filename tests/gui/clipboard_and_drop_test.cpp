@@ -14,6 +14,7 @@
 #include "formats/clipboard_picture.h"
 #include "formats/jpeg_codec.h"
 #include "main_window_fixture.h"
+#include "support/history_steps.h"
 #include "support/palette_bytes.h"
 #include "ui/image_view.h"
 
@@ -72,8 +73,7 @@ TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
 
     PutRandomPicture(DistinctPalette(), 320, 200, 22);
     window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
-    doc.UndoTop = 2;
-    doc.UndoNewest = 5;
+    RecordHistory(doc, 2, 5);
     doc.MarkEdited();
     window->PasteImage1->trigger();
 
@@ -85,9 +85,10 @@ TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     EXPECT_EQ(doc.ViewBitmap.width(), 160);
     EXPECT_EQ(doc.CurrentColor,
               doc.PaletteColors()[static_cast<std::size_t>(doc.CurrentColorIndex)]);
-    // No history after a paste; Undo and Redo keep their state, the saved flag too.
-    EXPECT_EQ(doc.UndoTop, 0);
-    EXPECT_EQ(doc.UndoNewest, 0);
+    // The paste is one more step of the history: the redo steps above are dropped and Undo is
+    // on; the picture is unsaved.
+    EXPECT_EQ(doc.History().Top(), 3);
+    EXPECT_EQ(doc.History().Newest(), 3);
     EXPECT_TRUE(window->Undo1->isEnabled());
     EXPECT_FALSE(doc.ImageSaved());
 }
@@ -114,7 +115,7 @@ TEST_F(ClipboardAndDropTest, ATrueColourImageFromAnotherProgramComesInWithItsCol
 // Text, a damaged picture of ours, a picture past the size bound: a message, nothing changes.
 TEST_F(ClipboardAndDropTest, PasteRefusesWhatItCannotTakeAndChangesNothing) {
     PutRandomPicture(DistinctPalette(), 160, 120, 3);
-    doc.UndoTop = 2;
+    RecordHistory(doc, 2, 2);
     const auto pixels = doc.Pixels();
     const Bitmap work = doc.WorkBitmap();
 
@@ -137,7 +138,7 @@ TEST_F(ClipboardAndDropTest, PasteRefusesWhatItCannotTakeAndChangesNothing) {
 
     EXPECT_EQ(doc.Pixels(), pixels);
     EXPECT_TRUE(doc.WorkBitmap() == work);
-    EXPECT_EQ(doc.UndoTop, 2);
+    EXPECT_EQ(doc.History().Top(), 2);
 }
 
 // The drop table, case by case: which reader the path chooses, and what the window shows after.
@@ -179,9 +180,9 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
         // Closed: the view hidden, the picture's items off.
         PutRandomPicture(DistinctPalette(), 160, 120, 9);
         window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
-        doc.UndoTop = 1;
+        RecordHistory(doc, 1, 1);
         window->Closeimage1->trigger();
-        doc.UndoTop = 1;
+        RecordHistory(doc, 1, 1);
         doc.CurrentFile = "before";
         const QString path = dir.write(c.name, c.bytes);
         ASSERT_GT(path.size(), 0);
@@ -204,7 +205,7 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
                 EXPECT_TRUE(window->Image1->isVisible());
                 EXPECT_TRUE(window->Saveas1->isEnabled());
                 EXPECT_TRUE(window->PasteImage1->isEnabled());
-                EXPECT_EQ(doc.UndoTop, 0);
+                EXPECT_EQ(doc.History().Top(), 0);
                 EXPECT_TRUE(doc.ImageSaved());
                 break;
             case Outcome::Palette:
@@ -219,7 +220,7 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
                 EXPECT_EQ(doc.CurrentFile, "before");
                 EXPECT_FALSE(window->Image1->isVisible());
                 EXPECT_FALSE(window->Saveas1->isEnabled());
-                EXPECT_EQ(doc.UndoTop, 1);
+                EXPECT_EQ(doc.History().Top(), 1);
                 break;
         }
     }

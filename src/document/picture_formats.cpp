@@ -1,6 +1,7 @@
 #include "document/picture_formats.h"
 
 #include <array>
+#include <utility>
 
 #include "core/errors.h"
 #include "document/image_document.h"
@@ -14,19 +15,6 @@
 namespace quarn {
 
 namespace {
-
-// Puts a decoded picture into the document: brought to 8-bit indexed first, so that Pixels and
-// the palette describe what is shown, then the picture with its own palette, the panel and the
-// view. Nothing of the document changes before the picture is ready.
-void TakeInPicture(ImageDocument& doc, const Bitmap& decoded) {
-    if (decoded.isIndexed()) {
-        doc.ReplacePicture(decoded);
-    } else {
-        doc.ReplacePicture(ToIndexed(decoded));
-    }
-    doc.RefreshPalettePanel();
-    doc.PresentImage();
-}
 
 // Writes the picture under CompleteExtension(path, the format's first extension).
 QString WriteAs(PictureFormat format, const Bitmap& picture, const QString& path) {
@@ -76,6 +64,17 @@ Palette PaletteOf(const ImageDocument& doc) {
 }
 
 }  // namespace
+
+void TakeInPicture(ImageDocument& doc, Bitmap&& decoded) {
+    // The decoded picture becomes WorkBitmap itself: no copy of it is made.
+    if (decoded.isIndexed()) {
+        doc.ReplacePicture(std::move(decoded));
+    } else {
+        doc.ReplacePicture(ToIndexed(decoded));
+    }
+    doc.RefreshPalettePanel();
+    doc.PresentImage();
+}
 
 std::span<const PictureFormatEntry> PictureFormats() {
     return kFormats;

@@ -59,15 +59,15 @@ BENCHMARK(BM_RenderPixels);
 void PresentAt(benchmark::State& state, int zoom, int viewWidth, int viewHeight) {
     ImageDocument doc;
     BenchView view(viewWidth, viewHeight);
-    doc.View = &view;
-    doc.ZoomFactor = zoom;
+    doc.Screen.Port = &view;
+    doc.Screen.ZoomFactor = zoom;
     LoadBenchPicture(doc);
     for (auto _ : state) {
         doc.PresentImage();
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * doc.ViewBitmap.width() *
-                            doc.ViewBitmap.height());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            doc.Screen.ViewBitmap.width() * doc.Screen.ViewBitmap.height());
 }
 
 void BM_Memcpy_View1X(benchmark::State& state) {
@@ -106,8 +106,8 @@ void BM_LoadRawImage(benchmark::State& state) {
     }
     ImageDocument doc;
     BenchView view(705, 662);
-    doc.View = &view;
-    doc.ZoomFactor = 1;
+    doc.Screen.Port = &view;
+    doc.Screen.ZoomFactor = 1;
     for (auto _ : state) {
         LoadRawImage(doc, path);
         benchmark::ClobberMemory();

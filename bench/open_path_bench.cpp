@@ -61,10 +61,10 @@ void BM_Open4000x3000_BmpToScreen(benchmark::State& state) {
         ReturnFreedMemory(state);
         ImageDocument doc;
         BenchView view(705, 662);
-        doc.View = &view;
-        doc.ZoomFactor = 1;
+        doc.Screen.Port = &view;
+        doc.Screen.ZoomFactor = 1;
         TakeInPicture(doc, DecodeBmp(bytes));
-        benchmark::DoNotOptimize(doc.ViewBitmap.indexRow(0));
+        benchmark::DoNotOptimize(doc.Screen.ViewBitmap.indexRow(0));
         benchmark::ClobberMemory();
     }
 }

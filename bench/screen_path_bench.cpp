@@ -34,13 +34,13 @@ BENCHMARK(BM_Memcpy_ViewImageByRows);
 void ScreenPathAt(benchmark::State& state, int zoom) {
     ImageDocument doc;
     BenchView view(kViewWidth, kViewHeight);
-    doc.View = &view;
-    doc.ZoomFactor = zoom;
+    doc.Screen.Port = &view;
+    doc.Screen.ZoomFactor = zoom;
     LoadBenchPicture(doc);
     ViewImage shown;
     for (auto _ : state) {
         doc.PresentImage();
-        shown.render(doc.ViewBitmap);
+        shown.render(doc.Screen.ViewBitmap);
         benchmark::DoNotOptimize(shown.image().constBits());
         benchmark::ClobberMemory();
     }

@@ -18,8 +18,8 @@ namespace {
 void BM_Tools_PresentImage_10X(benchmark::State& state) {
     ImageDocument doc;
     BenchView view(705, 662);
-    doc.View = &view;
-    doc.ZoomFactor = 10;
+    doc.Screen.Port = &view;
+    doc.Screen.ZoomFactor = 10;
     LoadBenchPicture(doc);
     for (auto _ : state) {
         doc.PresentImage();
@@ -33,11 +33,11 @@ BENCHMARK(BM_Tools_PresentImage_10X);
 void BM_Tools_BrushMove_Pen15_10X(benchmark::State& state) {
     ImageDocument doc;
     BenchView view(705, 662);
-    doc.View = &view;
-    doc.ZoomFactor = 10;
+    doc.Screen.Port = &view;
+    doc.Screen.ZoomFactor = 10;
     LoadBenchPicture(doc);
     doc.PresentImage();
-    doc.PenSize = 15;
+    doc.Tools.PenSize = 15;
     ToolMachine machine(doc);
     machine.CurrentTool = Tool::Brush;
     machine.Image1MouseDown(PointerButton::Left, 300, 300);
@@ -105,8 +105,8 @@ BENCHMARK(BM_History_UndoRedoStroke);
 void BM_History_UndoRedoStroke_WithView(benchmark::State& state) {
     ImageDocument doc;
     BenchView view(705, 662);
-    doc.View = &view;
-    doc.ZoomFactor = 1;
+    doc.Screen.Port = &view;
+    doc.Screen.ZoomFactor = 1;
     LoadBenchPicture(doc);
     UndoHistory& history = doc.History();
     history.TakeBase(doc);

@@ -11,9 +11,9 @@ int NearestPaletteIndex(const ImageDocument& doc, PackedColor color) {
 }
 
 void ApplyCurrentColor(ImageDocument& doc) {
-    for (Canvas* canvas : {&doc.ViewCanvas, &doc.WorkCanvas}) {
-        canvas->setBrushColor(doc.CurrentColor);
-        canvas->setPenColor(doc.CurrentColor);
+    for (Canvas* canvas : {&doc.Screen.ViewCanvas, &doc.WorkCanvas}) {
+        canvas->setBrushColor(doc.Tools.CurrentColor);
+        canvas->setPenColor(doc.Tools.CurrentColor);
     }
 }
 

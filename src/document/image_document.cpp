@@ -106,8 +106,8 @@ void ImageDocument::ClosePicture() {
 }
 
 void ImageDocument::ChooseCurrentColor(int index) {
-    CurrentColorIndex = index & 0xFF;
-    CurrentColor = paletteEntries_[static_cast<std::size_t>(CurrentColorIndex)].Color;
+    Tools.CurrentColorIndex = index & 0xFF;
+    Tools.CurrentColor = paletteEntries_[static_cast<std::size_t>(Tools.CurrentColorIndex)].Color;
 }
 
 void ImageDocument::RenderPixels(const std::vector<std::uint8_t>& source) {
@@ -169,14 +169,14 @@ void ImageDocument::WriteIndices(const Rect& area, const std::uint8_t* rows) {
 
 void ImageDocument::PresentImage() {
     // A fresh view picture starts with a new canvas's pen and brush.
-    ViewCanvas.resetTools();
-    RedrawView(ZoomFactor);
-    if (HasSelection) {
-        ViewCanvas.setPenColor(kBlack);
-        ViewCanvas.setBrushStyle(BrushStyle::Clear);
-        ViewCanvas.setPenStyle(PenStyle::Dot);
-        ViewCanvas.rectangle(SelectionViewRect());
-        if (View) View->viewChanged();
+    Screen.ViewCanvas.resetTools();
+    RedrawView(Screen.ZoomFactor);
+    if (Tools.HasSelection) {
+        Screen.ViewCanvas.setPenColor(kBlack);
+        Screen.ViewCanvas.setBrushStyle(BrushStyle::Clear);
+        Screen.ViewCanvas.setPenStyle(PenStyle::Dot);
+        Screen.ViewCanvas.rectangle(SelectionViewRect());
+        if (Screen.Port) Screen.Port->viewChanged();
     }
 }
 
@@ -189,55 +189,61 @@ void ImageDocument::RedrawView(int zoom) {
     // benchmarks) it is as large as the magnified picture.
     int viewWidth = static_cast<int>(shownWidth);
     int viewHeight = static_cast<int>(shownHeight);
-    const bool wide = View && shownWidth > View->viewWidth();
-    const bool tall = View && shownHeight > View->viewHeight();
-    if (wide) viewWidth = View->viewWidth();
-    if (tall) viewHeight = View->viewHeight();
-    ViewBitmap.reshape(viewWidth, viewHeight, workBitmap_.format());
-    ViewBitmap.setPalette(workBitmap_.palette());
+    const bool wide = Screen.Port && shownWidth > Screen.Port->viewWidth();
+    const bool tall = Screen.Port && shownHeight > Screen.Port->viewHeight();
+    if (wide) viewWidth = Screen.Port->viewWidth();
+    if (tall) viewHeight = Screen.Port->viewHeight();
+    Screen.ViewBitmap.reshape(viewWidth, viewHeight, workBitmap_.format());
+    Screen.ViewBitmap.setPalette(workBitmap_.palette());
 
     // The maxima come from the picture's own size; the bar's range must stay valid where that and
     // WorkBitmap's size differ (after a resize or a refused load), so they never fall below 0.
     // A bar that is hidden because the picture now fits goes back to 0, so a smaller picture is
     // not left drawn shifted by an offset that no visible bar can undo.
-    if (View) {
+    if (Screen.Port) {
         auto setBar = [this](Bar bar, bool shown, std::int64_t maximum) {
-            View->setBarVisible(bar, shown);
-            View->setBarMaximum(
+            Screen.Port->setBarVisible(bar, shown);
+            Screen.Port->setBarMaximum(
                 bar,
                 shown ? static_cast<int>(std::clamp<std::int64_t>(maximum, 0, 2147483647)) : 0);
         };
-        setBar(Bar::Horizontal, wide, std::int64_t{imageWidth_} * zoom - View->viewWidth() + 1);
-        setBar(Bar::Vertical, tall, std::int64_t{imageHeight_} * zoom - View->viewHeight() + 1);
+        setBar(Bar::Horizontal, wide,
+               std::int64_t{imageWidth_} * zoom - Screen.Port->viewWidth() + 1);
+        setBar(Bar::Vertical, tall,
+               std::int64_t{imageHeight_} * zoom - Screen.Port->viewHeight() + 1);
     }
 
     // A bar's handler may have run a nested redraw above; the offsets are read only now.
-    const Rect target{-ViewOffsetX, -ViewOffsetY, static_cast<int>(shownWidth) - ViewOffsetX,
-                      static_cast<int>(shownHeight) - ViewOffsetY};
+    const Rect target{-Screen.ViewOffsetX, -Screen.ViewOffsetY,
+                      static_cast<int>(shownWidth) - Screen.ViewOffsetX,
+                      static_cast<int>(shownHeight) - Screen.ViewOffsetY};
     const bool coversView = target.left <= 0 && target.top <= 0 &&
-                            target.right >= ViewBitmap.width() &&
-                            target.bottom >= ViewBitmap.height();
-    if (!coversView) ViewBitmap.fill(kBlack);
-    ViewCanvas.stretchDraw(target, workBitmap_);
-    if (View) View->viewChanged();
+                            target.right >= Screen.ViewBitmap.width() &&
+                            target.bottom >= Screen.ViewBitmap.height();
+    if (!coversView) Screen.ViewBitmap.fill(kBlack);
+    Screen.ViewCanvas.stretchDraw(target, workBitmap_);
+    if (Screen.Port) Screen.Port->viewChanged();
 }
 
 void ImageDocument::RefreshPalettePanel() {
-    if (PalettePanelRepaint) PalettePanelRepaint();
+    if (Screen.PalettePanelRepaint) Screen.PalettePanelRepaint();
 }
 
 Rect ImageDocument::SelectionViewRect() const {
-    const int z = ZoomFactor;
-    return {Selection.X1 * z - ViewOffsetX, Selection.Y1 * z - ViewOffsetY,
-            Selection.X2 * z - ViewOffsetX, Selection.Y2 * z - ViewOffsetY};
+    const int z = Screen.ZoomFactor;
+    return {
+        Tools.Selection.X1 * z - Screen.ViewOffsetX, Tools.Selection.Y1 * z - Screen.ViewOffsetY,
+        Tools.Selection.X2 * z - Screen.ViewOffsetX, Tools.Selection.Y2 * z - Screen.ViewOffsetY};
 }
 
 int ImageDocument::ViewToPictureX(int x) const {
-    return ZoomFactor > 0 ? (x + ViewOffsetX) / ZoomFactor : x + ViewOffsetX;
+    return Screen.ZoomFactor > 0 ? (x + Screen.ViewOffsetX) / Screen.ZoomFactor
+                                 : x + Screen.ViewOffsetX;
 }
 
 int ImageDocument::ViewToPictureY(int y) const {
-    return ZoomFactor > 0 ? (y + ViewOffsetY) / ZoomFactor : y + ViewOffsetY;
+    return Screen.ZoomFactor > 0 ? (y + Screen.ViewOffsetY) / Screen.ZoomFactor
+                                 : y + Screen.ViewOffsetY;
 }
 
 }  // namespace quarn

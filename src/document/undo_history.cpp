@@ -202,7 +202,7 @@ HistoryStep UndoHistory::Undo(ImageDocument& doc) {
     HistoryStep step;
     if (StepBack(doc)) {
         doc.RefreshPalettePanel();
-        doc.RedrawView(doc.ZoomFactor);
+        doc.RedrawView(doc.Screen.ZoomFactor);
         step = {true, top_ > 0, true};
     }
     ApplyCurrentColor(doc);
@@ -214,7 +214,7 @@ HistoryStep UndoHistory::Redo(ImageDocument& doc) {
     if (StepForward(doc)) {
         doc.PresentImage();
         doc.RefreshPalettePanel();
-        doc.RedrawView(doc.ZoomFactor);
+        doc.RedrawView(doc.Screen.ZoomFactor);
         step = {true, true, top_ < newest_};
     }
     ApplyCurrentColor(doc);

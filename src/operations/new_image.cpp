@@ -22,17 +22,17 @@ void BuildNewImage(ImageDocument& doc, const NewImageChoice& choice) {
 
     // The fill goes through the canvas, which stores the nearest index of the colour: with a
     // palette that repeats the colour this may be an earlier entry than the one looked up.
-    doc.CurrentColorIndex = NearestPaletteIndex(doc, choice.color);
+    doc.Tools.CurrentColorIndex = NearestPaletteIndex(doc, choice.color);
     const PackedColor fill =
-        doc.PaletteEntries()[static_cast<std::size_t>(doc.CurrentColorIndex)].Color;
+        doc.PaletteEntries()[static_cast<std::size_t>(doc.Tools.CurrentColorIndex)].Color;
     doc.WorkCanvas.setBrushColor(fill);
     doc.WorkCanvas.fillRect({0, 0, width, height});
-    doc.BackgroundColor = fill;  // what Delete clears a selection with
-    doc.CurrentColorIndex = 0;
+    doc.Tools.BackgroundColor = fill;  // what Delete clears a selection with
+    doc.Tools.CurrentColorIndex = 0;
 
     // The old selection belongs to the old picture: it is dropped before the new picture is
     // presented, so no outline of it is drawn over the blank picture.
-    doc.HasSelection = false;
+    doc.Tools.HasSelection = false;
     doc.PresentImage();
 
     doc.CapturePixels();

@@ -23,18 +23,18 @@ void OutlineOnView(Canvas& view, const Rect& r) {
 
 void ToolMachine::FillPress(PointerButton button, int x, int y) {
     // The press prologue made both brushes solid in the current colour.
-    doc_.ViewCanvas.floodFill(x, y, doc_.ViewCanvas.pixel(x, y));
+    doc_.Screen.ViewCanvas.floodFill(x, y, doc_.Screen.ViewCanvas.pixel(x, y));
     const int px = doc_.ViewToPictureX(x);
     const int py = doc_.ViewToPictureY(y);
     // Outside the picture pixel() reports no colour and the fill paints nothing.
     const Rect filled = doc_.WorkCanvas.floodFill(px, py, doc_.WorkCanvas.pixel(px, py));
     if (!filled.isEmpty()) Touch(filled.left, filled.top, filled.right - 1, filled.bottom - 1, 0);
-    doc_.PressedButton = static_cast<int>(button) + 1;
+    doc_.Tools.PressedButton = static_cast<int>(button) + 1;
 }
 
 void ToolMachine::PickColorPress(int x, int y) {
     // The colour shown on the view: the picture's, or the selection outline's where it passes.
-    const PackedColor shown = doc_.ViewCanvas.pixel(x, y);
+    const PackedColor shown = doc_.Screen.ViewCanvas.pixel(x, y);
     doc_.ChooseCurrentColor(NearestPaletteIndex(doc_, shown));
     if (hooks.CurrentColorPicked) hooks.CurrentColorPicked();
     ApplyCurrentColor(doc_);
@@ -42,28 +42,28 @@ void ToolMachine::PickColorPress(int x, int y) {
 
 void ToolMachine::SelectPress(PointerButton button, int x, int y) {
     // An existing selection stays in force until the release replaces it.
-    doc_.AnchorX = x;
-    doc_.AnchorY = y;
-    doc_.PressedButton = static_cast<int>(button) + 1;
+    doc_.Tools.AnchorX = x;
+    doc_.Tools.AnchorY = y;
+    doc_.Tools.PressedButton = static_cast<int>(button) + 1;
 }
 
 void ToolMachine::SelectMove(int x, int y) {
-    OutlineOnView(doc_.ViewCanvas, {doc_.AnchorX, doc_.AnchorY, x, y});
+    OutlineOnView(doc_.Screen.ViewCanvas, {doc_.Tools.AnchorX, doc_.Tools.AnchorY, x, y});
 }
 
 void ToolMachine::SelectRelease(int x, int y) {
     // Corners in drag order, as pressed and released; the anchor keeps the press point.
-    doc_.Selection.X1 = doc_.ViewToPictureX(doc_.AnchorX);
-    doc_.Selection.X2 = doc_.ViewToPictureX(x);
-    doc_.Selection.Y1 = doc_.ViewToPictureY(doc_.AnchorY);
-    doc_.Selection.Y2 = doc_.ViewToPictureY(y);
-    doc_.HasSelection = true;
-    OutlineOnView(doc_.ViewCanvas, doc_.SelectionViewRect());
+    doc_.Tools.Selection.X1 = doc_.ViewToPictureX(doc_.Tools.AnchorX);
+    doc_.Tools.Selection.X2 = doc_.ViewToPictureX(x);
+    doc_.Tools.Selection.Y1 = doc_.ViewToPictureY(doc_.Tools.AnchorY);
+    doc_.Tools.Selection.Y2 = doc_.ViewToPictureY(y);
+    doc_.Tools.HasSelection = true;
+    OutlineOnView(doc_.Screen.ViewCanvas, doc_.SelectionViewRect());
 }
 
 bool ToolMachine::DeleteKeyDown() {
-    if (!doc_.HasSelection) return false;
-    const SelectionRect& s = doc_.Selection;
+    if (!doc_.Tools.HasSelection) return false;
+    const SelectionRect& s = doc_.Tools.Selection;
     // The rectangle between the two corners, whichever way the selection was dragged.
     const Rect cleared{std::min(s.X1, s.X2), std::min(s.Y1, s.Y2), std::max(s.X1, s.X2),
                        std::max(s.Y1, s.Y2)};
@@ -74,7 +74,7 @@ bool ToolMachine::DeleteKeyDown() {
 
     // A clearing of the picture on show is one undo step, and it must not pass for saved.
     if (touchesPicture) doc_.History().PrepareStep(doc_);
-    doc_.WorkCanvas.setBrushColor(doc_.BackgroundColor);
+    doc_.WorkCanvas.setBrushColor(doc_.Tools.BackgroundColor);
     doc_.WorkCanvas.fillRect(cleared);
     if (touchesPicture) {
         doc_.History().Push(doc_, cleared);

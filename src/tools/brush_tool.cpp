@@ -15,63 +15,63 @@ bool ToolMachine::ConfineToSelection(int x, int y) {
     if (x < edges.left) {
         inside = false;
         anchorX = edges.left;
-        doc_.AnchorX = anchorX;
-        doc_.AnchorY = y;
+        doc_.Tools.AnchorX = anchorX;
+        doc_.Tools.AnchorY = y;
     } else if (x > edges.right) {
         inside = false;
         anchorX = edges.right;
-        doc_.AnchorX = anchorX;
-        doc_.AnchorY = y;
+        doc_.Tools.AnchorX = anchorX;
+        doc_.Tools.AnchorY = y;
     }
     if (y < edges.top) {
         inside = false;
-        doc_.AnchorX = anchorX;
-        doc_.AnchorY = edges.top;
+        doc_.Tools.AnchorX = anchorX;
+        doc_.Tools.AnchorY = edges.top;
     } else if (y > edges.bottom) {
         inside = false;
-        doc_.AnchorX = anchorX;
-        doc_.AnchorY = edges.bottom;
+        doc_.Tools.AnchorX = anchorX;
+        doc_.Tools.AnchorY = edges.bottom;
     }
     return inside;
 }
 
 void ToolMachine::BrushPress(PointerButton button, int x, int y) {
     // A press outside the selection still starts a stroke: it paints once the pointer comes in.
-    if (!doc_.HasSelection || ConfineToSelection(x, y)) {
-        doc_.AnchorX = x;
-        doc_.AnchorY = y;
-        const int zoom = doc_.ZoomFactor;
-        doc_.ViewCanvas.setPenWidth(doc_.PenSize * zoom);
-        doc_.ViewCanvas.rectangle({x, y, x + 1, y + 1});
+    if (!doc_.Tools.HasSelection || ConfineToSelection(x, y)) {
+        doc_.Tools.AnchorX = x;
+        doc_.Tools.AnchorY = y;
+        const int zoom = doc_.Screen.ZoomFactor;
+        doc_.Screen.ViewCanvas.setPenWidth(doc_.Tools.PenSize * zoom);
+        doc_.Screen.ViewCanvas.rectangle({x, y, x + 1, y + 1});
         const int px = doc_.ViewToPictureX(x);
         const int py = doc_.ViewToPictureY(y);
-        doc_.WorkCanvas.setPenWidth(doc_.PenSize);
+        doc_.WorkCanvas.setPenWidth(doc_.Tools.PenSize);
         doc_.WorkCanvas.rectangle({px, py, px + 1, py + 1});
         Touch(px, py, px, py, doc_.WorkCanvas.pen().width);
     }
-    doc_.PressedButton = static_cast<int>(button) + 1;
+    doc_.Tools.PressedButton = static_cast<int>(button) + 1;
 }
 
 void ToolMachine::BrushMove(int x, int y) {
-    if (doc_.HasSelection && !ConfineToSelection(x, y)) return;
-    Canvas& view = doc_.ViewCanvas;
-    view.setBrushColor(doc_.CurrentColor);
-    view.setPenColor(doc_.CurrentColor);
-    view.setPenWidth(doc_.PenSize * doc_.ZoomFactor);
-    view.moveTo(doc_.AnchorX, doc_.AnchorY);
+    if (doc_.Tools.HasSelection && !ConfineToSelection(x, y)) return;
+    Canvas& view = doc_.Screen.ViewCanvas;
+    view.setBrushColor(doc_.Tools.CurrentColor);
+    view.setPenColor(doc_.Tools.CurrentColor);
+    view.setPenWidth(doc_.Tools.PenSize * doc_.Screen.ZoomFactor);
+    view.moveTo(doc_.Tools.AnchorX, doc_.Tools.AnchorY);
     view.lineTo(x, y);
 
     Canvas& work = doc_.WorkCanvas;
-    work.setPenWidth(doc_.PenSize);
-    const int fromX = doc_.ViewToPictureX(doc_.AnchorX);
-    const int fromY = doc_.ViewToPictureY(doc_.AnchorY);
+    work.setPenWidth(doc_.Tools.PenSize);
+    const int fromX = doc_.ViewToPictureX(doc_.Tools.AnchorX);
+    const int fromY = doc_.ViewToPictureY(doc_.Tools.AnchorY);
     const int toX = doc_.ViewToPictureX(x);
     const int toY = doc_.ViewToPictureY(y);
     work.moveTo(fromX, fromY);
     work.lineTo(toX, toY);
     Touch(fromX, fromY, toX, toY, work.pen().width);
-    doc_.AnchorX = x;
-    doc_.AnchorY = y;
+    doc_.Tools.AnchorX = x;
+    doc_.Tools.AnchorY = y;
 }
 
 }  // namespace quarn

@@ -11,43 +11,43 @@
 namespace quarn {
 
 void ToolMachine::ShapePress(PointerButton button, int x, int y) {
-    doc_.AnchorX = x;
-    doc_.AnchorY = y;
-    doc_.PressedButton = static_cast<int>(button) + 1;
+    doc_.Tools.AnchorX = x;
+    doc_.Tools.AnchorY = y;
+    doc_.Tools.PressedButton = static_cast<int>(button) + 1;
 }
 
 void ToolMachine::LineMove(int x, int y) {
-    Canvas& view = doc_.ViewCanvas;
-    view.setPenColor(doc_.CurrentColor);
-    view.setPenWidth(doc_.PenSize * doc_.ZoomFactor);
-    view.moveTo(doc_.AnchorX, doc_.AnchorY);
+    Canvas& view = doc_.Screen.ViewCanvas;
+    view.setPenColor(doc_.Tools.CurrentColor);
+    view.setPenWidth(doc_.Tools.PenSize * doc_.Screen.ZoomFactor);
+    view.moveTo(doc_.Tools.AnchorX, doc_.Tools.AnchorY);
     view.lineTo(x, y);
 }
 
 void ToolMachine::RectangleMove(int x, int y) {
     // The view canvas is fresh after presenting: the band is framed one pixel wide and hatched in
     // the new brush's white.
-    Canvas& view = doc_.ViewCanvas;
-    view.setPenColor(doc_.CurrentColor);
+    Canvas& view = doc_.Screen.ViewCanvas;
+    view.setPenColor(doc_.Tools.CurrentColor);
     view.setBrushStyle(BrushStyle::DiagCross);
     view.setPenStyle(PenStyle::Solid);
-    view.rectangle({doc_.AnchorX, doc_.AnchorY, x, y});
+    view.rectangle({doc_.Tools.AnchorX, doc_.Tools.AnchorY, x, y});
 }
 
 void ToolMachine::EllipseMove(int x, int y) {
-    Canvas& view = doc_.ViewCanvas;
-    view.setPenColor(doc_.CurrentColor);
+    Canvas& view = doc_.Screen.ViewCanvas;
+    view.setPenColor(doc_.Tools.CurrentColor);
     view.setBrushStyle(BrushStyle::DiagCross);
-    view.ellipse({doc_.AnchorX, doc_.AnchorY, x, y});
+    view.ellipse({doc_.Tools.AnchorX, doc_.Tools.AnchorY, x, y});
 }
 
 void ToolMachine::ShapeRelease(int x, int y) {
-    const int x1 = doc_.ViewToPictureX(doc_.AnchorX);
-    const int y1 = doc_.ViewToPictureY(doc_.AnchorY);
+    const int x1 = doc_.ViewToPictureX(doc_.Tools.AnchorX);
+    const int y1 = doc_.ViewToPictureY(doc_.Tools.AnchorY);
     const int x2 = doc_.ViewToPictureX(x);
     const int y2 = doc_.ViewToPictureY(y);
     Canvas& work = doc_.WorkCanvas;
-    const bool filled = doc_.ShapeFillMode == 1;
+    const bool filled = doc_.Tools.ShapeFillMode == 1;
     switch (stroke_) {
         case Tool::Rectangle:
             work.setBrushStyle(filled ? BrushStyle::Solid : BrushStyle::Clear);
@@ -61,7 +61,7 @@ void ToolMachine::ShapeRelease(int x, int y) {
                 work.arc({x1, y1, x2, y2}, x1, y1, x1, y1);
             break;
         case Tool::Line:
-            work.setPenWidth(doc_.PenSize);
+            work.setPenWidth(doc_.Tools.PenSize);
             work.moveTo(x1, y1);
             work.lineTo(x2, y2);
             break;

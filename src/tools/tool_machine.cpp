@@ -16,8 +16,10 @@ ToolMachine::ToolMachine(ImageDocument& doc) : doc_(doc) {}
 
 void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
     // Only a press on the picture as shown starts anything.
-    if (x < 0 || y < 0 || x >= doc_.ViewBitmap.width() || y >= doc_.ViewBitmap.height()) return;
-    if (doc_.PressedButton != 0) FinishInterruptedStroke();
+    if (x < 0 || y < 0 || x >= doc_.Screen.ViewBitmap.width() ||
+        y >= doc_.Screen.ViewBitmap.height())
+        return;
+    if (doc_.Tools.PressedButton != 0) FinishInterruptedStroke();
     if (doc_.History().Top() == 0) doc_.History().TakeBase(doc_);
     ApplyCurrentColor(doc_);
     stroke_ = CurrentTool;
@@ -46,13 +48,13 @@ void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
 }
 
 void ToolMachine::FinishInterruptedStroke() {
-    doc_.PressedButton = 0;
+    doc_.Tools.PressedButton = 0;
     // Line, Rectangle, Ellipse and Select draw on the picture only at their release: nothing of
     // theirs is there yet, and drawing them now could put a figure on a picture loaded meanwhile.
     if (stroke_ != Tool::Brush && stroke_ != Tool::Fill) return;
     doc_.History().ShiftWhenFull();
-    doc_.AnchorX = 0;
-    doc_.AnchorY = 0;
+    doc_.Tools.AnchorX = 0;
+    doc_.Tools.AnchorY = 0;
     RecordStroke();
 }
 
@@ -78,7 +80,7 @@ void ToolMachine::RecordStroke() {
 void ToolMachine::Image1MouseMove(int x, int y) {
     // Presenting the picture afresh is what erases the last rubber band.
     doc_.PresentImage();
-    if (doc_.PressedButton == 0) return;
+    if (doc_.Tools.PressedButton == 0) return;
     switch (stroke_) {
         case Tool::Brush:
             BrushMove(x, y);
@@ -103,18 +105,18 @@ void ToolMachine::Image1MouseMove(int x, int y) {
 }
 
 void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
-    if (doc_.PressedButton == 0) return;
+    if (doc_.Tools.PressedButton == 0) return;
     if (stroke_ == Tool::None || stroke_ == Tool::PickColor) return;
     if (stroke_ == Tool::Line || stroke_ == Tool::Rectangle || stroke_ == Tool::Ellipse)
         ShapeRelease(x, y);
-    doc_.PressedButton = 0;
+    doc_.Tools.PressedButton = 0;
     doc_.History().ShiftWhenFull();
     if (stroke_ == Tool::Select) {
         SelectRelease(x, y);
         return;
     }
-    doc_.AnchorX = 0;
-    doc_.AnchorY = 0;
+    doc_.Tools.AnchorX = 0;
+    doc_.Tools.AnchorY = 0;
     RecordStroke();
 }
 

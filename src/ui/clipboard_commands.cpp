@@ -72,7 +72,7 @@ void ClipboardCommands::PasteImage1Click() {
     doc_.RefreshPalettePanel();
     doc_.PresentImage();
     // This plain redraw paints over the selection outline that PresentImage drew.
-    doc_.RedrawView(doc_.ZoomFactor);
+    doc_.RedrawView(doc_.Screen.ZoomFactor);
     if (pasted_) pasted_();
 }
 

@@ -106,7 +106,7 @@ DrawOptionsBox::DrawOptionsBox(const ImageDocument& doc, const Tool& currentTool
 
 void DrawOptionsBox::paintEvent(QPaintEvent*) {
     Canvas canvas(picture_);
-    PaintDrawOptions(canvas, currentTool_, doc_.PenSize, doc_.ShapeFillMode,
+    PaintDrawOptions(canvas, currentTool_, doc_.Tools.PenSize, doc_.Tools.ShapeFillMode,
                      FromQColor(palette().color(QPalette::Button)));
     // The top row and left column stay unpainted, so the lowered bevel beneath shows there.
     QPainter painter(this);

@@ -84,8 +84,8 @@ void FileCommands::Loadfile1Click() {
 void FileCommands::PictureTakenIn() {
     wiring_.view->show();
     wiring_.applyMenuRule(MenuEvent::PictureLoaded);
-    doc_.WorkCanvas.setBrushColor(doc_.CurrentColor);
-    doc_.WorkCanvas.setPenColor(doc_.CurrentColor);
+    doc_.WorkCanvas.setBrushColor(doc_.Tools.CurrentColor);
+    doc_.WorkCanvas.setPenColor(doc_.Tools.CurrentColor);
     doc_.History().Reset();
     doc_.MarkSaved();
 }
@@ -132,8 +132,8 @@ void FileCommands::Closeimage1Click() {
     wiring_.applyMenuRule(MenuEvent::PictureClosed);
     // Both canvases keep black as their brush colour afterwards.
     const Rect whole{0, 0, wiring_.view->width(), wiring_.view->height()};
-    doc_.ViewCanvas.setBrushColor(kBlack);
-    doc_.ViewCanvas.fillRect(whole);
+    doc_.Screen.ViewCanvas.setBrushColor(kBlack);
+    doc_.Screen.ViewCanvas.fillRect(whole);
     doc_.WorkCanvas.setBrushColor(kBlack);
     doc_.WorkCanvas.fillRect(whole);
     wiring_.view->viewChanged();

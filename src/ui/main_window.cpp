@@ -66,7 +66,7 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     PlaceControls();
     CentreOnScreen(*this);
 
-    doc.View = Image1;
+    doc.Screen.Port = Image1;
     RunHandler(&Tfrm_Main::FormCreate);
     pictures_ = std::make_unique<PictureCommands>(
         doc, prompts, this, [this](MenuEvent event) { ApplyMenuRule(event); });
@@ -89,9 +89,9 @@ Tfrm_Main::~Tfrm_Main() {
     disconnect(Image1, nullptr, this, nullptr);
     // The document outlives the window: it must not reach the view, the palette panel or the
     // prompts any more.
-    if (doc.View == Image1) {
-        doc.View = nullptr;
-        doc.PalettePanelRepaint = nullptr;
+    if (doc.Screen.Port == Image1) {
+        doc.Screen.Port = nullptr;
+        doc.Screen.PalettePanelRepaint = nullptr;
     }
 }
 
@@ -101,7 +101,7 @@ void Tfrm_Main::CreateControls() {
     setCentralWidget(area);
     area->installEventFilter(this);
 
-    Image1 = new ImageView(doc.ViewBitmap, area);
+    Image1 = new ImageView(doc.Screen.ViewBitmap, area);
     Image1->hide();   // until the window is first shown
     Image1->lower();  // the bars overlap its last column and row
     Panel1 = new QWidget(area);
@@ -156,7 +156,7 @@ void Tfrm_Main::FormShow() {
     // The panel's first paint: the grid of the all-black start palette, entry 0 current.
     Panel2->PalImagePaint();
     Image1->show();
-    doc.ZoomFactor = 1;
+    doc.Screen.ZoomFactor = 1;
     Image1->verticalBar()->setMinimum(0);
 }
 

@@ -16,11 +16,11 @@ void Tfrm_Main::CreatePalettePanel() {
     palettes_ = std::make_unique<PaletteCommands>(
         PaletteCommands::Wiring{doc, prompts, this, Panel2, OpenDialog1, SaveDialog1,
                                 [this](MenuEvent event) { ApplyMenuRule(event); }});
-    doc.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
+    doc.Screen.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
 }
 
 void Tfrm_Main::FormPaint() {
-    Panel2->ShowCurrentColor(doc.CurrentColorIndex);
+    Panel2->ShowCurrentColor(doc.Tools.CurrentColorIndex);
 }
 
 }  // namespace quarn

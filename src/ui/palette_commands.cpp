@@ -68,7 +68,7 @@ void PaletteCommands::Importpalette1Click() {
     doc_.ConvertToIndexed();
     if (wiring_.openDialog.FilterIndex == 1)
         ApplyChosenPaletteFile(doc_, wiring_.openDialog.FileName);
-    doc_.RedrawView(doc_.ZoomFactor);
+    doc_.RedrawView(doc_.Screen.ZoomFactor);
     wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 

@@ -62,7 +62,7 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
 
-    PalImage = new PaletteGridView(*this, doc_.PaletteBitmap);
+    PalImage = new PaletteGridView(*this, doc_.Screen.PaletteBitmap);
     PalImage->setGeometry(2, 0, kPaletteGridSize, kPaletteGridSize + kPaletteGridTop);
 
     pb_color = new ColorSwatch(QStringLiteral("pb_color"), false, this);
@@ -82,14 +82,15 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
 }
 
 void PalettePanel::PalImagePaint() {
-    DrawPaletteGrid(doc_.PaletteBitmap, doc_.PaletteEntries());
+    DrawPaletteGrid(doc_.Screen.PaletteBitmap, doc_.PaletteEntries());
     PalImage->update();
-    ShowCurrentColor(doc_.CurrentColorIndex);
+    ShowCurrentColor(doc_.Tools.CurrentColorIndex);
 }
 
 void PalettePanel::ShowCurrentColor(int index) {
     doc_.ChooseCurrentColor(index);
-    const PaletteEntry& e = doc_.PaletteEntries()[static_cast<std::size_t>(doc_.CurrentColorIndex)];
+    const PaletteEntry& e =
+        doc_.PaletteEntries()[static_cast<std::size_t>(doc_.Tools.CurrentColorIndex)];
     pb_color->setColor(e.Color);
     lb_red->setText(QString::number(e.Red));
     pb_red->setColor(PackColor(e.Red, 0, 0));
@@ -100,17 +101,17 @@ void PalettePanel::ShowCurrentColor(int index) {
 }
 
 PackedColor PalettePanel::PalImageColorAt(int x, int y) const {
-    return PaletteGridColorAt(doc_.PaletteBitmap, x, y,
+    return PaletteGridColorAt(doc_.Screen.PaletteBitmap, x, y,
                               FromQColor(PalImage->palette().color(QPalette::Window)));
 }
 
 void PalettePanel::PalImageMouseDown(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton) return;  // the right button opens the pop-up menu
     if (IsPaletteGridSeparator(x, y)) return;
-    doc_.CurrentColorIndex = NearestPaletteIndex(doc_, PalImageColorAt(x, y));
-    ShowCurrentColor(doc_.CurrentColorIndex);
-    doc_.WorkCanvas.setBrushColor(doc_.CurrentColor);
-    doc_.WorkCanvas.setPenColor(doc_.CurrentColor);
+    doc_.Tools.CurrentColorIndex = NearestPaletteIndex(doc_, PalImageColorAt(x, y));
+    ShowCurrentColor(doc_.Tools.CurrentColorIndex);
+    doc_.WorkCanvas.setBrushColor(doc_.Tools.CurrentColor);
+    doc_.WorkCanvas.setPenColor(doc_.Tools.CurrentColor);
 }
 
 }  // namespace quarn

@@ -51,7 +51,7 @@ void PictureCommands::ShowChangedPicture() {
 }
 
 void PictureCommands::RunResize(ResizeOperation resize) {
-    if (doc_.ViewBitmap.isEmpty()) return;  // no picture shown
+    if (doc_.Screen.ViewBitmap.isEmpty()) return;  // no picture shown
     const std::optional<QSize> size = resizeDialog_->Ask();
     if (!size) return;
     // Both 0 changes nothing. A refused size or scale throws before the picture changes.
@@ -69,7 +69,7 @@ void PictureCommands::Resize2Click() {
 }
 
 void PictureCommands::ChangeDepthClick() {
-    if (doc_.ViewBitmap.isEmpty()) return;  // no picture shown
+    if (doc_.Screen.ViewBitmap.isEmpty()) return;  // no picture shown
     // No depth chosen yet: nothing to do.
     const std::optional<int> depth = depthDialog_->Ask();
     if (!depth || *depth == 0) return;

@@ -9,7 +9,7 @@ PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewP
     if (picture.isEmpty()) return {};
     // Only points on the view itself: the view-to-picture rule truncates toward zero, so a point
     // just left of or above the view would otherwise name column or row 0.
-    if (viewPoint && viewPoint->x() >= 0 && viewPoint->y() >= 0 && doc.ZoomFactor > 0) {
+    if (viewPoint && viewPoint->x() >= 0 && viewPoint->y() >= 0 && doc.Screen.ZoomFactor > 0) {
         const int x = doc.ViewToPictureX(viewPoint->x());
         const int y = doc.ViewToPictureY(viewPoint->y());
         if (picture.contains(x, y)) {

@@ -137,7 +137,7 @@ ToolCommands::ToolCommands(Wiring wiring)
         wiring_.setMenuState(NextMenuState(wiring_.menus, MenuEvent::ToolStroke));
     };
     tools_.hooks.CurrentColorPicked = [this] {
-        wiring_.palettePanel->ShowCurrentColor(doc_.CurrentColorIndex);
+        wiring_.palettePanel->ShowCurrentColor(doc_.Tools.CurrentColorIndex);
     };
 }
 
@@ -159,7 +159,7 @@ bool ToolCommands::ToolKeyDown(int key) {
 }
 
 void ToolCommands::DrawButtonClick() {
-    doc_.PenSize = 5;
+    doc_.Tools.PenSize = 5;
     options_->update();
 }
 
@@ -172,8 +172,8 @@ void ToolCommands::RectButtonClick() {
 }
 
 void ToolCommands::SelectButtonClick() {
-    doc_.HasSelection = false;
-    doc_.PenSize = 1;
+    doc_.Tools.HasSelection = false;
+    doc_.Tools.PenSize = 1;
     options_->update();
     // Shows the picture without the selection's outline.
     doc_.PresentImage();
@@ -188,12 +188,12 @@ void ToolCommands::CircleButtonClick() {
 }
 
 void ToolCommands::LineButtonClick() {
-    doc_.PenSize = 5;
+    doc_.Tools.PenSize = 5;
     options_->update();
 }
 
 void ToolCommands::DrawOptionsMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    if (PressDrawOptions(tools_.CurrentTool, x, y, doc_.PenSize, doc_.ShapeFillMode))
+    if (PressDrawOptions(tools_.CurrentTool, x, y, doc_.Tools.PenSize, doc_.Tools.ShapeFillMode))
         options_->update();
 }
 

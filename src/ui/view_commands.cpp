@@ -104,9 +104,10 @@ ViewCommands::ViewCommands(ImageDocument& doc, Prompts& prompts, QWidget* window
                          RunCommand(prompts_, window_, [&] { Image1Wheel(delta, modifiers, at); });
                      });
     view_->setGridSource([this]() -> std::optional<PixelGrid> {
-        if (!pixelGridOn_ || doc_.ZoomFactor < kPixelGridMinZoom || doc_.WorkBitmap().isEmpty())
+        if (!pixelGridOn_ || doc_.Screen.ZoomFactor < kPixelGridMinZoom ||
+            doc_.WorkBitmap().isEmpty())
             return std::nullopt;
-        return PixelGrid{doc_.ZoomFactor, doc_.ViewOffsetX, doc_.ViewOffsetY,
+        return PixelGrid{doc_.Screen.ZoomFactor, doc_.Screen.ViewOffsetX, doc_.Screen.ViewOffsetY,
                          doc_.WorkBitmap().width(), doc_.WorkBitmap().height()};
     });
 }
@@ -117,20 +118,20 @@ void ViewCommands::ZoomButtonClick(int factor) {
     // Each bar's change handler runs as the bar moves, as it does for a user's scroll.
     view_->verticalBar()->setValue(0);
     view_->horizontalBar()->setValue(0);
-    doc_.ViewOffsetX = 0;
-    doc_.ViewOffsetY = 0;
-    doc_.ZoomFactor = factor;
+    doc_.Screen.ViewOffsetX = 0;
+    doc_.Screen.ViewOffsetY = 0;
+    doc_.Screen.ZoomFactor = factor;
     doc_.RedrawView(factor);
 }
 
 void ViewCommands::HorzScrollBarChange() {
-    doc_.ViewOffsetX = view_->horizontalBar()->value();
-    doc_.RedrawView(doc_.ZoomFactor);
+    doc_.Screen.ViewOffsetX = view_->horizontalBar()->value();
+    doc_.RedrawView(doc_.Screen.ZoomFactor);
 }
 
 void ViewCommands::VertScrollBarChange() {
-    doc_.ViewOffsetY = view_->verticalBar()->value();
-    doc_.RedrawView(doc_.ZoomFactor);
+    doc_.Screen.ViewOffsetY = view_->verticalBar()->value();
+    doc_.RedrawView(doc_.Screen.ZoomFactor);
 }
 
 void ViewCommands::Image1Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPoint at) {
@@ -153,7 +154,7 @@ void ViewCommands::Image1Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifier
 }
 
 void ViewCommands::ZoomAbout(int direction, QPoint at) {
-    const int old = doc_.ZoomFactor;
+    const int old = doc_.Screen.ZoomFactor;
     const int factor = NeighbourZoomFactor(old, direction);
     if (factor == 0) return;
     // The pointer's place within the magnified picture, scaled to the new factor: the same
@@ -163,10 +164,10 @@ void ViewCommands::ZoomAbout(int direction, QPoint at) {
         const std::int64_t wanted = shifted * factor / old - viewCoordinate;
         return static_cast<int>(std::clamp<std::int64_t>(wanted, 0, 2147483647));
     };
-    const int wantedX = offsetFor(at.x(), doc_.ViewOffsetX);
-    const int wantedY = offsetFor(at.y(), doc_.ViewOffsetY);
+    const int wantedX = offsetFor(at.x(), doc_.Screen.ViewOffsetX);
+    const int wantedY = offsetFor(at.y(), doc_.Screen.ViewOffsetY);
 
-    doc_.ZoomFactor = factor;
+    doc_.Screen.ZoomFactor = factor;
     zoomGroup_->button(factor)->setChecked(true);
     // The redraw sets the bars' ranges for the new factor; moving the bars then runs their change
     // handlers, which store the offsets (clamped to the range) and redraw.
@@ -187,7 +188,7 @@ bool ViewCommands::ZoomKeyDown(int key) {
             return true;
         }
         case Qt::Key_G:
-            if (doc_.ZoomFactor < kPixelGridMinZoom) return false;
+            if (doc_.Screen.ZoomFactor < kPixelGridMinZoom) return false;
             pixelGridOn_ = !pixelGridOn_;
             // The screen's picture is rendered again with or without the grid; the document's
             // pictures are not touched.

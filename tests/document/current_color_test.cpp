@@ -44,10 +44,10 @@ TEST(NearestPaletteIndex, ExactMatchFirstThenLeastDistanceLowestIndexOnTies) {
 
 TEST(ApplyCurrentColor, GivesBothCanvasesThePenAndASolidBrushOfTheCurrentColour) {
     ImageDocument doc;
-    doc.CurrentColor = PackColor(1, 2, 3);
-    doc.ViewCanvas.setBrushStyle(BrushStyle::Clear);
+    doc.Tools.CurrentColor = PackColor(1, 2, 3);
+    doc.Screen.ViewCanvas.setBrushStyle(BrushStyle::Clear);
     ApplyCurrentColor(doc);
-    for (const Canvas* canvas : {&doc.ViewCanvas, &doc.WorkCanvas}) {
+    for (const Canvas* canvas : {&doc.Screen.ViewCanvas, &doc.WorkCanvas}) {
         EXPECT_EQ(canvas->pen().color, PackColor(1, 2, 3));
         EXPECT_EQ(canvas->brush().color, PackColor(1, 2, 3));
         EXPECT_EQ(canvas->brush().style, BrushStyle::Solid);

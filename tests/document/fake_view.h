@@ -18,9 +18,9 @@ public:
 
     FakeView(ImageDocument& doc, int width, int height)
         : doc_(doc), width_(width), height_(height) {
-        doc_.View = this;
+        doc_.Screen.Port = this;
     }
-    ~FakeView() override { doc_.View = nullptr; }
+    ~FakeView() override { doc_.Screen.Port = nullptr; }
 
     int viewWidth() const override { return width_; }
     int viewHeight() const override { return height_; }
@@ -38,9 +38,9 @@ public:
     void moveBar(Bar bar, int position) {
         BarState& s = state(bar);
         s.position = std::clamp(position, 0, s.maximum);
-        (bar == Bar::Horizontal ? doc_.ViewOffsetX : doc_.ViewOffsetY) = s.position;
+        (bar == Bar::Horizontal ? doc_.Screen.ViewOffsetX : doc_.Screen.ViewOffsetY) = s.position;
         ++nestedRedraws;
-        doc_.RedrawView(doc_.ZoomFactor);
+        doc_.RedrawView(doc_.Screen.ZoomFactor);
     }
 
     BarState horizontal;

@@ -41,7 +41,7 @@ int ExpectedIndexAt(const ImageDocument& doc, int vx, int vy) {
 
 // Every view pixel that shows the picture shows the right index.
 void ExpectViewShowsPicture(const ImageDocument& doc) {
-    const Bitmap& v = doc.ViewBitmap;
+    const Bitmap& v = doc.Screen.ViewBitmap;
     ASSERT_TRUE(v.isIndexed());
     for (int y = 0; y < v.height(); ++y)
         for (int x = 0; x < v.width(); ++x) {
@@ -57,18 +57,18 @@ void ExpectViewShowsPicture(const ImageDocument& doc) {
 struct ViewFixture : ::testing::Test {
     ImageDocument doc;
     FakeView view{doc, 705, 662};
-    void SetUp() override { doc.ZoomFactor = 1; }
+    void SetUp() override { doc.Screen.ZoomFactor = 1; }
     void Zoom(int z) {  // what a zoom button does
         view.moveBar(Bar::Vertical, 0);
         view.moveBar(Bar::Horizontal, 0);
-        doc.ZoomFactor = z;
+        doc.Screen.ZoomFactor = z;
         doc.RedrawView(z);
     }
 };
 
 TEST_F(ViewFixture, NoPictureLeavesTheViewEmptyWithBothBarsHidden) {
     doc.PresentImage();
-    EXPECT_TRUE(doc.ViewBitmap.isEmpty());
+    EXPECT_TRUE(doc.Screen.ViewBitmap.isEmpty());
     EXPECT_FALSE(view.horizontal.visible);
     EXPECT_FALSE(view.vertical.visible);
     const auto before = doc.Pixels();
@@ -82,9 +82,9 @@ TEST_F(ViewFixture, ShowsTheWholePictureWithoutBarsWhenItFits) {
     doc.PresentImage();
     EXPECT_FALSE(view.horizontal.visible);
     EXPECT_FALSE(view.vertical.visible);
-    EXPECT_EQ(doc.ViewBitmap.width(), 640);
-    EXPECT_EQ(doc.ViewBitmap.height(), 480);
-    EXPECT_EQ(doc.ViewBitmap.palette(), doc.WorkBitmap().palette());
+    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 640);
+    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 480);
+    EXPECT_EQ(doc.Screen.ViewBitmap.palette(), doc.WorkBitmap().palette());
     ExpectViewShowsPicture(doc);
 }
 
@@ -95,16 +95,16 @@ TEST_F(ViewFixture, MagnifiedPictureGetsBarsWithTheRightMaxima) {
     EXPECT_TRUE(view.vertical.visible);
     EXPECT_EQ(view.horizontal.maximum, 576);
     EXPECT_EQ(view.vertical.maximum, 299);
-    EXPECT_EQ(doc.ViewBitmap.width(), 705);
-    EXPECT_EQ(doc.ViewBitmap.height(), 662);
+    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 705);
+    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 662);
     ExpectViewShowsPicture(doc);
 
     // Dragged to its end, the horizontal bar shows picture columns from 288 on, and the
     // magnified picture ends one view column before the view's right edge.
     view.moveBar(Bar::Horizontal, 10000);
-    EXPECT_EQ(doc.ViewOffsetX, 576);
-    EXPECT_EQ(doc.ViewBitmap.indexRow(0)[0], PatternAt(288, 0));
-    EXPECT_EQ(doc.ViewBitmap.indexRow(0)[703], PatternAt(639, 0));
+    EXPECT_EQ(doc.Screen.ViewOffsetX, 576);
+    EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(0)[0], PatternAt(288, 0));
+    EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(0)[703], PatternAt(639, 0));
     EXPECT_EQ(ExpectedIndexAt(doc, 704, 0), -1);
     ExpectViewShowsPicture(doc);
 }
@@ -134,13 +134,13 @@ TEST_F(ViewFixture, ALowerMaximumPullsTheOffsetDownThroughANestedRedraw) {
     view.nestedRedraws = 0;
     doc.PresentImage();
     EXPECT_EQ(view.horizontal.maximum, 320);
-    EXPECT_EQ(doc.ViewOffsetX, 320);
+    EXPECT_EQ(doc.Screen.ViewOffsetX, 320);
     EXPECT_FALSE(view.vertical.visible);
-    EXPECT_EQ(doc.ViewOffsetY, 0);  // a hidden bar goes back to the top
+    EXPECT_EQ(doc.Screen.ViewOffsetY, 0);  // a hidden bar goes back to the top
     EXPECT_EQ(view.nestedRedraws, 2);
-    EXPECT_EQ(doc.ViewBitmap.width(), 705);
-    EXPECT_EQ(doc.ViewBitmap.height(), 512);
-    EXPECT_EQ(doc.ViewBitmap.indexRow(0)[0], PatternAt(160, 0));
+    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 705);
+    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 512);
+    EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(0)[0], PatternAt(160, 0));
     ExpectViewShowsPicture(doc);
 }
 
@@ -148,12 +148,12 @@ TEST_F(ViewFixture, SelectionOutlineAtTwoXWithAnOffset) {
     LoadPattern(doc, 640, 480);
     Zoom(2);
     view.moveBar(Bar::Horizontal, 10);
-    doc.Selection = {5, 20, 5, 15};  // X1, X2, Y1, Y2
-    doc.HasSelection = true;
+    doc.Tools.Selection = {5, 20, 5, 15};  // X1, X2, Y1, Y2
+    doc.Tools.HasSelection = true;
     EXPECT_EQ(doc.SelectionViewRect(), (Rect{0, 10, 30, 30}));
 
     doc.PresentImage();
-    const Bitmap& v = doc.ViewBitmap;
+    const Bitmap& v = doc.Screen.ViewBitmap;
     const int black = v.nearestIndex(kBlack);
     // The dotted outline runs along the rectangle's edges and nowhere else.
     int outlineDots = 0;
@@ -170,8 +170,8 @@ TEST_F(ViewFixture, SelectionOutlineAtTwoXWithAnOffset) {
         }
     EXPECT_GT(outlineDots, 20);  // dotted: some of the 76 edge pixels,
     EXPECT_LT(outlineDots, 76);  // but not all of them
-    EXPECT_EQ(doc.ViewCanvas.pen().style, PenStyle::Dot);
-    EXPECT_EQ(doc.ViewCanvas.brush().style, BrushStyle::Clear);
+    EXPECT_EQ(doc.Screen.ViewCanvas.pen().style, PenStyle::Dot);
+    EXPECT_EQ(doc.Screen.ViewCanvas.brush().style, BrushStyle::Clear);
 
     // A plain redraw (a zoom button, a scroll) does not draw the outline.
     Zoom(2);
@@ -182,9 +182,9 @@ TEST_F(ViewFixture, SelectionOutlineAtTwoXWithAnOffset) {
 
 TEST(ViewCoordinates, ViewPointsMapToPicturePixelsTruncatingTowardZero) {
     ImageDocument doc;
-    doc.ZoomFactor = 4;
-    doc.ViewOffsetX = 8;
-    doc.ViewOffsetY = 0;
+    doc.Screen.ZoomFactor = 4;
+    doc.Screen.ViewOffsetX = 8;
+    doc.Screen.ViewOffsetY = 0;
     EXPECT_EQ(doc.ViewToPictureX(0), 2);
     EXPECT_EQ(doc.ViewToPictureX(3), 2);
     EXPECT_EQ(doc.ViewToPictureX(4), 3);

@@ -37,19 +37,19 @@ bool AllColoursAre(const Bitmap& bitmap, PackedColor colour) {
 class BuildNewImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        doc.ZoomFactor = 1;
-        doc.PalettePanelRepaint = [this] { ++panelRepaints; };
+        doc.Screen.ZoomFactor = 1;
+        doc.Screen.PalettePanelRepaint = [this] { ++panelRepaints; };
         oldPalette.fill(PackColor(9, 9, 9));
         oldPalette[200] = PackColor(250, 0, 0);
         Bitmap old(100, 70, PixelFormat::TrueColor);
         old.fill(PackColor(1, 2, 3));
         doc.InstallPicture(std::move(old), std::vector<std::uint8_t>(100 * 70, 5));
         doc.InstallPalette(oldPalette);
-        doc.HasSelection = true;
-        doc.Selection = {2, 60, 3, 50};
+        doc.Tools.HasSelection = true;
+        doc.Tools.Selection = {2, 60, 3, 50};
         RecordHistory(doc, 4, 4);
         doc.MarkEdited();
-        doc.CurrentColorIndex = 17;
+        doc.Tools.CurrentColorIndex = 17;
 
         choice.width = 320;
         choice.height = 200;
@@ -79,13 +79,13 @@ TEST_F(BuildNewImageTest, FillsTheNewSizeWithTheChosenEntryUnderTheChosenPalette
     ASSERT_EQ(doc.Pixels().size(), 320u * 200u);
     EXPECT_TRUE(AllBytesAre(doc.Pixels(), 77));
     EXPECT_EQ(doc.WorkBitmap().indexRow(199)[319], 77);
-    EXPECT_EQ(doc.BackgroundColor, newPalette[77]);
-    EXPECT_EQ(doc.CurrentColorIndex, 0);
+    EXPECT_EQ(doc.Tools.BackgroundColor, newPalette[77]);
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 0);
 
-    EXPECT_EQ(doc.ViewBitmap.width(), 320);
-    EXPECT_EQ(doc.ViewBitmap.height(), 200);
+    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 320);
+    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 200);
 
-    EXPECT_FALSE(doc.HasSelection);
+    EXPECT_FALSE(doc.Tools.HasSelection);
     EXPECT_EQ(doc.History().Top(), 0);
     EXPECT_TRUE(doc.ImageSaved());
     EXPECT_FALSE(doc.HasUnsavedChanges()) << "a new picture has nothing unsaved";
@@ -95,7 +95,7 @@ TEST_F(BuildNewImageTest, TheOldSelectionLeavesNoOutlineOnTheNewPicture) {
     choice.color = newPalette[10];
     BuildNewImage(doc, choice);
     // The dotted black outline of the old selection would show in the view picture.
-    EXPECT_TRUE(AllColoursAre(doc.ViewBitmap, newPalette[10]));
+    EXPECT_TRUE(AllColoursAre(doc.Screen.ViewBitmap, newPalette[10]));
 }
 
 TEST_F(BuildNewImageTest, TheFillIsTheNearestEntryToTheChosenColour) {
@@ -119,7 +119,7 @@ TEST_F(BuildNewImageTest, TheFillIsTheNearestEntryToTheChosenColour) {
         choice.color = c.chosen;
         BuildNewImage(doc, choice);
         EXPECT_TRUE(AllBytesAre(doc.Pixels(), static_cast<std::uint8_t>(c.entry)));
-        EXPECT_EQ(doc.BackgroundColor, palette[c.entry]);
+        EXPECT_EQ(doc.Tools.BackgroundColor, palette[c.entry]);
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(BuildNewImageTest, APaletteFileThatCannotBeReadKeepsTheDocumentsPalette) 
         EXPECT_EQ(doc.PaletteColors(), oldPalette);
         EXPECT_EQ(doc.WorkBitmap().palette(), oldPalette);
         EXPECT_TRUE(AllBytesAre(doc.Pixels(), 200));
-        EXPECT_EQ(doc.BackgroundColor, oldPalette[200]);
+        EXPECT_EQ(doc.Tools.BackgroundColor, oldPalette[200]);
     }
 }
 

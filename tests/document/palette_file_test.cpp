@@ -46,8 +46,8 @@ class PaletteFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         doc.InstallPicture(Bitmap(320, 200), RandomBytes(320 * 200, 11));
-        doc.ZoomFactor = 1;
-        doc.PalettePanelRepaint = [this] { ++panelRepaints; };
+        doc.Screen.ZoomFactor = 1;
+        doc.Screen.PalettePanelRepaint = [this] { ++panelRepaints; };
         Install(DistinctPalette(1));
         doc.RenderPixels(doc.Pixels());
     }
@@ -104,11 +104,11 @@ TEST_F(PaletteFileTest, ApplyRepaintsThePanelAndShowsThePictureInTheNewColours) 
     ApplyPaletteFile(doc, dir.write("next.pal", FileBytesOf(next)));
     ExpectPaletteIs(next);
     EXPECT_EQ(panelRepaints, 1);
-    ASSERT_EQ(doc.ViewBitmap.width(), 320);
-    ASSERT_EQ(doc.ViewBitmap.height(), 200);
+    ASSERT_EQ(doc.Screen.ViewBitmap.width(), 320);
+    ASSERT_EQ(doc.Screen.ViewBitmap.height(), 200);
     for (int y : {0, 99, 199})
         for (int x : {0, 160, 319})
-            EXPECT_EQ(doc.ViewBitmap.colorAt(x, y), next[doc.Pixels()[y * 320 + x]]);
+            EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(x, y), next[doc.Pixels()[y * 320 + x]]);
 }
 
 TEST_F(PaletteFileTest, ShortFileLeavesTheEntriesItDoesNotReachBlack) {
@@ -169,7 +169,7 @@ TEST_F(PaletteFileTest, PathThatCannotBeReadChangesNothingAndReportsFalse) {
     ApplyPaletteFile(doc, dir.path("missing.pal"));
     ExpectPaletteIs(before);
     EXPECT_EQ(panelRepaints, 1);
-    EXPECT_EQ(doc.ViewBitmap.colorAt(3, 4), before[doc.Pixels()[4 * 320 + 3]]);
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 4), before[doc.Pixels()[4 * 320 + 3]]);
 }
 
 TEST_F(PaletteFileTest, LoadingIntoAPreviewLeavesTheDocumentAlone) {

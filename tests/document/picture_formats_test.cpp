@@ -43,15 +43,15 @@ struct DocumentState {
     Palette colors;
 
     static DocumentState Of(const ImageDocument& doc) {
-        return {doc.Pixels(),   doc.ImageWidth(),     doc.ImageHeight(),  doc.WorkBitmap(),
-                doc.ViewBitmap, doc.PaletteEntries(), doc.PaletteColors()};
+        return {doc.Pixels(),          doc.ImageWidth(),     doc.ImageHeight(),  doc.WorkBitmap(),
+                doc.Screen.ViewBitmap, doc.PaletteEntries(), doc.PaletteColors()};
     }
     void expectSame(const ImageDocument& doc) const {
         EXPECT_EQ(doc.Pixels(), pixels);
         EXPECT_EQ(doc.ImageWidth(), width);
         EXPECT_EQ(doc.ImageHeight(), height);
         EXPECT_TRUE(doc.WorkBitmap() == work);
-        EXPECT_TRUE(doc.ViewBitmap == view);
+        EXPECT_TRUE(doc.Screen.ViewBitmap == view);
         EXPECT_EQ(doc.PaletteEntries(), entries);
         EXPECT_EQ(doc.PaletteColors(), colors);
     }

@@ -27,7 +27,7 @@ const SizeCase kStockSizes[] = {
 };
 
 struct RecordingDocument : ImageDocument {
-    RecordingDocument() { ZoomFactor = 1; }
+    RecordingDocument() { Screen.ZoomFactor = 1; }
 };
 
 // The message of the EditorError that loading path throws; empty when it loads.

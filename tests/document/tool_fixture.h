@@ -46,7 +46,7 @@ struct ToolFixture : ::testing::Test {
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) picture.indexRow(y)[x] = PatternAt(x, y);
         doc.ReplacePicture(picture);
-        doc.ZoomFactor = 1;
+        doc.Screen.ZoomFactor = 1;
         doc.PresentImage();
         doc.MarkSaved();
         doc.ChooseCurrentColor(kDrawIndex);

@@ -14,19 +14,19 @@ using Bar = ViewPort::Bar;
 
 TEST_F(ToolFixture, APressOutsideTheShownPictureIsIgnored) {
     machine.CurrentTool = Tool::Brush;
-    doc.PenSize = 5;
-    const int width = doc.ViewBitmap.width();
+    doc.Tools.PenSize = 5;
+    const int width = doc.Screen.ViewBitmap.width();
     machine.Image1MouseDown(PointerButton::Left, width, 10);
-    machine.Image1MouseDown(PointerButton::Left, 10, doc.ViewBitmap.height());
+    machine.Image1MouseDown(PointerButton::Left, 10, doc.Screen.ViewBitmap.height());
     machine.Image1MouseDown(PointerButton::Left, -1, 10);
-    EXPECT_EQ(doc.PressedButton, 0);
+    EXPECT_EQ(doc.Tools.PressedButton, 0);
     EXPECT_TRUE(doc.History().Base().isEmpty()) << "no base snapshot";
     machine.Image1MouseUp(PointerButton::Left, 10, 10);
     EXPECT_EQ(pushes, 0);
     EXPECT_EQ(doc.Pixels(), loaded);
 
     machine.Image1MouseDown(PointerButton::Right, width - 1, 10);
-    EXPECT_EQ(doc.PressedButton, 2);
+    EXPECT_EQ(doc.Tools.PressedButton, 2);
 }
 
 TEST_F(ToolFixture, PickColorAndNoToolRecordNothing) {
@@ -41,9 +41,9 @@ TEST_F(ToolFixture, PickColorAndNoToolRecordNothing) {
 }
 
 TEST_F(ToolFixture, ABrushClickAt4XPaintsAFivePixelDot) {
-    doc.ZoomFactor = 4;
+    doc.Screen.ZoomFactor = 4;
     doc.PresentImage();
-    doc.PenSize = 5;
+    doc.Tools.PenSize = 5;
     Click(Tool::Brush, 100, 100);  // picture (25, 25)
     EXPECT_EQ(pushes, 1);
     EXPECT_EQ(doc.History().Top(), 1);
@@ -57,24 +57,24 @@ TEST_F(ToolFixture, ABrushClickAt4XPaintsAFivePixelDot) {
 
     // About twenty view pixels across on the view, which the release did not redraw.
     int across = 0;
-    for (int x = 0; x < doc.ViewBitmap.width(); ++x)
-        across += doc.ViewBitmap.indexRow(100)[x] == kDrawIndex;
+    for (int x = 0; x < doc.Screen.ViewBitmap.width(); ++x)
+        across += doc.Screen.ViewBitmap.indexRow(100)[x] == kDrawIndex;
     EXPECT_GE(across, 17);
     EXPECT_LE(across, 23);
-    EXPECT_EQ(doc.AnchorX, 0);
-    EXPECT_EQ(doc.AnchorY, 0);
+    EXPECT_EQ(doc.Tools.AnchorX, 0);
+    EXPECT_EQ(doc.Tools.AnchorY, 0);
 }
 
 // The stroke leaves the selection to the right, where nothing is painted and the anchor stays on
 // the crossed edge; coming back in, the next segment starts from that edge.
 TEST_F(ToolFixture, TheBrushGoesOnFromTheEdgeItCrossed) {
     Drag(Tool::Select, {{10, 10}, {50, 50}});
-    doc.PenSize = 1;
+    doc.Tools.PenSize = 1;
     machine.CurrentTool = Tool::Brush;
     machine.Image1MouseDown(PointerButton::Left, 30, 30);
     machine.Image1MouseMove(80, 30);
-    EXPECT_EQ(doc.AnchorX, 50);
-    EXPECT_EQ(doc.AnchorY, 30);
+    EXPECT_EQ(doc.Tools.AnchorX, 50);
+    EXPECT_EQ(doc.Tools.AnchorY, 30);
     machine.Image1MouseMove(40, 30);
     machine.Image1MouseUp(PointerButton::Left, 40, 30);
 
@@ -87,9 +87,9 @@ TEST_F(ToolFixture, TheBrushGoesOnFromTheEdgeItCrossed) {
 
 TEST_F(ToolFixture, AReversedSelectionConfinesTheBrushToNothing) {
     Drag(Tool::Select, {{50, 50}, {10, 10}});
-    EXPECT_EQ(doc.Selection.X1, 50);
-    EXPECT_EQ(doc.Selection.X2, 10);
-    doc.PenSize = 5;
+    EXPECT_EQ(doc.Tools.Selection.X1, 50);
+    EXPECT_EQ(doc.Tools.Selection.X2, 10);
+    doc.Tools.PenSize = 5;
     Drag(Tool::Brush, {{30, 30}, {40, 35}, {20, 25}});
     EXPECT_EQ(doc.Pixels(), loaded);
     EXPECT_EQ(pushes, 1) << "the stroke is still an edit";
@@ -99,12 +99,12 @@ TEST_F(ToolFixture, AReversedSelectionConfinesTheBrushToNothing) {
 }
 
 TEST_F(ToolFixture, At10XAfterScrollingTheBrushLandsUnderThePointer) {
-    doc.ZoomFactor = 10;
+    doc.Screen.ZoomFactor = 10;
     doc.PresentImage();
     ASSERT_TRUE(view.horizontal.visible);
     view.moveBar(Bar::Horizontal, 300);
     view.moveBar(Bar::Vertical, 200);
-    doc.PenSize = 1;
+    doc.Tools.PenSize = 1;
     Click(Tool::Brush, 55, 47);  // picture ((55 + 300) / 10, (47 + 200) / 10)
     EXPECT_EQ(PixelAt(35, 24), kDrawIndex);
     EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), kDrawIndex), 1);
@@ -124,9 +124,9 @@ TEST_F(ToolFixture, RectangleOutlinesTakeTheLastPenWidth) {
     EXPECT_EQ(PixelAt(50, 40), LoadedAt(50, 40)) << "an outline leaves the inside alone";
 
     // After a brush dab at size 15: a frame fifteen pixels wide.
-    doc.PenSize = 15;
+    doc.Tools.PenSize = 15;
     Click(Tool::Brush, 250, 150);
-    doc.PenSize = 1;  // the Select button, say: the working pen keeps 15
+    doc.Tools.PenSize = 1;  // the Select button, say: the working pen keeps 15
     Drag(Tool::Rectangle, {{120, 20}, {220, 120}});
     EXPECT_EQ(DrawnInRow(70), 2 * 15) << "both sides of the frame, 15 pixels each";
     EXPECT_EQ(PixelAt(120 - 7, 70), kDrawIndex);
@@ -137,13 +137,13 @@ TEST_F(ToolFixture, RectangleOutlinesTakeTheLastPenWidth) {
 TEST_F(ToolFixture, AFilledEllipseAfterAnOutlineRectangleIsFilled) {
     Drag(Tool::Rectangle, {{20, 20}, {80, 60}});
     EXPECT_EQ(doc.WorkCanvas.brush().style, BrushStyle::Clear);
-    doc.ShapeFillMode = 1;
+    doc.Tools.ShapeFillMode = 1;
     Drag(Tool::Ellipse, {{100, 50}, {160, 110}});
     EXPECT_EQ(PixelAt(130, 80), kDrawIndex);
     EXPECT_EQ(PixelAt(110, 80), kDrawIndex);
     EXPECT_EQ(PixelAt(101, 51), LoadedAt(101, 51)) << "the box's corner lies outside";
 
-    doc.ShapeFillMode = 0;
+    doc.Tools.ShapeFillMode = 0;
     Drag(Tool::Ellipse, {{200, 50}, {260, 110}});
     EXPECT_EQ(PixelAt(230, 80), LoadedAt(230, 80)) << "an arc has nothing inside";
     EXPECT_EQ(PixelAt(200, 80), kDrawIndex);
@@ -151,31 +151,31 @@ TEST_F(ToolFixture, AFilledEllipseAfterAnOutlineRectangleIsFilled) {
 
 TEST_F(ToolFixture, TheReleaseLeavesTheRubberBandUntilTheNextMove) {
     Drag(Tool::Rectangle, {{20, 20}, {80, 60}});
-    const int white = doc.ViewBitmap.nearestIndex(kWhite);
+    const int white = doc.Screen.ViewBitmap.nearestIndex(kWhite);
     // The hatch of the rubber band is still on the view, where the picture is not white.
     int hatch = 0;
     for (int y = 22; y < 58; ++y)
         for (int x = 22; x < 78; ++x)
-            hatch += doc.ViewBitmap.indexRow(y)[x] == white && WorkAt(x, y) != white;
+            hatch += doc.Screen.ViewBitmap.indexRow(y)[x] == white && WorkAt(x, y) != white;
     EXPECT_GT(hatch, 50);
     EXPECT_EQ(PixelAt(20, 40), kDrawIndex) << "the picture already holds the rectangle";
 
     machine.Image1MouseMove(80, 60);
     for (int y = 0; y < kHeight; ++y)
         ASSERT_TRUE(std::equal(doc.WorkBitmap().indexRow(y), doc.WorkBitmap().indexRow(y) + kWidth,
-                               doc.ViewBitmap.indexRow(y)))
+                               doc.Screen.ViewBitmap.indexRow(y)))
             << "row " << y;
 }
 
 TEST_F(ToolFixture, TheLineRubberBandFollowsThePointerOnTheView) {
-    doc.PenSize = 5;
+    doc.Tools.PenSize = 5;
     machine.CurrentTool = Tool::Line;
     machine.Image1MouseDown(PointerButton::Left, 20, 100);
     machine.Image1MouseMove(200, 100);
-    EXPECT_EQ(doc.ViewBitmap.indexRow(100)[150], kDrawIndex);
+    EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(100)[150], kDrawIndex);
     EXPECT_EQ(doc.Pixels(), loaded) << "nothing on the picture before the release";
     machine.Image1MouseMove(20, 180);
-    EXPECT_NE(doc.ViewBitmap.indexRow(100)[150], kDrawIndex) << "the old band is gone";
+    EXPECT_NE(doc.Screen.ViewBitmap.indexRow(100)[150], kDrawIndex) << "the old band is gone";
     machine.Image1MouseUp(PointerButton::Left, 20, 180);
     EXPECT_EQ(PixelAt(20, 140), kDrawIndex);
     EXPECT_EQ(PixelAt(150, 100), LoadedAt(150, 100));
@@ -215,32 +215,32 @@ TEST_F(ToolFixture, AFillStopsAtAnotherIndexOfTheSameColour) {
 
 TEST_F(ToolFixture, PickColorReadsTheViewAndTheOutline) {
     Click(Tool::PickColor, 100, 100);
-    EXPECT_EQ(doc.CurrentColorIndex, PatternAt(100, 100));
-    EXPECT_EQ(doc.CurrentColor, DistinctPalette()[PatternAt(100, 100)]);
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, PatternAt(100, 100));
+    EXPECT_EQ(doc.Tools.CurrentColor, DistinctPalette()[PatternAt(100, 100)]);
     EXPECT_EQ(picks, 1);
-    EXPECT_EQ(doc.WorkCanvas.pen().color, doc.CurrentColor);
+    EXPECT_EQ(doc.WorkCanvas.pen().color, doc.Tools.CurrentColor);
 
     Drag(Tool::Select, {{21, 20}, {60, 60}});
     const int black = doc.WorkBitmap().nearestIndex(kBlack);
-    ASSERT_EQ(doc.ViewBitmap.indexRow(20)[21], black) << "the outline passes here";
+    ASSERT_EQ(doc.Screen.ViewBitmap.indexRow(20)[21], black) << "the outline passes here";
     ASSERT_NE(PatternAt(21, 20), black);
     Click(Tool::PickColor, 21, 20);
-    EXPECT_EQ(doc.CurrentColorIndex, black);
-    EXPECT_EQ(doc.CurrentColor, DistinctPalette()[black]);
-    EXPECT_EQ(doc.ViewCanvas.brush().color, doc.CurrentColor);
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, black);
+    EXPECT_EQ(doc.Tools.CurrentColor, DistinctPalette()[black]);
+    EXPECT_EQ(doc.Screen.ViewCanvas.brush().color, doc.Tools.CurrentColor);
     EXPECT_EQ(pushes, 0);
 }
 
 TEST_F(ToolFixture, SelectKeepsDragOrderAndShiftsOnlyAtTheTop) {
-    doc.ZoomFactor = 2;
+    doc.Screen.ZoomFactor = 2;
     doc.PresentImage();
     Drag(Tool::Select, {{101, 81}, {30, 41}, {21, 11}});
-    EXPECT_TRUE(doc.HasSelection);
-    EXPECT_EQ(doc.Selection.X1, 50);
-    EXPECT_EQ(doc.Selection.Y1, 40);
-    EXPECT_EQ(doc.Selection.X2, 10);
-    EXPECT_EQ(doc.Selection.Y2, 5);
-    EXPECT_EQ(doc.AnchorX, 101) << "the anchor keeps the press point";
+    EXPECT_TRUE(doc.Tools.HasSelection);
+    EXPECT_EQ(doc.Tools.Selection.X1, 50);
+    EXPECT_EQ(doc.Tools.Selection.Y1, 40);
+    EXPECT_EQ(doc.Tools.Selection.X2, 10);
+    EXPECT_EQ(doc.Tools.Selection.Y2, 5);
+    EXPECT_EQ(doc.Tools.AnchorX, 101) << "the anchor keeps the press point";
     EXPECT_EQ(doc.History().Top(), 0);
     EXPECT_TRUE(doc.ImageSaved());
     EXPECT_EQ(pushes, 0);
@@ -263,7 +263,7 @@ class DeleteTable : public ToolFixture, public ::testing::WithParamInterface<Del
 TEST_P(DeleteTable, ClearsTheRectangleBetweenTheCorners) {
     const DeleteCase& c = GetParam();
     Drag(Tool::Select, {{c.fromX, c.fromY}, {c.toX, c.toY}});
-    doc.BackgroundColor = DistinctPalette()[177];
+    doc.Tools.BackgroundColor = DistinctPalette()[177];
     EXPECT_TRUE(machine.DeleteKeyDown());
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
@@ -273,8 +273,9 @@ TEST_P(DeleteTable, ClearsTheRectangleBetweenTheCorners) {
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_EQ(doc.History().Top(), 1) << "the clearing is one undo step";
     EXPECT_EQ(pushes, 1);
-    EXPECT_TRUE(doc.HasSelection);
-    EXPECT_EQ(doc.ViewBitmap.indexRow(30)[30], 177) << "the view shows the cleared rectangle";
+    EXPECT_TRUE(doc.Tools.HasSelection);
+    EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(30)[30], 177)
+        << "the view shows the cleared rectangle";
     Undo();
     EXPECT_EQ(doc.Pixels(), loaded);
     EXPECT_TRUE(doc.WorkBitmap() == doc.History().Base());
@@ -329,15 +330,15 @@ class EditTable : public ToolFixture, public ::testing::WithParamInterface<EditC
 
 TEST_P(EditTable, ChangesOnlyThePixelsItDrew) {
     const EditCase& c = GetParam();
-    doc.PenSize = c.penSize;
-    doc.ShapeFillMode = c.fillMode;
+    doc.Tools.PenSize = c.penSize;
+    doc.Tools.ShapeFillMode = c.fillMode;
     machine.CurrentTool = c.tool;
     machine.Image1MouseDown(PointerButton::Left, c.points.front().first, c.points.front().second);
     for (std::size_t i = 1; i < c.points.size(); ++i)
         machine.Image1MouseMove(c.points[i].first, c.points[i].second);
     machine.Image1MouseUp(PointerButton::Left, c.points.back().first, c.points.back().second);
     if (c.tool == Tool::PickColor) {
-        ASSERT_NE(doc.CurrentColorIndex, kDrawIndex);
+        ASSERT_NE(doc.Tools.CurrentColorIndex, kDrawIndex);
     }
 
     // The raw file's bytes, made from Pixels as Save image writes them.
@@ -375,7 +376,7 @@ TEST_F(ToolFixture, AToolChosenMidStrokeDoesNotTakeItOver) {
     machine.Image1MouseMove(40, 40);
     machine.Image1MouseUp(PointerButton::Right, 40, 40);
     EXPECT_EQ(pushes, 1);
-    EXPECT_FALSE(doc.HasSelection);
+    EXPECT_FALSE(doc.Tools.HasSelection);
     EXPECT_EQ(PixelAt(5, 5), kDrawIndex);
     EXPECT_EQ(doc.Pixels(),
               std::vector<std::uint8_t>(doc.WorkBitmap().indexRow(0),
@@ -383,7 +384,7 @@ TEST_F(ToolFixture, AToolChosenMidStrokeDoesNotTakeItOver) {
 
     // The next press belongs to the tool now down.
     Drag(Tool::Select, {{10, 10}, {20, 20}});
-    EXPECT_TRUE(doc.HasSelection);
+    EXPECT_TRUE(doc.Tools.HasSelection);
 }
 
 // A press while a stroke is under way (its release went to a dialog, or a second button was
@@ -397,15 +398,15 @@ TEST_F(ToolFixture, APressDuringAStrokeKeepsWhatItPainted) {
     machine.Image1MouseUp(PointerButton::Left, 20, 20);
     EXPECT_EQ(pushes, 1);
     EXPECT_EQ(PixelAt(5, 5), kDrawIndex);
-    EXPECT_TRUE(doc.HasSelection);
+    EXPECT_TRUE(doc.Tools.HasSelection);
 
     machine.CurrentTool = Tool::Rectangle;
     machine.Image1MouseDown(PointerButton::Left, 30, 30);
     machine.Image1MouseMove(60, 60);
     const auto before = doc.Pixels();
     machine.CurrentTool = Tool::Brush;
-    doc.PenSize = 5;           // as the Brush button sets it
-    doc.HasSelection = false;  // the selection would confine the brush
+    doc.Tools.PenSize = 5;           // as the Brush button sets it
+    doc.Tools.HasSelection = false;  // the selection would confine the brush
     machine.Image1MouseDown(PointerButton::Right, 100, 100);
     machine.Image1MouseUp(PointerButton::Right, 100, 100);
     EXPECT_EQ(pushes, 2);  // the brush dab alone

@@ -20,7 +20,7 @@ struct UndoFixture : ToolFixture {
 
     void SetUp() override {
         ToolFixture::SetUp();
-        doc.PenSize = 5;
+        doc.Tools.PenSize = 5;
         states.push_back(doc.Pixels());
     }
     // Stroke k: a dab of its own colour at its own place.
@@ -124,7 +124,7 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
     doc.InstallPalette(other);
     doc.RenderPixels(doc.Pixels());
     int panelRepaints = 0;
-    doc.PalettePanelRepaint = [&] { ++panelRepaints; };
+    doc.Screen.PalettePanelRepaint = [&] { ++panelRepaints; };
 
     Undo();
     ExpectPictureIs(1);
@@ -133,8 +133,8 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
     EXPECT_EQ(doc.PaletteEntries()[7].Color, before[7]);
     EXPECT_EQ(panelRepaints, 1);
     // The current colour is applied to both canvases again.
-    EXPECT_EQ(doc.WorkCanvas.pen().color, doc.CurrentColor);
-    EXPECT_EQ(doc.ViewCanvas.brush().color, doc.CurrentColor);
+    EXPECT_EQ(doc.WorkCanvas.pen().color, doc.Tools.CurrentColor);
+    EXPECT_EQ(doc.Screen.ViewCanvas.brush().color, doc.Tools.CurrentColor);
 }
 
 TEST_F(UndoFixture, DeleteIsAStepOfItsOwn) {
@@ -142,7 +142,7 @@ TEST_F(UndoFixture, DeleteIsAStepOfItsOwn) {
     Drag(Tool::Select, {{0, 0}, {60, 60}});
     Stroke();
     ASSERT_TRUE(machine.DeleteKeyDown());
-    ASSERT_EQ(PixelAt(30, 30), doc.WorkBitmap().nearestIndex(doc.BackgroundColor));
+    ASSERT_EQ(PixelAt(30, 30), doc.WorkBitmap().nearestIndex(doc.Tools.BackgroundColor));
     EXPECT_EQ(doc.History().Top(), 3) << "Delete records a step";
     EXPECT_EQ(pushes, 3);
     const std::vector<std::uint8_t> cleared = doc.Pixels();
@@ -348,8 +348,8 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
     int restores = 0;
     for (int step = 0; step < 600; ++step) {
         doc.ChooseCurrentColor(pick(256));
-        doc.PenSize = 1 + pick(20);
-        doc.ShapeFillMode = pick(2);
+        doc.Tools.PenSize = 1 + pick(20);
+        doc.Tools.ShapeFillMode = pick(2);
         const int action = pick(12);
         if (action <= 1) {
             const auto a = point(), b = point(), c = point();
@@ -380,14 +380,14 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
                                     b});
             });
             // Delete clears the selection's rectangle as a step of its own.
-            doc.BackgroundColor = doc.PaletteColors()[static_cast<std::size_t>(pick(256))];
+            doc.Tools.BackgroundColor = doc.PaletteColors()[static_cast<std::size_t>(pick(256))];
             const Bitmap before = doc.WorkBitmap();
             const std::uint64_t edits = doc.EditGeneration();
             model.Prepare(before);
             model.Shift();
             ASSERT_TRUE(machine.DeleteKeyDown());
             if (doc.EditGeneration() != edits) model.Push(doc.WorkBitmap());
-            doc.HasSelection = false;
+            doc.Tools.HasSelection = false;
         } else if (action == 5 && pick(4) == 0) {
             // A palette command that records its edit as a whole picture.
             doc.History().PrepareStep(doc);
@@ -433,7 +433,7 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
 // A short stroke keeps kilobytes, not a picture: twelve of them on the picture hold little more
 // than the base picture.
 TEST_F(UndoFixture, AShortStrokeKeepsOnlyTheRectangleItChanged) {
-    doc.PenSize = 15;
+    doc.Tools.PenSize = 15;
     std::vector<std::vector<std::uint8_t>> after{doc.Pixels()};
     for (int i = 0; i < 12; ++i) {
         doc.ChooseCurrentColor(100 + i);

@@ -82,9 +82,9 @@ TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     EXPECT_EQ(doc.Pixels(), copied);
     EXPECT_EQ(doc.PaletteColors(), TwoColourPalette());
     EXPECT_EQ(doc.WorkBitmap().palette(), TwoColourPalette());
-    EXPECT_EQ(doc.ViewBitmap.width(), 160);
-    EXPECT_EQ(doc.CurrentColor,
-              doc.PaletteColors()[static_cast<std::size_t>(doc.CurrentColorIndex)]);
+    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 160);
+    EXPECT_EQ(doc.Tools.CurrentColor,
+              doc.PaletteColors()[static_cast<std::size_t>(doc.Tools.CurrentColorIndex)]);
     // The paste is one more step of the history: the redo steps above are dropped and Undo is
     // on; the picture is unsaved.
     EXPECT_EQ(doc.History().Top(), 3);

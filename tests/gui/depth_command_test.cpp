@@ -136,7 +136,7 @@ TEST_F(DepthCommandTest, LoadPaletteAfterADepthChangeShowsTheChangedPicture) {
     window->Loadpalette1->trigger();
 
     EXPECT_EQ(BitmapIndices(), reduced);
-    EXPECT_EQ(doc.ViewBitmap.colorAt(3, 4), inverse[reduced[4 * 160 + 3]]);
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 4), inverse[reduced[4 * 160 + 3]]);
 }
 
 TEST_F(DepthCommandTest, TheDialogStartsWithNothingChosenAndNoPictureMeansNoDialog) {

@@ -31,15 +31,16 @@ struct Snapshot {
     bool viewShown;
 
     static Snapshot Of(const ImageDocument& doc, const Tfrm_Main& window) {
-        return {doc.Pixels(),   doc.ImageWidth(), doc.ImageHeight(), doc.WorkBitmap(),
-                doc.ViewBitmap, doc.ImageSaved(), doc.CurrentFile,   window.Image1->isVisible()};
+        return {doc.Pixels(),     doc.ImageWidth(),          doc.ImageHeight(),
+                doc.WorkBitmap(), doc.Screen.ViewBitmap,     doc.ImageSaved(),
+                doc.CurrentFile,  window.Image1->isVisible()};
     }
     void expectSame(const ImageDocument& doc, const Tfrm_Main& window) const {
         EXPECT_EQ(doc.Pixels(), pixels);
         EXPECT_EQ(doc.ImageWidth(), width);
         EXPECT_EQ(doc.ImageHeight(), height);
         EXPECT_TRUE(doc.WorkBitmap() == work);
-        EXPECT_TRUE(doc.ViewBitmap == view);
+        EXPECT_TRUE(doc.Screen.ViewBitmap == view);
         EXPECT_EQ(doc.ImageSaved(), imageSaved);
         EXPECT_EQ(doc.CurrentFile, currentFile);
         EXPECT_EQ(window.Image1->isVisible(), viewShown);
@@ -49,7 +50,7 @@ struct Snapshot {
 }  // namespace
 
 TEST_F(MainWindowTest, EachRawSizeLoadsAndSavesBackByteExact) {
-    doc.CurrentColor = PackColor(10, 20, 30);
+    doc.Tools.CurrentColor = PackColor(10, 20, 30);
     for (const RawSize& size : kRawSizes) {
         SCOPED_TRACE(size.width);
         const auto original = RandomBytes(size.fileBytes, static_cast<unsigned>(size.width));
@@ -62,8 +63,8 @@ TEST_F(MainWindowTest, EachRawSizeLoadsAndSavesBackByteExact) {
         EXPECT_TRUE(window->Image1->isVisible());
         EXPECT_TRUE(doc.ImageSaved());
         EXPECT_EQ(doc.History().Top(), 0);
-        EXPECT_EQ(doc.WorkCanvas.pen().color, doc.CurrentColor);
-        EXPECT_EQ(doc.WorkCanvas.brush().color, doc.CurrentColor);
+        EXPECT_EQ(doc.WorkCanvas.pen().color, doc.Tools.CurrentColor);
+        EXPECT_EQ(doc.WorkCanvas.brush().color, doc.Tools.CurrentColor);
 
         const QString target = dir.path(QString("out%1.raw").arg(size.width));
         SaveThroughMenu(target);
@@ -226,7 +227,7 @@ TEST_F(MainWindowTest, FailedSaveLeavesTheExistingFileAsItWas) {
 
 TEST_F(MainWindowTest, CloseImageEmptiesTheWorkBitmapAndHidesTheView) {
     InstallGreyPalette();
-    doc.ZoomFactor = 2;  // 640 x 480 at 2X shows both bars
+    doc.Screen.ZoomFactor = 2;  // 640 x 480 at 2X shows both bars
     LoadThroughMenu(WriteRawFile("big.kiv", 307200, 9));
     window->Image1->horizontalBar()->setValue(100);
     const auto pixels = doc.Pixels();
@@ -245,11 +246,11 @@ TEST_F(MainWindowTest, CloseImageEmptiesTheWorkBitmapAndHidesTheView) {
     EXPECT_FALSE(window->Image1->horizontalBar()->isVisible());
     EXPECT_FALSE(window->Image1->verticalBar()->isVisible());
     EXPECT_EQ(window->Image1->horizontalBar()->value(), 100);
-    EXPECT_EQ(doc.ViewOffsetX, 100);
+    EXPECT_EQ(doc.Screen.ViewOffsetX, 100);
     // The view picture is black, and both canvases keep black as their brush colour.
-    for (int y = 0; y < doc.ViewBitmap.height(); y += 37)
-        for (int x = 0; x < doc.ViewBitmap.width(); x += 41)
-            ASSERT_EQ(doc.ViewBitmap.colorAt(x, y), kBlack) << x << "," << y;
-    EXPECT_EQ(doc.ViewCanvas.brush().color, kBlack);
+    for (int y = 0; y < doc.Screen.ViewBitmap.height(); y += 37)
+        for (int x = 0; x < doc.Screen.ViewBitmap.width(); x += 41)
+            ASSERT_EQ(doc.Screen.ViewBitmap.colorAt(x, y), kBlack) << x << "," << y;
+    EXPECT_EQ(doc.Screen.ViewCanvas.brush().color, kBlack);
     EXPECT_EQ(doc.WorkCanvas.brush().color, kBlack);
 }

@@ -56,26 +56,26 @@ TEST(MainWindowStart, FirstShowingShowsTheViewAndSetsTheZoomOnce) {
         Tfrm_Main window(doc, prompts);
         EXPECT_TRUE(doc.ImageSaved());
         EXPECT_TRUE(doc.ProgramDir.endsWith('/'));
-        EXPECT_EQ(doc.View, window.Image1);
+        EXPECT_EQ(doc.Screen.Port, window.Image1);
         EXPECT_TRUE(window.acceptDrops());
         EXPECT_TRUE(window.Image1->isHidden());
         EXPECT_TRUE(window.Image1->horizontalBar()->isHidden());
         EXPECT_TRUE(window.Image1->verticalBar()->isHidden());
         EXPECT_EQ(window.Image1->size(), QSize(705, 662));  // sized before it is first shown
-        EXPECT_EQ(doc.ZoomFactor, 0);
+        EXPECT_EQ(doc.Screen.ZoomFactor, 0);
 
         window.show();
         EXPECT_TRUE(window.Image1->isVisible());
-        EXPECT_EQ(doc.ZoomFactor, 1);
+        EXPECT_EQ(doc.Screen.ZoomFactor, 1);
         // A later showing (a restored window) is not the first one.
-        doc.ZoomFactor = 4;
+        doc.Screen.ZoomFactor = 4;
         window.hide();
         window.show();
-        EXPECT_EQ(doc.ZoomFactor, 4);
+        EXPECT_EQ(doc.Screen.ZoomFactor, 4);
     }
     // The document outlives the window and no longer reaches it.
-    EXPECT_EQ(doc.View, nullptr);
-    EXPECT_FALSE(doc.PalettePanelRepaint);
+    EXPECT_EQ(doc.Screen.Port, nullptr);
+    EXPECT_FALSE(doc.Screen.PalettePanelRepaint);
     doc.RefreshPalettePanel();  // must not reach the destroyed panel
     prompts.verifyAllUsed();
 }
@@ -88,10 +88,10 @@ TEST_F(MainWindowTest, BarsAppearWithTheirMaximaWhenTheMagnifiedPictureIsLarger)
     LoadThroughMenu(big);  // at 1X 640 x 480 fits into 705 x 662
     EXPECT_FALSE(horizontal->isVisible());
     EXPECT_FALSE(vertical->isVisible());
-    EXPECT_EQ(doc.ViewBitmap.width(), 640);
-    EXPECT_EQ(doc.ViewBitmap.height(), 480);
+    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 640);
+    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 480);
 
-    doc.ZoomFactor = 2;
+    doc.Screen.ZoomFactor = 2;
     LoadThroughMenu(big);
     EXPECT_TRUE(horizontal->isVisible());
     EXPECT_TRUE(vertical->isVisible());
@@ -101,13 +101,13 @@ TEST_F(MainWindowTest, BarsAppearWithTheirMaximaWhenTheMagnifiedPictureIsLarger)
         EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->pageStep(), 0);
     }
-    EXPECT_EQ(doc.ViewBitmap.width(), 705);
-    EXPECT_EQ(doc.ViewBitmap.height(), 662);
+    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 705);
+    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 662);
 }
 
 TEST_F(MainWindowTest, MovingABarScrollsTheViewPicture) {
     InstallGreyPalette();
-    doc.ZoomFactor = 2;
+    doc.Screen.ZoomFactor = 2;
     LoadThroughMenu(WriteRawFile("big.kiv", 307200, 4));
     const auto pictureAt = [this](int x, int y) {
         const int i = doc.Pixels()[static_cast<std::size_t>(y) * 640 + x];
@@ -116,16 +116,16 @@ TEST_F(MainWindowTest, MovingABarScrollsTheViewPicture) {
 
     window->Image1->horizontalBar()->setValue(576);
     window->Image1->verticalBar()->setValue(100);
-    EXPECT_EQ(doc.ViewOffsetX, 576);
-    EXPECT_EQ(doc.ViewOffsetY, 100);
+    EXPECT_EQ(doc.Screen.ViewOffsetX, 576);
+    EXPECT_EQ(doc.Screen.ViewOffsetY, 100);
     // View (0, 0) now shows picture pixel (288, 50).
-    EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), pictureAt(288, 50));
-    EXPECT_EQ(doc.ViewBitmap.colorAt(3, 5), pictureAt(289, 52));
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), pictureAt(288, 50));
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 5), pictureAt(289, 52));
 }
 
 TEST_F(MainWindowTest, ALowerMaximumPullsThePositionDownAndRedrawsAtOnce) {
     InstallGreyPalette();
-    doc.ZoomFactor = 2;
+    doc.Screen.ZoomFactor = 2;
     LoadThroughMenu(WriteRawFile("big.kiv", 307200, 4));
     window->Image1->horizontalBar()->setValue(576);
 
@@ -134,11 +134,11 @@ TEST_F(MainWindowTest, ALowerMaximumPullsThePositionDownAndRedrawsAtOnce) {
     QScrollBar* horizontal = window->Image1->horizontalBar();
     EXPECT_EQ(horizontal->maximum(), 320);
     EXPECT_EQ(horizontal->value(), 320);
-    EXPECT_EQ(doc.ViewOffsetX, 320);
+    EXPECT_EQ(doc.Screen.ViewOffsetX, 320);
     EXPECT_FALSE(window->Image1->verticalBar()->isVisible());
     // The view shows the new picture from column 160, not from a stale offset.
     const int i = doc.Pixels()[160];
-    EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), PackColor(i, i, i));
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), PackColor(i, i, i));
 }
 
 TEST_F(MainWindowTest, BarMaximaNeverFallBelowZero) {
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, BarMaximaNeverFallBelowZero) {
 
 TEST_F(MainWindowTest, ViewPaintsTheViewPictureUnscaledAtItsTopLeft) {
     InstallGreyPalette();
-    doc.ZoomFactor = 1;
+    doc.Screen.ZoomFactor = 1;
     LoadThroughMenu(WriteRawFile("small.kiv", 19200, 12));
     const QImage shown = window->Image1->grab().toImage();
     ASSERT_GE(shown.width(), 160);
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, ViewPaintsTheViewPictureUnscaledAtItsTopLeft) {
 
 // After a resize the picture is true colour; packed colours have no alpha, yet show opaque.
 TEST_F(MainWindowTest, ViewPaintsATrueColourPictureOpaque) {
-    doc.ZoomFactor = 1;
+    doc.Screen.ZoomFactor = 1;
     PutPicture(4, 3, std::vector<std::uint8_t>(12, 0));
     Bitmap trueColour(4, 3, PixelFormat::TrueColor);
     trueColour.fill(PackColor(10, 200, 30));

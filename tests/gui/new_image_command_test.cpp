@@ -38,7 +38,7 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     SetMenuItem(*window, &MenuState::Paste, true);  // left as they were, whatever they were
     SetMenuItem(*window, &MenuState::Undo, true);
     SetMenuItem(*window, &MenuState::Redo, true);
-    doc.HasSelection = true;
+    doc.Tools.HasSelection = true;
     RecordHistory(doc, 3, 3);
     doc.MarkEdited();
 
@@ -49,7 +49,7 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     EXPECT_EQ(doc.WorkBitmap().width(), 640);
     EXPECT_EQ(doc.Pixels().size(), 640u * 480u);
     EXPECT_TRUE(window->Image1->isVisible());
-    EXPECT_EQ(doc.ViewBitmap.width(), 640);
+    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 640);
     for (QAction* on : {window->Closeimage1, window->Saveas1, window->Savepalette1, window->Resize1,
                         window->Resize2, window->Histogram1, window->ChangeDepth})
         EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
@@ -58,12 +58,12 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     EXPECT_FALSE(window->CopyImage1->isEnabled());
     EXPECT_TRUE(window->PasteImage1->isEnabled());
     EXPECT_FALSE(window->Palettes().Exportpalette1()->isEnabled());
-    EXPECT_FALSE(doc.HasSelection);
+    EXPECT_FALSE(doc.Tools.HasSelection);
     EXPECT_EQ(doc.History().Top(), 0);
     EXPECT_TRUE(doc.ImageSaved());
     // The panel shows the new palette, and the current colour is its entry 0 again.
-    EXPECT_EQ(doc.CurrentColorIndex, 0);
-    EXPECT_EQ(doc.CurrentColor, doc.PaletteEntries()[0].Color);
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 0);
+    EXPECT_EQ(doc.Tools.CurrentColor, doc.PaletteEntries()[0].Color);
     EXPECT_EQ(window->Panel2->pb_color->color(), doc.PaletteEntries()[0].Color);
     EXPECT_EQ(window->Panel2->PalImageColorAt(124, 126), doc.PaletteEntries()[255].Color);
 

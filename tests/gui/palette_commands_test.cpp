@@ -49,7 +49,7 @@ TEST_F(PalettePanelTest, AtStartTheWholeGridShowsBlackCellsOnWhiteLines) {
         EXPECT_EQ(shown.pixelColor(c.x, c.y), c.colour) << c.x << ", " << c.y;
         EXPECT_EQ(window->Panel2->PalImageColorAt(c.x, c.y), FromQColor(c.colour));
     }
-    EXPECT_EQ(doc.CurrentColor, kBlack);
+    EXPECT_EQ(doc.Tools.CurrentColor, kBlack);
     EXPECT_EQ(window->Panel2->lb_red->text(), "0");
 }
 
@@ -72,13 +72,13 @@ TEST_F(PalettePanelTest, AClickOnACellMakesItsEntryTheCurrentColour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        doc.CurrentColorIndex = 100;
+        doc.Tools.CurrentColorIndex = 100;
         window->Panel2->ShowCurrentColor(100);
         Click(Qt::LeftButton, c.x, c.y);
         const int want = c.expectedIndex < 0 ? 100 : c.expectedIndex;
-        EXPECT_EQ(doc.CurrentColorIndex, want);
-        EXPECT_EQ(doc.CurrentColor, PackColor(want, want, want));
-        EXPECT_EQ(window->Panel2->pb_color->color(), doc.CurrentColor);
+        EXPECT_EQ(doc.Tools.CurrentColorIndex, want);
+        EXPECT_EQ(doc.Tools.CurrentColor, PackColor(want, want, want));
+        EXPECT_EQ(window->Panel2->pb_color->color(), doc.Tools.CurrentColor);
         EXPECT_EQ(window->Panel2->lb_red->text(), QString::number(want));
         EXPECT_EQ(window->Panel2->lb_green->text(), QString::number(want));
         EXPECT_EQ(window->Panel2->lb_blue->text(), QString::number(want));
@@ -90,11 +90,11 @@ TEST_F(PalettePanelTest, AClickOnACellMakesItsEntryTheCurrentColour) {
 
 TEST_F(PalettePanelTest, TheClickSetsTheWorkingPenAndBrushButNotTheView) {
     UseGreyPalette();
-    doc.ViewCanvas.setPenColor(PackColor(1, 2, 3));
+    doc.Screen.ViewCanvas.setPenColor(PackColor(1, 2, 3));
     Click(Qt::LeftButton, 12, 14);
     EXPECT_EQ(doc.WorkCanvas.pen().color, PackColor(17, 17, 17));
     EXPECT_EQ(doc.WorkCanvas.brush().color, PackColor(17, 17, 17));
-    EXPECT_EQ(doc.ViewCanvas.pen().color, PackColor(1, 2, 3));
+    EXPECT_EQ(doc.Screen.ViewCanvas.pen().color, PackColor(1, 2, 3));
 }
 
 TEST_F(PalettePanelTest, OfTwoEqualColoursTheLowerEntryWins) {
@@ -104,20 +104,20 @@ TEST_F(PalettePanelTest, OfTwoEqualColoursTheLowerEntryWins) {
     doc.InstallPalette(repeated);
     doc.RefreshPalettePanel();
     Click(Qt::LeftButton, 8 * 8 + 4, 8 * 12 + 6);  // entry 200: row 12, column 8
-    EXPECT_EQ(doc.CurrentColorIndex, 5);
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 5);
     Click(Qt::LeftButton, 8 * 5 + 4, 6);  // entry 5 itself
-    EXPECT_EQ(doc.CurrentColorIndex, 5);
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 5);
 }
 
 TEST_F(PalettePanelTest, RightAndMiddleClicksChangeNothingAndTheRightOneOpensTheMenu) {
     UseGreyPalette();
-    doc.CurrentColorIndex = 100;
+    doc.Tools.CurrentColorIndex = 100;
     window->Panel2->ShowCurrentColor(100);
     Click(Qt::MiddleButton, 12, 14);
-    EXPECT_EQ(doc.CurrentColorIndex, 100);
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 100);
     EXPECT_FALSE(window->Palettes().PalMenu()->isVisible());
     Click(Qt::RightButton, 12, 14);
-    EXPECT_EQ(doc.CurrentColorIndex, 100);
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 100);
     EXPECT_TRUE(window->Palettes().PalMenu()->isVisible());
     window->Palettes().PalMenu()->close();
 }
@@ -127,8 +127,8 @@ TEST_F(PalettePanelTest, APaletteChangeShowsTheNewEntryAtTheSameIndex) {
     Click(Qt::LeftButton, 12, 14);  // entry 17
     prompts.expectOpen(dir.write("ramp.pal", RampPaletteBytes()), 1);
     window->Loadpalette1->trigger();
-    EXPECT_EQ(doc.CurrentColorIndex, 17);
-    EXPECT_EQ(doc.CurrentColor, PackColor(17, 238, 8));
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 17);
+    EXPECT_EQ(doc.Tools.CurrentColor, PackColor(17, 238, 8));
     EXPECT_EQ(window->Panel2->lb_green->text(), "238");
     EXPECT_EQ(window->Panel2->PalImageColorAt(12, 14), PackColor(17, 238, 8));
 }
@@ -140,7 +140,7 @@ TEST_F(PalettePanelTest, LoadPaletteShowsThePictureInTheNewColours) {
     window->Loadpalette1->trigger();
     EXPECT_EQ(doc.PaletteColors()[40], PackColor(40, 215, 20));
     EXPECT_EQ(doc.WorkBitmap().palette(), doc.PaletteColors());
-    EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), doc.PaletteColors()[pixels[0]]);
+    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), doc.PaletteColors()[pixels[0]]);
     std::vector<std::uint8_t> back(pixels.size());
     doc.CapturePixels(back);
     EXPECT_EQ(back, pixels);
@@ -164,7 +164,7 @@ TEST_F(PalettePanelTest, StockPalettesLoadEvenWithNoPicture) {
     ImageDocument scratch;
     ASSERT_TRUE(ReadPaletteFile(QStringLiteral(QUARN_DATA_DIR "Quarn2.dat"), expected));
     EXPECT_EQ(doc.PaletteEntries(), expected);
-    EXPECT_EQ(doc.CurrentColor, expected[0].Color);
+    EXPECT_EQ(doc.Tools.CurrentColor, expected[0].Color);
     EXPECT_TRUE(window->Savepalette1->isEnabled());
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
 

@@ -41,7 +41,7 @@ protected:
         EXPECT_EQ(doc.PaletteColors(), before);
         EXPECT_EQ(doc.WorkBitmap().palette(), before);
         EXPECT_EQ(doc.Pixels(), pixels);
-        EXPECT_EQ(doc.ViewBitmap.colorAt(0, 0), before[pixels[0]]);
+        EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), before[pixels[0]]);
     }
 
     Palette before{};

@@ -110,8 +110,8 @@ TEST_F(PictureFormatsTest, EveryFilterIndexSavesAndLoadsBackThroughTheMenus) {
         }
         // The panel shows the loaded palette at the current index (a raw file brings none).
         if (index != 1) {
-            EXPECT_EQ(doc.CurrentColor,
-                      doc.PaletteColors()[static_cast<std::size_t>(doc.CurrentColorIndex)]);
+            EXPECT_EQ(doc.Tools.CurrentColor,
+                      doc.PaletteColors()[static_cast<std::size_t>(doc.Tools.CurrentColorIndex)]);
         }
     }
 }
@@ -138,7 +138,7 @@ TEST_F(PictureFormatsTest, RefusedFilesChangeNothing) {
         SCOPED_TRACE(c.what);
         const auto menus = MenuStates(*window);
         const auto palette = doc.PaletteEntries();
-        const Bitmap view = doc.ViewBitmap;
+        const Bitmap view = doc.Screen.ViewBitmap;
         const auto pixels = doc.Pixels();
         const Bitmap work = doc.WorkBitmap();
         prompts.expectOpen(c.path, c.index);
@@ -149,7 +149,7 @@ TEST_F(PictureFormatsTest, RefusedFilesChangeNothing) {
         window->Loadfile1->trigger();
         EXPECT_EQ(doc.Pixels(), pixels);
         EXPECT_TRUE(doc.WorkBitmap() == work);
-        EXPECT_TRUE(doc.ViewBitmap == view);
+        EXPECT_TRUE(doc.Screen.ViewBitmap == view);
         EXPECT_EQ(doc.PaletteEntries(), palette);
         EXPECT_EQ(doc.ImageWidth(), 320);
         EXPECT_EQ(MenuStates(*window), menus);

@@ -466,11 +466,11 @@ private:
             const PackedColor entry = d.PaletteEntries()[static_cast<std::size_t>(i)].Color;
             const int x = (i % kPaletteGridCells) * kPaletteCellPitch + 4;
             const int y = (i / kPaletteGridCells) * kPaletteCellPitch + 4 + kPaletteGridTop;
-            if (!d.PaletteBitmap.isEmpty() &&
-                PaletteGridColorAt(d.PaletteBitmap, x, y, kWhite) != (entry & 0xFFFFFF)) {
+            if (!d.Screen.PaletteBitmap.isEmpty() &&
+                PaletteGridColorAt(d.Screen.PaletteBitmap, x, y, kWhite) != (entry & 0xFFFFFF)) {
                 fault << "the palette panel's cell " << i << " shows " << std::hex
-                      << PaletteGridColorAt(d.PaletteBitmap, x, y, kWhite) << ", the entry is "
-                      << entry;
+                      << PaletteGridColorAt(d.Screen.PaletteBitmap, x, y, kWhite)
+                      << ", the entry is " << entry;
                 return fault.str();
             }
         }
@@ -485,7 +485,7 @@ private:
         }
         // While a button is held on the picture the stroke draws on WorkBitmap alone; Pixels
         // catches up at the release.
-        for (int y = 0; d.PressedButton == 0 && y < b.height(); ++y) {
+        for (int y = 0; d.Tools.PressedButton == 0 && y < b.height(); ++y) {
             const std::uint8_t* row = b.indexRow(y);
             const std::uint8_t* pixels =
                 d.Pixels().data() + static_cast<std::size_t>(y) * b.width();

@@ -68,8 +68,8 @@ TEST_F(ToolButtonsTest, ButtonsHaveTheirHintsPlacesAndGlyphsAndNoneIsDownAtStart
         EXPECT_FALSE(b->icon().isNull());
     }
     EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::None);
-    EXPECT_EQ(doc.PenSize, 0);
-    EXPECT_EQ(doc.ShapeFillMode, 0);
+    EXPECT_EQ(doc.Tools.PenSize, 0);
+    EXPECT_EQ(doc.Tools.ShapeFillMode, 0);
     EXPECT_EQ(window->Drawing().DrawOptions()->geometry(), QRect(8, 488, 113, 145));
     EXPECT_EQ(window->Drawing().Bevel1()->geometry(), QRect(8, 488, 113, 145));
 }
@@ -97,49 +97,49 @@ TEST_F(ToolButtonsTest, ExactlyOneButtonStaysDownOnceChosenEvenWhenClickedAgain)
 
 TEST_F(ToolButtonsTest, BrushAndLineResetThePenSizeSelectSetsOneOthersKeepIt) {
     Click("DrawButton");
-    EXPECT_EQ(doc.PenSize, 5);
+    EXPECT_EQ(doc.Tools.PenSize, 5);
     PressOptions(100, 10);
-    EXPECT_EQ(doc.PenSize, 15);
+    EXPECT_EQ(doc.Tools.PenSize, 15);
     Click("LineButton");
-    EXPECT_EQ(doc.PenSize, 5);
+    EXPECT_EQ(doc.Tools.PenSize, 5);
     PressOptions(30, 10);
     PressOptions(60, 10);
-    EXPECT_EQ(doc.PenSize, 10);
+    EXPECT_EQ(doc.Tools.PenSize, 10);
     for (const char* keeper : {"FloodFill", "RectButton", "PickButton", "CircleButton"}) {
         Click(keeper);
-        EXPECT_EQ(doc.PenSize, 10) << keeper;
+        EXPECT_EQ(doc.Tools.PenSize, 10) << keeper;
     }
     Click("DrawButton");
-    EXPECT_EQ(doc.PenSize, 5);
+    EXPECT_EQ(doc.Tools.PenSize, 5);
     Click("SelectButton");
-    EXPECT_EQ(doc.PenSize, 1);
+    EXPECT_EQ(doc.Tools.PenSize, 1);
     Click("RectButton");
-    EXPECT_EQ(doc.PenSize, 1);
+    EXPECT_EQ(doc.Tools.PenSize, 1);
 }
 
 TEST_F(ToolButtonsTest, TheSelectButtonClearsTheSelectionEveryTimeOtherButtonsKeepIt) {
     InstallGreyPalette();
     PutPicture(160, 120, std::vector<std::uint8_t>(160 * 120, 200));
-    doc.Selection = {10, 50, 10, 50};
-    doc.HasSelection = true;
+    doc.Tools.Selection = {10, 50, 10, 50};
+    doc.Tools.HasSelection = true;
     doc.PresentImage();
     const auto outlineDots = [this] {
         int dots = 0;
-        for (int y = 10; y <= 50; ++y) dots += doc.ViewBitmap.colorAt(10, y) == kBlack;
+        for (int y = 10; y <= 50; ++y) dots += doc.Screen.ViewBitmap.colorAt(10, y) == kBlack;
         return dots;
     };
     ASSERT_GT(outlineDots(), 5);  // the dotted outline's left edge
     for (const char* keeper :
          {"DrawButton", "FloodFill", "RectButton", "PickButton", "CircleButton", "LineButton"}) {
         Click(keeper);
-        EXPECT_TRUE(doc.HasSelection) << keeper;
+        EXPECT_TRUE(doc.Tools.HasSelection) << keeper;
     }
     Click("SelectButton");
-    EXPECT_FALSE(doc.HasSelection);
+    EXPECT_FALSE(doc.Tools.HasSelection);
     EXPECT_EQ(outlineDots(), 0);
-    doc.HasSelection = true;
+    doc.Tools.HasSelection = true;
     Click("SelectButton");  // already down
-    EXPECT_FALSE(doc.HasSelection);
+    EXPECT_FALSE(doc.Tools.HasSelection);
 }
 
 // Where a press on the options box falls decides the choice; the bands are wider than the cells.
@@ -167,10 +167,10 @@ TEST_F(ToolButtonsTest, OptionPressBandsChooseSizesAndFillStyles) {
         SCOPED_TRACE(testing::Message() << c.button << " at " << c.x << ", " << c.y);
         Click(c.button);
         if (std::string(c.button) == "FloodFill" || std::string(c.button) == "PickButton")
-            doc.PenSize = 5;
+            doc.Tools.PenSize = 5;
         PressOptions(c.x, c.y, c.x % 2 ? Qt::RightButton : Qt::LeftButton);
-        EXPECT_EQ(doc.PenSize, c.penSize);
-        EXPECT_EQ(doc.ShapeFillMode, c.fillMode);
+        EXPECT_EQ(doc.Tools.PenSize, c.penSize);
+        EXPECT_EQ(doc.Tools.ShapeFillMode, c.fillMode);
     }
 }
 
@@ -197,8 +197,8 @@ TEST(DrawOptionsPress, RepaintsExactlyWhenABandWasHit) {
 TEST_F(ToolButtonsTest, AtStartTheOptionsBoxIsEmptyAndPressesDoNothing) {
     for (QPoint at : {QPoint(5, 5), QPoint(50, 10), QPoint(50, 50), QPoint(112, 144)}) {
         PressOptions(at.x(), at.y());
-        EXPECT_EQ(doc.PenSize, 0);
-        EXPECT_EQ(doc.ShapeFillMode, 0);
+        EXPECT_EQ(doc.Tools.PenSize, 0);
+        EXPECT_EQ(doc.Tools.ShapeFillMode, 0);
     }
     const QImage shown = OptionsPicture();
     for (int y = 1; y < kDrawOptionsHeight; y += 3)
@@ -249,7 +249,7 @@ TEST_F(ToolButtonsTest, TheFillStylesShowOutlineAndFilledSamplesWithTheChoiceHig
     PressOptions(20, 38);  // filled, by the band that ends at 75
     Click("RectButton");   // the choice is shared by both shapes
     shown = OptionsPicture();
-    EXPECT_EQ(doc.ShapeFillMode, 1);
+    EXPECT_EQ(doc.Tools.ShapeFillMode, 1);
     EXPECT_EQ(ShownAt(shown, 3, 20), ButtonFace());
     EXPECT_EQ(ShownAt(shown, 3, 40), kHighlightBlue);
     EXPECT_EQ(ShownAt(shown, 112, 79), kHighlightBlue);

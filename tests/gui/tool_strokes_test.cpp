@@ -83,7 +83,7 @@ TEST_F(ToolStrokesTest, ABrushClickAtFourXPaintsAFivePixelDotAndRecordsOneStep) 
     LoadUniform();
     QTest::mouseClick(window->findChild<QToolButton*>("ZoomButtonx4"), Qt::LeftButton);
     Choose(window->Drawing().DrawButton());
-    ASSERT_EQ(doc.PenSize, 5);
+    ASSERT_EQ(doc.Tools.PenSize, 5);
     ClickView({42, 42});  // picture pixel (10, 10)
 
     int minX = 1000, maxX = -1, minY = 1000, maxY = -1, painted = 0;
@@ -105,7 +105,7 @@ TEST_F(ToolStrokesTest, ABrushClickAtFourXPaintsAFivePixelDotAndRecordsOneStep) 
     // On the view the dot is about 20 view pixels across.
     int shown = 0;
     for (int x = 0; x < 100; ++x)
-        shown += doc.ViewBitmap.colorAt(x, 42) == PackColor(kInk, kInk, kInk);
+        shown += doc.Screen.ViewBitmap.colorAt(x, 42) == PackColor(kInk, kInk, kInk);
     EXPECT_GE(shown, 16);
     EXPECT_LE(shown, 24);
 
@@ -122,11 +122,11 @@ TEST_F(ToolStrokesTest, ABrushStrokeAtTenXAfterScrollingLandsUnderThePointer) {
     QTest::mouseClick(window->findChild<QToolButton*>("ZoomButtonx10"), Qt::LeftButton);
     window->Image1->horizontalBar()->setValue(1234);
     window->Image1->verticalBar()->setValue(567);
-    ASSERT_EQ(doc.ViewOffsetX, 1234);
-    ASSERT_EQ(doc.ViewOffsetY, 567);
+    ASSERT_EQ(doc.Screen.ViewOffsetX, 1234);
+    ASSERT_EQ(doc.Screen.ViewOffsetY, 567);
     Choose(window->Drawing().DrawButton());
     PressOptions(10, 10);  // size 1
-    ASSERT_EQ(doc.PenSize, 1);
+    ASSERT_EQ(doc.Tools.PenSize, 1);
 
     Press({100, 50});                                    // picture (133, 61)
     for (int x = 150; x <= 300; x += 50) Move({x, 52});  // picture y stays 61
@@ -156,7 +156,7 @@ TEST_F(ToolStrokesTest, ABrushDragThatLeavesTheViewKeepsDrawingAndEnds) {
     for (int x = 300; x < 320; ++x) EXPECT_EQ(PixelAt(x, 100), kInk) << x;  // 300 to 760
     for (int x = 0; x < 200; ++x) EXPECT_EQ(PixelAt(x, 150), kInk) << x;    // 200 to -20
     EXPECT_NE(PixelAt(250, 125), kInk);  // no short cut from (300, 100) to (200, 150)
-    EXPECT_EQ(doc.PressedButton, 0);
+    EXPECT_EQ(doc.Tools.PressedButton, 0);
     EXPECT_EQ(doc.History().Top(), 1);
     EXPECT_TRUE(window->Undo1->isEnabled());
 }
@@ -183,8 +183,8 @@ TEST_F(ToolStrokesTest, PickColorShowsThePickedEntryInTheSwatchesAndRecordsNothi
     Load(bytes);
     Choose(window->Drawing().PickButton());
     ClickView({90, 60});
-    EXPECT_EQ(doc.CurrentColorIndex, 77);
-    EXPECT_EQ(doc.CurrentColor, PackColor(77, 77, 77));
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 77);
+    EXPECT_EQ(doc.Tools.CurrentColor, PackColor(77, 77, 77));
     EXPECT_EQ(window->Panel2->pb_color->color(), PackColor(77, 77, 77));
     EXPECT_EQ(window->Panel2->lb_red->text(), "77");
     EXPECT_EQ(window->Panel2->pb_green->color(), PackColor(0, 77, 0));
@@ -320,11 +320,11 @@ protected:
 TEST_F(DeleteKeyTest, DeleteAfterASelectDragClearsTheColumnsAndRowsBeforeTheEndCorner) {
     Load(RandomBytes(64000, 11));
     SelectByDrag({10, 10}, {50, 30});
-    ASSERT_TRUE(doc.HasSelection);
-    EXPECT_EQ(doc.Selection.X1, 10);
-    EXPECT_EQ(doc.Selection.X2, 50);
-    EXPECT_EQ(doc.Selection.Y1, 10);
-    EXPECT_EQ(doc.Selection.Y2, 30);
+    ASSERT_TRUE(doc.Tools.HasSelection);
+    EXPECT_EQ(doc.Tools.Selection.X1, 10);
+    EXPECT_EQ(doc.Tools.Selection.X2, 50);
+    EXPECT_EQ(doc.Tools.Selection.Y1, 10);
+    EXPECT_EQ(doc.Tools.Selection.Y2, 30);
     EXPECT_TRUE(doc.ImageSaved());  // a selection is no edit
     EXPECT_EQ(doc.Pixels(), original);
 
@@ -333,7 +333,7 @@ TEST_F(DeleteKeyTest, DeleteAfterASelectDragClearsTheColumnsAndRowsBeforeTheEndC
     for (int y = 10; y < 30; ++y)
         for (int x = 10; x < 50; ++x) expected[static_cast<std::size_t>(y) * 320 + x] = 0;
     EXPECT_EQ(doc.Pixels(), expected);
-    EXPECT_TRUE(doc.HasSelection);
+    EXPECT_TRUE(doc.Tools.HasSelection);
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(window->Saveas1->isEnabled());
     EXPECT_TRUE(window->Undo1->isEnabled()) << "the clearing is an undo step";
@@ -397,7 +397,7 @@ TEST_F(DeleteKeyTest, UndoAndRedoOfEachPictureCommandRestoreThePictureByteForByt
         EXPECT_EQ(doc.ImageWidth(), before.width());
         EXPECT_EQ(doc.ImageHeight(), before.height());
         EXPECT_EQ(doc.PaletteColors(), before.palette());
-        EXPECT_EQ(doc.ViewBitmap.width(), before.width()) << "the view shows the old size";
+        EXPECT_EQ(doc.Screen.ViewBitmap.width(), before.width()) << "the view shows the old size";
         ASSERT_TRUE(window->Redo1->isEnabled());
 
         window->Redo1->trigger();
@@ -407,7 +407,7 @@ TEST_F(DeleteKeyTest, UndoAndRedoOfEachPictureCommandRestoreThePictureByteForByt
         EXPECT_EQ(doc.ImageHeight(), after.height());
         EXPECT_EQ(doc.PaletteColors(), after.palette());
         EXPECT_FALSE(window->Redo1->isEnabled());
-        doc.HasSelection = false;
+        doc.Tools.HasSelection = false;
     }
 }
 
@@ -493,7 +493,7 @@ TEST_F(DeleteKeyTest, EveryEditSavedAsARawFileChangesOnlyWhatItDrew) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load(bytes, QStringLiteral("%1.kiv").arg(c.name));
-        doc.ShapeFillMode = 0;
+        doc.Tools.ShapeFillMode = 0;
         c.edit();
         const QString saved = dir.path(QStringLiteral("%1 saved.kiv").arg(c.name));
         SaveThroughMenu(saved);

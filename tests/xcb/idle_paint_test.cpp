@@ -46,8 +46,8 @@ TEST_F(XcbMainWindowTest, ScreenShowsThePictureAt2XAndItsPalette) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
     ASSERT_NO_FATAL_FAILURE(ZoomWithButton(2));
     SettleUntilQuiet();
-    ASSERT_EQ(doc.ViewOffsetX, 0);
-    ASSERT_EQ(doc.ViewOffsetY, 0);
+    ASSERT_EQ(doc.Screen.ViewOffsetX, 0);
+    ASSERT_EQ(doc.Screen.ViewOffsetY, 0);
     KeepScreenshot(window.get(), QStringLiteral("main_window_2x.png"));
 
     const QImage view = ScreenPixelsOf(window->Image1);
@@ -82,7 +82,7 @@ TEST_F(XcbMainWindowTest, ScreenShowsThePictureAt2XAndItsPalette) {
     // The current colour's swatch shows entry 0.
     const QImage swatch = ScreenPixelsOf(window->Panel2->pb_color);
     EXPECT_EQ(Hex(swatch.pixel(swatch.width() / 2, swatch.height() / 2)),
-              Hex(EntryColor(palette, doc.CurrentColorIndex)));
+              Hex(EntryColor(palette, doc.Tools.CurrentColorIndex)));
 }
 
 }  // namespace

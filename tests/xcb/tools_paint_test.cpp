@@ -43,7 +43,7 @@ protected:
 TEST_F(XcbToolsTest, IdleWithTheBrushChosenAndItsOptionsOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
     ASSERT_NO_FATAL_FAILURE(Choose(window->Drawing().DrawButton()));
-    ASSERT_EQ(doc.PenSize, 5);
+    ASSERT_EQ(doc.Tools.PenSize, 5);
     ExpectIdleThenProbeCounted(window->Drawing().DrawOptions());
     KeepScreenshot(window.get(), QStringLiteral("main_window_brush.png"));
     ExpectOptionsBoxOnScreenAsRendered(QStringLiteral("the brush's options box"), QPoint(30, 5));
@@ -53,7 +53,7 @@ TEST_F(XcbToolsTest, IdleWithTheBrushChosenAndItsOptionsOnTheScreen) {
 TEST_F(XcbToolsTest, IdleWithTheRectangleChosenAndItsOptionsOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
     ASSERT_NO_FATAL_FAILURE(Choose(window->Drawing().RectButton()));
-    ASSERT_EQ(doc.ShapeFillMode, 0);
+    ASSERT_EQ(doc.Tools.ShapeFillMode, 0);
     ExpectIdleThenProbeCounted(window->Drawing().DrawOptions());
     ExpectOptionsBoxOnScreenAsRendered(QStringLiteral("the rectangle's options box"), QPoint(2, 2));
 }

@@ -2,9 +2,11 @@
 // yardstick in the same run: a memcpy of the output's bytes for the resizes, a 256-entry byte-table
 // pass for the depth change, a plain 256-bin count for the histogram.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bench_view.h"
@@ -32,6 +34,23 @@ void BM_Memcpy_ResizeOutput(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLargeBytes));
 }
 BENCHMARK(BM_Memcpy_ResizeOutput)->Unit(benchmark::kMillisecond);
+
+// Yardstick of the first touch a new picture costs: a fresh allocation of the enlarged picture's
+// bytes, written once (the pages fault in as they are written: freed memory goes back to the
+// system between iterations, outside the timing).
+void BM_FirstTouch_ResizeOutput(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        std::unique_ptr<std::uint8_t[]> fresh(new std::uint8_t[kLargeBytes]);
+        std::memset(fresh.get(), 7, kLargeBytes);
+        benchmark::DoNotOptimize(fresh.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLargeBytes));
+}
+BENCHMARK(BM_FirstTouch_ResizeOutput)->Unit(benchmark::kMillisecond);
 
 template <void (*Sample)(const Bitmap&, int, int, Bitmap&)>
 void ResizeIntoReusedOutput(benchmark::State& state) {
@@ -79,11 +98,13 @@ BENCHMARK(BM_ResizeNearest_Allocating)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeTruncated_Allocating)->Unit(benchmark::kMillisecond);
 
 // The whole command's work on the document: sampling, the new index buffer and the hand-over.
+// Goal: within 3x BM_ResizeNearest_Reused + BM_FirstTouch_ResizeOutput.
 void BM_ResizeNearest_Document(benchmark::State& state) {
     ImageDocument doc;
     for (auto _ : state) {
         state.PauseTiming();
         LoadBenchPicture(doc);
+        malloc_trim(0);
         state.ResumeTiming();
         benchmark::DoNotOptimize(ResizeNearest(doc, kLargeWidth, kLargeHeight));
         benchmark::ClobberMemory();

@@ -50,7 +50,7 @@ void BM_Tools_BrushMove_Pen15_10X(benchmark::State& state) {
 }
 BENCHMARK(BM_Tools_BrushMove_Pen15_10X);
 
-// Yardstick of PushSnapshot: a memcpy of the picture's 307,200 bytes.
+// Yardstick of the history's push, Undo and Redo: a memcpy of the picture's 307,200 bytes.
 void BM_Tools_Memcpy_Picture(benchmark::State& state) {
     constexpr std::size_t count = 640 * 480;
     std::vector<std::uint8_t> from(count + 64, 7), to(count);
@@ -62,18 +62,61 @@ void BM_Tools_Memcpy_Picture(benchmark::State& state) {
 }
 BENCHMARK(BM_Tools_Memcpy_Picture);
 
-// Recording an edit: the picture into its slot (storage reused) and captured into Pixels.
-void BM_Tools_PushSnapshot(benchmark::State& state) {
+// Recording a 15-pixel brush stroke of 10 picture pixels: the rectangle it changed (the box round
+// its path and pen) into its slot (storage reused) and captured into Pixels. Goal: within 0.25x
+// BM_Tools_Memcpy_Picture.
+constexpr Rect kStrokeArea{300 - 15, 300 - 15, 310 + 15 + 1, 300 + 15 + 1};
+
+void BM_History_PushStroke(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
-    TakeBaseSnapshot(doc);
-    PushSnapshot(doc);  // the slot has held a picture of this size once
+    UndoHistory& history = doc.History();
+    history.TakeBase(doc);
+    history.Push(doc, kStrokeArea);  // the slot has held such a rectangle once
     for (auto _ : state) {
-        doc.UndoTop = 0;
-        PushSnapshot(doc);
+        history.Reset();
+        history.Push(doc, kStrokeArea);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Tools_PushSnapshot);
+BENCHMARK(BM_History_PushStroke);
+
+// Undo and Redo of that stroke, the picture and Pixels restored inside its rectangle (the view's
+// redraw is measured apart below). Goal: each within 0.25x BM_Tools_Memcpy_Picture.
+void BM_History_UndoRedoStroke(benchmark::State& state) {
+    ImageDocument doc;
+    LoadBenchPicture(doc);
+    UndoHistory& history = doc.History();
+    history.TakeBase(doc);
+    for (int i = 0; i < 5; ++i) history.Push(doc, kStrokeArea);
+    for (auto _ : state) {
+        history.StepBack(doc);
+        history.StepForward(doc);
+        benchmark::ClobberMemory();
+    }
+    state.counters["per step"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 2,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_History_UndoRedoStroke);
+
+// The same through the Edit menu's whole Undo and Redo: the restore, the palette panel and the
+// view redrawn (705 x 662 at 1X).
+void BM_History_UndoRedoStroke_WithView(benchmark::State& state) {
+    ImageDocument doc;
+    BenchView view(705, 662);
+    doc.Screen.Port = &view;
+    doc.Screen.ZoomFactor = 1;
+    LoadBenchPicture(doc);
+    UndoHistory& history = doc.History();
+    history.TakeBase(doc);
+    for (int i = 0; i < 5; ++i) history.Push(doc, kStrokeArea);
+    for (auto _ : state) {
+        history.Undo(doc);
+        history.Redo(doc);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_History_UndoRedoStroke_WithView);
 
 }  // namespace

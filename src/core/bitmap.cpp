@@ -55,12 +55,12 @@ void Bitmap::setSize(int width, int height) {
     const int keepW = std::min(width, width_);
     const int keepH = std::min(height, height_);
     if (isIndexed()) {
-        std::vector<std::uint8_t> next(count, static_cast<std::uint8_t>(nearestIndex(kWhite)));
+        decltype(indices_) next(count, static_cast<std::uint8_t>(nearestIndex(kWhite)));
         for (int y = 0; y < keepH; ++y)
             std::memcpy(next.data() + static_cast<std::size_t>(y) * width, indexRow(y), keepW);
         indices_.swap(next);
     } else {
-        std::vector<PackedColor> next(count, kWhite);
+        decltype(colors_) next(count, kWhite);
         for (int y = 0; y < keepH; ++y)
             std::copy_n(colorRow(y), keepW, next.data() + static_cast<std::size_t>(y) * width);
         colors_.swap(next);

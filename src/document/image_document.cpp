@@ -51,6 +51,25 @@ void ImageDocument::ReplacePicture(const Bitmap& picture) {
     InstallPalette(picture.palette());
 }
 
+void ImageDocument::ReplacePicture(Bitmap&& picture) {
+    if (!picture.isIndexed())
+        throw std::invalid_argument("ReplacePicture takes an 8-bit indexed picture");
+    imageWidth_ = picture.width();
+    imageHeight_ = picture.height();
+    workBitmap_ = std::move(picture);
+    // Rows lie back to back with no padding: one copy of the indices, into storage that is
+    // written once instead of zero-filled first.
+    const std::size_t count = static_cast<std::size_t>(imageWidth_) * imageHeight_;
+    if (count == 0) {
+        pixels_.clear();
+    } else {
+        const std::uint8_t* first = workBitmap_.indexRow(0);
+        pixels_.assign(first, first + count);
+    }
+    const Palette colors = workBitmap_.palette();
+    InstallPalette(colors);
+}
+
 void ImageDocument::InstallPicture(Bitmap&& picture, std::vector<std::uint8_t>&& pixels) {
     imageWidth_ = picture.width();
     imageHeight_ = picture.height();
@@ -63,9 +82,12 @@ void ImageDocument::InstallPicture(Bitmap&& picture, std::vector<std::uint8_t>&&
 void ImageDocument::InstallRawPicture(int width, int height, std::vector<std::uint8_t>&& bytes) {
     imageWidth_ = width;
     imageHeight_ = height;
-    // Rendering fills every pixel, so nothing of the old picture is kept or converted.
+    // Rendering fills every pixel the bytes reach, so nothing of the old picture is kept or
+    // converted; rows past a short buffer's end are 0.
     workBitmap_.reshape(width, height, PixelFormat::Indexed8);
     pixels_ = std::move(bytes);
+    const std::size_t area = static_cast<std::size_t>(workBitmap_.width()) * workBitmap_.height();
+    if (pixels_.size() < area) workBitmap_.fill(workBitmap_.palette()[0]);
     RenderPixels(pixels_);
     CountEdit();
 }
@@ -133,6 +155,23 @@ void ImageDocument::CapturePixels(std::vector<std::uint8_t>& target) const {
 
 void ImageDocument::CapturePixels() {
     CapturePixels(pixels_);
+}
+
+void ImageDocument::CapturePixels(const Rect& area) {
+    const std::size_t stride = static_cast<std::size_t>(imageWidth_);
+    for (int y = area.top; y < area.bottom; ++y)
+        std::memcpy(pixels_.data() + y * stride + area.left, workBitmap_.indexRow(y) + area.left,
+                    static_cast<std::size_t>(area.width()));
+}
+
+void ImageDocument::WriteIndices(const Rect& area, const std::uint8_t* rows) {
+    const std::size_t stride = static_cast<std::size_t>(imageWidth_);
+    const std::size_t count = static_cast<std::size_t>(area.width());
+    for (int y = area.top; y < area.bottom; ++y) {
+        const std::uint8_t* row = rows + static_cast<std::size_t>(y - area.top) * count;
+        std::memcpy(workBitmap_.indexRow(y) + area.left, row, count);
+        std::memcpy(pixels_.data() + y * stride + area.left, row, count);
+    }
 }
 
 void ImageDocument::PresentImage() {

@@ -9,6 +9,7 @@
 
 #include "core/bitmap.h"
 #include "core/palette_entry.h"
+#include "document/undo_history.h"
 #include "document/view_port.h"
 #include "formats/raw_layout.h"
 #include "raster/canvas.h"
@@ -72,7 +73,7 @@ void CopyIndices(const Bitmap& picture, int width, int height, std::vector<std::
 // The picture's and the palette's copies are private: code outside reads them through the const
 // accessors of the same names and changes them only through the operations below, which keep the
 // copies in step and count the edit. Tools paint through WorkCanvas, the document's canvas on
-// WorkBitmap; the stroke's end (PushSnapshot) captures the result into Pixels.
+// WorkBitmap; the stroke's end (the history's Push) captures the result into Pixels.
 //
 // Coordinates: picture pixels unless a field says view pixels. With Z = ZoomFactor, picture pixel
 // (px, py) is shown as the Z x Z block at (px * Z - ViewOffsetX, py * Z - ViewOffsetY).
@@ -88,6 +89,7 @@ class ImageDocument {
     std::uint64_t editGeneration_ = 0;
     std::uint64_t savedGeneration_ = 0;
     bool imageSaved_ = false;
+    UndoHistory history_;
 
 public:
     ImageDocument();
@@ -114,10 +116,9 @@ public:
     QString ProgramDir;
     QString CurrentFile;
 
-    static constexpr int kUndoSlots = 12;
-    std::array<Bitmap, kUndoSlots> UndoHistory;
-    int UndoTop = 0;
-    int UndoNewest = 0;
+    // Undo and Redo: the edits recorded on this picture.
+    UndoHistory& History() { return history_; }
+    const UndoHistory& History() const { return history_; }
 
     // What the picture's file held beside the pixels, kept so that a save gives it back. Each
     // picture taken in from a file or made anew sets them all (ForgetPictureOrigin first).
@@ -163,6 +164,8 @@ public:
     // Replaces the picture by an Indexed8 picture: ImageWidth, ImageHeight, Pixels (its indices),
     // WorkBitmap (a copy) and the palette (InstallPalette of its palette). Nothing is presented.
     void ReplacePicture(const Bitmap& picture);
+    // The same, taking the picture's storage as WorkBitmap's: a decoded picture is not copied.
+    void ReplacePicture(Bitmap&& picture);
     // Replaces the picture by picture (its size becomes the document's) and Pixels by pixels, the
     // indices the caller has already taken from it (ImageWidth a row): a resize or depth change
     // result. The picture's palette is installed as the document's. Nothing here throws.
@@ -192,6 +195,12 @@ public:
     void CapturePixels(std::vector<std::uint8_t>& target) const;
     // Pixels := WorkBitmap's indices (after a stroke painted through WorkCanvas).
     void CapturePixels();
+    // The same inside area alone (picture pixels, inside both WorkBitmap and the picture's size).
+    void CapturePixels(const Rect& area);
+    // The picture's indices inside area (picture pixels, inside WorkBitmap, an Indexed8 bitmap of
+    // the picture's size) := rows, area.width() bytes a row, in WorkBitmap and Pixels alike. An
+    // undo step's restore: it counts no edit of its own.
+    void WriteIndices(const Rect& area, const std::uint8_t* rows);
 
     // ViewBitmap shows WorkBitmap afresh at ZoomFactor, with the selection outline when there is
     // a selection.

@@ -37,7 +37,8 @@ MenuState NextMenuState(MenuState s, MenuEvent event) {
             s.SaveImage = true;
             break;
         case MenuEvent::PicturePasted:
-            s.SaveImage = s.SavePalette = s.ExportPalette = true;
+            // A paste is an undo step, and it brings a palette that can be saved.
+            s.SaveImage = s.SavePalette = s.ExportPalette = s.Undo = true;
             break;
         case MenuEvent::PictureSaved:
             break;

@@ -39,7 +39,7 @@ enum class MenuEvent {
     PictureLoaded,   // Load image (or a drop, a paste of a file) whose reader succeeded
     PictureCreated,  // New image closed with Create
     PictureClosed,   // Close image
-    ToolStroke,      // a tool stroke that records an undo snapshot
+    ToolStroke,      // a tool stroke, the Delete key or a picture command recorded an undo step
     PaletteChanged,  // a palette command that replaced the palette
     PictureChanged,  // a picture command or the Delete key changed the picture: it can be saved
     PicturePasted,   // Paste Image replaced the picture, with its own palette

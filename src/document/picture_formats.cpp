@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "core/errors.h"
 #include "document/image_document.h"
@@ -15,25 +16,6 @@
 namespace quarn {
 
 namespace {
-
-// Puts a decoded picture into the document: brought to 8-bit indexed first, so that Pixels and
-// the palette describe what is shown, then the picture with its own palette, the panel and the
-// view. Nothing of the document changes before the picture is ready.
-void TakeInPicture(ImageDocument& doc, const Bitmap& decoded) {
-    doc.ForgetPictureOrigin();
-    if (decoded.isIndexed()) {
-        doc.ReplacePicture(decoded);
-        // What the file said of its palette beyond the colours, written back by the next save.
-        const PaletteExtent& extent = decoded.paletteExtent();
-        doc.PaletteCount = extent.count;
-        doc.TransparentIndex = extent.transparentIndex;
-        doc.PaletteAlpha = extent.alpha;
-    } else {
-        doc.ReplacePicture(ToIndexed(decoded));
-    }
-    doc.RefreshPalettePanel();
-    doc.PresentImage();
-}
 
 // The document's picture as its encoders take it: WorkBitmap with the palette's extent (entry
 // count, transparent index, alpha table) the document keeps.
@@ -94,6 +76,23 @@ Palette PaletteOf(const ImageDocument& doc) {
 }
 
 }  // namespace
+
+void TakeInPicture(ImageDocument& doc, Bitmap&& decoded) {
+    doc.ForgetPictureOrigin();
+    // The decoded picture becomes WorkBitmap itself: no copy of it is made.
+    if (decoded.isIndexed()) {
+        // What the file said of its palette beyond the colours, written back by the next save.
+        PaletteExtent extent = decoded.paletteExtent();
+        doc.ReplacePicture(std::move(decoded));
+        doc.PaletteCount = extent.count;
+        doc.TransparentIndex = extent.transparentIndex;
+        doc.PaletteAlpha = std::move(extent.alpha);
+    } else {
+        doc.ReplacePicture(ToIndexed(decoded));
+    }
+    doc.RefreshPalettePanel();
+    doc.PresentImage();
+}
 
 std::span<const PictureFormatEntry> PictureFormats() {
     return kFormats;

@@ -59,6 +59,12 @@ struct DialogTarget {
 };
 DialogTarget TargetOfDialogAnswer(DialogUse use, const QString& typedName, int filterIndex);
 
+// Puts a decoded picture into the document: brought to 8-bit indexed first, so that Pixels and
+// the palette describe what is shown, then the picture with its own palette, the panel and the
+// view. The picture's storage becomes WorkBitmap's. Nothing of the document changes before the
+// picture is ready.
+void TakeInPicture(ImageDocument& doc, Bitmap&& decoded);
+
 // The prompt-free operations that Load image, Save image, the Save palette commands and dropped
 // files share. OpenPicture replaces the document's picture only after the whole file was read and
 // accepted; nothing else (menus, history, saved flag) is its business.

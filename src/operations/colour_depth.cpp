@@ -79,7 +79,6 @@ bool ChangeDepth(ImageDocument& doc, int depth) {
     // The change is made on a copy, which then becomes the picture with its indices.
     Bitmap picture = doc.WorkBitmap();
     const std::size_t count = static_cast<std::size_t>(picture.width()) * picture.height();
-    std::vector<std::uint8_t> pixels(count);
 
     if (picture.isIndexed()) {
         MapIndices(picture, DepthIndexTable(picture.palette(), depth));
@@ -88,7 +87,9 @@ bool ChangeDepth(ImageDocument& doc, int depth) {
         picture.setPalette(doc.PaletteColors());
         picture.setFormat(PixelFormat::Indexed8);
     }
-    if (count > 0) std::memcpy(pixels.data(), picture.indexRow(0), count);
+    // One copy of the indices into storage written once, not zero-filled first.
+    std::vector<std::uint8_t> pixels;
+    if (count > 0) pixels.assign(picture.indexRow(0), picture.indexRow(0) + count);
     doc.InstallPicture(std::move(picture), std::move(pixels));
     return true;
 }

@@ -39,7 +39,7 @@ void BuildNewImage(ImageDocument& doc, const NewImageChoice& choice) {
     doc.CapturePixels();
     doc.RenderPixels(doc.Pixels());
 
-    doc.UndoTop = 0;
+    doc.History().Reset();
     doc.MarkSaved();
 }
 

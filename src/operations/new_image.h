@@ -21,7 +21,7 @@ struct NewImageChoice {
 //
 // Afterwards WorkBitmap is Indexed8 and filled, ViewBitmap shows it, Pixels holds its indices,
 // BackgroundColor is the fill colour, CurrentColorIndex is 0, and there is no
-// selection, no undo history (UndoTop 0) and nothing unsaved. A palette file that cannot be read
+// selection, no undo history (its Top 0) and nothing unsaved. A palette file that cannot be read
 // leaves the document's palette as it was, and the picture is built with that palette.
 //
 // The view control's visibility and the menu items are the window's business.

@@ -159,8 +159,10 @@ bool ResizeDocument(ImageDocument& doc, int newWidth, int newHeight,
         resized.setPalette(doc.PaletteColors());
         resized.setFormat(PixelFormat::Indexed8);
     }
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(newWidth) * newHeight);
-    if (!pixels.empty()) std::memcpy(pixels.data(), resized.indexRow(0), pixels.size());
+    // One copy of the indices into storage written once, not zero-filled first.
+    std::vector<std::uint8_t> pixels;
+    const std::size_t count = static_cast<std::size_t>(resized.width()) * resized.height();
+    if (count > 0) pixels.assign(resized.indexRow(0), resized.indexRow(0) + count);
 
     // Everything is allocated: the document changes only from here on, and nothing below throws.
     doc.InstallPicture(std::move(resized), std::move(pixels));

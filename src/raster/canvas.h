@@ -85,8 +85,8 @@ public:
     // Fills with the brush the area of pixels 4-connected to (x, y) that equal it, when (x, y)
     // shows `color` (otherwise nothing). On an Indexed8 bitmap pixels are compared by index, so
     // an entry that repeats another's colour bounds the area. A hatched brush paints the area's
-    // hatch lines only.
-    void floodFill(int x, int y, PackedColor color);
+    // hatch lines only. Returns the rectangle round the area (empty when nothing was filled).
+    Rect floodFill(int x, int y, PackedColor color);
 
     void moveTo(int x, int y) {
         penX_ = x;

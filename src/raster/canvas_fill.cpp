@@ -153,26 +153,34 @@ void Canvas::fillRect(const Rect& r) {
     for (int y = top; y < bottom; ++y) writer.brush(y, left, right - 1);
 }
 
-void Canvas::floodFill(int x, int y, PackedColor color) {
+Rect Canvas::floodFill(int x, int y, PackedColor color) {
     Bitmap& bitmap = *bitmap_;
-    if (brush_.style == BrushStyle::Clear || !bitmap.contains(x, y)) return;
-    if (bitmap.colorAt(x, y) != color) return;
+    if (brush_.style == BrushStyle::Clear || !bitmap.contains(x, y)) return {};
+    if (bitmap.colorAt(x, y) != color) return {};
     const Ink ink = InkFor(bitmap, brush_.color);
+    // The rectangle round every run the fill reached: the pixels it may have changed.
+    Rect reached{x, y, x + 1, y + 1};
+    const auto reach = [&reached](int row, int first, int last) {
+        reached.left = std::min(reached.left, first);
+        reached.right = std::max(reached.right, last + 1);
+        reached.top = std::min(reached.top, row);
+        reached.bottom = std::max(reached.bottom, row + 1);
+    };
 
     if (brush_.style == BrushStyle::Solid) {
         // Filled pixels take the brush at once; an area that already has it changes nothing.
         if (bitmap.isIndexed()) {
             const std::uint8_t target = bitmap.indexRow(y)[x];
-            if (target == ink.index) return;
+            if (target == ink.index) return {};
             FillArea(Plane<std::uint8_t>{bitmap.indexRow(0), bitmap.width(), bitmap.height()}, x, y,
-                     target, ink.index, [](int, int, int) {});
+                     target, ink.index, reach);
         } else {
             const PackedColor target = bitmap.colorRow(y)[x];
-            if (target == ink.color) return;
+            if (target == ink.color) return {};
             FillArea(Plane<PackedColor>{bitmap.colorRow(0), bitmap.width(), bitmap.height()}, x, y,
-                     target, ink.color, [](int, int, int) {});
+                     target, ink.color, reach);
         }
-        return;
+        return reached;
     }
 
     // A hatched brush leaves most of the area as it was, so the area is found on a plane of its
@@ -193,7 +201,9 @@ void Canvas::floodFill(int x, int y, PackedColor color) {
     FillArea(Plane<std::uint8_t>{mask.data(), bitmap.width(), bitmap.height()}, x, y,
              std::uint8_t{1}, std::uint8_t{2}, [&](int row, int first, int last) {
                  WriteHatchSpan(bitmap, row, first, last + 1, ink);
+                 reach(row, first, last);
              });
+    return reached;
 }
 
 }  // namespace quarn

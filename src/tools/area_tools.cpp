@@ -27,7 +27,8 @@ void ToolMachine::FillPress(PointerButton button, int x, int y) {
     const int px = doc_.ViewToPictureX(x);
     const int py = doc_.ViewToPictureY(y);
     // Outside the picture pixel() reports no colour and the fill paints nothing.
-    doc_.WorkCanvas.floodFill(px, py, doc_.WorkCanvas.pixel(px, py));
+    const Rect filled = doc_.WorkCanvas.floodFill(px, py, doc_.WorkCanvas.pixel(px, py));
+    if (!filled.isEmpty()) Touch(filled.left, filled.top, filled.right - 1, filled.bottom - 1, 0);
     doc_.Tools.PressedButton = static_cast<int>(button) + 1;
 }
 
@@ -70,13 +71,18 @@ bool ToolMachine::DeleteKeyDown() {
                                 cleared.left < picture.width() && cleared.top < picture.height() &&
                                 !cleared.isEmpty();
 
+    // A clearing of the picture on show is one undo step, and it must not pass for saved.
+    if (touchesPicture) doc_.History().PrepareStep(doc_);
     doc_.WorkCanvas.setBrushColor(doc_.Tools.BackgroundColor);
     doc_.WorkCanvas.fillRect(cleared);
-    if (doc_.WorkBitmap().width() != 0) doc_.CapturePixels();
+    if (touchesPicture) {
+        doc_.History().Push(doc_, cleared);
+        if (hooks.SnapshotPushed) hooks.SnapshotPushed();
+    } else if (doc_.WorkBitmap().width() != 0) {
+        doc_.CapturePixels();
+    }
     doc_.RenderPixels(doc_.Pixels());
     doc_.PresentImage();
-    // The picture on show changed: it must not pass for saved.
-    if (touchesPicture) doc_.MarkEdited();
     return true;
 }
 

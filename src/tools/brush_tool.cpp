@@ -47,6 +47,7 @@ void ToolMachine::BrushPress(PointerButton button, int x, int y) {
         const int py = doc_.ViewToPictureY(y);
         doc_.WorkCanvas.setPenWidth(doc_.Tools.PenSize);
         doc_.WorkCanvas.rectangle({px, py, px + 1, py + 1});
+        Touch(px, py, px, py, doc_.WorkCanvas.pen().width);
     }
     doc_.Tools.PressedButton = static_cast<int>(button) + 1;
 }
@@ -62,8 +63,13 @@ void ToolMachine::BrushMove(int x, int y) {
 
     Canvas& work = doc_.WorkCanvas;
     work.setPenWidth(doc_.Tools.PenSize);
-    work.moveTo(doc_.ViewToPictureX(doc_.Tools.AnchorX), doc_.ViewToPictureY(doc_.Tools.AnchorY));
-    work.lineTo(doc_.ViewToPictureX(x), doc_.ViewToPictureY(y));
+    const int fromX = doc_.ViewToPictureX(doc_.Tools.AnchorX);
+    const int fromY = doc_.ViewToPictureY(doc_.Tools.AnchorY);
+    const int toX = doc_.ViewToPictureX(x);
+    const int toY = doc_.ViewToPictureY(y);
+    work.moveTo(fromX, fromY);
+    work.lineTo(toX, toY);
+    Touch(fromX, fromY, toX, toY, work.pen().width);
     doc_.Tools.AnchorX = x;
     doc_.Tools.AnchorY = y;
 }

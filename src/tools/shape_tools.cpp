@@ -68,6 +68,7 @@ void ToolMachine::ShapeRelease(int x, int y) {
         default:
             break;
     }
+    Touch(x1, y1, x2, y2, work.pen().width);
 }
 
 }  // namespace quarn

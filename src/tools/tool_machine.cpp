@@ -4,6 +4,8 @@
 
 #include "tools/tool_machine.h"
 
+#include <algorithm>
+
 #include "document/current_color.h"
 #include "document/image_document.h"
 #include "document/undo_history.h"
@@ -18,9 +20,10 @@ void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
         y >= doc_.Screen.ViewBitmap.height())
         return;
     if (doc_.Tools.PressedButton != 0) FinishInterruptedStroke();
-    if (doc_.UndoTop == 0) TakeBaseSnapshot(doc_);
+    if (doc_.History().Top() == 0) doc_.History().TakeBase(doc_);
     ApplyCurrentColor(doc_);
     stroke_ = CurrentTool;
+    strokeArea_ = {};
     switch (stroke_) {
         case Tool::Brush:
             BrushPress(button, x, y);
@@ -55,10 +58,28 @@ void ToolMachine::FinishInterruptedStroke() {
     // Line, Rectangle, Ellipse and Select draw on the picture only at their release: nothing of
     // theirs is there yet, and drawing them now could put a figure on a picture loaded meanwhile.
     if (stroke_ != Tool::Brush && stroke_ != Tool::Fill) return;
-    ShiftFullHistory(doc_);
+    doc_.History().ShiftWhenFull();
     doc_.Tools.AnchorX = 0;
     doc_.Tools.AnchorY = 0;
-    PushSnapshot(doc_);
+    RecordStroke();
+}
+
+void ToolMachine::Touch(int x1, int y1, int x2, int y2, int margin) {
+    // A wide pen is centred on its path with round ends: it reaches at most its width past it.
+    const Rect box{std::min(x1, x2) - margin, std::min(y1, y2) - margin,
+                   std::max(x1, x2) + margin + 1, std::max(y1, y2) + margin + 1};
+    if (strokeArea_.isEmpty()) {
+        strokeArea_ = box;
+        return;
+    }
+    strokeArea_ = {std::min(strokeArea_.left, box.left), std::min(strokeArea_.top, box.top),
+                   std::max(strokeArea_.right, box.right),
+                   std::max(strokeArea_.bottom, box.bottom)};
+}
+
+void ToolMachine::RecordStroke() {
+    doc_.History().Push(doc_, strokeArea_);
+    strokeArea_ = {};
     if (hooks.SnapshotPushed) hooks.SnapshotPushed();
 }
 
@@ -96,7 +117,7 @@ void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
         stroke_ == Tool::Line || stroke_ == Tool::Rectangle || stroke_ == Tool::Ellipse;
     if (shape) ShapeRelease(x, y);
     doc_.Tools.PressedButton = 0;
-    ShiftFullHistory(doc_);
+    doc_.History().ShiftWhenFull();
     if (stroke_ == Tool::Select) {
         SelectRelease(x, y);
         // The rubber band gives way to the selection's outline: presenting draws it.
@@ -105,11 +126,10 @@ void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
     }
     doc_.Tools.AnchorX = 0;
     doc_.Tools.AnchorY = 0;
-    PushSnapshot(doc_);
+    RecordStroke();
     // A shape's rubber band gives way to the figure itself. Brush and Fill strokes are on the view
     // already: the whole view is not drawn again for them.
     if (shape) doc_.PresentImage();
-    if (hooks.SnapshotPushed) hooks.SnapshotPushed();
 }
 
 }  // namespace quarn

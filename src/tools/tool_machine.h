@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "raster/canvas.h"
 #include "tools/tool_state.h"
 
 namespace quarn {
@@ -34,7 +35,7 @@ public:
 
     // How the machine tells the window about effects that belong to its widgets.
     struct Hooks {
-        // An edit became an undo step (PushSnapshot ran): enable "Undo" and "Save image".
+        // An edit became an undo step: enable "Undo" and "Save image".
         std::function<void()> SnapshotPushed;
         // Pick Color made another entry the current colour (CurrentColorIndex, CurrentColor are
         // set): show it in the colour swatch and the red, green and blue readouts.
@@ -43,9 +44,9 @@ public:
     Hooks hooks;
 
     // A press on the view at (x, y). Ignored unless the point lies on the view's picture
-    // (0 <= x < ViewBitmap's width, 0 <= y < its height). Otherwise: the base snapshot when UndoTop
-    // is 0 (for every tool and for none), the current colour into both canvases, then the tool's
-    // press step. What Brush and Fill draw at the press is on the screen at once.
+    // (0 <= x < ViewBitmap's width, 0 <= y < its height). Otherwise: the history's base when its
+    // Top is 0 (for every tool and for none), the current colour into both canvases, then the
+    // tool's press step. What Brush and Fill draw at the press is on the screen at once.
     void Image1MouseDown(PointerButton button, int x, int y);
     // A move over the view, with or without a button held: the picture is presented afresh (which
     // erases any rubber band), then while a drag is under way the tool's stroke segment or rubber
@@ -59,9 +60,10 @@ public:
 
     // The Delete key (FormKeyDown's document half): while a selection exists, the rectangle between
     // its corners (columns min..max-1, rows min..max-1 of X1/X2 and Y1/Y2) is cleared to
-    // BackgroundColor, Pixels follow, and the picture is presented with the outline. Records no
-    // undo step and keeps the selection. Marks the picture unsaved when a picture is shown and the
-    // rectangle covers any of its pixels. Returns true when it did anything.
+    // BackgroundColor, Pixels follow, and the picture is presented with the outline. Keeps the
+    // selection. When a picture is shown and the rectangle covers any of its pixels, the clearing
+    // is one undo step (the SnapshotPushed hook runs) and the picture is unsaved. Returns true when
+    // it did anything.
     bool DeleteKeyDown();
 
     ImageDocument& document() { return doc_; }
@@ -94,7 +96,15 @@ private:
     void SelectMove(int x, int y);
     void SelectRelease(int x, int y);
 
+    // The stroke under way painted on WorkBitmap inside (picture pixels, x1..x2, y1..y2 taken in
+    // any order) with a pen `margin` pixels wide round that box.
+    void Touch(int x1, int y1, int x2, int y2, int margin);
+    // Ends the stroke as an undo step of the area it painted.
+    void RecordStroke();
+
     ImageDocument& doc_;
+    // The picture pixels the stroke under way may have changed; empty before it paints.
+    Rect strokeArea_;
     // The tool that began the stroke under way. A tool chosen while the button is still held (from
     // the keyboard) does not take over the stroke: its moves and release finish it as it began, so
     // the edit reaches Pixels and the history.

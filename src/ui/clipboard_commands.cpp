@@ -67,7 +67,10 @@ void ClipboardCommands::PasteImage1Click() {
         return;
     }
     if (!mayReplacePicture_()) return;
-    doc_.ReplacePicture(picture);
+    // The paste is one undo step: Undo brings back the picture before it, size and palette too.
+    doc_.History().PrepareStep(doc_);
+    doc_.ReplacePicture(std::move(picture));
+    doc_.History().Push(doc_);
     doc_.ForgetPictureOrigin();
     // The pasted picture has no file yet: it is an unsaved change until it is saved.
     doc_.CurrentFile.clear();
@@ -75,9 +78,6 @@ void ClipboardCommands::PasteImage1Click() {
     doc_.PresentImage();
     // This plain redraw paints over the selection outline that PresentImage drew.
     doc_.RedrawView(doc_.Screen.ZoomFactor);
-    // A pasted picture starts without history; Undo and Redo keep their enabled state.
-    doc_.UndoTop = 0;
-    doc_.UndoNewest = 0;
     applyMenuRule_(MenuEvent::PicturePasted);
 }
 

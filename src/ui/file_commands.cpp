@@ -93,7 +93,7 @@ void FileCommands::Loadfile1Click() {
 
 void FileCommands::PictureTakenIn() {
     // Saved before the menus (and with them the title) show the new picture.
-    ResetUndoHistory(doc_);
+    doc_.History().Reset();
     doc_.MarkSaved();
     wiring_.view->show();
     wiring_.applyMenuRule(MenuEvent::PictureLoaded);
@@ -153,7 +153,7 @@ void FileCommands::Closeimage1Click() {
     doc_.WorkCanvas.setBrushColor(kBlack);
     doc_.WorkCanvas.fillRect(whole);
     wiring_.view->viewChanged();
-    ResetUndoHistory(doc_);
+    doc_.History().Reset();
 }
 
 void FileCommands::Exit1Click() {
@@ -168,7 +168,7 @@ void FileCommands::Newimage1Click() {
     wiring_.view->show();
     BuildNewImage(doc_, *choice);
     doc_.CurrentFile.clear();
-    ResetUndoHistory(doc_);
+    doc_.History().Reset();
     wiring_.applyMenuRule(MenuEvent::PictureCreated);
     // The swatch follows CurrentColorIndex, which the new picture set back to 0.
     wiring_.showCurrentColor();

@@ -92,13 +92,12 @@ void PaletteEditCommands::ApplyEdit(const std::function<void(Bitmap&)>& change,
         change(picture);  // throws before anything of the document has changed
         // An edit that changes nothing (a second merge) is no step of the history.
         if (picture == doc_.WorkBitmap()) return;
-        if (doc_.UndoTop == 0) TakeBaseSnapshot(doc_);
+        doc_.History().PrepareStep(doc_);
         // The index buffer keeps what lies past the picture (a raw file's tail) as it was.
         std::vector<std::uint8_t> pixels = doc_.Pixels();
         CopyIndices(picture, doc_.ImageWidth(), doc_.ImageHeight(), pixels);
         doc_.InstallPicture(std::move(picture), std::move(pixels));
-        ShiftFullHistory(doc_);
-        PushSnapshot(doc_);
+        doc_.History().Push(doc_);
         wiring_.applyMenuRule(MenuEvent::ToolStroke);
         wiring_.applyMenuRule(MenuEvent::PaletteChanged);
     }
@@ -195,14 +194,13 @@ void PaletteEditCommands::TakeInMatched(const Bitmap& source) {
         // A new picture where none was open: it starts without history, unsaved.
         doc_.ReplacePicture(matched);
         wiring_.pictureTakenIn();
-        ResetUndoHistory(doc_);
+        doc_.History().Reset();
         doc_.MarkEdited();
         wiring_.applyMenuRule(MenuEvent::PictureChanged);
     } else {
-        if (doc_.UndoTop == 0) TakeBaseSnapshot(doc_);
+        doc_.History().PrepareStep(doc_);
         doc_.ReplacePicture(matched);
-        ShiftFullHistory(doc_);
-        PushSnapshot(doc_);
+        doc_.History().Push(doc_);
         wiring_.applyMenuRule(MenuEvent::ToolStroke);
     }
     doc_.RefreshPalettePanel();

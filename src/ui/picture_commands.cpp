@@ -41,11 +41,12 @@ void PictureCommands::Connect(QAction* action, void (PictureCommands::*handler)(
     });
 }
 
-// After a command changed the picture: the change is unsaved, so the closing question protects
-// it, and the view shows the new picture at once.
+// After a command changed the picture: the change is one undo step and unsaved, so the closing
+// question protects it, and the view shows the new picture at once.
 void PictureCommands::ShowChangedPicture() {
-    doc_.MarkEdited();
+    doc_.History().Push(doc_);
     applyMenuRule_(MenuEvent::PictureChanged);
+    applyMenuRule_(MenuEvent::ToolStroke);
     doc_.PresentImage();
 }
 
@@ -54,6 +55,7 @@ void PictureCommands::RunResize(ResizeOperation resize) {
     const std::optional<QSize> size = resizeDialog_->Ask({doc_.ImageWidth(), doc_.ImageHeight()});
     if (!size) return;
     // Both 0 changes nothing. A refused size or scale throws before the picture changes.
+    doc_.History().PrepareStep(doc_);
     if (!resize(doc_, size->width(), size->height())) return;
     ShowChangedPicture();
 }
@@ -70,7 +72,9 @@ void PictureCommands::ChangeDepthClick() {
     if (doc_.Screen.ViewBitmap.isEmpty()) return;  // no picture shown
     // No depth chosen yet: nothing to do.
     const std::optional<int> depth = depthDialog_->Ask();
-    if (!depth || !ChangeDepth(doc_, *depth)) return;
+    if (!depth || *depth == 0) return;
+    doc_.History().PrepareStep(doc_);
+    if (!ChangeDepth(doc_, *depth)) return;
     ShowChangedPicture();
 }
 

@@ -216,11 +216,11 @@ void ToolCommands::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, 
 // A restore changes the picture: it is no longer what was saved, so "Save image" is offered and
 // the closing question asks (ImageSaved() is false after it).
 void ToolCommands::Undo1Click() {
-    ShowHistoryStep(UndoSnapshot(doc_));
+    ShowHistoryStep(doc_.History().Undo(doc_));
 }
 
 void ToolCommands::Redo1Click() {
-    ShowHistoryStep(RedoSnapshot(doc_));
+    ShowHistoryStep(doc_.History().Redo(doc_));
 }
 
 void ToolCommands::ShowHistoryStep(const HistoryStep& step) {

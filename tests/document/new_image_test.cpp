@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "document/image_document.h"
+#include "support/history_steps.h"
 #include "support/temp_dir.h"
 
 using namespace quarn;
@@ -46,7 +47,7 @@ protected:
         doc.InstallPalette(oldPalette);
         doc.Tools.HasSelection = true;
         doc.Tools.Selection = {2, 60, 3, 50};
-        doc.UndoTop = 4;
+        RecordHistory(doc, 4, 4);
         doc.MarkEdited();
         doc.Tools.CurrentColorIndex = 17;
 
@@ -85,7 +86,7 @@ TEST_F(BuildNewImageTest, FillsTheNewSizeWithTheChosenEntryUnderTheChosenPalette
     EXPECT_EQ(doc.Screen.ViewBitmap.height(), 200);
 
     EXPECT_FALSE(doc.Tools.HasSelection);
-    EXPECT_EQ(doc.UndoTop, 0);
+    EXPECT_EQ(doc.History().Top(), 0);
     EXPECT_TRUE(doc.ImageSaved());
     EXPECT_FALSE(doc.HasUnsavedChanges()) << "a new picture has nothing unsaved";
 }

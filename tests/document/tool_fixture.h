@@ -59,8 +59,8 @@ struct ToolFixture : ::testing::Test {
     }
 
     // The window's Undo and Redo: the document half, then the menu as it asks.
-    void Undo() { Apply(UndoSnapshot(doc)); }
-    void Redo() { Apply(RedoSnapshot(doc)); }
+    void Undo() { Apply(doc.History().Undo(doc)); }
+    void Redo() { Apply(doc.History().Redo(doc)); }
     void Apply(const HistoryStep& step) {
         if (!step.restored) return;
         undoEnabled = step.undoEnabled;

@@ -20,7 +20,7 @@ TEST_F(ToolFixture, APressOutsideTheShownPictureIsIgnored) {
     machine.Image1MouseDown(PointerButton::Left, 10, doc.Screen.ViewBitmap.height());
     machine.Image1MouseDown(PointerButton::Left, -1, 10);
     EXPECT_EQ(doc.Tools.PressedButton, 0);
-    EXPECT_TRUE(doc.UndoHistory[0].isEmpty()) << "no base snapshot";
+    EXPECT_TRUE(doc.History().Base().isEmpty()) << "no base snapshot";
     machine.Image1MouseUp(PointerButton::Left, 10, 10);
     EXPECT_EQ(pushes, 0);
     EXPECT_EQ(doc.Pixels(), loaded);
@@ -33,11 +33,11 @@ TEST_F(ToolFixture, PickColorAndNoToolRecordNothing) {
     for (Tool tool : {Tool::None, Tool::PickColor}) {
         Drag(tool, {{40, 40}, {60, 60}});
         EXPECT_EQ(pushes, 0);
-        EXPECT_EQ(doc.UndoTop, 0);
+        EXPECT_EQ(doc.History().Top(), 0);
         EXPECT_FALSE(undoEnabled);
         EXPECT_TRUE(doc.ImageSaved());
     }
-    EXPECT_EQ(doc.UndoHistory[0], doc.WorkBitmap()) << "the press took the base snapshot";
+    EXPECT_EQ(doc.History().Base(), doc.WorkBitmap()) << "the press took the base snapshot";
 }
 
 TEST_F(ToolFixture, ABrushClickAt4XPaintsAFivePixelDot) {
@@ -46,7 +46,7 @@ TEST_F(ToolFixture, ABrushClickAt4XPaintsAFivePixelDot) {
     doc.Tools.PenSize = 5;
     Click(Tool::Brush, 100, 100);  // picture (25, 25)
     EXPECT_EQ(pushes, 1);
-    EXPECT_EQ(doc.UndoTop, 1);
+    EXPECT_EQ(doc.History().Top(), 1);
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(undoEnabled);
     EXPECT_EQ(PixelAt(25, 25), kDrawIndex);
@@ -225,7 +225,7 @@ TEST_F(ToolFixture, AFillOnItsOwnColourIsStillAnEdit) {
     Click(Tool::Fill, 5, 5);
     EXPECT_EQ(doc.Pixels(), filled);
     EXPECT_EQ(pushes, 2);
-    EXPECT_EQ(doc.UndoTop, 2);
+    EXPECT_EQ(doc.History().Top(), 2);
     EXPECT_FALSE(doc.ImageSaved());
 }
 
@@ -277,7 +277,7 @@ TEST_F(ToolFixture, SelectKeepsDragOrderAndShiftsOnlyAtTheTop) {
     EXPECT_EQ(doc.Tools.Selection.X2, 10);
     EXPECT_EQ(doc.Tools.Selection.Y2, 5);
     EXPECT_EQ(doc.Tools.AnchorX, 101) << "the anchor keeps the press point";
-    EXPECT_EQ(doc.UndoTop, 0);
+    EXPECT_EQ(doc.History().Top(), 0);
     EXPECT_TRUE(doc.ImageSaved());
     EXPECT_EQ(pushes, 0);
     EXPECT_EQ(doc.Pixels(), loaded);
@@ -307,11 +307,14 @@ TEST_P(DeleteTable, ClearsTheRectangleBetweenTheCorners) {
             ASSERT_EQ(PixelAt(x, y), inside ? 177 : LoadedAt(x, y)) << x << ", " << y;
         }
     EXPECT_FALSE(doc.ImageSaved());
-    EXPECT_EQ(doc.UndoTop, 0);
-    EXPECT_EQ(pushes, 0);
+    EXPECT_EQ(doc.History().Top(), 1) << "the clearing is one undo step";
+    EXPECT_EQ(pushes, 1);
     EXPECT_TRUE(doc.Tools.HasSelection);
     EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(30)[30], 177)
         << "the view shows the cleared rectangle";
+    Undo();
+    EXPECT_EQ(doc.Pixels(), loaded);
+    EXPECT_TRUE(doc.WorkBitmap() == doc.History().Base());
 }
 
 INSTANTIATE_TEST_SUITE_P(Delete, DeleteTable, ::testing::ValuesIn(kDeleteCases),
@@ -324,6 +327,7 @@ TEST_F(ToolFixture, DeleteThatClearsNoPixelLeavesThePictureSaved) {
     EXPECT_TRUE(machine.DeleteKeyDown());
     EXPECT_EQ(doc.Pixels(), loaded);
     EXPECT_TRUE(doc.ImageSaved());
+    EXPECT_EQ(pushes, 0) << "no step for a clearing of no pixel";
 
     // After Close image there is no picture on show to change.
     Drag(Tool::Select, {{10, 10}, {50, 50}});

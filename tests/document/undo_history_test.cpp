@@ -1,7 +1,11 @@
-// The snapshot history driven through the tool machine as the window drives it: strokes, Undo,
-// Redo, Select, Delete and palette changes, with the Edit menu kept from the results.
+// The undo history driven through the tool machine as the window drives it: strokes, Undo,
+// Redo, Select, Delete and palette changes, with the Edit menu kept from the results; and what
+// each step keeps (the rectangle it changed) and restores (the picture byte for byte).
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <random>
 #include <set>
 
 #include "tool_fixture.h"
@@ -63,11 +67,11 @@ TEST_P(HistoryTable, StrokesUndosAndRedos) {
     for (int i = 0; i < c.undos; ++i) Undo();
     for (int i = 0; i < c.redos; ++i) Redo();
     ExpectPictureIs(c.expectedState);
-    EXPECT_EQ(doc.UndoTop, c.expectedTop);
+    EXPECT_EQ(doc.History().Top(), c.expectedTop);
     EXPECT_EQ(undoEnabled, c.undoOn);
     EXPECT_EQ(redoEnabled, c.redoOn);
-    EXPECT_LE(doc.UndoTop, doc.UndoNewest);
-    EXPECT_LE(doc.UndoNewest, 11);
+    EXPECT_LE(doc.History().Top(), doc.History().Newest());
+    EXPECT_LE(doc.History().Newest(), 11);
     EXPECT_FALSE(doc.ImageSaved());
 }
 
@@ -80,19 +84,19 @@ TEST_F(UndoFixture, UndoThenANewStrokeLeavesRedoEnabledWithNothingToRedo) {
     Undo();
     ASSERT_TRUE(redoEnabled);
     Stroke();  // states[3]: the picture after stroke 1 and the new stroke
-    EXPECT_EQ(doc.UndoNewest, doc.UndoTop);
+    EXPECT_EQ(doc.History().Newest(), doc.History().Top());
     EXPECT_TRUE(redoEnabled) << "a new stroke leaves Redo as it was";
-    const HistoryStep step = RedoSnapshot(doc);
+    const HistoryStep step = doc.History().Redo(doc);
     EXPECT_FALSE(step.restored);
     ExpectPictureIs(3);
 }
 
 TEST_F(UndoFixture, ASelectDragAtTheTopShiftsTheHistory) {
     for (int i = 0; i < 11; ++i) Stroke();
-    ASSERT_EQ(doc.UndoTop, 11);
+    ASSERT_EQ(doc.History().Top(), 11);
     Drag(Tool::Select, {{5, 5}, {30, 30}});
-    EXPECT_EQ(doc.UndoTop, 10);
-    EXPECT_EQ(doc.UndoNewest, 11);
+    EXPECT_EQ(doc.History().Top(), 10);
+    EXPECT_EQ(doc.History().Newest(), 11);
     EXPECT_EQ(pushes, 11) << "Select records no edit";
 
     Undo();
@@ -133,15 +137,22 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
     EXPECT_EQ(doc.Screen.ViewCanvas.brush().color, doc.Tools.CurrentColor);
 }
 
-TEST_F(UndoFixture, DeleteAfterTwoStrokesIsUndoneWithTheSecondStroke) {
+TEST_F(UndoFixture, DeleteIsAStepOfItsOwn) {
     Stroke();
     Drag(Tool::Select, {{0, 0}, {60, 60}});
     Stroke();
     ASSERT_TRUE(machine.DeleteKeyDown());
     ASSERT_EQ(PixelAt(30, 30), doc.WorkBitmap().nearestIndex(doc.Tools.BackgroundColor));
-    EXPECT_EQ(doc.UndoTop, 2) << "Delete records no step";
+    EXPECT_EQ(doc.History().Top(), 3) << "Delete records a step";
+    EXPECT_EQ(pushes, 3);
+    const std::vector<std::uint8_t> cleared = doc.Pixels();
+    Undo();
+    ExpectPictureIs(2);
     Undo();
     ExpectPictureIs(1);
+    Redo();
+    Redo();
+    EXPECT_EQ(doc.Pixels(), cleared);
 }
 
 TEST_F(UndoFixture, RestoresMarkThePictureUnsavedOnlyWhenTheyRestore) {
@@ -191,24 +202,28 @@ TEST_F(UndoFixture, SnapshotsAreIndexedEvenOfATrueColourPicture) {
     Bitmap trueColour = doc.WorkBitmap();
     trueColour.setFormat(PixelFormat::TrueColor);
     doc.InstallPicture(std::move(trueColour), std::vector<std::uint8_t>(indices));
-    PushSnapshot(doc);
-    const Bitmap& slot = doc.UndoHistory[static_cast<std::size_t>(doc.UndoTop)];
+    doc.History().Push(doc);
+    // One more edit, then Undo: the picture given back is the one recorded, Indexed8 with the
+    // indices of the nearest entries.
+    doc.History().Push(doc, {0, 0, 5, 5});
+    Undo();
+    const Bitmap& slot = doc.WorkBitmap();
     ASSERT_TRUE(slot.isIndexed());
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             ASSERT_EQ(slot.indexRow(y)[x], indices[static_cast<std::size_t>(y) * kWidth + x]);
 }
 
-// Recording reuses each slot's storage: once the twelve slots hold pictures of this size, further
-// strokes (with shifts) move and copy into the same buffers and allocate none.
+// Recording reuses each slot's storage: once the base and the eleven slots above it hold what
+// strokes of this size changed, further strokes (with shifts) move and copy into the same buffers
+// and allocate none.
 TEST_F(UndoFixture, SlotsKeepTheirStorage) {
     for (int i = 0; i < 12; ++i) Stroke();
     const auto buffers = [this] {
-        std::set<const std::uint8_t*> rows;
-        for (const Bitmap& slot : doc.UndoHistory) rows.insert(slot.indexRow(0));
-        return rows;
+        const std::vector<const void*> where = doc.History().Storage();
+        return std::set<const void*>(where.begin(), where.end());
     };
-    const std::set<const std::uint8_t*> before = buffers();
+    const std::set<const void*> before = buffers();
     ASSERT_EQ(before.size(), 12u);
     for (int i = 0; i < 5; ++i) Stroke();
     EXPECT_EQ(buffers(), before);
@@ -218,14 +233,14 @@ TEST_F(UndoFixture, ResetMakesTheNextPressTakeANewBase) {
     Stroke();
     Stroke();
     Undo();
-    ResetUndoHistory(doc);  // as Load image does
-    EXPECT_EQ(doc.UndoTop, 0);
+    doc.History().Reset();  // as Load image does
+    EXPECT_EQ(doc.History().Top(), 0);
     // A Pick Color press on the new picture takes the base snapshot: the old redo step is gone.
     doc.ChooseCurrentColor(0);
     Click(Tool::PickColor, 3, 3);
-    EXPECT_EQ(doc.UndoNewest, 0);
-    EXPECT_EQ(doc.UndoHistory[0], doc.WorkBitmap());
-    EXPECT_FALSE(RedoSnapshot(doc).restored);
+    EXPECT_EQ(doc.History().Newest(), 0);
+    EXPECT_EQ(doc.History().Base(), doc.WorkBitmap());
+    EXPECT_FALSE(doc.History().Redo(doc).restored);
 }
 
 }  // namespace
@@ -245,7 +260,7 @@ TEST_F(UndoFixture, EveryEditCountsAsAnUnsavedChangeAndSavingClearsIt) {
         {"redo", [this] { Redo(); }, true},
         {"redo with nothing left", [this] { Redo(); }, false},
         {"palette change", [this] { doc.InstallPalette(Palette{}); }, true},
-        {"picture replaced", [this] { doc.ReplacePicture(doc.UndoHistory[0]); }, true},
+        {"picture replaced", [this] { doc.ReplacePicture(doc.History().Base()); }, true},
         {"Delete",
          [this] {
              Drag(Tool::Select, {{5, 5}, {30, 30}});
@@ -266,3 +281,178 @@ TEST_F(UndoFixture, EveryEditCountsAsAnUnsavedChangeAndSavingClearsIt) {
     EXPECT_FALSE(doc.HasUnsavedChanges());
     EXPECT_TRUE(doc.ImageSaved());
 }
+
+namespace {
+
+// The history as a row of whole pictures, the table of cases spelled out: slot 0 taken at a press
+// (or before a command) while the top is 0, the shift at the top, a push into the next slot, and a
+// restore that gives back a slot whole. The rectangles the history keeps must restore exactly
+// these pictures.
+struct WholePictureModel {
+    std::array<Bitmap, UndoHistory::kSlots> pictures;
+    int top = 0;
+    int newest = 0;
+
+    void Prepare(const Bitmap& picture) {
+        if (top == 0) {
+            pictures[0] = picture;
+            newest = 0;
+        }
+    }
+    void Shift() {
+        if (top != UndoHistory::kNewestSlot) return;
+        for (int i = 1; i < UndoHistory::kSlots; ++i) pictures[i - 1] = pictures[i];
+        top = UndoHistory::kNewestSlot - 1;
+    }
+    void Push(const Bitmap& picture) {
+        if (top < UndoHistory::kNewestSlot) ++top;
+        pictures[top] = picture;
+        newest = top;
+    }
+};
+
+struct RecordedPictures : UndoFixture {
+    WholePictureModel model;
+
+    // A tool stroke as the machine records it; the model takes the same snapshots.
+    void Recorded(bool records, const std::function<void()>& stroke) {
+        model.Prepare(doc.WorkBitmap());
+        stroke();
+        model.Shift();
+        if (records) model.Push(doc.WorkBitmap());
+    }
+    void ExpectModel(const char* what, int step) {
+        ASSERT_EQ(doc.History().Top(), model.top) << what << " at step " << step;
+        ASSERT_EQ(doc.History().Newest(), model.newest) << what << " at step " << step;
+        ASSERT_TRUE(doc.WorkBitmap() == model.pictures[model.top]) << what << " at step " << step;
+        std::vector<std::uint8_t> shown(static_cast<std::size_t>(doc.ImageWidth()) *
+                                        doc.ImageHeight());
+        doc.CapturePixels(shown);
+        ASSERT_EQ(shown, doc.Pixels()) << what << " at step " << step;
+        ASSERT_EQ(doc.PaletteColors(), doc.WorkBitmap().palette());
+    }
+};
+
+// Every tool, Delete, whole-picture edits (a new palette, a new size) and Undo and Redo in a
+// seeded random order: after each Undo and Redo the picture, its size and palette are the
+// recorded picture byte for byte, and Top and Newest follow the table.
+TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
+    std::mt19937 random(20);
+    const auto pick = [&random](int below) {
+        return static_cast<int>(random() % static_cast<unsigned>(below));
+    };
+    const auto point = [&] {
+        return std::pair<int, int>{pick(doc.ImageWidth() + 20) - 10,
+                                   pick(doc.ImageHeight() + 20) - 10};
+    };
+    int restores = 0;
+    for (int step = 0; step < 600; ++step) {
+        doc.ChooseCurrentColor(pick(256));
+        doc.Tools.PenSize = 1 + pick(20);
+        doc.Tools.ShapeFillMode = pick(2);
+        const int action = pick(12);
+        if (action <= 1) {
+            const auto a = point(), b = point(), c = point();
+            const auto inside = [this](std::pair<int, int> p) {
+                return std::pair<int, int>{std::clamp(p.first, 0, doc.ImageWidth() - 1),
+                                           std::clamp(p.second, 0, doc.ImageHeight() - 1)};
+            };
+            Recorded(true, [&] { Drag(Tool::Brush, {inside(a), b, c}); });
+        } else if (action == 2) {
+            const auto a = point();
+            Recorded(true, [&] {
+                Click(Tool::Fill, std::clamp(a.first, 0, doc.ImageWidth() - 1),
+                      std::clamp(a.second, 0, doc.ImageHeight() - 1));
+            });
+        } else if (action == 3) {
+            const Tool shapes[] = {Tool::Line, Tool::Rectangle, Tool::Ellipse};
+            const auto a = point(), b = point();
+            Recorded(true, [&] {
+                Drag(shapes[pick(3)], {{std::clamp(a.first, 0, doc.ImageWidth() - 1),
+                                        std::clamp(a.second, 0, doc.ImageHeight() - 1)},
+                                       b});
+            });
+        } else if (action == 4) {
+            const auto a = point(), b = point();
+            Recorded(false, [&] {
+                Drag(Tool::Select, {{std::clamp(a.first, 0, doc.ImageWidth() - 1),
+                                     std::clamp(a.second, 0, doc.ImageHeight() - 1)},
+                                    b});
+            });
+            // Delete clears the selection's rectangle as a step of its own.
+            doc.Tools.BackgroundColor = doc.PaletteColors()[static_cast<std::size_t>(pick(256))];
+            const Bitmap before = doc.WorkBitmap();
+            const std::uint64_t edits = doc.EditGeneration();
+            model.Prepare(before);
+            model.Shift();
+            ASSERT_TRUE(machine.DeleteKeyDown());
+            if (doc.EditGeneration() != edits) model.Push(doc.WorkBitmap());
+            doc.Tools.HasSelection = false;
+        } else if (action == 5 && pick(4) == 0) {
+            // A palette command that records its edit as a whole picture.
+            doc.History().PrepareStep(doc);
+            model.Prepare(doc.WorkBitmap());
+            model.Shift();
+            Palette other{};
+            for (int i = 0; i < 256; ++i) other[i] = PackColor(pick(256), pick(256), pick(256));
+            doc.InstallPalette(other);
+            doc.RenderPixels(doc.Pixels());
+            doc.History().Push(doc);
+            model.Push(doc.WorkBitmap());
+        } else if (action == 6 && pick(4) == 0) {
+            // A command that changes the size.
+            doc.History().PrepareStep(doc);
+            model.Prepare(doc.WorkBitmap());
+            model.Shift();
+            Bitmap resized = doc.WorkBitmap();
+            resized.setSize(100 + pick(300), 80 + pick(200));
+            doc.ReplacePicture(resized);
+            doc.PresentImage();
+            doc.History().Push(doc);
+            model.Push(doc.WorkBitmap());
+        } else if (action <= 9) {
+            Undo();
+            if (model.top > 0) {
+                --model.top;
+                ++restores;
+                ExpectModel("undo", step);
+            }
+        } else {
+            Redo();
+            if (model.top < model.newest) {
+                ++model.top;
+                ++restores;
+                ExpectModel("redo", step);
+            }
+        }
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(restores, 150) << "the walk restores often";
+}
+
+// A short stroke keeps kilobytes, not a picture: twelve of them on the picture hold little more
+// than the base picture.
+TEST_F(UndoFixture, AShortStrokeKeepsOnlyTheRectangleItChanged) {
+    doc.Tools.PenSize = 15;
+    std::vector<std::vector<std::uint8_t>> after{doc.Pixels()};
+    for (int i = 0; i < 12; ++i) {
+        doc.ChooseCurrentColor(100 + i);
+        Drag(Tool::Brush, {{20 + 10 * i, 30}, {30 + 10 * i, 50}});
+        after.push_back(doc.Pixels());
+    }
+    const std::size_t picture = static_cast<std::size_t>(kWidth) * kHeight;
+    ASSERT_EQ(doc.History().Top(), 11);
+    // The base, and for each stroke at most the box round its path and pen.
+    EXPECT_LE(doc.History().HeldBytes(), picture + 12 * (10 + 2 * 16) * (20 + 2 * 16));
+    // Each picture comes back exactly; the first went with the shift.
+    for (int k = 11; k >= 1; --k) {
+        Undo();
+        ASSERT_EQ(doc.Pixels(), after[static_cast<std::size_t>(k)]) << "after stroke " << k;
+    }
+    for (int k = 2; k <= 12; ++k) {
+        Redo();
+        ASSERT_EQ(doc.Pixels(), after[static_cast<std::size_t>(k)]) << "after stroke " << k;
+    }
+}
+
+}  // namespace

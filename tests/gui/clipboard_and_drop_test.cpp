@@ -14,6 +14,7 @@
 #include "formats/clipboard_picture.h"
 #include "formats/jpeg_codec.h"
 #include "main_window_fixture.h"
+#include "support/history_steps.h"
 #include "support/palette_bytes.h"
 #include "ui/image_view.h"
 
@@ -72,8 +73,7 @@ TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
 
     PutRandomPicture(DistinctPalette(), 320, 200, 22);
     window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
-    doc.UndoTop = 2;
-    doc.UndoNewest = 5;
+    RecordHistory(doc, 2, 5);
     doc.MarkEdited();
     // The edited picture is replaced: asked first, and given up.
     prompts.expectClosingQuestion(Prompts::Answer::No);
@@ -87,9 +87,10 @@ TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     EXPECT_EQ(doc.Screen.ViewBitmap.width(), 160);
     EXPECT_EQ(doc.Tools.CurrentColor,
               doc.PaletteColors()[static_cast<std::size_t>(doc.Tools.CurrentColorIndex)]);
-    // No history after a paste; Undo and Redo keep their state, the saved flag too.
-    EXPECT_EQ(doc.UndoTop, 0);
-    EXPECT_EQ(doc.UndoNewest, 0);
+    // The paste is one more step of the history: the redo steps above are dropped and Undo is
+    // on; the picture is unsaved.
+    EXPECT_EQ(doc.History().Top(), 3);
+    EXPECT_EQ(doc.History().Newest(), 3);
     EXPECT_TRUE(window->Undo1->isEnabled());
     EXPECT_FALSE(doc.ImageSaved());
 }
@@ -116,7 +117,7 @@ TEST_F(ClipboardAndDropTest, ATrueColourImageFromAnotherProgramComesInWithItsCol
 // Text, a damaged picture of ours, a picture past the size bound: a message, nothing changes.
 TEST_F(ClipboardAndDropTest, PasteRefusesWhatItCannotTakeAndChangesNothing) {
     PutRandomPicture(DistinctPalette(), 160, 120, 3);
-    doc.UndoTop = 2;
+    RecordHistory(doc, 2, 2);
     const auto pixels = doc.Pixels();
     const Bitmap work = doc.WorkBitmap();
 
@@ -139,7 +140,7 @@ TEST_F(ClipboardAndDropTest, PasteRefusesWhatItCannotTakeAndChangesNothing) {
 
     EXPECT_EQ(doc.Pixels(), pixels);
     EXPECT_TRUE(doc.WorkBitmap() == work);
-    EXPECT_EQ(doc.UndoTop, 2);
+    EXPECT_EQ(doc.History().Top(), 2);
 }
 
 // The drop table, case by case: which reader the path chooses, and what the window shows after.
@@ -181,9 +182,9 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
         // Closed: the view hidden, the picture's items off.
         PutRandomPicture(DistinctPalette(), 160, 120, 9);
         window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
-        doc.UndoTop = 1;
+        RecordHistory(doc, 1, 1);
         window->Closeimage1->trigger();
-        doc.UndoTop = 1;
+        RecordHistory(doc, 1, 1);
         doc.CurrentFile = "before";
         const QString path = dir.write(c.name, c.bytes);
         ASSERT_GT(path.size(), 0);
@@ -205,7 +206,7 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
                 EXPECT_TRUE(window->Image1->isVisible());
                 EXPECT_TRUE(window->Saveas1->isEnabled());
                 EXPECT_TRUE(window->PasteImage1->isEnabled());
-                EXPECT_EQ(doc.UndoTop, 0);
+                EXPECT_EQ(doc.History().Top(), 0);
                 EXPECT_TRUE(doc.ImageSaved());
                 break;
             case Outcome::Palette:
@@ -222,7 +223,7 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
                 EXPECT_EQ(doc.CurrentFile, "before");
                 EXPECT_FALSE(window->Image1->isVisible());
                 EXPECT_FALSE(window->Saveas1->isEnabled());
-                EXPECT_EQ(doc.UndoTop, 1);
+                EXPECT_EQ(doc.History().Top(), 1);
                 break;
         }
     }

@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, EachRawSizeLoadsAndSavesBackByteExact) {
         EXPECT_EQ(doc.WorkBitmap().height(), size.height);
         EXPECT_TRUE(window->Image1->isVisible());
         EXPECT_TRUE(doc.ImageSaved());
-        EXPECT_EQ(doc.UndoTop, 0);
+        EXPECT_EQ(doc.History().Top(), 0);
         EXPECT_EQ(doc.WorkCanvas.pen().color, doc.Tools.CurrentColor);
         EXPECT_EQ(doc.WorkCanvas.brush().color, doc.Tools.CurrentColor);
 
@@ -249,7 +249,7 @@ TEST_F(MainWindowTest, CloseImageEmptiesTheWorkBitmapAndHidesTheView) {
     EXPECT_EQ(doc.ImageWidth(), 640);
     EXPECT_EQ(doc.ImageHeight(), 480);
     EXPECT_TRUE(doc.ImageSaved());
-    EXPECT_EQ(doc.UndoTop, 0);
+    EXPECT_EQ(doc.History().Top(), 0);
     // Nothing is left to scroll: the bars go with the view (their positions stay).
     EXPECT_FALSE(window->Image1->horizontalBar()->isVisible());
     EXPECT_FALSE(window->Image1->verticalBar()->isVisible());

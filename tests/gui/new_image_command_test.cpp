@@ -7,6 +7,7 @@
 #include "dialogs/new_image_dialog.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
+#include "support/history_steps.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
 
@@ -38,7 +39,7 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     SetMenuItem(*window, &MenuState::Undo, true);
     SetMenuItem(*window, &MenuState::Redo, true);
     doc.Tools.HasSelection = true;
-    doc.UndoTop = 3;
+    RecordHistory(doc, 3, 3);
     doc.MarkEdited();
 
     NewImage("OkButton");
@@ -59,7 +60,7 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     // The new picture's palette can be saved from the palette panel's menu too.
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
     EXPECT_FALSE(doc.Tools.HasSelection);
-    EXPECT_EQ(doc.UndoTop, 0);
+    EXPECT_EQ(doc.History().Top(), 0);
     EXPECT_TRUE(doc.ImageSaved());
     // The panel shows the new palette, and the current colour is its entry 0 again.
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 0);

@@ -218,7 +218,7 @@ TEST_F(PaletteEditingTest, ADoubleClickEditsTheEntryEverywhereAsOneUndoStep) {
     prompts.expectColorCancel();
     DoubleClick(3);
     EXPECT_EQ(doc.WorkBitmap(), before);
-    EXPECT_EQ(doc.UndoNewest, 1);
+    EXPECT_EQ(doc.History().Newest(), 1);
 }
 
 TEST_F(PaletteEditingTest, DragsSwapEntriesWithOrWithoutTheirPixels) {
@@ -341,12 +341,12 @@ TEST_F(PaletteEditingTest, MergeDuplicatesMovesPixelsToTheLowestEntryOnce) {
     EXPECT_EQ(IndicesOf(doc.WorkBitmap()), expected);
     EXPECT_EQ(doc.PaletteColors(), repeated) << "the freed entries keep their colours";
     EXPECT_EQ(ColoursOf(doc.WorkBitmap()), ColoursOf(before));
-    EXPECT_EQ(doc.UndoNewest, 1);
+    EXPECT_EQ(doc.History().Newest(), 1);
 
     // A second merge has nothing to do and records nothing.
     window->PaletteEdits().MergeDuplicates1()->trigger();
     EXPECT_EQ(IndicesOf(doc.WorkBitmap()), expected);
-    EXPECT_EQ(doc.UndoNewest, 1);
+    EXPECT_EQ(doc.History().Newest(), 1);
     window->Undo1->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
 }
@@ -476,20 +476,20 @@ TEST_F(PaletteEditingTest, EveryEditUndoesToTheSameBytes) {
         SCOPED_TRACE(c.what);
         PutTestPicture();
         c.prepare();
-        ResetUndoHistory(doc);  // as a loaded picture starts
+        doc.History().Reset();  // as a loaded picture starts
         const Bitmap before = doc.WorkBitmap();
         const std::vector<std::uint8_t> pixels = doc.Pixels();
-        const int top = doc.UndoTop;
+        const int top = doc.History().Top();
         c.edit();
         const Bitmap after = doc.WorkBitmap();
         ASSERT_NE(after, before);
-        ASSERT_GT(doc.UndoTop, top);
-        while (doc.UndoTop > top) window->Undo1->trigger();
+        ASSERT_GT(doc.History().Top(), top);
+        while (doc.History().Top() > top) window->Undo1->trigger();
         EXPECT_EQ(IndicesOf(doc.WorkBitmap()), IndicesOf(before));
         EXPECT_EQ(doc.WorkBitmap().palette(), before.palette());
         EXPECT_EQ(doc.PaletteColors(), before.palette());
         EXPECT_EQ(doc.Pixels(), pixels);
-        while (doc.UndoTop < doc.UndoNewest) window->Redo1->trigger();
+        while (doc.History().Top() < doc.History().Newest()) window->Redo1->trigger();
         EXPECT_EQ(doc.WorkBitmap(), after);
     }
 }

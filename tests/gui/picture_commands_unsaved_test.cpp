@@ -33,7 +33,7 @@ TEST_F(MainWindowTest, QuittingAfterAResizeOrADepthChangeAsksTheClosingQuestion)
         changed = true;
         EXPECT_FALSE(doc.ImageSaved());
         EXPECT_TRUE(window->Saveas1->isEnabled());
-        EXPECT_FALSE(window->Undo1->isEnabled());  // no undo step for these commands
+        EXPECT_TRUE(window->Undo1->isEnabled()) << "each command is an undo step";
 
         prompts.expectClosingQuestion(Prompts::Answer::Cancel);
         window->close();

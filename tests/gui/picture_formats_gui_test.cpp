@@ -11,6 +11,7 @@
 #include "formats/png_codec.h"
 #include "main_window_fixture.h"
 #include "raster/palette_grid.h"
+#include "support/history_steps.h"
 #include "support/palette_bytes.h"
 #include "ui/file_commands.h"
 #include "ui/image_view.h"
@@ -58,8 +59,7 @@ protected:
     // Edited after loading: Undo on, history in use, unsaved.
     void MarkEdited() {
         window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
-        doc.UndoTop = 3;
-        doc.UndoNewest = 4;
+        RecordHistory(doc, 3, 4);
         doc.MarkEdited();
     }
     void ExpectLoadedState() {
@@ -68,7 +68,7 @@ protected:
         EXPECT_TRUE(window->CopyImage1->isEnabled());
         EXPECT_TRUE(window->Closeimage1->isEnabled());
         EXPECT_FALSE(window->Undo1->isEnabled());
-        EXPECT_EQ(doc.UndoTop, 0);
+        EXPECT_EQ(doc.History().Top(), 0);
         EXPECT_TRUE(doc.ImageSaved());
     }
 };
@@ -157,7 +157,7 @@ TEST_F(PictureFormatsTest, RefusedFilesChangeNothing) {
         EXPECT_EQ(doc.PaletteEntries(), palette);
         EXPECT_EQ(doc.ImageWidth(), 320);
         EXPECT_EQ(MenuStates(*window), menus);
-        EXPECT_EQ(doc.UndoTop, 3);
+        EXPECT_EQ(doc.History().Top(), 3);
         EXPECT_FALSE(doc.ImageSaved());
         EXPECT_EQ(doc.CurrentFile, "before.kiv");
     }

@@ -452,10 +452,10 @@ private:
         if (QApplication::activeModalWidget() != nullptr) return "a modal window is still up";
 
         const ImageDocument& d = doc_;
-        if (!(0 <= d.UndoTop && d.UndoTop <= d.UndoNewest &&
-              d.UndoNewest < ImageDocument::kUndoSlots)) {
-            fault << "undo history out of order: UndoTop " << d.UndoTop << ", UndoNewest "
-                  << d.UndoNewest;
+        if (!(0 <= d.History().Top() && d.History().Top() <= d.History().Newest() &&
+              d.History().Newest() < UndoHistory::kSlots)) {
+            fault << "undo history out of order: UndoTop " << d.History().Top() << ", UndoNewest "
+                  << d.History().Newest();
             return fault.str();
         }
 

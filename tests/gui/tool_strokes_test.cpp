@@ -1,6 +1,9 @@
 // The drawing tools on the real view: pointer and key events as the user gives them, the undo
 // history through the Edit menu, and what reaches the file when the picture is saved.
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -9,6 +12,7 @@
 #include <functional>
 
 #include "main_window_fixture.h"
+#include "picture_dialogs.h"
 #include "ui/draw_options.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
@@ -107,8 +111,8 @@ TEST_F(ToolStrokesTest, ABrushClickAtFourXPaintsAFivePixelDotAndRecordsOneStep) 
     EXPECT_GE(shown, 16);
     EXPECT_LE(shown, 24);
 
-    EXPECT_EQ(doc.UndoTop, 1);
-    EXPECT_EQ(doc.UndoNewest, 1);
+    EXPECT_EQ(doc.History().Top(), 1);
+    EXPECT_EQ(doc.History().Newest(), 1);
     EXPECT_TRUE(window->Undo1->isEnabled());
     EXPECT_FALSE(window->Redo1->isEnabled());
     EXPECT_TRUE(window->Saveas1->isEnabled());
@@ -155,7 +159,7 @@ TEST_F(ToolStrokesTest, ABrushDragThatLeavesTheViewKeepsDrawingAndEnds) {
     for (int x = 0; x < 200; ++x) EXPECT_EQ(PixelAt(x, 150), kInk) << x;    // 200 to -20
     EXPECT_NE(PixelAt(250, 125), kInk);  // no short cut from (300, 100) to (200, 150)
     EXPECT_EQ(doc.Tools.PressedButton, 0);
-    EXPECT_EQ(doc.UndoTop, 1);
+    EXPECT_EQ(doc.History().Top(), 1);
     EXPECT_TRUE(window->Undo1->isEnabled());
 }
 
@@ -166,11 +170,11 @@ TEST_F(ToolStrokesTest, EveryMouseButtonDrawsAndAPressBesideThePictureIsIgnored)
     Drag({20, 40}, {40, 40}, Qt::MiddleButton);
     EXPECT_EQ(PixelAt(30, 20), kInk);
     EXPECT_EQ(PixelAt(30, 40), kInk);
-    EXPECT_EQ(doc.UndoTop, 2);
+    EXPECT_EQ(doc.History().Top(), 2);
     const auto before = Pixels();
     Drag({320, 50}, {100, 50});  // one pixel right of the picture
     EXPECT_EQ(Pixels(), before);
-    EXPECT_EQ(doc.UndoTop, 2);
+    EXPECT_EQ(doc.History().Top(), 2);
 }
 
 // ---- What the screen shows at once ---------------------------------------------------------
@@ -267,7 +271,7 @@ TEST_F(ToolStrokesTest, PickColorShowsThePickedEntryInTheSwatchesAndRecordsNothi
     EXPECT_EQ(window->Panel2->pb_color->color(), PackColor(77, 77, 77));
     EXPECT_EQ(window->Panel2->lb_red->text(), "77");
     EXPECT_EQ(window->Panel2->pb_green->color(), PackColor(0, 77, 0));
-    EXPECT_EQ(doc.UndoTop, 0);
+    EXPECT_EQ(doc.History().Top(), 0);
     EXPECT_FALSE(window->Undo1->isEnabled());
     EXPECT_TRUE(doc.ImageSaved());
 }
@@ -278,7 +282,7 @@ TEST_F(ToolStrokesTest, ElevenStrokesAndElevenUndosGiveBackTheFirstPicture) {
     LoadUniform();
     Choose(window->Drawing().DrawButton());
     for (int i = 0; i < 11; ++i) ClickView({20 + 20 * i, 30});
-    EXPECT_EQ(doc.UndoTop, 11);
+    EXPECT_EQ(doc.History().Top(), 11);
     for (int i = 0; i < 11; ++i) {
         ASSERT_TRUE(window->Undo1->isEnabled()) << i;
         window->Undo1->trigger();
@@ -289,12 +293,12 @@ TEST_F(ToolStrokesTest, ElevenStrokesAndElevenUndosGiveBackTheFirstPicture) {
     EXPECT_TRUE(window->Redo1->isEnabled());
     // A disabled item does nothing.
     window->Undo1->trigger();
-    EXPECT_EQ(doc.UndoTop, 0);
+    EXPECT_EQ(doc.History().Top(), 0);
     // Redo walks forward again to the last stroke.
     for (int i = 0; i < 11; ++i) window->Redo1->trigger();
     EXPECT_FALSE(window->Redo1->isEnabled());
     EXPECT_TRUE(window->Undo1->isEnabled());
-    EXPECT_EQ(doc.UndoTop, 11);
+    EXPECT_EQ(doc.History().Top(), 11);
     EXPECT_EQ(PixelAt(220, 30), kInk);
 }
 
@@ -318,7 +322,7 @@ TEST_F(ToolStrokesTest, UndoThenANewStrokeLeavesRedoEnabledWithNothingToRedo) {
     window->Undo1->trigger();
     EXPECT_TRUE(window->Redo1->isEnabled());
     ClickView({100, 30});
-    EXPECT_EQ(doc.UndoNewest, doc.UndoTop);
+    EXPECT_EQ(doc.History().Newest(), doc.History().Top());
     EXPECT_TRUE(window->Redo1->isEnabled());
     const auto afterStroke = Pixels();
     window->Redo1->trigger();
@@ -379,7 +383,7 @@ TEST_F(ToolStrokesTest, LoadAndCloseResetTheHistory) {
     // The strokes are unsaved: the closing question comes first.
     prompts.expectClosingQuestion(Answer::No);
     LoadThroughMenu(path);  // the file still holds the first picture
-    EXPECT_EQ(doc.UndoTop, 0);
+    EXPECT_EQ(doc.History().Top(), 0);
     EXPECT_FALSE(window->Undo1->isEnabled());
     EXPECT_FALSE(window->Redo1->isEnabled());
     // The first press on the new picture takes its base snapshot.
@@ -390,7 +394,7 @@ TEST_F(ToolStrokesTest, LoadAndCloseResetTheHistory) {
     ClickView({100, 30});
     prompts.expectClosingQuestion(Answer::No);
     window->Closeimage1->trigger();
-    EXPECT_EQ(doc.UndoTop, 0);
+    EXPECT_EQ(doc.History().Top(), 0);
     EXPECT_FALSE(window->Undo1->isEnabled());
     EXPECT_FALSE(window->Redo1->isEnabled());
     EXPECT_FALSE(window->Saveas1->isEnabled());
@@ -433,10 +437,79 @@ TEST_F(DeleteKeyTest, DeleteAfterASelectDragClearsTheColumnsAndRowsBeforeTheEndC
     EXPECT_TRUE(doc.Tools.HasSelection);
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(window->Saveas1->isEnabled());
-    EXPECT_FALSE(window->Undo1->isEnabled());  // no undo step
+    EXPECT_TRUE(window->Undo1->isEnabled()) << "the clearing is an undo step";
     // The cleared rectangle is protected by the closing question.
     prompts.expectClosingQuestion(Answer::Cancel);
     EXPECT_FALSE(window->close());
+}
+
+// Every command that changes the picture is one step of the history: Undo gives back the picture
+// before it (size, indices and palette) byte for byte, Redo the picture after it.
+TEST_F(DeleteKeyTest, UndoAndRedoOfEachPictureCommandRestoreThePictureByteForByte) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"Delete",
+         [this] {
+             SelectByDrag({10, 10}, {50, 30});
+             PressDeleteWithTheViewFocused();
+         }},
+        {"Resize",
+         [this] {
+             RunResize(window->Resize1, {"160", "100"});
+         }},
+        {"Resize 2",
+         [this] {
+             RunResize(window->Resize2, {"640", "480"});
+         }},
+        {"Change depth", [this] { RunDepth(window->ChangeDepth, "1", "Button1"); }},
+        {"Paste Image",
+         [this] {
+             QImage image(40, 30, QImage::Format_RGB32);
+             for (int y = 0; y < 30; ++y)
+                 for (int x = 0; x < 40; ++x) image.setPixel(x, y, qRgb(x * 6, y * 8, 90));
+             QGuiApplication::clipboard()->setImage(image);
+             window->PasteImage1->trigger();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Palette palette{};
+        for (int i = 0; i < 256; ++i) palette[i] = PackColor(i, (i * 7) & 0xFF, 255 - i);
+        doc.InstallPalette(palette);
+        Load(RandomBytes(64000, 14));
+        // A stroke first: the command's step is not the history's first.
+        Choose(window->Drawing().DrawButton());
+        Drag({100, 100}, {120, 110});
+        const Bitmap before = doc.WorkBitmap();
+        const std::vector<std::uint8_t> beforePixels = doc.Pixels();
+
+        c.change();
+        const Bitmap after = doc.WorkBitmap();
+        const std::vector<std::uint8_t> afterPixels = doc.Pixels();
+        ASSERT_FALSE(after == before) << "the command changed the picture";
+        ASSERT_TRUE(window->Undo1->isEnabled());
+
+        window->Undo1->trigger();
+        EXPECT_TRUE(doc.WorkBitmap() == before);
+        EXPECT_EQ(doc.Pixels(), beforePixels);
+        EXPECT_EQ(doc.ImageWidth(), before.width());
+        EXPECT_EQ(doc.ImageHeight(), before.height());
+        EXPECT_EQ(doc.PaletteColors(), before.palette());
+        EXPECT_EQ(doc.Screen.ViewBitmap.width(), before.width()) << "the view shows the old size";
+        ASSERT_TRUE(window->Redo1->isEnabled());
+
+        window->Redo1->trigger();
+        EXPECT_TRUE(doc.WorkBitmap() == after);
+        EXPECT_EQ(doc.Pixels(), afterPixels);
+        EXPECT_EQ(doc.ImageWidth(), after.width());
+        EXPECT_EQ(doc.ImageHeight(), after.height());
+        EXPECT_EQ(doc.PaletteColors(), after.palette());
+        EXPECT_FALSE(window->Redo1->isEnabled());
+        doc.Tools.HasSelection = false;
+    }
 }
 
 TEST_F(DeleteKeyTest, OtherKeysAndDeleteWithoutASelectionChangeNothing) {

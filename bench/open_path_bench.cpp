@@ -1,0 +1,73 @@
+// Opening a 4000 x 3000 indexed BMP in memory: the file's bytes to the document and the first
+// screen picture of a 705 x 662 view, beside its yardstick, the BMP decode alone. Goal: the open
+// path within 2x the decode.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <utility>
+#include <vector>
+
+#include "bench_view.h"
+#include "document/picture_formats.h"
+#include "formats/bmp_codec.h"
+
+using namespace quarn;
+
+namespace {
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+
+// Hands freed memory back to the system between iterations (outside the timing), so each one
+// touches fresh pages as an open in a new process does, the yardstick and the path alike.
+void ReturnFreedMemory(benchmark::State& state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+}
+
+// A picture of runs of colours, as game pictures are: bands of one index a few pixels long.
+const std::vector<std::uint8_t>& LargeBmp() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        Bitmap picture(kWidth, kHeight, PixelFormat::Indexed8);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                picture.indexRow(y)[x] = static_cast<std::uint8_t>((x / 37 + y / 23 * 7) & 0xFF);
+        Palette palette{};
+        for (int i = 0; i < 256; ++i) palette[i] = PackColor(i, 255 - i, (i * 5) & 0xFF);
+        picture.setPalette(palette);
+        return EncodeBmp(picture);
+    }();
+    return bytes;
+}
+
+void BM_Open4000x3000_DecodeBmp(benchmark::State& state) {
+    const std::vector<std::uint8_t>& bytes = LargeBmp();
+    for (auto _ : state) {
+        ReturnFreedMemory(state);
+        Bitmap picture = DecodeBmp(bytes);
+        benchmark::DoNotOptimize(picture.indexRow(0));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Open4000x3000_DecodeBmp)->Unit(benchmark::kMillisecond);
+
+// Load image's work after the file is read: decode, take the picture in (WorkBitmap, Pixels,
+// palette) and present the view. Each iteration opens into a fresh document, as a start with a
+// file named on the command line does.
+void BM_Open4000x3000_BmpToScreen(benchmark::State& state) {
+    const std::vector<std::uint8_t>& bytes = LargeBmp();
+    for (auto _ : state) {
+        ReturnFreedMemory(state);
+        ImageDocument doc;
+        BenchView view(705, 662);
+        doc.Screen.Port = &view;
+        doc.Screen.ZoomFactor = 1;
+        TakeInPicture(doc, DecodeBmp(bytes));
+        benchmark::DoNotOptimize(doc.Screen.ViewBitmap.indexRow(0));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Open4000x3000_BmpToScreen)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -50,10 +50,10 @@ PaletteFormCommands::PaletteFormCommands(ImageDocument& doc, Prompts& prompts, Q
                                          QMenu* popup)
     : doc_(doc), prompts_(prompts), window_(window) {
     popup->addSeparator();
-    sixBit_ = popup->addAction(QStringLiteral("6-bit palette"));
+    sixBit_ = popup->addAction(QStringLiteral("&6-bit palette"));
     sixBit_->setObjectName(QStringLiteral("SixBitPalette1"));
     sixBit_->setCheckable(true);
-    transparent_ = popup->addAction(QStringLiteral("Transparent index"));
+    transparent_ = popup->addAction(QStringLiteral("&Transparent index"));
     transparent_->setObjectName(QStringLiteral("TransparentIndex1"));
     transparent_->setCheckable(true);
     QObject::connect(popup, &QMenu::aboutToShow, popup, [this] { ShowState(); });

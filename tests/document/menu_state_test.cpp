@@ -55,7 +55,9 @@ TEST(MenuState, EachRowSetsItsItemsAndLeavesTheRest) {
         {MenuEvent::ToolStroke, {&S::SaveImage, &S::Undo}, {}},
         {MenuEvent::PaletteChanged, {&S::SavePalette, &S::ExportPalette}, {}},
         {MenuEvent::PictureChanged, {&S::SaveImage}, {}},
-        {MenuEvent::PicturePasted, {&S::SaveImage, &S::SavePalette, &S::ExportPalette}, {}},
+        {MenuEvent::PicturePasted,
+         {&S::SaveImage, &S::SavePalette, &S::ExportPalette, &S::Undo},
+         {}},
         {MenuEvent::PictureSaved, {}, {}},
     };
     const std::vector<bool S::*> everyItem = {

@@ -183,6 +183,7 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
         PutRandomPicture(DistinctPalette(), 160, 120, 9);
         window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
         RecordHistory(doc, 1, 1);
+        doc.MarkSaved();  // Close image asks nothing
         window->Closeimage1->trigger();
         RecordHistory(doc, 1, 1);
         doc.CurrentFile = "before";

@@ -208,10 +208,8 @@ QChar AccessKeyOf(const QString& caption) {
 }  // namespace
 
 TEST_F(MainWindowTest, EveryMenuAndItemHasAnAccessKeyOfItsOwnWithinItsMenu) {
-    const auto expectKeys = [](const QString& what, const QList<QAction*>& actions,
-                               const QString& reserved = {}) {
+    const auto expectKeys = [](const QString& what, const QList<QAction*>& actions) {
         std::set<QChar> taken;
-        for (QChar key : reserved) taken.insert(key);
         for (QAction* action : actions) {
             if (action->isSeparator()) continue;
             const QChar key = AccessKeyOf(action->text());
@@ -223,12 +221,13 @@ TEST_F(MainWindowTest, EveryMenuAndItemHasAnAccessKeyOfItsOwnWithinItsMenu) {
         }
     };
     expectKeys("menu bar", window->menuBar()->actions());
-    // R stays free in File for a list of recent pictures.
-    expectKeys("File", window->File1->actions(), "R");
+    expectKeys("File", window->File1->actions());
     for (QMenu* menu : {window->Edit1, window->Picture1, window->Help1})
         expectKeys(menu->objectName(), menu->actions());
     QMenu* paletteMenu = window->Palettes().PalMenu();
-    ASSERT_EQ(paletteMenu->actions().size(), 4);
+    // The stock palettes, Save and Load palette, the usage view, Merge duplicates, then after a
+    // separator the 6-bit and transparent index toggles.
+    ASSERT_EQ(paletteMenu->actions().size(), 10);
     expectKeys("palette pop-up", paletteMenu->actions());
 }
 

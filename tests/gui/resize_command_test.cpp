@@ -119,6 +119,7 @@ TEST_F(ResizeCommandTest, TheFirstShowingOffersThePicturesSizeAndLaterOnesTheTex
     expectFields("320", "200");  // a cancelled showing changed nothing
     RunResize(window->Resize2, {"160", "100"});
     ASSERT_EQ(doc.ImageWidth(), 160);
+    prompts.expectClosingQuestion(Prompts::Answer::No);  // the resize is an unsaved change
     LoadThroughMenu(WriteRawFile(QStringLiteral("big.kiv"), 307200));
     ASSERT_EQ(doc.ImageWidth(), 640);
     expectFields("160", "100");

@@ -471,6 +471,7 @@ TEST_F(DeleteKeyTest, UndoAndRedoOfEachPictureCommandRestoreThePictureByteForByt
              for (int y = 0; y < 30; ++y)
                  for (int x = 0; x < 40; ++x) image.setPixel(x, y, qRgb(x * 6, y * 8, 90));
              QGuiApplication::clipboard()->setImage(image);
+             prompts.expectClosingQuestion(Answer::No);  // the stroke is an unsaved change
              window->PasteImage1->trigger();
          }},
     };

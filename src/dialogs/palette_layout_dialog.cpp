@@ -61,13 +61,7 @@ PaletteLayoutDialog::PaletteLayoutDialog(Prompts& prompts, QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addLayout(left);
     top->addWidget(Preview);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
-    auto* whole = new QVBoxLayout(this);
-    whole->addLayout(top);
-    whole->addLayout(buttons);
+    LayOutWithButtons(this, top, OkButton, CancelButton);
 
     connect(OffsetBox, &QSpinBox::valueChanged, this, [this] { OffsetChanged(); });
     connect(GuessList, &QListWidget::currentRowChanged, this, [this](int row) {

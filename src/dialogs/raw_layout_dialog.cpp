@@ -76,13 +76,7 @@ void RawLayoutDialog::CreateControls() {
     top->addLayout(fields);
     top->addLayout(guessColumn);
     top->addWidget(Preview);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
-    auto* whole = new QVBoxLayout(this);
-    whole->addLayout(top);
-    whole->addLayout(buttons);
+    LayOutWithButtons(this, top, OkButton, CancelButton);
 
     for (QSpinBox* box : {WidthBox, HeightBox, HeaderBox, PaddingBox})
         connect(box, &QSpinBox::valueChanged, this, [this] { FieldsChanged(); });

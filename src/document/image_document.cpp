@@ -19,10 +19,7 @@ void ImageDocument::MarkEdited() {
 }
 
 void ImageDocument::ForgetPictureOrigin() {
-    RawSource.reset();
-    TransparentIndex = -1;
-    PaletteAlpha.clear();
-    PaletteCount = 256;
+    Origin = {};
 }
 
 void ImageDocument::InstallPalette(const Palette& colors) {

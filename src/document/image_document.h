@@ -44,6 +44,21 @@ struct ScreenState {
     ScreenState& operator=(const ScreenState&) = delete;
 };
 
+// What a picture's file held beside its pixels, kept so that a save gives it back. Each picture
+// taken in from a file or made anew sets it whole (ForgetPictureOrigin first).
+struct PictureOrigin {
+    // A raw import's layout, header, padding and trailing bytes (its `picture` left empty: the
+    // pixels are the document's); nothing for any other picture.
+    std::optional<RawPicture> RawSource;
+    // The palette entry shown as transparent, -1 for none; PNG and GIF keep it.
+    int TransparentIndex = -1;
+    // A PNG's alpha table when it holds more than one partial alpha (written back whole); empty
+    // otherwise.
+    std::vector<std::uint8_t> PaletteAlpha;
+    // The entries the picture's file had (1 to 256): a shorter palette is written back short.
+    int PaletteCount = 256;
+};
+
 // The drawing state the tools keep between pointer events: the colours, the pen, the selection and
 // the press under way.
 struct ToolState {
@@ -120,18 +135,8 @@ public:
     UndoHistory& History() { return history_; }
     const UndoHistory& History() const { return history_; }
 
-    // What the picture's file held beside the pixels, kept so that a save gives it back. Each
-    // picture taken in from a file or made anew sets them all (ForgetPictureOrigin first).
-    // A raw import's layout, header, padding and trailing bytes (its `picture` left empty: the
-    // pixels are the document's); nothing for any other picture.
-    std::optional<RawPicture> RawSource;
-    // The palette entry shown as transparent, -1 for none; PNG and GIF keep it.
-    int TransparentIndex = -1;
-    // A PNG's alpha table when it holds more than one partial alpha (written back whole); empty
-    // otherwise.
-    std::vector<std::uint8_t> PaletteAlpha;
-    // The entries the picture's file had (1 to 256): a shorter palette is written back short.
-    int PaletteCount = 256;
+    // What the picture's file held beside the pixels, kept so that a save gives it back.
+    PictureOrigin Origin;
     // Whether the palette in force came from a 6-bit palette file (and is saved so).
     bool PaletteSixBit = false;
     // Forgets the picture's file: no raw layout, no transparent index or alpha table, 256 entries.

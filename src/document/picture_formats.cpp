@@ -21,7 +21,8 @@ namespace {
 // count, transparent index, alpha table) the document keeps.
 Bitmap PictureToWrite(const ImageDocument& doc) {
     Bitmap picture = doc.WorkBitmap();
-    picture.setPaletteExtent({doc.PaletteCount, doc.TransparentIndex, doc.PaletteAlpha});
+    picture.setPaletteExtent(
+        {doc.Origin.PaletteCount, doc.Origin.TransparentIndex, doc.Origin.PaletteAlpha});
     return picture;
 }
 
@@ -84,9 +85,9 @@ void TakeInPicture(ImageDocument& doc, Bitmap&& decoded) {
         // What the file said of its palette beyond the colours, written back by the next save.
         PaletteExtent extent = decoded.paletteExtent();
         doc.ReplacePicture(std::move(decoded));
-        doc.PaletteCount = extent.count;
-        doc.TransparentIndex = extent.transparentIndex;
-        doc.PaletteAlpha = std::move(extent.alpha);
+        doc.Origin.PaletteCount = extent.count;
+        doc.Origin.TransparentIndex = extent.transparentIndex;
+        doc.Origin.PaletteAlpha = std::move(extent.alpha);
     } else {
         doc.ReplacePicture(ToIndexed(decoded));
     }

@@ -41,7 +41,7 @@ void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path) {
     doc.InstallRawPicture(picture.width(), picture.height(), std::move(indices));
     // The pixels are the document's from now on: only what the layout skipped is kept.
     raw.picture = Bitmap();
-    doc.RawSource = std::move(raw);
+    doc.Origin.RawSource = std::move(raw);
     doc.CurrentFile = path;
     doc.PresentImage();
 }
@@ -51,7 +51,7 @@ void ImportRawPicture(ImageDocument& doc, const QString& path, const RawLayout& 
 }
 
 bool RawLayoutSizeChanged(const ImageDocument& doc) {
-    return doc.RawSource && RawSizeChanged(*doc.RawSource, doc.WorkBitmap());
+    return doc.Origin.RawSource && RawSizeChanged(*doc.Origin.RawSource, doc.WorkBitmap());
 }
 
 void LoadRawImage(ImageDocument& doc, const QString& path) {
@@ -90,11 +90,11 @@ namespace {
 QString SaveInRawLayout(ImageDocument& doc, const QString& target) {
     Bitmap indexed = doc.WorkBitmap();
     if (!indexed.isIndexed()) indexed.setFormat(PixelFormat::Indexed8);
-    const std::vector<std::uint8_t> out = WriteRawLayout(*doc.RawSource, indexed);
+    const std::vector<std::uint8_t> out = WriteRawLayout(*doc.Origin.RawSource, indexed);
     WriteFileAtomically(target, out.data(), out.size());
-    RawPicture written = ReadRawLayout(out, WrittenLayout(*doc.RawSource, indexed));
+    RawPicture written = ReadRawLayout(out, WrittenLayout(*doc.Origin.RawSource, indexed));
     written.picture = Bitmap();
-    doc.RawSource = std::move(written);
+    doc.Origin.RawSource = std::move(written);
     doc.ConvertToIndexed();
     doc.CapturePixels();
     return target;
@@ -104,7 +104,7 @@ QString SaveInRawLayout(ImageDocument& doc, const QString& target) {
 
 QString SaveRawImage(ImageDocument& doc, const QString& path) {
     const QString target = CompleteExtension(path, QStringLiteral(".kiv"));
-    if (doc.RawSource) return SaveInRawLayout(doc, target);
+    if (doc.Origin.RawSource) return SaveInRawLayout(doc, target);
     const int size = SizeForWidth(doc.ImageWidth());
     if (size == 0) {
         throw EditorError(QStringLiteral("A raw picture must be %1 pixels wide; this picture is %2 "

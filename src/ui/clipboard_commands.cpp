@@ -40,7 +40,7 @@ void ClipboardCommands::ConnectActions(QAction* copyImage, QAction* pasteImage) 
 void ClipboardCommands::CopyImage1Click() {
     if (doc_.WorkBitmap().isEmpty()) return;
     auto data = std::make_unique<QMimeData>();
-    data->setImageData(ClipboardImageOf(doc_.WorkBitmap(), doc_.TransparentIndex));
+    data->setImageData(ClipboardImageOf(doc_.WorkBitmap(), doc_.Origin.TransparentIndex));
     if (doc_.WorkBitmap().isIndexed()) {
         const std::vector<std::uint8_t> bytes = EncodeClipboardPicture(doc_.WorkBitmap());
         data->setData(kClipboardPictureMimeType,

@@ -113,7 +113,8 @@ void FileCommands::Saveas1Click() {
         if (!MaySaveInRawLayout(doc_, wiring_.prompts, wiring_.window)) return;
         // A raw file of this width holds a fixed number of rows: say what a taller picture
         // loses before anything is written.
-        const int cut = doc_.RawSource ? 0 : RawRowsCut(doc_.ImageWidth(), doc_.ImageHeight());
+        const int cut =
+            doc_.Origin.RawSource ? 0 : RawRowsCut(doc_.ImageWidth(), doc_.ImageHeight());
         if (cut > 0) {
             const QString text =
                 QStringLiteral(

@@ -92,29 +92,32 @@ void PaletteCommands::ShowStockPalette(int game) {
 }
 
 void PaletteCommands::Savepalette1Click() {
-    if (!wiring_.prompts.saveFile(wiring_.window, kPaletteSaveFilter, wiring_.saveDialog)) return;
-    if (SaveJascPaletteIfChosen(doc_, wiring_.prompts, wiring_.window, wiring_.saveDialog)) return;
-    const DialogTarget target = TargetOfDialogAnswer(
-        DialogUse::SavePalette, wiring_.saveDialog.FileName, wiring_.saveDialog.FilterIndex);
-    if (target.entry == nullptr) return;
-    if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, wiring_.saveDialog.FileName,
-                             target.path, QStringLiteral("Save palette")))
-        return;
-    WritePalette(target);
+    if (const std::optional<DialogTarget> target = AskPaletteTarget()) WritePalette(*target);
 }
 
 void PaletteCommands::Exportpalette1Click() {
-    if (!wiring_.prompts.saveFile(wiring_.window, kPaletteSaveFilter, wiring_.saveDialog)) return;
-    if (SaveJascPaletteIfChosen(doc_, wiring_.prompts, wiring_.window, wiring_.saveDialog)) return;
+    const std::optional<DialogTarget> target = AskPaletteTarget();
+    if (!target) return;
+    // This command completes the dialog's own name, which the next save dialog shows.
+    wiring_.saveDialog.FileName = target->path;
+    WritePalette(*target);
+}
+
+// The save dialog, then the file its answer names (the typed extension or the filter decides),
+// once replacing it was allowed. A JASC palette chosen in the filter list is written here at once;
+// nothing is left to do then.
+std::optional<DialogTarget> PaletteCommands::AskPaletteTarget() {
+    if (!wiring_.prompts.saveFile(wiring_.window, kPaletteSaveFilter, wiring_.saveDialog))
+        return {};
+    if (SaveJascPaletteIfChosen(doc_, wiring_.prompts, wiring_.window, wiring_.saveDialog))
+        return {};
     const DialogTarget target = TargetOfDialogAnswer(
         DialogUse::SavePalette, wiring_.saveDialog.FileName, wiring_.saveDialog.FilterIndex);
-    if (target.entry == nullptr) return;
+    if (target.entry == nullptr) return {};
     if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, wiring_.saveDialog.FileName,
                              target.path, QStringLiteral("Save palette")))
-        return;
-    // This command completes the dialog's own name, which the next save dialog shows.
-    wiring_.saveDialog.FileName = target.path;
-    WritePalette(target);
+        return {};
+    return target;
 }
 
 // The name is complete already: the writers leave it as it is.

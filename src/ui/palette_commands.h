@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "core/bitmap.h"
 #include "document/menu_state.h"
@@ -61,6 +62,7 @@ private:
     void Connect(QAction* action, void (PaletteCommands::*handler)());
     void ShowStockPalette(int game);
     void UsePaletteFile(const QString& path);
+    std::optional<DialogTarget> AskPaletteTarget();
     void WritePalette(const DialogTarget& target);
 
     Wiring wiring_;

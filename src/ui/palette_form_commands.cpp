@@ -70,11 +70,12 @@ PaletteFormCommands::PaletteFormCommands(ImageDocument& doc, Prompts& prompts, Q
 
 void PaletteFormCommands::ShowState() {
     sixBit_->setChecked(doc_.PaletteSixBit);
-    transparent_->setChecked(doc_.TransparentIndex >= 0 &&
-                             doc_.TransparentIndex == doc_.Tools.CurrentColorIndex);
+    transparent_->setChecked(doc_.Origin.TransparentIndex >= 0 &&
+                             doc_.Origin.TransparentIndex == doc_.Tools.CurrentColorIndex);
     transparent_->setText(
-        doc_.TransparentIndex >= 0 && doc_.TransparentIndex != doc_.Tools.CurrentColorIndex
-            ? QStringLiteral("Transparent index (now #%1)").arg(doc_.TransparentIndex)
+        doc_.Origin.TransparentIndex >= 0 &&
+                doc_.Origin.TransparentIndex != doc_.Tools.CurrentColorIndex
+            ? QStringLiteral("Transparent index (now #%1)").arg(doc_.Origin.TransparentIndex)
             : QStringLiteral("Transparent index"));
 }
 
@@ -84,10 +85,10 @@ void PaletteFormCommands::SixBitToggled(bool on) {
 
 void PaletteFormCommands::TransparentToggled(bool on) {
     const int index = on ? doc_.Tools.CurrentColorIndex : -1;
-    if (index == doc_.TransparentIndex && doc_.PaletteAlpha.empty()) return;
-    doc_.TransparentIndex = index;
+    if (index == doc_.Origin.TransparentIndex && doc_.Origin.PaletteAlpha.empty()) return;
+    doc_.Origin.TransparentIndex = index;
     // The user's choice replaces a file's alpha table: one transparent entry, or none.
-    doc_.PaletteAlpha.clear();
+    doc_.Origin.PaletteAlpha.clear();
     doc_.MarkEdited();
     doc_.RefreshPalettePanel();
 }

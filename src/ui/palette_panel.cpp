@@ -151,8 +151,9 @@ void PalettePanel::ShowCurrentColor(int index) {
     if (marksShown_ && framedEntry_ != doc_.Tools.CurrentColorIndex) PalImage->update();
     QStringList bits;
     if (doc_.PaletteSixBit) bits << QStringLiteral("6-bit");
-    if (doc_.TransparentIndex >= 0 && doc_.TransparentIndex == doc_.Tools.CurrentColorIndex)
-        bits << QStringLiteral("#%1 transparent").arg(doc_.TransparentIndex);
+    if (doc_.Origin.TransparentIndex >= 0 &&
+        doc_.Origin.TransparentIndex == doc_.Tools.CurrentColorIndex)
+        bits << QStringLiteral("#%1 transparent").arg(doc_.Origin.TransparentIndex);
     lb_bits->setText(bits.join(QStringLiteral("  ")));
 }
 

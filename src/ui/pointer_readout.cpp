@@ -21,7 +21,7 @@ PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewP
             if (picture.isIndexed()) {
                 const int index = picture.indexRow(y)[x];
                 pixel = QStringLiteral("#%1  %2").arg(index).arg(rgb);
-                if (index == doc.TransparentIndex) pixel += QStringLiteral("  transparent");
+                if (index == doc.Origin.TransparentIndex) pixel += QStringLiteral("  transparent");
             }
             return {QStringLiteral("%1, %2").arg(x).arg(y), pixel};
         }

@@ -18,7 +18,7 @@ const QString kAnyFileFilter = QStringLiteral("All files (*)|*");
 
 bool MaySaveInRawLayout(ImageDocument& doc, Prompts& prompts, QWidget* window) {
     if (!RawLayoutSizeChanged(doc)) return true;
-    const RawLayout& old = doc.RawSource->layout;
+    const RawLayout& old = doc.Origin.RawSource->layout;
     const QString text =
         QStringLiteral(
             "This picture was imported as %1 x %2 and is now %3 x %4. Its file's %5 header "
@@ -28,8 +28,8 @@ bool MaySaveInRawLayout(ImageDocument& doc, Prompts& prompts, QWidget* window) {
             .arg(old.height)
             .arg(doc.ImageWidth())
             .arg(doc.ImageHeight())
-            .arg(doc.RawSource->header.size())
-            .arg(doc.RawSource->trailing.size());
+            .arg(doc.Origin.RawSource->header.size())
+            .arg(doc.Origin.RawSource->trailing.size());
     return prompts.question(window, text, QStringLiteral("Save image")) == Prompts::Answer::Yes;
 }
 

@@ -1,12 +1,24 @@
 #include "widgets/form_dialog.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "widgets/form_style.h"
 
 namespace quarn {
+
+void LayOutWithButtons(QDialog* dialog, QLayout* top, QPushButton* ok, QPushButton* cancel) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* whole = new QVBoxLayout(dialog);
+    whole->addLayout(top);
+    whole->addLayout(buttons);
+}
 
 FormDialog::FormDialog(Prompts* prompts, const char* objectName, const QString& title,
                        Qt::WindowFlags flags, QWidget* parent)

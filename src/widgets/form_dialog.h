@@ -6,6 +6,9 @@
 
 #include "widgets/command.h"
 
+class QLayout;
+class QPushButton;
+
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -13,6 +16,9 @@ class QPushButton;
 namespace quarn {
 
 class Prompts;
+
+// Lays out a dialog built with Qt's layouts: top above, and below it ok and cancel at the right.
+void LayOutWithButtons(QDialog* dialog, QLayout* top, QPushButton* ok, QPushButton* cancel);
 
 // The inside size of a window given by its outer size, frame included: a 4-pixel border on each
 // side and a 19-pixel title bar. Qt sizes a window's inside, so the frame is taken off.

@@ -8,6 +8,7 @@
 #include "document/raw_files.h"
 #include "formats/raw_layout.h"
 #include "operations/resize.h"
+#include "support/raw_layout_file.h"
 #include "support/temp_dir.h"
 
 using namespace quarn;
@@ -21,21 +22,6 @@ struct LayoutCase {
 
 void PrintTo(const LayoutCase& c, std::ostream* os) {
     *os << RawLayoutText(c.layout).toStdString() << " trailing " << c.trailing;
-}
-
-// Every byte of the file differs from its neighbours, so a byte written to the wrong place shows.
-std::vector<std::uint8_t> LayoutFile(const RawLayout& layout, int trailing) {
-    std::vector<std::uint8_t> bytes;
-    for (std::int64_t i = 0; i < layout.headerBytes; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(0xA0 + i));
-    for (int y = 0; y < layout.height; ++y) {
-        for (int x = 0; x < layout.width; ++x)
-            bytes.push_back(static_cast<std::uint8_t>(y * 16 + x + 1));
-        for (int p = 0; p < layout.rowPadding; ++p)
-            bytes.push_back(static_cast<std::uint8_t>(0xD0 + y * 4 + p));
-    }
-    for (int t = 0; t < trailing; ++t) bytes.push_back(static_cast<std::uint8_t>(0xF0 + t));
-    return bytes;
 }
 
 Palette GreyRamp() {
@@ -63,8 +49,9 @@ TEST_P(RawImportTest, SavesBackByteExactAndAnEditedPixelChangesThatByteOnly) {
     EXPECT_EQ(doc.Pixels()[static_cast<std::size_t>(layout.width) + 2], 16 + 2 + 1);
     // The palette in force shows the picture.
     EXPECT_EQ(doc.WorkBitmap().colorAt(2, 1), PackColor(19, 19, 19));
-    ASSERT_TRUE(doc.RawSource.has_value());
-    EXPECT_TRUE(doc.RawSource->picture.isEmpty()) << "the pixels are kept once, by the document";
+    ASSERT_TRUE(doc.Origin.RawSource.has_value());
+    EXPECT_TRUE(doc.Origin.RawSource->picture.isEmpty())
+        << "the pixels are kept once, by the document";
 
     EXPECT_EQ(SaveRawImage(doc, dir.path("same.dat")), dir.path("same.dat"));
     EXPECT_EQ(ReadBytes(dir.path("same.dat")), original);
@@ -101,7 +88,7 @@ TEST(RawImportDocument, ANewSizeIsReportedAndWrittenWithTheOldHeaderOnce) {
     EXPECT_TRUE(std::equal(original.end() - 5, original.end(), written.end() - 5));
     // The layout written is the one remembered: the next save asks nothing.
     EXPECT_FALSE(RawLayoutSizeChanged(doc));
-    EXPECT_EQ(doc.RawSource->layout, (RawLayout{8, 6, 4, 3}));
+    EXPECT_EQ(doc.Origin.RawSource->layout, (RawLayout{8, 6, 4, 3}));
 }
 
 TEST(RawImportDocument, AFileTheLayoutDoesNotFitChangesNothing) {
@@ -110,16 +97,16 @@ TEST(RawImportDocument, AFileTheLayoutDoesNotFitChangesNothing) {
     const QString path = dir.write("short.dat", LayoutFile({8, 4, 0, 0}, 0));
     EXPECT_THROW(ImportRawPicture(doc, path, {8, 5, 0, 0}), EditorError);
     EXPECT_EQ(doc.ImageWidth(), 0);
-    EXPECT_FALSE(doc.RawSource.has_value());
+    EXPECT_FALSE(doc.Origin.RawSource.has_value());
 }
 
 TEST(RawImportDocument, AnyOtherPictureForgetsTheLayout) {
     ImageDocument doc;
     TempDir dir;
     ImportRawPicture(doc, dir.write("game.dat", LayoutFile({8, 4, 4, 0}, 0)), {8, 4, 4, 0});
-    ASSERT_TRUE(doc.RawSource.has_value());
+    ASSERT_TRUE(doc.Origin.RawSource.has_value());
     LoadRawImage(doc, dir.write("plain.kiv", RandomBytes(64000, 3)));
-    EXPECT_FALSE(doc.RawSource.has_value());
+    EXPECT_FALSE(doc.Origin.RawSource.has_value());
     // and the five-size rules write it again
     SaveRawImage(doc, dir.path("again.kiv"));
     EXPECT_EQ(ReadBytes(dir.path("again.kiv")), RandomBytes(64000, 3));

@@ -182,7 +182,7 @@ TEST_F(PaletteFormsTest, ThePopupSetsAndClearsTheTransparentIndexThatPngSavesWri
     emit window->Palettes().PalMenu()->aboutToShow();
     EXPECT_FALSE(transparent->isChecked());
     transparent->trigger();
-    EXPECT_EQ(doc.TransparentIndex, index);
+    EXPECT_EQ(doc.Origin.TransparentIndex, index);
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(
         window->Panel2->lb_bits->text().contains(QStringLiteral("#%1 transparent").arg(index)));
@@ -195,7 +195,7 @@ TEST_F(PaletteFormsTest, ThePopupSetsAndClearsTheTransparentIndexThatPngSavesWri
     emit window->Palettes().PalMenu()->aboutToShow();
     EXPECT_TRUE(transparent->isChecked());
     transparent->trigger();
-    EXPECT_EQ(doc.TransparentIndex, -1);
+    EXPECT_EQ(doc.Origin.TransparentIndex, -1);
     EXPECT_FALSE(ReadPointer(doc, QPoint(0, 0)).pixel.contains("transparent"));
     SaveThroughMenu(dir.path("plain.png"), 5);
     EXPECT_EQ(DecodePng(ReadBytes(dir.path("plain.png"))).paletteExtent().transparentIndex, -1);

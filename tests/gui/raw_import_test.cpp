@@ -95,9 +95,9 @@ TEST_F(RawImportWindowTest, TypedFieldsChangeThePreviewAndALayoutThatDoesNotFitD
         QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
     });
     EXPECT_EQ(doc.ImageWidth(), 64);
-    ASSERT_TRUE(doc.RawSource.has_value());
-    EXPECT_EQ(doc.RawSource->layout, (RawLayout{64, 48, 6, 0}));
-    EXPECT_EQ(doc.RawSource->trailing.size(), 4u);
+    ASSERT_TRUE(doc.Origin.RawSource.has_value());
+    EXPECT_EQ(doc.Origin.RawSource->layout, (RawLayout{64, 48, 6, 0}));
+    EXPECT_EQ(doc.Origin.RawSource->trailing.size(), 4u);
 }
 
 TEST_F(RawImportWindowTest, CancelLeavesThePictureAsItWas) {
@@ -106,7 +106,7 @@ TEST_F(RawImportWindowTest, CancelLeavesThePictureAsItWas) {
     Import(dir.write("game.dat", GamePicture(40, 30, 3)),
            [](RawLayoutDialog& dialog) { QTest::mouseClick(dialog.CancelButton, Qt::LeftButton); });
     EXPECT_EQ(doc.Pixels(), before);
-    EXPECT_FALSE(doc.RawSource.has_value());
+    EXPECT_FALSE(doc.Origin.RawSource.has_value());
 }
 
 TEST_F(RawImportWindowTest, UnsavedChangesAreAskedAboutFirst) {

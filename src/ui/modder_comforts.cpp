@@ -71,7 +71,7 @@ void ModderComforts::ShowPaletteEntry(int index) {
         UpdateReadout();
         return;
     }
-    const PointerReadout readout = ReadPaletteEntry(wiring_.doc, index);
+    const PointerReadout readout = ReadPaletteEntry(wiring_.doc, index, paletteUsage_);
     place_->setText(readout.place);
     pixel_->setText(readout.pixel);
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <Qt>
 
+#include "ui/pointer_readout.h"
+
 class QLabel;
 class QMenuBar;
 class QWidget;
@@ -60,6 +62,7 @@ private:
     Wiring wiring_;
     QLabel* place_ = nullptr;
     QLabel* pixel_ = nullptr;
+    PaletteUsageCache paletteUsage_;
 };
 
 }  // namespace quarn

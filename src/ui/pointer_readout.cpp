@@ -29,7 +29,16 @@ PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewP
     return {QString(), QStringLiteral("%1 \u00D7 %2").arg(picture.width()).arg(picture.height())};
 }
 
-PointerReadout ReadPaletteEntry(const ImageDocument& doc, int index) {
+const UsageCounts& PaletteUsageCache::CountsOf(const ImageDocument& doc) {
+    // Every change of the picture or the palette counts as an edit of the document.
+    if (countedGeneration_ != doc.EditGeneration()) {
+        counts_ = CountUsage(doc.WorkBitmap());
+        countedGeneration_ = doc.EditGeneration();
+    }
+    return counts_;
+}
+
+PointerReadout ReadPaletteEntry(const ImageDocument& doc, int index, PaletteUsageCache& usage) {
     const PackedColor color = doc.PaletteColors()[static_cast<std::size_t>(index & 0xFF)];
     PointerReadout readout;
     readout.pixel = QStringLiteral("#%1  %2 %3 %4")
@@ -39,7 +48,7 @@ PointerReadout ReadPaletteEntry(const ImageDocument& doc, int index) {
                         .arg(BlueOf(color));
     const Bitmap& picture = doc.WorkBitmap();
     if (!picture.isEmpty() && picture.isIndexed()) {
-        const std::int64_t count = CountUsage(picture)[static_cast<std::size_t>(index & 0xFF)];
+        const std::int64_t count = usage.CountsOf(doc)[static_cast<std::size_t>(index & 0xFF)];
         readout.place = count == 0   ? QStringLiteral("unused")
                         : count == 1 ? QStringLiteral("1 pixel")
                                      : QStringLiteral("%1 pixels").arg(count);

@@ -2,7 +2,10 @@
 
 #include <QPoint>
 #include <QString>
+#include <cstdint>
 #include <optional>
+
+#include "operations/palette_ops.h"
 
 namespace quarn {
 
@@ -22,9 +25,21 @@ struct PointerReadout {
 // no pixel and shows the size. With no picture both lines are empty.
 PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewPoint);
 
+// The picture's use counts of the palette entries, counted again only once the document has
+// changed: the pointer moving over the palette grid asks for them at every cell it reaches, and a
+// large picture is not counted whole each time.
+class PaletteUsageCache {
+public:
+    const UsageCounts& CountsOf(const ImageDocument& doc);
+
+private:
+    UsageCounts counts_{};
+    std::optional<std::uint64_t> countedGeneration_;
+};
+
 // What the read-out shows while the pointer is over palette entry index's cell: its use count on
 // the first line ("1234 pixels", "1 pixel", "unused"; empty with no indexed picture open) and its
 // index and colour on the second ("#37  208 64 12").
-PointerReadout ReadPaletteEntry(const ImageDocument& doc, int index);
+PointerReadout ReadPaletteEntry(const ImageDocument& doc, int index, PaletteUsageCache& usage);
 
 }  // namespace quarn

@@ -192,14 +192,13 @@ void PaletteEditCommands::TakeInMatched(const Bitmap& source) {
     Bitmap matched = MatchToPalette(source, doc_.PaletteColors(), *options);
     if (doc_.WorkBitmap().isEmpty()) {
         // A new picture where none was open: it starts without history, unsaved.
-        doc_.ReplacePicture(matched);
-        wiring_.pictureTakenIn();
-        doc_.History().Reset();
+        doc_.ReplacePicture(std::move(matched));
+        wiring_.pictureTakenIn();  // with no history
         doc_.MarkEdited();
         wiring_.applyMenuRule(MenuEvent::PictureChanged);
     } else {
         doc_.History().PrepareStep(doc_);
-        doc_.ReplacePicture(matched);
+        doc_.ReplacePicture(std::move(matched));
         doc_.History().Push(doc_);
         wiring_.applyMenuRule(MenuEvent::ToolStroke);
     }

@@ -5,6 +5,19 @@
 
 namespace quarn {
 
+namespace {
+
+QString ColorText(PackedColor color) {
+    return QStringLiteral("%1 %2 %3").arg(RedOf(color)).arg(GreenOf(color)).arg(BlueOf(color));
+}
+
+// A palette entry as the read-out names it: "#37  208 64 12".
+QString EntryText(int index, PackedColor color) {
+    return QStringLiteral("#%1  %2").arg(index).arg(ColorText(color));
+}
+
+}  // namespace
+
 PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewPoint) {
     const Bitmap& picture = doc.WorkBitmap();
     if (picture.isEmpty()) return {};
@@ -15,12 +28,10 @@ PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewP
         const int y = doc.ViewToPictureY(viewPoint->y());
         if (picture.contains(x, y)) {
             const PackedColor color = picture.colorAt(x, y);
-            const QString rgb =
-                QStringLiteral("%1 %2 %3").arg(RedOf(color)).arg(GreenOf(color)).arg(BlueOf(color));
-            QString pixel = rgb;
+            QString pixel = ColorText(color);
             if (picture.isIndexed()) {
                 const int index = picture.indexRow(y)[x];
-                pixel = QStringLiteral("#%1  %2").arg(index).arg(rgb);
+                pixel = EntryText(index, color);
                 if (index == doc.Origin.TransparentIndex) pixel += QStringLiteral("  transparent");
             }
             return {QStringLiteral("%1, %2").arg(x).arg(y), pixel};
@@ -41,11 +52,7 @@ const UsageCounts& PaletteUsageCache::CountsOf(const ImageDocument& doc) {
 PointerReadout ReadPaletteEntry(const ImageDocument& doc, int index, PaletteUsageCache& usage) {
     const PackedColor color = doc.PaletteColors()[static_cast<std::size_t>(index & 0xFF)];
     PointerReadout readout;
-    readout.pixel = QStringLiteral("#%1  %2 %3 %4")
-                        .arg(index & 0xFF)
-                        .arg(RedOf(color))
-                        .arg(GreenOf(color))
-                        .arg(BlueOf(color));
+    readout.pixel = EntryText(index & 0xFF, color);
     const Bitmap& picture = doc.WorkBitmap();
     if (!picture.isEmpty() && picture.isIndexed()) {
         const std::int64_t count = usage.CountsOf(doc)[static_cast<std::size_t>(index & 0xFF)];

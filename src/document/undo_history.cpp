@@ -45,6 +45,11 @@ void CopyPart(const std::uint8_t* from, const Rect& fromArea, std::uint8_t* to, 
     }
 }
 
+// The whole of a picture as a rectangle of rows.
+Rect WholeOf(const Bitmap& picture) {
+    return {0, 0, picture.width(), picture.height()};
+}
+
 }  // namespace
 
 void UndoHistory::TakeBase(ImageDocument& doc) {
@@ -62,11 +67,7 @@ void UndoHistory::ShiftWhenFull() {
     if (first.whole) {
         std::swap(base_, first.picture);
     } else if (!first.area.isEmpty()) {
-        for (int y = first.area.top; y < first.area.bottom; ++y)
-            std::memcpy(base_.indexRow(y) + first.area.left,
-                        first.bytes.data() +
-                            static_cast<std::size_t>(y - first.area.top) * first.area.width(),
-                        static_cast<std::size_t>(first.area.width()));
+        CopyPart(first.bytes.data(), first.area, base_.indexRow(0), WholeOf(base_), first.area);
     }
     // Rotating moves each slot down without copying; slot 1's storage ends in the top slot, which
     // then holds no change: the same picture as the slot below it.
@@ -116,15 +117,13 @@ void UndoHistory::Push(ImageDocument& doc, const Rect& changed) {
         Push(doc);
         return;
     }
-    const Rect area = Intersect(Normalized(changed), {0, 0, picture.width(), picture.height()});
+    const Rect area = Intersect(Normalized(changed), WholeOf(picture));
     Step& step = NextSlot();
     step.whole = false;
     step.area = area.isEmpty() ? Rect{} : area;
     step.bytes.resize(static_cast<std::size_t>(step.area.width()) * step.area.height());
-    for (int y = step.area.top; y < step.area.bottom; ++y)
-        std::memcpy(
-            step.bytes.data() + static_cast<std::size_t>(y - step.area.top) * step.area.width(),
-            picture.indexRow(y) + step.area.left, static_cast<std::size_t>(step.area.width()));
+    if (!step.area.isEmpty())
+        CopyPart(picture.indexRow(0), WholeOf(picture), step.bytes.data(), step.area, step.area);
     doc.MarkEdited();
     doc.CapturePixels(step.area);
     NoteInStep(doc);
@@ -162,9 +161,7 @@ void UndoHistory::RestoreArea(ImageDocument& doc, int slot, const Rect& area) {
     // oldest first, give what they changed.
     const int from = WholeBelow(slot);
     const Bitmap& picture = WholePicture(from);
-    for (int y = area.top; y < area.bottom; ++y)
-        std::memcpy(scratch_.data() + static_cast<std::size_t>(y - area.top) * area.width(),
-                    picture.indexRow(y) + area.left, static_cast<std::size_t>(area.width()));
+    CopyPart(picture.indexRow(0), WholeOf(picture), scratch_.data(), area, area);
     for (int k = from + 1; k <= slot; ++k) {
         const Step& step = StepAt(k);
         const Rect part = Intersect(step.area, area);

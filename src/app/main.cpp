@@ -7,14 +7,21 @@
 // last palette, the dialogs' folders, the recent pictures, the window's place) and keeps them.
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
 #include <exception>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "core/errors.h"
+#include "document/dropped_files.h"
 #include "document/image_document.h"
+#include "formats/picture_read_ahead.h"
 #include "ui/main_window.h"
 #include "widgets/qt_prompts.h"
 
@@ -29,9 +36,31 @@ void ShowFatal(const QString& text) {
     box.exec();
 }
 
+// A picture named last on the command line starts reading before Qt and the window do, on a
+// thread of its own; the start file's open below takes it when it is that file. (Qt's own options
+// are known only once QApplication has taken them out, hence a guess: a wrong one costs a read.)
+// Raw files are left out: how they open depends on the settings and may ask the user.
+void ReadAheadStartPicture(int argc, char* argv[]) {
+    if (argc < 2 || argv[argc - 1][0] == '-') return;
+    const QFileInfo info(QString::fromLocal8Bit(argv[argc - 1]));
+    if (!info.isFile()) return;
+    const QString path = info.absoluteFilePath();
+    const DroppedFileReader reader = ReaderForDroppedPath(path);
+    if (reader.kind == DroppedFileReader::Kind::Picture && reader.format != PictureFormat::Raw)
+        StartPictureReadAhead(path, reader.format);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#if defined(__GLIBC__)
+    // Every buffer of 128 KiB or more (a picture, a file read whole) gets a mapping of its own and
+    // goes back to the system when freed. Left to itself the allocator starts from this bound but
+    // raises it to the largest buffer freed so far, and the next pictures then stay in its heap
+    // after use.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+    ReadAheadStartPicture(argc, argv);
     QApplication app(argc, argv);
     // The application title: the caption of plain messages and the name the desktop shows.
     QApplication::setApplicationName(kTitle);
@@ -47,8 +76,10 @@ int main(int argc, char* argv[]) {
         frm_Main.show();
         // Opened from the message loop, after the first showing has set up the view (FormShow),
         // so a message about the file has the shown window as its parent.
-        QTimer::singleShot(0, &frm_Main,
-                           [&frm_Main, startFiles] { frm_Main.OpenStartFiles(startFiles); });
+        QTimer::singleShot(0, &frm_Main, [&frm_Main, startFiles] {
+            frm_Main.OpenStartFiles(startFiles);
+            DropPictureReadAhead();
+        });
         return QApplication::exec();
     } catch (const EditorError& error) {
         ShowFatal(error.message());

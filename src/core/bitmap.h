@@ -9,33 +9,11 @@
 #include <vector>
 
 #include "core/color.h"
+#include "core/unset_storage.h"
 
 namespace quarn {
 
 enum class PixelFormat { Indexed8, TrueColor };
-
-// An allocator whose growing containers leave new elements of trivial types unset instead of
-// zeroing them: a bitmap's pixels are written in full right after a reshape (a decoder's rows, a
-// resize's samples), and zeroing them first would touch every page of a large picture twice.
-template <typename T>
-struct UnsetStorage : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UnsetStorage<U>;
-    };
-    UnsetStorage() = default;
-    template <typename U>
-    UnsetStorage(const UnsetStorage<U>&) noexcept {}
-
-    template <typename U>
-    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
-        ::new (static_cast<void*>(at)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* at, Args&&... args) {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
 
 using Palette = std::array<PackedColor, 256>;
 

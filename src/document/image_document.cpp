@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/huge_pages.h"
+
 namespace quarn {
 
 ImageDocument::ImageDocument() = default;
@@ -61,6 +63,11 @@ void ImageDocument::ReplacePicture(Bitmap&& picture) {
         pixels_.clear();
     } else {
         const std::uint8_t* first = workBitmap_.indexRow(0);
+        if (pixels_.capacity() < count) {
+            pixels_ = {};  // the old storage goes back before the new one is taken
+            pixels_.reserve(count);
+            PreferHugePages(pixels_.data(), count);
+        }
         pixels_.assign(first, first + count);
     }
     const Palette colors = workBitmap_.palette();

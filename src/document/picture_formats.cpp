@@ -9,6 +9,7 @@
 #include "document/palette_file.h"
 #include "document/raw_files.h"
 #include "formats/picture_codecs.h"
+#include "formats/picture_read_ahead.h"
 #include "formats/to_indexed.h"
 #include "io/file_names.h"
 #include "raster/palette_grid.h"
@@ -74,6 +75,12 @@ Palette PaletteOf(const ImageDocument& doc) {
     Palette colors{};
     for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = doc.PaletteEntries()[i].Color;
     return colors;
+}
+
+// The picture of an open: the start file's read-ahead when it is this file, else the file.
+Bitmap ReadForOpen(const QString& path, PictureFormat format) {
+    if (std::optional<Bitmap> ahead = TakePictureReadAhead(path, format)) return std::move(*ahead);
+    return ReadPictureFile(path, format);
 }
 
 }  // namespace
@@ -154,24 +161,24 @@ QString SavePalettePicture(const ImageDocument& doc, const QString& path, Pictur
 }
 
 void ImportBmp(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadPictureFile(path, PictureFormat::Bmp));
+    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Bmp));
 }
 
 void ImportJpeg(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadPictureFile(path, PictureFormat::Jpeg));
+    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Jpeg));
 }
 
 // A GIF comes in with its own colour table, like every other format.
 void ImportGif(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadPictureFile(path, PictureFormat::Gif));
+    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Gif));
 }
 
 void ImportPng(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadPictureFile(path, PictureFormat::Png));
+    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Png));
 }
 
 void ImportPcx(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadPictureFile(path, PictureFormat::Pcx));
+    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Pcx));
 }
 
 // An 8-bit picture is written as an 8-bit BMP; a true-colour one (after a resize) as 24-bit.

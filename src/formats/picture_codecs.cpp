@@ -69,7 +69,7 @@ std::optional<PictureFormat> FormatOfExtension(const QString& fileName) {
 
 Bitmap ReadPictureFile(const QString& path, PictureFormat format) {
     const PictureCodec& codec = CodecOf(format);
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path, codec.maxFileBytes);
+    const UnsetBytes bytes = ReadFileBytes(path, codec.maxFileBytes);
     try {
         return codec.decode(bytes);
     } catch (const EditorError& e) {

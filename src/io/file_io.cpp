@@ -38,7 +38,10 @@ bool OpenForReading(QFile& file, QString& reason) {
     return true;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const QString& path, std::int64_t maxBytes) {
+namespace {
+
+template <typename Bytes>
+Bytes ReadWhole(const QString& path, std::int64_t maxBytes) {
     QFile file(path);
     QString reason;
     if (!OpenForReading(file, reason))
@@ -49,13 +52,23 @@ std::vector<std::uint8_t> ReadWholeFile(const QString& path, std::int64_t maxByt
                               .arg(DisplayName(path))
                               .arg(size));
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    Bytes bytes(static_cast<std::size_t>(size));
     // A file that shrinks while it is read ends early: that is a failed read, not a short picture.
     if (size > 0 && file.read(reinterpret_cast<char*>(bytes.data()), size) != size) {
         throw EditorError(
             QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path), file.errorString()));
     }
     return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const QString& path, std::int64_t maxBytes) {
+    return ReadWhole<std::vector<std::uint8_t>>(path, maxBytes);
+}
+
+UnsetBytes ReadFileBytes(const QString& path, std::int64_t maxBytes) {
+    return ReadWhole<UnsetBytes>(path, maxBytes);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/unset_storage.h"
+
 class QFile;
 
 namespace quarn {
@@ -20,6 +22,9 @@ bool OpenForReading(QFile& file, QString& reason);
 // Reads the whole regular file at path. A file larger than maxBytes is refused before anything is
 // read. Failures throw EditorError naming the file and the reason.
 std::vector<std::uint8_t> ReadWholeFile(const QString& path, std::int64_t maxBytes);
+// The same into storage that is not zero-filled before the file's bytes land in it: for a reader
+// that only looks at the bytes (a decoder), so that a large file costs one pass, not two.
+UnsetBytes ReadFileBytes(const QString& path, std::int64_t maxBytes);
 
 // When the written bytes are made durable. Now: the file and the rename are synced before the
 // write returns (every save of the editor). Later: the same temporary file and rename, so a

@@ -41,7 +41,6 @@ PaletteEditCommands::PaletteEditCommands(Wiring wiring)
     : wiring_(std::move(wiring)), doc_(wiring_.doc) {
     QWidget* window = wiring_.window;
     Prompts& prompts = wiring_.prompts;
-    usageWindow_ = new PaletteUsageWindow(window);
     matchDialog_ = new MatchPaletteDialog(prompts, window);
 
     wiring_.paletteMenu->addSeparator();
@@ -137,6 +136,12 @@ void PaletteEditCommands::MoveEntries(int first, int last, int dest, bool keepIn
               &order.newIndex);
 }
 
+// Made at its first showing: few sessions look at it, and every start would pay for it.
+PaletteUsageWindow* PaletteEditCommands::UsageWindow() {
+    if (usageWindow_ == nullptr) usageWindow_ = new PaletteUsageWindow(wiring_.window);
+    return usageWindow_;
+}
+
 void PaletteEditCommands::MergeDuplicatesClick() {
     if (doc_.WorkBitmap().isEmpty()) return;  // no pixels to move
     ApplyEdit([](Bitmap& picture) { MergeDuplicateEntries(picture); });
@@ -150,7 +155,7 @@ void PaletteEditCommands::PaletteUsageClick() {
         if (!indexed.isIndexed()) indexed.setFormat(PixelFormat::Indexed8);
         counts = CountUsage(indexed);
     }
-    if (!usageWindow_->Show(counts, doc_.PaletteColors())) return;
+    if (!UsageWindow()->Show(counts, doc_.PaletteColors())) return;
     IndexSet unused;
     for (const int index : UnusedEntries(counts)) unused.set(static_cast<std::size_t>(index));
     wiring_.panel->SetSelection(unused);

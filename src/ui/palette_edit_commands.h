@@ -55,7 +55,8 @@ public:
 
     QAction* PaletteUsage1() const { return usage_; }
     QAction* MergeDuplicates1() const { return merge_; }
-    PaletteUsageWindow* UsageWindow() const { return usageWindow_; }
+    // The palette usage view, made when first asked for.
+    PaletteUsageWindow* UsageWindow();
     MatchPaletteDialog* MatchDialog() const { return matchDialog_; }
 
 private:

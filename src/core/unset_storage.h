@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/huge_pages.h"
+
+namespace quarn {
+
+// An allocator whose growing containers leave new elements of trivial types unset instead of
+// zeroing them: a bitmap's pixels are written in full right after a reshape (a decoder's rows, a
+// resize's samples), and a file's bytes right after they are sized; zeroing them first would touch
+// every page of a large picture twice. For the same first touch it asks for huge pages for large
+// storage.
+template <typename T>
+struct UnsetStorage : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnsetStorage<U>;
+    };
+    UnsetStorage() = default;
+    template <typename U>
+    UnsetStorage(const UnsetStorage<U>&) noexcept {}
+
+    // Large storage is written in full right away: huge pages make that first touch cheap.
+    T* allocate(std::size_t count) {
+        T* storage = std::allocator<T>::allocate(count);
+        PreferHugePages(storage, count * sizeof(T));
+        return storage;
+    }
+
+    template <typename U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Bytes that are written in full right after they are sized (a file read whole).
+using UnsetBytes = std::vector<std::uint8_t, UnsetStorage<std::uint8_t>>;
+
+}  // namespace quarn

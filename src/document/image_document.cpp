@@ -240,6 +240,21 @@ void ImageDocument::RedrawView(int zoom) {
     if (Screen.Port) Screen.Port->viewChanged();
 }
 
+void ImageDocument::RedrawViewArea(const Rect& area) {
+    const int z = Screen.ZoomFactor;
+    const Rect target{
+        -Screen.ViewOffsetX, -Screen.ViewOffsetY,
+        static_cast<int>(std::int64_t{workBitmap_.width()} * z) - Screen.ViewOffsetX,
+        static_cast<int>(std::int64_t{workBitmap_.height()} * z) - Screen.ViewOffsetY};
+    // Whole view pixels of the area's magnified pixels: each picture pixel is z x z of them.
+    const Rect clip{static_cast<int>(std::int64_t{area.left} * z) - Screen.ViewOffsetX,
+                    static_cast<int>(std::int64_t{area.top} * z) - Screen.ViewOffsetY,
+                    static_cast<int>(std::int64_t{area.right} * z) - Screen.ViewOffsetX,
+                    static_cast<int>(std::int64_t{area.bottom} * z) - Screen.ViewOffsetY};
+    Screen.ViewCanvas.stretchDraw(target, workBitmap_, clip);
+    if (Screen.Port) Screen.Port->viewChanged();
+}
+
 void ImageDocument::RefreshPalettePanel() {
     if (Screen.PalettePanelRepaint) Screen.PalettePanelRepaint();
 }

@@ -212,6 +212,11 @@ public:
     void PresentImage();
     // Draws WorkBitmap into ViewBitmap at factor zoom with the current offsets and sets the bars.
     void RedrawView(int zoom);
+    // Draws WorkBitmap's area (picture pixels) into ViewBitmap again, and nothing else: for a
+    // change of indices alone, while the view's size, zoom, offsets and palette are what the last
+    // RedrawView drew with. The view then shows what RedrawView would show, without a selection
+    // outline inside the area.
+    void RedrawViewArea(const Rect& area);
     void RefreshPalettePanel();
 
     // The selection's rectangle in view pixels.

@@ -159,19 +159,23 @@ void Canvas::draw(int x, int y, const Bitmap& source) {
 }
 
 void Canvas::stretchDraw(const Rect& dest, const Bitmap& source) {
+    stretchDraw(dest, source, {0, 0, bitmap_->width(), bitmap_->height()});
+}
+
+void Canvas::stretchDraw(const Rect& dest, const Bitmap& source, const Rect& clip) {
     if (source.isEmpty() || dest.isEmpty()) return;
     if (&source == bitmap_) {
         const Bitmap copy = source;
-        stretchDraw(dest, copy);
+        stretchDraw(dest, copy, clip);
         return;
     }
     Bitmap& target = *bitmap_;
     const long long destWidth = static_cast<long long>(dest.right) - dest.left;
     const long long destHeight = static_cast<long long>(dest.bottom) - dest.top;
-    const int left = std::max(dest.left, 0);
-    const int top = std::max(dest.top, 0);
-    const int right = std::min(dest.right, target.width());
-    const int bottom = std::min(dest.bottom, target.height());
+    const int left = std::max({dest.left, clip.left, 0});
+    const int top = std::max({dest.top, clip.top, 0});
+    const int right = std::min({dest.right, clip.right, target.width()});
+    const int bottom = std::min({dest.bottom, clip.bottom, target.height()});
     if (left >= right || top >= bottom) return;
 
     // This runs at every pointer move over the view. The columns are mapped once, as runs of

@@ -105,6 +105,9 @@ public:
     // dest.height() / source.height() pixels when those are whole factors (nearest pixel
     // otherwise).
     void stretchDraw(const Rect& dest, const Bitmap& source);
+    // The same drawing, only the part of it inside clip: every pixel there as the whole drawing
+    // puts it, every pixel outside as it was.
+    void stretchDraw(const Rect& dest, const Bitmap& source, const Rect& clip);
 
 private:
     Bitmap* bitmap_;

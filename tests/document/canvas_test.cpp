@@ -508,6 +508,36 @@ TEST(CanvasStretchDraw, ViewSizedZoomMatchesTheFormula) {
     }
 }
 
+// Clipped, the drawing is the whole drawing inside the clip and the old pixels outside it.
+TEST(CanvasStretchDraw, AClipKeepsTheDrawingInsideAndThePixelsOutside) {
+    const Rect dest{-123, -57, 970 - 123, 830 - 57};  // 97 x 83 at 10X, scrolled
+    const std::vector<Rect> clips = {
+        {0, 0, 705, 662},   {40, 30, 41, 31}, {-20, -20, 15, 9},  {700, 650, 900, 900},
+        {300, 0, 310, 662}, {0, 0, 0, 0},     {800, 10, 900, 20},
+    };
+    for (const FormatMix& mix : kMixes) {
+        const Bitmap source = MakeSource(mix.source, 97, 83, 3);
+        const Bitmap before = MakeDest(mix, source, 705, 662);
+        Bitmap whole = before;
+        Canvas(whole).stretchDraw(dest, source);
+        for (const Rect& clip : clips) {
+            SCOPED_TRACE(std::string(mix.name) + " clip " + std::to_string(clip.left) + "," +
+                         std::to_string(clip.top) + "," + std::to_string(clip.right) + "," +
+                         std::to_string(clip.bottom));
+            Bitmap clipped = before;
+            Canvas(clipped).stretchDraw(dest, source, clip);
+            Bitmap expected = before;
+            for (int y = std::max(clip.top, 0); y < std::min(clip.bottom, 662); ++y)
+                for (int x = std::max(clip.left, 0); x < std::min(clip.right, 705); ++x)
+                    if (expected.isIndexed())
+                        expected.indexRow(y)[x] = whole.indexRow(y)[x];
+                    else
+                        expected.colorRow(y)[x] = whole.colorRow(y)[x];
+            EXPECT_TRUE(Stored(clipped) == Stored(expected));
+        }
+    }
+}
+
 TEST(CanvasStretchDraw, EmptySourceOrDestinationDrawsNothing) {
     const Bitmap source = MakeSource(PixelFormat::Indexed8, 3, 3, 5);
     const Bitmap background = MakeBitmap(4, 4, PixelFormat::Indexed8, kGreen);

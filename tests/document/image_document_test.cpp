@@ -112,6 +112,39 @@ TEST_F(ViewFixture, MagnifiedPictureGetsBarsWithTheRightMaxima) {
     ExpectViewShowsPicture(doc);
 }
 
+// Redrawing only the area whose indices changed leaves the view exactly as a whole redraw would,
+// at any zoom and scroll position, for areas inside, across and outside the view's part.
+TEST_F(ViewFixture, RedrawingAChangedAreaShowsWhatAWholeRedrawShows) {
+    const struct {
+        int zoom, offsetX, offsetY;
+        Rect area;
+    } cases[] = {
+        {1, 0, 0, {10, 20, 60, 45}},         {2, 0, 0, {300, 200, 420, 260}},
+        {2, 123, 57, {0, 0, 640, 3}},        {3, 301, 211, {100, 70, 101, 71}},
+        {4, 575, 400, {630, 470, 640, 480}}, {8, 40, 33, {0, 0, 5, 5}},
+    };
+    LoadPattern(doc, 640, 480);
+    std::vector<std::uint8_t> rows;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "zoom " << c.zoom << " area " << c.area.left << "," << c.area.top << " to "
+                     << c.area.right << "," << c.area.bottom);
+        Zoom(c.zoom);
+        view.moveBar(Bar::Horizontal, c.offsetX);
+        view.moveBar(Bar::Vertical, c.offsetY);
+        rows.assign(static_cast<std::size_t>(c.area.width()) * c.area.height(), 0);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        doc.WriteIndices(c.area, rows.data());
+        const int repaints = view.repaints;
+        doc.RedrawViewArea(c.area);
+        EXPECT_EQ(view.repaints, repaints + 1) << "the screen is told";
+        const Bitmap partly = doc.Screen.ViewBitmap;
+        doc.RedrawView(c.zoom);
+        EXPECT_TRUE(partly == doc.Screen.ViewBitmap);
+    }
+}
+
 TEST_F(ViewFixture, APictureExactlyAsWideAsTheViewHasNoBar) {
     FakeView narrow(doc, 640, 480);
     LoadPattern(doc, 640, 480);

@@ -63,8 +63,8 @@ void BM_Tools_Memcpy_Picture(benchmark::State& state) {
 BENCHMARK(BM_Tools_Memcpy_Picture);
 
 // Recording a 15-pixel brush stroke of 10 picture pixels: the rectangle it changed (the box round
-// its path and pen) into its slot (storage reused) and captured into Pixels. Goal: within 0.25x
-// BM_Tools_Memcpy_Picture.
+// its path and pen), before and after, into its slot (storage reused) and captured into Pixels.
+// Goal: within 0.25x BM_Tools_Memcpy_Picture.
 constexpr Rect kStrokeArea{300 - 15, 300 - 15, 310 + 15 + 1, 300 + 15 + 1};
 
 void BM_History_PushStroke(benchmark::State& state) {
@@ -80,6 +80,25 @@ void BM_History_PushStroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_History_PushStroke);
+
+// The same in a long session, as a release records it: the full history shifts down by one, then
+// the stroke goes into the top slot, whose storage the shift freed.
+void BM_History_PushStroke_Full(benchmark::State& state) {
+    ImageDocument doc;
+    LoadBenchPicture(doc);
+    UndoHistory& history = doc.History();
+    history.TakeBase(doc);
+    for (int i = 0; i < UndoHistory::kSlots; ++i) {
+        history.ShiftWhenFull();
+        history.Push(doc, kStrokeArea);
+    }
+    for (auto _ : state) {
+        history.ShiftWhenFull();
+        history.Push(doc, kStrokeArea);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_History_PushStroke_Full);
 
 // Undo and Redo of that stroke, the picture and Pixels restored inside its rectangle (the view's
 // redraw is measured apart below). Goal: each within 0.25x BM_Tools_Memcpy_Picture.

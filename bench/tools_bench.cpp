@@ -62,28 +62,13 @@ void BM_Tools_Memcpy_Picture(benchmark::State& state) {
 }
 BENCHMARK(BM_Tools_Memcpy_Picture);
 
-// Recording a 15-pixel brush stroke of 10 picture pixels: the rectangle it changed (the box round
-// its path and pen), before and after, into its slot (storage reused) and captured into Pixels.
-// Goal: within 0.25x BM_Tools_Memcpy_Picture.
+// Recording a 15-pixel brush stroke of 10 picture pixels as a release in a long session does: the
+// full history shifts down by one (the top slot's storage freed for reuse), then the rectangle
+// the stroke changed (the box round its path and pen), before and after, goes into the top slot
+// and Pixels follow inside it. Goal: within 0.25x BM_Tools_Memcpy_Picture.
 constexpr Rect kStrokeArea{300 - 15, 300 - 15, 310 + 15 + 1, 300 + 15 + 1};
 
 void BM_History_PushStroke(benchmark::State& state) {
-    ImageDocument doc;
-    LoadBenchPicture(doc);
-    UndoHistory& history = doc.History();
-    history.TakeBase(doc);
-    history.Push(doc, kStrokeArea);  // the slot has held such a rectangle once
-    for (auto _ : state) {
-        history.Reset();
-        history.Push(doc, kStrokeArea);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_History_PushStroke);
-
-// The same in a long session, as a release records it: the full history shifts down by one, then
-// the stroke goes into the top slot, whose storage the shift freed.
-void BM_History_PushStroke_Full(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
     UndoHistory& history = doc.History();
@@ -98,7 +83,7 @@ void BM_History_PushStroke_Full(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_History_PushStroke_Full);
+BENCHMARK(BM_History_PushStroke);
 
 // Undo and Redo of that stroke, the picture and Pixels restored inside its rectangle (the view's
 // redraw is measured apart below). Goal: each within 0.25x BM_Tools_Memcpy_Picture.

@@ -122,8 +122,11 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
     // A palette command between edits: install another palette and paint the picture with it.
     Palette other{};
     for (int i = 0; i < 256; ++i) other[i] = PackColor(255 - i, i / 2, 40);
+    const std::size_t held = doc.History().HeldBytes();
     doc.InstallPalette(other);
     doc.RenderPixels(doc.Pixels());
+    EXPECT_EQ(doc.History().HeldBytes(), held + static_cast<std::size_t>(kWidth) * kHeight)
+        << "the picture the strokes' rectangles lead from is kept once, before the palette goes";
     int panelRepaints = 0;
     doc.Screen.PalettePanelRepaint = [&] { ++panelRepaints; };
 

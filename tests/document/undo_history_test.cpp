@@ -218,6 +218,30 @@ TEST_F(UndoFixture, SnapshotsAreIndexedEvenOfATrueColourPicture) {
             ASSERT_EQ(slot.indexRow(y)[x], indices[static_cast<std::size_t>(y) * kWidth + x]);
 }
 
+// The first press takes slot 0 as WorkBitmap shows it. When the document's index buffer does not
+// hold the same picture (a true-colour picture, or indices not yet captured), slot 0 is kept whole
+// from WorkBitmap, and Undo gives back exactly that picture, Pixels following.
+TEST_F(UndoFixture, ABaseThatPixelsDoNotHoldIsKeptWhole) {
+    for (const bool trueColour : {true, false}) {
+        SCOPED_TRACE(trueColour ? "true colour" : "indices not captured");
+        const Bitmap shown = doc.WorkBitmap();
+        Bitmap picture = shown;
+        if (trueColour) picture.setFormat(PixelFormat::TrueColor);
+        doc.InstallPicture(std::move(picture),
+                           std::vector<std::uint8_t>(doc.Pixels().size(), kDrawIndex + 1));
+        doc.History().Reset();
+        Click(Tool::Brush, 50, 50);
+        ASSERT_EQ(doc.History().Top(), 1);
+        EXPECT_GE(doc.History().HeldBytes(), static_cast<std::size_t>(kWidth) * kHeight);
+        Undo();
+        ASSERT_TRUE(doc.WorkBitmap() == shown);
+        ASSERT_EQ(doc.Pixels(), loaded);
+        Redo();
+        EXPECT_EQ(PixelAt(50, 50), kDrawIndex);
+        Undo();
+    }
+}
+
 // Recording reuses each slot's storage: once the eleven steps above slot 0 hold what strokes of
 // this size changed (one buffer each, before and after; no whole picture), further strokes (with
 // shifts) move and copy into the same buffers and allocate none.

@@ -62,9 +62,10 @@ void BM_Tools_Memcpy_Picture(benchmark::State& state) {
 }
 BENCHMARK(BM_Tools_Memcpy_Picture);
 
-// Recording a 15-pixel brush stroke of 10 picture pixels: the rectangle it changed (the box round
-// its path and pen) into its slot (storage reused) and captured into Pixels. Goal: within 0.25x
-// BM_Tools_Memcpy_Picture.
+// Recording a 15-pixel brush stroke of 10 picture pixels as a release in a long session does: the
+// full history shifts down by one (the top slot's storage freed for reuse), then the rectangle
+// the stroke changed (the box round its path and pen), before and after, goes into the top slot
+// and Pixels follow inside it. Goal: within 0.25x BM_Tools_Memcpy_Picture.
 constexpr Rect kStrokeArea{300 - 15, 300 - 15, 310 + 15 + 1, 300 + 15 + 1};
 
 void BM_History_PushStroke(benchmark::State& state) {
@@ -72,9 +73,12 @@ void BM_History_PushStroke(benchmark::State& state) {
     LoadBenchPicture(doc);
     UndoHistory& history = doc.History();
     history.TakeBase(doc);
-    history.Push(doc, kStrokeArea);  // the slot has held such a rectangle once
+    for (int i = 0; i < UndoHistory::kSlots; ++i) {
+        history.ShiftWhenFull();
+        history.Push(doc, kStrokeArea);
+    }
     for (auto _ : state) {
-        history.Reset();
+        history.ShiftWhenFull();
         history.Push(doc, kStrokeArea);
         benchmark::ClobberMemory();
     }

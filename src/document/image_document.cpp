@@ -25,6 +25,7 @@ void ImageDocument::ForgetPictureOrigin() {
 }
 
 void ImageDocument::InstallPalette(const Palette& colors) {
+    history_.KeepBeforeReplace(*this);
     for (std::size_t i = 0; i < colors.size(); ++i) {
         paletteEntries_[i] = PaletteEntry::FromColor(colors[i]);
         paletteColors_[i] = paletteEntries_[i].Color;
@@ -42,6 +43,7 @@ void ImageDocument::InstallPalette(const std::array<PaletteEntry, 256>& entries)
 void ImageDocument::ReplacePicture(const Bitmap& picture) {
     if (!picture.isIndexed())
         throw std::invalid_argument("ReplacePicture takes an 8-bit indexed picture");
+    history_.KeepBeforeReplace(*this);
     imageWidth_ = picture.width();
     imageHeight_ = picture.height();
     workBitmap_ = picture;
@@ -53,6 +55,7 @@ void ImageDocument::ReplacePicture(const Bitmap& picture) {
 void ImageDocument::ReplacePicture(Bitmap&& picture) {
     if (!picture.isIndexed())
         throw std::invalid_argument("ReplacePicture takes an 8-bit indexed picture");
+    history_.KeepBeforeReplace(*this);
     imageWidth_ = picture.width();
     imageHeight_ = picture.height();
     workBitmap_ = std::move(picture);
@@ -75,6 +78,7 @@ void ImageDocument::ReplacePicture(Bitmap&& picture) {
 }
 
 void ImageDocument::InstallPicture(Bitmap&& picture, std::vector<std::uint8_t>&& pixels) {
+    history_.KeepBeforeReplace(*this);
     imageWidth_ = picture.width();
     imageHeight_ = picture.height();
     workBitmap_ = std::move(picture);
@@ -84,6 +88,7 @@ void ImageDocument::InstallPicture(Bitmap&& picture, std::vector<std::uint8_t>&&
 }
 
 void ImageDocument::InstallRawPicture(int width, int height, std::vector<std::uint8_t>&& bytes) {
+    history_.KeepBeforeReplace(*this);
     imageWidth_ = width;
     imageHeight_ = height;
     // Rendering fills every pixel the bytes reach, so nothing of the old picture is kept or
@@ -97,6 +102,7 @@ void ImageDocument::InstallRawPicture(int width, int height, std::vector<std::ui
 }
 
 void ImageDocument::StartPicture(int width, int height) {
+    history_.KeepBeforeReplace(*this);
     imageWidth_ = width;
     imageHeight_ = height;
     workBitmap_.reshape(width, height, PixelFormat::Indexed8);
@@ -107,11 +113,13 @@ void ImageDocument::StartPicture(int width, int height) {
 
 void ImageDocument::ConvertToIndexed() {
     if (workBitmap_.isIndexed()) return;
+    history_.KeepBeforeReplace(*this);
     workBitmap_.setFormat(PixelFormat::Indexed8);
     CountEdit();
 }
 
 void ImageDocument::ClosePicture() {
+    history_.KeepBeforeReplace(*this);
     workBitmap_.setSize(0, 0);
     CountEdit();
 }

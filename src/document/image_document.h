@@ -161,6 +161,8 @@ public:
     // The document's own operations. Code outside the document never sets the picture's or the
     // palette's copies one by one: these keep them in step. What differs between callers (the undo
     // history, the saved flag, the canvas colours, presenting) stays with the caller.
+    // Each one that replaces the picture or the palette first lets the undo history keep the
+    // picture as it was (UndoHistory::KeepBeforeReplace): the history rebuilds its slots from it.
 
     // Installs colors as the palette everywhere it is kept: PaletteEntries, PaletteColors and
     // WorkBitmap's palette. The picture keeps its indices. Colours are stored with a zero top byte.
@@ -173,7 +175,8 @@ public:
     void ReplacePicture(Bitmap&& picture);
     // Replaces the picture by picture (its size becomes the document's) and Pixels by pixels, the
     // indices the caller has already taken from it (ImageWidth a row): a resize or depth change
-    // result. The picture's palette is installed as the document's. Nothing here throws.
+    // result. The picture's palette is installed as the document's. Nothing here throws once the
+    // history has kept the picture it may need (that copy runs first, before anything changes).
     void InstallPicture(Bitmap&& picture, std::vector<std::uint8_t>&& pixels);
     // Replaces the picture by the bare indices of a raw file, width x height: Pixels takes the
     // bytes as they are (a buffer longer than the picture keeps its tail), WorkBitmap becomes an

@@ -50,32 +50,146 @@ Rect WholeOf(const Bitmap& picture) {
     return {0, 0, picture.width(), picture.height()};
 }
 
+// The picture's indices row by row: rows lie back to back, so this is all of them.
+std::size_t IndexCount(const Bitmap& picture) {
+    return static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
+}
+
 }  // namespace
 
+UndoHistory::UndoHistory() = default;
+UndoHistory::~UndoHistory() = default;
+
+std::size_t UndoHistory::Step::Count() const {
+    return static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
+}
+
+int UndoHistory::LiveSlot(const ImageDocument& doc) const {
+    if (live_ < 0) return -1;
+    const Bitmap& picture = doc.WorkBitmap();
+    // The copies must still describe one Indexed8 picture of the document's size.
+    const bool whole = picture.isIndexed() && picture.width() == doc.ImageWidth() &&
+                       picture.height() == doc.ImageHeight() &&
+                       doc.Pixels().size() >= IndexCount(picture);
+    return whole ? live_ : -1;
+}
+
+void UndoHistory::NoteLive(const ImageDocument& doc, int slot) {
+    live_ = slot;
+    live_ = LiveSlot(doc);
+}
+
+int UndoHistory::RunStart(int slot) const {
+    while (slot > 0 && !StepAt(slot).whole) --slot;
+    return slot;
+}
+
+int UndoHistory::RunEnd(int slot) const {
+    while (slot < newest_ && !StepAt(slot + 1).whole) ++slot;
+    return slot;
+}
+
+int UndoHistory::SourceIn(const ImageDocument& doc, int first, int last, int slot) const {
+    const int live = LiveSlot(doc);
+    if (live >= first && live <= last) return live;
+    int best = -1;
+    for (int k = first; k <= last; ++k)
+        if (KeptAt(k) && (best < 0 || std::abs(k - slot) < std::abs(best - slot))) best = k;
+    return best;
+}
+
+Bitmap UndoHistory::Rebuild(const ImageDocument& doc, int from, int slot) const {
+    Bitmap picture;
+    if (from < 0) return picture;
+    if (const Bitmap* kept = KeptAt(from); kept && from != LiveSlot(doc)) {
+        picture = *kept;
+    } else {
+        // The live picture's indices are in Pixels (WorkBitmap may hold a stroke under way).
+        const Bitmap& work = doc.WorkBitmap();
+        picture.reshape(work.width(), work.height(), PixelFormat::Indexed8);
+        picture.setPalette(work.palette());
+        picture.setPaletteExtent(work.paletteExtent());
+        if (IndexCount(picture) != 0)
+            std::memcpy(picture.indexRow(0), doc.Pixels().data(), IndexCount(picture));
+    }
+    const Rect whole = WholeOf(picture);
+    for (int k = from; k > slot; --k) {
+        const Step& step = StepAt(k);
+        if (!step.area.isEmpty())
+            CopyPart(step.Before(), step.area, picture.indexRow(0), whole, step.area);
+    }
+    for (int k = from + 1; k <= slot; ++k) {
+        const Step& step = StepAt(k);
+        if (!step.area.isEmpty())
+            CopyPart(step.After(), step.area, picture.indexRow(0), whole, step.area);
+    }
+    return picture;
+}
+
+void UndoHistory::KeepRun(const ImageDocument& doc, int first, int last, int slot) {
+    for (int k = first; k <= last; ++k)
+        if (KeptAt(k)) return;
+    const int from = SourceIn(doc, RunStart(first), RunEnd(last), slot);
+    if (from < 0) return;  // the run never held a picture
+    KeptAt(slot) = std::make_unique<Bitmap>(Rebuild(doc, from, slot));
+}
+
+void UndoHistory::ForgetFrom(int first) {
+    for (int k = std::max(first, 0); k < kSlots; ++k) KeptAt(k).reset();
+}
+
+void UndoHistory::KeepBeforeReplace(const ImageDocument& doc) {
+    const int live = LiveSlot(doc);
+    if (live >= 0) KeepRun(doc, RunStart(live), RunEnd(live), live);
+    live_ = -1;
+}
+
 void UndoHistory::TakeBase(ImageDocument& doc) {
-    StoreIndexed(base_, doc.WorkBitmap());
     top_ = 0;
     newest_ = 0;
-    NoteInStep(doc);
+    ForgetFrom(0);
+    NoteLive(doc, 0);
+    // The live picture is slot 0 only when Pixels hold what WorkBitmap shows; otherwise slot 0 is
+    // kept whole as WorkBitmap shows it.
+    const Bitmap& work = doc.WorkBitmap();
+    const bool agree =
+        live_ == 0 && (IndexCount(work) == 0 ||
+                       std::memcmp(work.indexRow(0), doc.Pixels().data(), IndexCount(work)) == 0);
+    if (!agree) {
+        live_ = -1;
+        KeptAt(0) = std::make_unique<Bitmap>();
+        StoreIndexed(*KeptAt(0), work);
+    }
 }
 
 void UndoHistory::ShiftWhenFull() {
     if (top_ != kNewestSlot) return;
-    // The picture of slot 1 becomes the base: its whole picture, or its rectangle written onto
-    // the base (a rectangle always lies inside the whole picture below it).
-    Step& first = StepAt(1);
-    if (first.whole) {
-        std::swap(base_, first.picture);
-    } else if (!first.area.isEmpty()) {
-        CopyPart(first.bytes.data(), first.area, base_.indexRow(0), WholeOf(base_), first.area);
+    // Slot 0's picture goes. When it was the only whole picture of its run, the slot above it in
+    // the run takes it over with the first step's rectangle written on.
+    const Step& first = StepAt(1);
+    if (KeptAt(0) && !first.whole) {
+        const int end = RunEnd(1);
+        bool held = live_ >= 1 && live_ <= end;
+        for (int k = 1; k <= end; ++k) held = held || KeptAt(k) != nullptr;
+        if (!held) {
+            Bitmap& picture = *KeptAt(0);
+            if (!first.area.isEmpty())
+                CopyPart(first.After(), first.area, picture.indexRow(0), WholeOf(picture),
+                         first.area);
+            std::swap(KeptAt(0), KeptAt(1));
+        }
     }
-    // Rotating moves each slot down without copying; slot 1's storage ends in the top slot, which
+    KeptAt(0).reset();
+    // Rotating moves each slot down without copying; step 1's storage ends in the top slot, which
     // then holds no change: the same picture as the slot below it.
     std::rotate(steps_.begin() + 1, steps_.begin() + 2, steps_.end());
+    std::rotate(kept_.begin(), kept_.begin() + 1, kept_.end());
     Step& last = StepAt(kNewestSlot);
     last.whole = false;
     last.area = {};
     last.bytes.clear();
+    // The live picture is at the top (a restore or push put it there) and moves down with it.
+    live_ = live_ >= 1 ? live_ - 1 : -1;
     top_ = kNewestSlot - 1;
 }
 
@@ -84,104 +198,96 @@ void UndoHistory::PrepareStep(ImageDocument& doc) {
     ShiftWhenFull();
 }
 
-UndoHistory::Step& UndoHistory::NextSlot() {
-    if (top_ < kNewestSlot) ++top_;
-    newest_ = top_;
-    return StepAt(top_);
-}
-
-void UndoHistory::StoreWhole(Step& step, const ImageDocument& doc) {
-    step.whole = true;
-    StoreIndexed(step.picture, doc.WorkBitmap());
-    step.area = {};
-    step.bytes.clear();
-}
-
-bool UndoHistory::InStep(const ImageDocument& doc) const {
-    const Bitmap& picture = doc.WorkBitmap();
-    return inStep_ && generation_ == doc.EditGeneration() && picture.isIndexed() &&
-           picture.width() == doc.ImageWidth() && picture.height() == doc.ImageHeight() &&
-           doc.Pixels().size() >= static_cast<std::size_t>(picture.width()) * picture.height();
-}
-
-void UndoHistory::NoteInStep(const ImageDocument& doc) {
-    generation_ = doc.EditGeneration();
-    inStep_ = true;
-}
-
 void UndoHistory::Push(ImageDocument& doc, const Rect& changed) {
     const Bitmap& picture = doc.WorkBitmap();
-    // At the newest slot without a shift the edit replaces that slot's: what differs from the slot
-    // below is then more than this rectangle.
-    if (!InStep(doc) || top_ == kNewestSlot) {
+    // A rectangle links the new slot to the top only when the picture is the top's apart from the
+    // painting. At the newest slot without a shift the edit replaces that slot's: what differs
+    // from the slot below is then more than this rectangle.
+    if (LiveSlot(doc) != top_ || top_ == kNewestSlot) {
         Push(doc);
         return;
     }
     const Rect area = Intersect(Normalized(changed), WholeOf(picture));
-    Step& step = NextSlot();
+    ++top_;
+    newest_ = top_;
+    ForgetFrom(top_);
+    Step& step = StepAt(top_);
     step.whole = false;
     step.area = area.isEmpty() ? Rect{} : area;
-    step.bytes.resize(static_cast<std::size_t>(step.area.width()) * step.area.height());
-    if (!step.area.isEmpty())
-        CopyPart(picture.indexRow(0), WholeOf(picture), step.bytes.data(), step.area, step.area);
+    const std::size_t count = step.Count();
+    step.bytes.resize(2 * count);
+    if (count != 0) {
+        const Rect whole = WholeOf(picture);
+        CopyPart(doc.Pixels().data(), whole, step.bytes.data(), step.area, step.area);
+        CopyPart(picture.indexRow(0), whole, step.bytes.data() + count, step.area, step.area);
+    }
+    live_ = -1;  // the edit is the history's own: nothing to keep
     doc.MarkEdited();
     doc.CapturePixels(step.area);
-    NoteInStep(doc);
+    NoteLive(doc, top_);
 }
 
 void UndoHistory::Push(ImageDocument& doc) {
-    StoreWhole(NextSlot(), doc);
+    const int slot = std::min(top_ + 1, kNewestSlot);
+    // The slots below the new step keep a whole picture when the live picture, or a picture kept
+    // above them, was their run's only one.
+    const int below = slot - 1;
+    if (below >= 0) KeepRun(doc, RunStart(below), below, below);
+    top_ = slot;
+    newest_ = slot;
+    ForgetFrom(slot);
+    Step& step = StepAt(slot);
+    step.whole = true;
+    step.area = {};
+    step.bytes.clear();
+    live_ = -1;
     doc.MarkEdited();
     if (doc.WorkBitmap().width() != 0) doc.CapturePixels();
-    NoteInStep(doc);
-}
-
-int UndoHistory::WholeBelow(int slot) const {
-    while (slot > 0 && !StepAt(slot).whole) --slot;
-    return slot;
-}
-
-const Bitmap& UndoHistory::WholePicture(int slot) const {
-    return slot == 0 ? base_ : StepAt(slot).picture;
-}
-
-void UndoHistory::RestoreWhole(ImageDocument& doc, int slot) {
-    const int from = WholeBelow(slot);
-    doc.ReplacePicture(WholePicture(from));
-    for (int k = from + 1; k <= slot; ++k) {
-        const Step& step = StepAt(k);
-        if (!step.area.isEmpty()) doc.WriteIndices(step.area, step.bytes.data());
+    NoteLive(doc, slot);
+    // A picture the live copies cannot stand for (true colour, a short index buffer) is kept.
+    if (live_ < 0) {
+        KeptAt(slot) = std::make_unique<Bitmap>();
+        StoreIndexed(*KeptAt(slot), doc.WorkBitmap());
     }
-}
-
-void UndoHistory::RestoreArea(ImageDocument& doc, int slot, const Rect& area) {
-    if (area.isEmpty()) return;
-    scratch_.resize(static_cast<std::size_t>(area.width()) * area.height());
-    // The nearest whole picture below gives every pixel of the area; the rectangles above it,
-    // oldest first, give what they changed.
-    const int from = WholeBelow(slot);
-    const Bitmap& picture = WholePicture(from);
-    CopyPart(picture.indexRow(0), WholeOf(picture), scratch_.data(), area, area);
-    for (int k = from + 1; k <= slot; ++k) {
-        const Step& step = StepAt(k);
-        const Rect part = Intersect(step.area, area);
-        if (!part.isEmpty()) CopyPart(step.bytes.data(), step.area, scratch_.data(), area, part);
-    }
-    doc.WriteIndices(area, scratch_.data());
 }
 
 bool UndoHistory::MoveTo(ImageDocument& doc, int slot) {
-    // Between neighbouring slots only the upper slot's rectangle differs, when the picture is
-    // still the one at Top.
-    const int upper = std::max(slot, top_);
-    const Step& between = StepAt(upper);
-    if (std::abs(slot - top_) == 1 && !between.whole && InStep(doc))
-        RestoreArea(doc, slot, between.area);
-    else
-        RestoreWhole(doc, slot);
+    const int live = LiveSlot(doc);
+    const int first = RunStart(slot);
+    const int last = RunEnd(slot);
+    if (live >= first && live <= last) {
+        // Within the run only rectangles differ: write them, nearest first.
+        for (int k = live; k > slot; --k) {
+            const Step& step = StepAt(k);
+            if (!step.area.isEmpty()) doc.WriteIndices(step.area, step.Before());
+        }
+        for (int k = live + 1; k <= slot; ++k) {
+            const Step& step = StepAt(k);
+            if (!step.area.isEmpty()) doc.WriteIndices(step.area, step.After());
+        }
+    } else {
+        // Another run: the live picture is kept if its run holds no other, then the run's kept
+        // picture comes back with its rectangles.
+        KeepBeforeReplace(doc);
+        const int from = SourceIn(doc, first, last, slot);
+        if (from >= 0 && KeptAt(from)) {
+            doc.ReplacePicture(*KeptAt(from));
+            for (int k = from; k > slot; --k) {
+                const Step& step = StepAt(k);
+                if (!step.area.isEmpty()) doc.WriteIndices(step.area, step.Before());
+            }
+            for (int k = from + 1; k <= slot; ++k) {
+                const Step& step = StepAt(k);
+                if (!step.area.isEmpty()) doc.WriteIndices(step.area, step.After());
+            }
+        } else {
+            doc.ReplacePicture(Bitmap());  // the slot never held a picture
+        }
+    }
     top_ = slot;
+    live_ = -1;
     doc.MarkEdited();
-    NoteInStep(doc);
+    NoteLive(doc, slot);
     return true;
 }
 
@@ -218,22 +324,25 @@ HistoryStep UndoHistory::Redo(ImageDocument& doc) {
     return step;
 }
 
+Bitmap UndoHistory::PictureAt(const ImageDocument& doc, int slot) const {
+    if (slot < 0 || slot > newest_) return {};
+    return Rebuild(doc, SourceIn(doc, RunStart(slot), RunEnd(slot), slot), slot);
+}
+
 std::size_t UndoHistory::HeldBytes() const {
-    const auto pictureBytes = [](const Bitmap& b) {
-        return static_cast<std::size_t>(b.width()) * static_cast<std::size_t>(b.height());
-    };
-    std::size_t total = pictureBytes(base_);
-    for (const Step& step : steps_) total += pictureBytes(step.picture) + step.bytes.capacity();
+    std::size_t total = 0;
+    for (const auto& kept : kept_)
+        if (kept) total += IndexCount(*kept);
+    for (const Step& step : steps_) total += step.bytes.capacity();
     return total;
 }
 
 std::vector<const void*> UndoHistory::Storage() const {
     std::vector<const void*> where;
-    if (!base_.isEmpty()) where.push_back(base_.indexRow(0));
-    for (int k = 1; k < kSlots; ++k) {
-        const Step& step = StepAt(k);
-        if (step.whole && !step.picture.isEmpty()) where.push_back(step.picture.indexRow(0));
-        if (!step.whole && !step.bytes.empty()) where.push_back(step.bytes.data());
+    for (int k = 0; k < kSlots; ++k) {
+        if (const Bitmap* kept = KeptAt(k); kept && !kept->isEmpty())
+            where.push_back(kept->indexRow(0));
+        if (k > 0 && !StepAt(k).bytes.empty()) where.push_back(StepAt(k).bytes.data());
     }
     return where;
 }

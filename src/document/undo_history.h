@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/bitmap.h"
@@ -25,24 +26,35 @@ struct HistoryStep {
 // recorded edit, Undo or Redo, and Newest() the newest slot Redo may restore;
 // 0 <= Top() <= Newest() <= 11.
 //
-// Only the base is kept whole. Every other slot keeps what its edit changed: the rectangle of
-// indices the tool or command reported, as they were after the edit. An edit that changed the
-// size or the palette, or one that reports no rectangle, keeps its whole picture (indices and
-// palette). A picture in between is rebuilt from the base and the slots above it, so every restore,
-// backwards or forwards, gives back the recorded picture byte for byte. A slot keeps its storage
-// from one edit to the next.
+// No slot is kept as a picture of its own while it can be rebuilt. Each step k (between slots k - 1
+// and k) keeps what its edit changed: the rectangle of indices the tool or command reported, as
+// they were before the edit and after it. Undo writes the before bytes back into the document's
+// picture, Redo the after bytes, so a run of such steps needs no whole picture at all: the
+// document's own picture (the "live" picture, trusted as the slot it was recorded or restored as)
+// is the one whole picture the run is rebuilt from. A step that may have changed every pixel, the
+// palette or the size (one that reports no rectangle) links nothing: it splits the slots into runs,
+// and each run must hold one whole picture (Indexed8, with its palette) or contain the live
+// picture. Whole pictures are therefore kept only when the live picture is about to leave a run
+// that has none: before the document replaces its picture or palette (it calls
+// KeepBeforeReplace), before a restore crosses into another run, and before a whole step replaces
+// the one above the top. Every restore, backwards or forwards, gives back the recorded picture
+// byte for byte.
 //
 // Every recorded picture is Indexed8: a true-colour picture is kept as the indices of its nearest
 // palette entries.
 //
-// The history notes the document's edit count after each of its own changes. A rectangle is
-// trusted only while that count still holds (nothing but the tools' painting changed the picture
-// since): otherwise the push keeps the whole picture and a restore rebuilds the whole picture, so
-// a picture or palette replaced behind the history's back is never mixed with a rectangle.
+// The live picture's Pixels hold its slot's indices while the tools paint WorkBitmap: a push reads
+// the before bytes from Pixels and the after bytes from WorkBitmap, then Pixels follow WorkBitmap
+// inside the rectangle.
 class UndoHistory {
 public:
     static constexpr int kSlots = 12;
     static constexpr int kNewestSlot = kSlots - 1;
+
+    UndoHistory();
+    ~UndoHistory();
+    UndoHistory(const UndoHistory&) = delete;
+    UndoHistory& operator=(const UndoHistory&) = delete;
 
     int Top() const { return top_; }
     int Newest() const { return newest_; }
@@ -50,7 +62,8 @@ public:
     bool CanRedo() const { return top_ < newest_; }
 
     // Slot 0 := the picture as it is now; Top := 0; Newest := 0. Taken at an accepted press on the
-    // picture while Top is 0, and by a command before it changes the picture while Top is 0.
+    // picture while Top is 0, and by a command before it changes the picture while Top is 0. The
+    // picture stays where it is: it is slot 0 until it changes.
     void TakeBase(ImageDocument& doc);
     // When Top is 11, slots 1 to 11 move down by one (slot 0's picture is lost, slots 10 and 11
     // then hold the same picture) and Top := 10; otherwise nothing. Run at the release of every
@@ -65,8 +78,8 @@ public:
     // edited, and Pixels follow WorkBitmap inside the rectangle. The window then enables "Undo"
     // and "Save image"; "Redo" is left as it was.
     void Push(ImageDocument& doc, const Rect& changed);
-    // The same for an edit that may have changed every pixel, the palette or the size: the slot
-    // keeps the whole picture, and Pixels are captured whole.
+    // The same for an edit that may have changed every pixel, the palette or the size: the step
+    // links nothing, and Pixels are captured whole.
     void Push(ImageDocument& doc);
 
     // Undo's document half. When Top > 0: Top - 1 and that slot's picture (size, indices, palette)
@@ -88,50 +101,63 @@ public:
     // Newest and the slots stay; slot 0 is replaced at the next press or command.
     void Reset() { top_ = 0; }
 
-    // The base picture (slot 0) as it was taken.
-    const Bitmap& Base() const { return base_; }
+    // The document is about to replace its picture or its palette other than through this
+    // history (a command, a load, a palette file): the picture as it is now is kept whole when
+    // its run of slots would otherwise have none, and it is no longer trusted as a slot.
+    void KeepBeforeReplace(const ImageDocument& doc);
+
+    // The picture of a slot (0 to Newest), rebuilt from what the history holds: size, indices,
+    // palette. Empty when the slot holds no picture (nothing was taken yet).
+    Bitmap PictureAt(const ImageDocument& doc, int slot) const;
     // The bytes the history holds for pictures and rectangles, storage kept for reuse included.
     std::size_t HeldBytes() const;
-    // Where each slot's storage lies (the base and the slots above it), to see that recording
-    // reuses it.
+    // Where each slot's storage lies (whole pictures and steps), to see that recording reuses it.
     std::vector<const void*> Storage() const;
 
 private:
-    // One recorded edit: either the whole picture after it, or a rectangle of its indices.
+    // One recorded edit, between the slot below it and its own: whole, or a rectangle of its
+    // indices before and after the edit.
     struct Step {
         bool whole = false;
-        Bitmap picture;                   // whole: the picture after the edit, Indexed8
-        Rect area;                        // otherwise: the rectangle the edit changed
-        std::vector<std::uint8_t> bytes;  // its indices after the edit, row by row
+        Rect area;                        // a rectangle step: what the edit changed
+        std::vector<std::uint8_t> bytes;  // its indices before the edit, then after, row by row
+
+        std::size_t Count() const;
+        const std::uint8_t* Before() const { return bytes.data(); }
+        const std::uint8_t* After() const { return bytes.data() + Count(); }
     };
 
     Step& StepAt(int slot) { return steps_[static_cast<std::size_t>(slot)]; }
     const Step& StepAt(int slot) const { return steps_[static_cast<std::size_t>(slot)]; }
-    // The slot Push writes to, Top and Newest moved onto it.
-    Step& NextSlot();
-    void StoreWhole(Step& step, const ImageDocument& doc);
-    // Whether the picture is still the one the history last recorded or restored, apart from
-    // painting inside a reported rectangle.
-    bool InStep(const ImageDocument& doc) const;
-    void NoteInStep(const ImageDocument& doc);
-    // The picture := slot's picture, rebuilt from the nearest whole picture below or at it.
-    void RestoreWhole(ImageDocument& doc, int slot);
-    // Only area changes between two neighbouring slots: the picture's area := slot's indices there.
-    void RestoreArea(ImageDocument& doc, int slot, const Rect& area);
-    // The nearest slot at or below `slot` that holds a whole picture (0: the base).
-    int WholeBelow(int slot) const;
-    const Bitmap& WholePicture(int slot) const;
+    std::unique_ptr<Bitmap>& KeptAt(int slot) { return kept_[static_cast<std::size_t>(slot)]; }
+    const Bitmap* KeptAt(int slot) const { return kept_[static_cast<std::size_t>(slot)].get(); }
+
+    // The slot the document's picture is, or -1 when it is trusted as none.
+    int LiveSlot(const ImageDocument& doc) const;
+    // Trusts the document's picture as slot (when its copies allow it), or as none (-1).
+    void NoteLive(const ImageDocument& doc, int slot);
+    // The first and last slot of the run that holds slot: the steps between them are rectangles.
+    int RunStart(int slot) const;
+    int RunEnd(int slot) const;
+    // The slot of the run from `first` to `last` to rebuild `slot` from: the live picture's, else
+    // the nearest kept picture's; -1 when the run holds none.
+    int SourceIn(const ImageDocument& doc, int first, int last, int slot) const;
+    // The picture of `slot`, rebuilt from the slot `from` of its run.
+    Bitmap Rebuild(const ImageDocument& doc, int from, int slot) const;
+    // Keeps the picture of `slot` whole when the slots from `first` to `last` (its run, or the part
+    // of it that stays) hold no whole picture apart from the live one, which is about to go.
+    void KeepRun(const ImageDocument& doc, int first, int last, int slot);
+    // Forgets the whole pictures kept for slots from `first` on.
+    void ForgetFrom(int first);
+    // The picture := slot's picture, from the live picture's rectangles when it lies in the same
+    // run, else from the run's kept picture.
     bool MoveTo(ImageDocument& doc, int slot);
 
-    Bitmap base_;
-    std::array<Step, kSlots> steps_;  // slot 0 unused: the base stands there
+    std::array<Step, kSlots> steps_;  // slot 0 unused: no step leads to it
+    std::array<std::unique_ptr<Bitmap>, kSlots> kept_;
     int top_ = 0;
     int newest_ = 0;
-    // The document's edit count after the history's last change of the picture.
-    std::uint64_t generation_ = 0;
-    bool inStep_ = false;
-    // Reused scratch rows for a rebuilt rectangle.
-    std::vector<std::uint8_t> scratch_;
+    int live_ = -1;
 };
 
 }  // namespace quarn

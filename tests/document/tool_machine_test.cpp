@@ -20,7 +20,7 @@ TEST_F(ToolFixture, APressOutsideTheShownPictureIsIgnored) {
     machine.Image1MouseDown(PointerButton::Left, 10, doc.Screen.ViewBitmap.height());
     machine.Image1MouseDown(PointerButton::Left, -1, 10);
     EXPECT_EQ(doc.Tools.PressedButton, 0);
-    EXPECT_TRUE(doc.History().Base().isEmpty()) << "no base snapshot";
+    EXPECT_TRUE(doc.History().PictureAt(doc, 0).isEmpty()) << "no base snapshot";
     machine.Image1MouseUp(PointerButton::Left, 10, 10);
     EXPECT_EQ(pushes, 0);
     EXPECT_EQ(doc.Pixels(), loaded);
@@ -37,7 +37,8 @@ TEST_F(ToolFixture, PickColorAndNoToolRecordNothing) {
         EXPECT_FALSE(undoEnabled);
         EXPECT_TRUE(doc.ImageSaved());
     }
-    EXPECT_EQ(doc.History().Base(), doc.WorkBitmap()) << "the press took the base snapshot";
+    EXPECT_EQ(doc.History().PictureAt(doc, 0), doc.WorkBitmap())
+        << "the press took the base snapshot";
 }
 
 TEST_F(ToolFixture, ABrushClickAt4XPaintsAFivePixelDot) {
@@ -314,7 +315,7 @@ TEST_P(DeleteTable, ClearsTheRectangleBetweenTheCorners) {
         << "the view shows the cleared rectangle";
     Undo();
     EXPECT_EQ(doc.Pixels(), loaded);
-    EXPECT_TRUE(doc.WorkBitmap() == doc.History().Base());
+    EXPECT_TRUE(doc.WorkBitmap() == doc.History().PictureAt(doc, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Delete, DeleteTable, ::testing::ValuesIn(kDeleteCases),

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
@@ -121,8 +122,11 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
     // A palette command between edits: install another palette and paint the picture with it.
     Palette other{};
     for (int i = 0; i < 256; ++i) other[i] = PackColor(255 - i, i / 2, 40);
+    const std::size_t held = doc.History().HeldBytes();
     doc.InstallPalette(other);
     doc.RenderPixels(doc.Pixels());
+    EXPECT_EQ(doc.History().HeldBytes(), held + static_cast<std::size_t>(kWidth) * kHeight)
+        << "the picture the strokes' rectangles lead from is kept once, before the palette goes";
     int panelRepaints = 0;
     doc.Screen.PalettePanelRepaint = [&] { ++panelRepaints; };
 
@@ -214,9 +218,33 @@ TEST_F(UndoFixture, SnapshotsAreIndexedEvenOfATrueColourPicture) {
             ASSERT_EQ(slot.indexRow(y)[x], indices[static_cast<std::size_t>(y) * kWidth + x]);
 }
 
-// Recording reuses each slot's storage: once the base and the eleven slots above it hold what
-// strokes of this size changed, further strokes (with shifts) move and copy into the same buffers
-// and allocate none.
+// The first press takes slot 0 as WorkBitmap shows it. When the document's index buffer does not
+// hold the same picture (a true-colour picture, or indices not yet captured), slot 0 is kept whole
+// from WorkBitmap, and Undo gives back exactly that picture, Pixels following.
+TEST_F(UndoFixture, ABaseThatPixelsDoNotHoldIsKeptWhole) {
+    for (const bool trueColour : {true, false}) {
+        SCOPED_TRACE(trueColour ? "true colour" : "indices not captured");
+        const Bitmap shown = doc.WorkBitmap();
+        Bitmap picture = shown;
+        if (trueColour) picture.setFormat(PixelFormat::TrueColor);
+        doc.InstallPicture(std::move(picture),
+                           std::vector<std::uint8_t>(doc.Pixels().size(), kDrawIndex + 1));
+        doc.History().Reset();
+        Click(Tool::Brush, 50, 50);
+        ASSERT_EQ(doc.History().Top(), 1);
+        EXPECT_GE(doc.History().HeldBytes(), static_cast<std::size_t>(kWidth) * kHeight);
+        Undo();
+        ASSERT_TRUE(doc.WorkBitmap() == shown);
+        ASSERT_EQ(doc.Pixels(), loaded);
+        Redo();
+        EXPECT_EQ(PixelAt(50, 50), kDrawIndex);
+        Undo();
+    }
+}
+
+// Recording reuses each slot's storage: once the eleven steps above slot 0 hold what strokes of
+// this size changed (one buffer each, before and after; no whole picture), further strokes (with
+// shifts) move and copy into the same buffers and allocate none.
 TEST_F(UndoFixture, SlotsKeepTheirStorage) {
     for (int i = 0; i < 12; ++i) Stroke();
     const auto buffers = [this] {
@@ -224,7 +252,7 @@ TEST_F(UndoFixture, SlotsKeepTheirStorage) {
         return std::set<const void*>(where.begin(), where.end());
     };
     const std::set<const void*> before = buffers();
-    ASSERT_EQ(before.size(), 12u);
+    ASSERT_EQ(before.size(), 11u);
     for (int i = 0; i < 5; ++i) Stroke();
     EXPECT_EQ(buffers(), before);
 }
@@ -239,7 +267,7 @@ TEST_F(UndoFixture, ResetMakesTheNextPressTakeANewBase) {
     doc.ChooseCurrentColor(0);
     Click(Tool::PickColor, 3, 3);
     EXPECT_EQ(doc.History().Newest(), 0);
-    EXPECT_EQ(doc.History().Base(), doc.WorkBitmap());
+    EXPECT_EQ(doc.History().PictureAt(doc, 0), doc.WorkBitmap());
     EXPECT_FALSE(doc.History().Redo(doc).restored);
 }
 
@@ -260,7 +288,7 @@ TEST_F(UndoFixture, EveryEditCountsAsAnUnsavedChangeAndSavingClearsIt) {
         {"redo", [this] { Redo(); }, true},
         {"redo with nothing left", [this] { Redo(); }, false},
         {"palette change", [this] { doc.InstallPalette(Palette{}); }, true},
-        {"picture replaced", [this] { doc.ReplacePicture(doc.History().Base()); }, true},
+        {"picture replaced", [this] { doc.ReplacePicture(doc.History().PictureAt(doc, 0)); }, true},
         {"Delete",
          [this] {
              Drag(Tool::Select, {{5, 5}, {30, 30}});
@@ -330,6 +358,10 @@ struct RecordedPictures : UndoFixture {
         doc.CapturePixels(shown);
         ASSERT_EQ(shown, doc.Pixels()) << what << " at step " << step;
         ASSERT_EQ(doc.PaletteColors(), doc.WorkBitmap().palette());
+        // Every slot Undo and Redo may reach is still the recorded picture.
+        for (int k = 0; k <= model.newest; ++k)
+            ASSERT_TRUE(doc.History().PictureAt(doc, k) == model.pictures[k])
+                << what << " at step " << step << ": slot " << k;
     }
 };
 
@@ -430,8 +462,7 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
     EXPECT_GT(restores, 150) << "the walk restores often";
 }
 
-// A short stroke keeps kilobytes, not a picture: twelve of them on the picture hold little more
-// than the base picture.
+// A short stroke keeps kilobytes, not a picture: twelve of them hold their rectangles alone.
 TEST_F(UndoFixture, AShortStrokeKeepsOnlyTheRectangleItChanged) {
     doc.Tools.PenSize = 15;
     std::vector<std::vector<std::uint8_t>> after{doc.Pixels()};
@@ -442,8 +473,11 @@ TEST_F(UndoFixture, AShortStrokeKeepsOnlyTheRectangleItChanged) {
     }
     const std::size_t picture = static_cast<std::size_t>(kWidth) * kHeight;
     ASSERT_EQ(doc.History().Top(), 11);
-    // The base, and for each stroke at most the box round its path and pen.
-    EXPECT_LE(doc.History().HeldBytes(), picture + 12 * (10 + 2 * 16) * (20 + 2 * 16));
+    // For each of the eleven steps left, at most the box round its path and pen, before and
+    // after: less than the picture itself.
+    const std::size_t steps = 11 * 2 * (10 + 2 * 16) * (20 + 2 * 16);
+    ASSERT_LT(steps, picture);
+    EXPECT_LE(doc.History().HeldBytes(), steps);
     // Each picture comes back exactly; the first went with the shift.
     for (int k = 11; k >= 1; --k) {
         Undo();
@@ -453,6 +487,81 @@ TEST_F(UndoFixture, AShortStrokeKeepsOnlyTheRectangleItChanged) {
         Redo();
         ASSERT_EQ(doc.Pixels(), after[static_cast<std::size_t>(k)]) << "after stroke " << k;
     }
+}
+
+// Twelve short strokes on a 4000 x 3000 picture hold kilobytes, not a copy of its 12 MB; every
+// step comes back byte for byte, backwards and forwards. The strokes lie in the part on show, so
+// the rest of the picture must stay as loaded.
+TEST(UndoHistoryOnABigPicture, TwelveShortStrokesHoldKilobytes) {
+    constexpr int kBigWidth = 4000;
+    constexpr int kBigHeight = 3000;
+    ImageDocument doc;
+    FakeView view{doc, 705, 662};
+    ToolMachine machine{doc};
+    Bitmap picture(kBigWidth, kBigHeight);
+    picture.setPalette(ToolFixture::DistinctPalette());
+    for (int y = 0; y < kBigHeight; ++y)
+        for (int x = 0; x < kBigWidth; ++x) picture.indexRow(y)[x] = ToolFixture::PatternAt(x, y);
+    doc.ReplacePicture(std::move(picture));
+    doc.Screen.ZoomFactor = 1;
+    doc.PresentImage();
+    doc.Tools.PenSize = 9;
+    machine.CurrentTool = Tool::Brush;
+    const std::vector<std::uint8_t> loaded = doc.Pixels();
+
+    // The part on show, as it is after each stroke; outside it nothing may change.
+    constexpr int kShownWidth = 705;
+    constexpr int kShownHeight = 662;
+    const auto shown = [&doc] {
+        std::vector<std::uint8_t> part;
+        for (int y = 0; y < kShownHeight; ++y) {
+            const auto row = doc.Pixels().begin() + static_cast<std::ptrdiff_t>(y) * kBigWidth;
+            part.insert(part.end(), row, row + kShownWidth);
+        }
+        return part;
+    };
+    const auto expectState = [&](const std::vector<std::uint8_t>& part, int k) {
+        ASSERT_EQ(shown(), part) << "the part on show after stroke " << k;
+        for (int y = 0; y < kBigHeight; ++y) {
+            const std::size_t from =
+                static_cast<std::size_t>(y) * kBigWidth + (y < kShownHeight ? kShownWidth : 0);
+            const std::size_t to = static_cast<std::size_t>(y + 1) * kBigWidth;
+            ASSERT_EQ(std::memcmp(doc.Pixels().data() + from, loaded.data() + from, to - from), 0)
+                << "row " << y << " after stroke " << k;
+        }
+        std::vector<std::uint8_t> work(loaded.size());
+        doc.CapturePixels(work);
+        ASSERT_TRUE(work == doc.Pixels()) << "WorkBitmap and Pixels disagree after stroke " << k;
+    };
+
+    std::vector<std::vector<std::uint8_t>> after{shown()};
+    for (int i = 0; i < 12; ++i) {
+        doc.ChooseCurrentColor(150 + i);
+        const int x = 40 + 50 * i;
+        const int y = 60 + 40 * (i % 4);
+        machine.Image1MouseDown(PointerButton::Left, x, y);
+        machine.Image1MouseMove(x + 12, y + 8);
+        machine.Image1MouseUp(PointerButton::Left, x + 20, y + 15);
+        after.push_back(shown());
+        ASSERT_NE(after.back(), after[after.size() - 2]) << "stroke " << i + 1 << " drew nothing";
+    }
+    ASSERT_EQ(doc.History().Top(), 11);
+
+    // Each step at most the box round a 20 x 15 path and its pen, before and after.
+    const std::size_t held = doc.History().HeldBytes();
+    EXPECT_LE(held, 11u * 2 * (20 + 2 * 10) * (15 + 2 * 10));
+    EXPECT_LT(held, 64u * 1024) << "kilobytes, not the picture's " << loaded.size() << " bytes";
+
+    for (int k = 11; k >= 1; --k) {
+        ASSERT_TRUE(doc.History().StepBack(doc));
+        expectState(after[static_cast<std::size_t>(k)], k);
+    }
+    EXPECT_FALSE(doc.History().StepBack(doc)) << "the first picture went with the shift";
+    for (int k = 2; k <= 12; ++k) {
+        ASSERT_TRUE(doc.History().StepForward(doc));
+        expectState(after[static_cast<std::size_t>(k)], k);
+    }
+    EXPECT_EQ(doc.History().HeldBytes(), held) << "restores keep no picture either";
 }
 
 }  // namespace

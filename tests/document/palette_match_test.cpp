@@ -91,6 +91,51 @@ TEST(PaletteMatch, AgreesWithABruteForceSearchOverRandomPalettes) {
     }
 }
 
+// Every colour of whole 32-wide boxes of the cube, so that every cell of them is asked about:
+// cells one entry settles, cells split between entries, and the chosen cell byte that means
+// "search" (an unused index, or a real entry when all 256 are distinct and allowed). Lattices with
+// an even spacing put many colours at equal distances from two entries.
+TEST(PaletteMatch, EveryColourOfWholeBoxesAgreesWithABruteForceSearch) {
+    std::mt19937 random(4242);
+    auto byte = [&random] { return static_cast<int>(random() & 0xFF); };
+    for (int round = 0; round < 6; ++round) {
+        Palette palette{};
+        IndexSet avoid;
+        for (int i = 0; i < 256; ++i) {
+            if (round % 3 == 0) {  // a 6 x 6 x 6 cube and random colours, all distinct
+                palette[i] = i < 216 ? PackColor(i / 36 * 51, i / 6 % 6 * 51, i % 6 * 51)
+                                     : PackColor(byte(), byte(), byte());
+            } else if (round % 3 == 1) {  // an even lattice, some entries avoided
+                palette[i] = PackColor(i % 7 * 40, i / 7 % 7 * 40, i / 49 * 40);
+                if (byte() < 40) avoid.set(static_cast<std::size_t>(i));
+            } else {  // a tight cluster: long lists, many cells split
+                palette[i] = PackColor(std::clamp(120 + byte() % 48 - 24, 0, 255),
+                                       std::clamp(60 + byte() % 48 - 24, 0, 255),
+                                       std::clamp(200 + byte() % 48 - 24, 0, 255));
+            }
+        }
+        // A box holding entries and one far from them all.
+        const int boxes[2][3] = {{byte() / 32, byte() / 32, byte() / 32}, {3, 1, 6}};
+        for (const auto& box : boxes) {
+            Bitmap picture(256, 128, PixelFormat::TrueColor);
+            for (int k = 0; k < 32768; ++k) {
+                picture.colorRow(k / 256)[k % 256] = PackColor(
+                    box[0] * 32 + k / 1024, box[1] * 32 + k / 32 % 32, box[2] * 32 + k % 32);
+            }
+            const Bitmap result = MatchToPalette(picture, palette, {Dithering::None, avoid});
+            PaletteMatcher portable(palette, avoid, PaletteMatcher::SearchPath::Portable);
+            for (int k = 0; k < 32768; ++k) {
+                const PackedColor colour = picture.colorRow(k / 256)[k % 256];
+                const int expected = BruteForceNearest(palette, avoid, colour);
+                ASSERT_EQ(result.indexRow(k / 256)[k % 256], expected)
+                    << "round " << round << " colour " << std::hex << colour;
+                ASSERT_EQ(portable.nearest(colour), expected)
+                    << "round " << round << " colour " << std::hex << colour;
+            }
+        }
+    }
+}
+
 TEST(PaletteMatch, AllowedColoursComeInExactlyAndTiesGoToTheLowestIndex) {
     Palette palette{};
     for (int i = 0; i < 256; ++i) palette[i] = PackColor(i, i, 255 - i);

@@ -91,6 +91,74 @@ int PaletteMatcher::resolve(PackedColor color) {
     return searchList(lists_[box], color);
 }
 
+namespace {
+
+// The first position (in index order) of the least distance from (red, green, blue) to a chunk
+// list's entries, as chunk * 8 + lane. PHMINPOSUW gives the least of eight lanes and the lowest
+// lane holding it in one instruction; it needs SSE4.1, so it is chosen when the processor has it.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define QUARN_HAS_MINPOS_PATH 1
+__attribute__((target("sse4.1"), always_inline)) inline int FirstNearestWithMinPos(
+    const std::int16_t* lists, int chunks, int red, int green, int blue) {
+    const __m128i r = _mm_set1_epi16(static_cast<short>(red));
+    const __m128i g = _mm_set1_epi16(static_cast<short>(green));
+    const __m128i b = _mm_set1_epi16(static_cast<short>(blue));
+    int best = 1 << 30;
+    for (int c = 0; c < chunks; ++c) {
+        const auto* lanes = reinterpret_cast<const __m128i*>(lists + c * 32);
+        const __m128i d =
+            _mm_add_epi16(_mm_add_epi16(_mm_abs_epi16(_mm_sub_epi16(_mm_load_si128(lanes), r)),
+                                        _mm_abs_epi16(_mm_sub_epi16(_mm_load_si128(lanes + 1), g))),
+                          _mm_abs_epi16(_mm_sub_epi16(_mm_load_si128(lanes + 2), b)));
+        // Least distance in bits 0 to 15, its lane in bits 16 to 18.
+        const auto found = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_minpos_epu16(d)));
+        const int key = static_cast<int>(((found & 0xFFFF) << 8) | (c * 8 + (found >> 16)));
+        best = std::min(best, key);
+    }
+    return best & 0xFF;
+}
+
+// The same, for a caller built for any x86-64 processor.
+__attribute__((target("sse4.1"))) int FirstNearestWithMinPosCalled(const std::int16_t* lists,
+                                                                   int chunks, int red, int green,
+                                                                   int blue) {
+    return FirstNearestWithMinPos(lists, chunks, red, green, blue);
+}
+#endif
+
+}  // namespace
+
+#if defined(QUARN_HAS_MINPOS_PATH)
+// The run's colours whose cell holds the sentinel, found sixteen at a time, each searched in its
+// box's list (made first if need be).
+__attribute__((target("sse4.1"))) void PaletteMatcher::finishRunWithMinPos(
+    const PackedColor* colors, std::uint8_t* out, int count) {
+    const __m128i sentinel = _mm_set1_epi8(static_cast<char>(sentinel_));
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(got, sentinel)));
+        for (; mask != 0; mask &= mask - 1) {
+            const int at = x + std::countr_zero(mask);
+            const PackedColor color = colors[at];
+            const int box = BoxOf(color);
+            if (!built_[box]) {
+                out[at] = static_cast<std::uint8_t>(resolve(color));
+                continue;
+            }
+            const std::uint32_t word = lists_[box];
+            const Chunk* chunk = chunks_.data() + (word >> 6);
+            const int found = FirstNearestWithMinPos(reinterpret_cast<const std::int16_t*>(chunk),
+                                                     static_cast<int>(word & 0x3F), RedOf(color),
+                                                     GreenOf(color), BlueOf(color));
+            out[at] = chunk[found / kLanes].index[found % kLanes];
+        }
+    }
+    for (; x < count; ++x)
+        if (out[x] == sentinel_) out[x] = static_cast<std::uint8_t>(resolve(colors[x]));
+}
+#endif
+
 void PaletteMatcher::nearestOfRun(const PackedColor* colors, std::uint8_t* out, int count) {
     if (!shadowed_.empty()) {
         for (int x = 0; x < count; ++x) out[x] = static_cast<std::uint8_t>(nearest(colors[x]));
@@ -105,19 +173,13 @@ void PaletteMatcher::nearestOfRun(const PackedColor* colors, std::uint8_t* out, 
     for (int x = 0; x < count; ++x) places[x] = static_cast<std::uint32_t>(CellOf(colors[x]));
     const std::uint8_t* cells = cells_.get();
     for (int x = 0; x < count; ++x) out[x] = cells[places[x]];
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i sentinel = _mm_set1_epi8(static_cast<char>(sentinel_));
-    for (; x + 16 <= count; x += 16) {
-        const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(got, sentinel)));
-        for (; mask != 0; mask &= mask - 1) {
-            const int at = x + std::countr_zero(mask);
-            out[at] = static_cast<std::uint8_t>(resolve(colors[at]));
-        }
+#if defined(QUARN_HAS_MINPOS_PATH)
+    if (useMinPos_) {
+        finishRunWithMinPos(colors, out, count);
+        return;
     }
 #endif
-    for (; x < count; ++x)
+    for (int x = 0; x < count; ++x)
         if (out[x] == sentinel_) out[x] = static_cast<std::uint8_t>(resolve(colors[x]));
 }
 
@@ -383,32 +445,6 @@ void PaletteMatcher::settleCells(int box, const std::uint8_t* survivors, int cou
 
 namespace {
 
-// The first position (in index order) of the least distance from (red, green, blue) to a chunk
-// list's entries, as chunk * 8 + lane. PHMINPOSUW gives the least of eight lanes and the lowest
-// lane holding it in one instruction; it needs SSE4.1, so it is chosen when the processor has it.
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#define QUARN_HAS_MINPOS_PATH 1
-__attribute__((target("sse4.1"))) int FirstNearestWithMinPos(const std::int16_t* lists, int chunks,
-                                                             int red, int green, int blue) {
-    const __m128i r = _mm_set1_epi16(static_cast<short>(red));
-    const __m128i g = _mm_set1_epi16(static_cast<short>(green));
-    const __m128i b = _mm_set1_epi16(static_cast<short>(blue));
-    int best = 1 << 30;
-    for (int c = 0; c < chunks; ++c) {
-        const auto* lanes = reinterpret_cast<const __m128i*>(lists + c * 32);
-        const __m128i d =
-            _mm_add_epi16(_mm_add_epi16(_mm_abs_epi16(_mm_sub_epi16(_mm_load_si128(lanes), r)),
-                                        _mm_abs_epi16(_mm_sub_epi16(_mm_load_si128(lanes + 1), g))),
-                          _mm_abs_epi16(_mm_sub_epi16(_mm_load_si128(lanes + 2), b)));
-        // Least distance in bits 0 to 15, its lane in bits 16 to 18.
-        const auto found = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_minpos_epu16(d)));
-        const int key = static_cast<int>(((found & 0xFFFF) << 8) | (c * 8 + (found >> 16)));
-        best = std::min(best, key);
-    }
-    return best & 0xFF;
-}
-#endif
-
 int FirstNearestPortably(const std::int16_t* lists, int chunks, int red, int green, int blue) {
     int best = 1 << 30;
     for (int c = 0; c < chunks; ++c) {
@@ -442,7 +478,8 @@ int PaletteMatcher::searchList(std::uint32_t word, PackedColor color) const {
     int at = 0;
 #if defined(QUARN_HAS_MINPOS_PATH)
     if (useMinPos_) {
-        at = FirstNearestWithMinPos(lists, chunkCount, RedOf(color), GreenOf(color), BlueOf(color));
+        at = FirstNearestWithMinPosCalled(lists, chunkCount, RedOf(color), GreenOf(color),
+                                          BlueOf(color));
     } else
 #endif
     {
@@ -474,6 +511,10 @@ void MatchPlain(const Bitmap& source, PaletteMatcher& matcher, Bitmap& result) {
 void MatchDithered(const Bitmap& source, const Palette& palette, PaletteMatcher& matcher,
                    Bitmap& result) {
     const int width = source.width();
+    // The entries' channels ready for the error sums.
+    std::array<std::array<int, 3>, 256> channels{};
+    for (int i = 0; i < 256; ++i)
+        channels[i] = {RedOf(palette[i]), GreenOf(palette[i]), BlueOf(palette[i])};
     std::vector<int> current(static_cast<std::size_t>(width + 2) * 3, 0);
     std::vector<int> next(current.size(), 0);
     for (int y = 0; y < source.height(); ++y) {
@@ -497,11 +538,10 @@ void MatchDithered(const Bitmap& source, const Palette& palette, PaletteMatcher&
                 const int channel = static_cast<int>((wanted >> (8 * c)) & 0xFF);
                 wide[c] = std::clamp(channel + ((fromAbove[c] + carried[c] + 8) >> 4), 0, 255);
             }
-            const int index = matcher.nearest(PackColor(wide[0], wide[1], wide[2]));
+            const int index = matcher.nearestOfChannels(wide[0], wide[1], wide[2]);
             out[x] = static_cast<std::uint8_t>(index);
-            const PackedColor got = palette[index];
-            const int error[3] = {wide[0] - RedOf(got), wide[1] - GreenOf(got),
-                                  wide[2] - BlueOf(got)};
+            const int error[3] = {wide[0] - channels[index][0], wide[1] - channels[index][1],
+                                  wide[2] - channels[index][2]};
             int* below = next.data() + static_cast<std::size_t>(x + 1) * 3;
             int* belowBehind = below - step * 3;
             int* belowAhead = below + step * 3;

@@ -69,6 +69,16 @@ public:
         return known != sentinel_ ? known : resolve(color);
     }
 
+    // nearest() of the colour with these channels (each 0 to 255), its top byte 0.
+    int nearestOfChannels(int red, int green, int blue) {
+        if (shadowed_.empty()) {
+            const std::uint8_t known = cells_[static_cast<std::size_t>(
+                (blue >> 2) | ((green >> 2) << 6) | ((red >> 2) << 12))];
+            if (known != sentinel_) return known;
+        }
+        return nearest(PackColor(red, green, blue));
+    }
+
     // nearest() of each of `count` colours, into out.
     void nearestOfRun(const PackedColor* colors, std::uint8_t* out, int count);
 
@@ -108,6 +118,7 @@ private:
     void buildBox(int box);
     void settleCells(int box, const std::uint8_t* survivors, int count);
     int searchList(std::uint32_t word, PackedColor color) const;
+    void finishRunWithMinPos(const PackedColor* colors, std::uint8_t* out, int count);
 
     Palette palette_;
     bool useMinPos_ = false;

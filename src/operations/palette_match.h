@@ -47,9 +47,13 @@ struct MatchOptions {
 //  - Every other cell holds one chosen byte, the "sentinel": an index no colour ever gets if
 //    there is one (an avoided or repeated entry), otherwise the entry with the least room around
 //    it. A colour whose cell holds the sentinel is searched among its box's entries, eight at a
-//    time in vector lanes (so the sentinel's own colours come out right, only slower).
-// nearestOfRun() looks up a whole run of colours first and searches the few it must afterwards,
-// so the look-up loop has no branch to mispredict.
+//    time in vector lanes, in index order: PHMINPOSUW (SSE4.1, used when the processor has it)
+//    gives the least distance and the first lane holding it, which is the lowest-index rule; a
+//    plain loop does the same elsewhere. So the sentinel's own colours come out right, only
+//    slower. A box with more than kMostForCells entries leaves all its cells to the search.
+// nearestOfRun() looks up a whole run of colours first, then scans the answers sixteen at a time
+// for the sentinel and searches those few, so the look-up loop has no branch to mispredict.
+// Memory: the 256 KB table, a 64-byte chunk per eight entries of each box made, a few KB more.
 class PaletteMatcher {
 public:
     // The list search's instructions: the fastest the processor has, or the ones every x86-64

@@ -125,14 +125,26 @@ TEST(PaletteMatch, EveryColourOfWholeBoxesAgreesWithABruteForceSearch) {
                     box[0] * 32 + k / 1024, box[1] * 32 + k / 32 % 32, box[2] * 32 + k % 32);
             }
             const Bitmap result = MatchToPalette(picture, palette, {Dithering::None, avoid});
+            // The same through the search every x86-64 processor can run, a run at a time and
+            // (every third colour, before its box is made) one colour at a time.
             PaletteMatcher portable(palette, avoid, PaletteMatcher::SearchPath::Portable);
+            std::vector<int> single(32768, -1);
+            for (int k = 0; k < 32768; k += 3)
+                single[k] = portable.nearest(picture.colorRow(k / 256)[k % 256]);
+            Bitmap portableResult(256, 128);
+            for (int y = 0; y < 128; ++y)
+                portable.nearestOfRun(picture.colorRow(y), portableResult.indexRow(y), 256);
             for (int k = 0; k < 32768; ++k) {
                 const PackedColor colour = picture.colorRow(k / 256)[k % 256];
                 const int expected = BruteForceNearest(palette, avoid, colour);
                 ASSERT_EQ(result.indexRow(k / 256)[k % 256], expected)
                     << "round " << round << " colour " << std::hex << colour;
-                ASSERT_EQ(portable.nearest(colour), expected)
+                ASSERT_EQ(portableResult.indexRow(k / 256)[k % 256], expected)
                     << "round " << round << " colour " << std::hex << colour;
+                if (single[k] >= 0) {
+                    ASSERT_EQ(single[k], expected)
+                        << "round " << round << " colour " << std::hex << colour;
+                }
             }
         }
     }

@@ -41,6 +41,7 @@ PaletteMatcher::PaletteMatcher(const Palette& palette, const IndexSet& avoid, Se
         blues_[entryCount_] = static_cast<std::int16_t>(BlueOf(palette[i]));
         ++entryCount_;
     }
+    for (int k = entryCount_; k < 256; ++k) reds_[k] = greens_[k] = blues_[k] = kFarAway;
     chooseSentinel();
     // Left uninitialised by make_unique_for_overwrite: every byte is set here.
     constexpr std::size_t kCells = std::size_t{1} << 18;
@@ -260,23 +261,49 @@ void PaletteMatcher::buildBox(int box) {
     }
 
     // The smallest greatest distance: no colour of the box is farther from its nearest entry.
-    // (Plain loops over the channel arrays, which the compiler does eight entries at a time.)
-    std::array<std::int16_t, 256> least;
-    int bound = 3 * 255;
-    for (int k = 0; k < entryCount_; ++k) {
-        const int most = FarthestOf(reds_[k], bounds.low[0], bounds.high[0]) +
-                         FarthestOf(greens_[k], bounds.low[1], bounds.high[1]) +
-                         FarthestOf(blues_[k], bounds.low[2], bounds.high[2]);
-        bound = std::min(bound, most);
-        least[k] = static_cast<std::int16_t>(NearestOf(reds_[k], bounds.low[0], bounds.high[0]) +
-                                             NearestOf(greens_[k], bounds.low[1], bounds.high[1]) +
-                                             NearestOf(blues_[k], bounds.low[2], bounds.high[2]));
+    // Eight entries a vector; past the last entry the channels are far away, so those lanes
+    // neither lower the bound nor come within it.
+    Lanes low[3], high[3];
+    for (int c = 0; c < 3; ++c) {
+        low[c] = Splat(bounds.low[c]);
+        high[c] = Splat(bounds.high[c]);
     }
+    const std::int16_t* channels[3] = {reds_.data(), greens_.data(), blues_.data()};
+    const int vectors = (entryCount_ + 7) / 8;
+    Lanes least[32];
+    Lanes smallestMost = Splat(3 * 255);
+    for (int v = 0; v < vectors; ++v) {
+        Lanes most{}, nearest{};
+        for (int c = 0; c < 3; ++c) {
+            Lanes value;
+            std::memcpy(&value, channels[c] + v * 8, sizeof value);
+            const Lanes up = value - low[c], down = high[c] - value;
+            most += up > down ? up : down;
+            nearest += (down < 0 ? -down : 0) + (up < 0 ? -up : 0);
+        }
+        smallestMost = smallestMost < most ? smallestMost : most;
+        least[v] = nearest;
+    }
+    int bound = 3 * 255;
+    for (int lane = 0; lane < 8; ++lane)
+        bound = std::min(bound, static_cast<int>(smallestMost[lane]));
     LaneList near;
     int closest = 0;  // the entry of the smallest greatest distance
-    for (int k = 0; k < entryCount_; ++k) {
-        near.positions[near.count] = static_cast<std::uint8_t>(k);
-        near.count += least[k] <= bound;
+    for (int v = 0; v < vectors; ++v) {
+        const Lanes within = least[v] <= Splat(bound);
+#if defined(__SSE2__)
+        // Two mask bits a lane; most vectors have none.
+        auto bits =
+            static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(within))) & 0x5555u;
+        for (; bits != 0; bits &= bits - 1)
+            near.positions[near.count++] =
+                static_cast<std::uint8_t>(v * 8 + std::countr_zero(bits) / 2);
+#else
+        for (int lane = 0; lane < 8; ++lane) {
+            near.positions[near.count] = static_cast<std::uint8_t>(v * 8 + lane);
+            near.count += within[lane] != 0;
+        }
+#endif
     }
     auto fillEnds = [&](LaneList& list) {
         for (int n = list.count; n < list.vectors() * 8; ++n) list.positions[n] = 0;

@@ -130,7 +130,8 @@ private:
     // and their channels side by side for loops the compiler turns into vector code.
     int entryCount_ = 0;
     std::array<Candidate, 256> entries_{};
-    std::array<std::int16_t, 256> reds_{}, greens_{}, blues_{};
+    // (Past the last entry, far away.)
+    alignas(16) std::array<std::int16_t, 256> reds_{}, greens_{}, blues_{};
     // Allowed entries that share red, green and blue with a lower allowed entry but not the top
     // byte: found only by an exact 32-bit match (almost always none).
     std::vector<std::uint8_t> shadowed_;

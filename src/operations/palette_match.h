@@ -56,8 +56,8 @@ struct MatchOptions {
 // Memory: the 256 KB table, a 64-byte chunk per eight entries of each box made, a few KB more.
 class PaletteMatcher {
 public:
-    // The list search's instructions: the fastest the processor has, or the ones every x86-64
-    // processor has (so that tests can compare the two).
+    // How the box lists are searched: with the fastest instructions the processor has, or with
+    // a plain loop any processor runs (so that tests check both).
     enum class SearchPath { Fastest, Portable };
 
     // Throws EditorError when `avoid` holds every entry (nothing would be left to match).
@@ -75,12 +75,10 @@ public:
 
     // nearest() of the colour with these channels (each 0 to 255), its top byte 0.
     int nearestOfChannels(int red, int green, int blue) {
-        if (shadowed_.empty()) {
-            const std::uint8_t known = cells_[static_cast<std::size_t>(
-                (blue >> 2) | ((green >> 2) << 6) | ((red >> 2) << 12))];
-            if (known != sentinel_) return known;
-        }
-        return nearest(PackColor(red, green, blue));
+        if (!shadowed_.empty()) return nearest(PackColor(red, green, blue));
+        const std::uint8_t known = cells_[static_cast<std::size_t>(
+            (blue >> 2) | ((green >> 2) << 6) | ((red >> 2) << 12))];
+        return known != sentinel_ ? known : resolve(PackColor(red, green, blue));
     }
 
     // nearest() of each of `count` colours, into out.

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/errors.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace quarn {
 
-PaletteMatcher::PaletteMatcher(const Palette& palette, const IndexSet& avoid) : palette_(palette) {
+PaletteMatcher::PaletteMatcher(const Palette& palette, const IndexSet& avoid, SearchPath path)
+    : palette_(palette), useMinPos_(path == SearchPath::Fastest && HasMinPos()) {
     if (avoid.all()) {
         throw EditorError(QStringLiteral(
             "Every palette entry is avoided: leave at least one for the picture's colours"));
@@ -30,14 +32,48 @@ PaletteMatcher::PaletteMatcher(const Palette& palette, const IndexSet& avoid) : 
         }
         if (repeated) continue;
         if (shadowed) shadowed_.push_back(static_cast<std::uint8_t>(i));
-        entries_[entryCount_++] = {static_cast<std::uint8_t>(RedOf(palette[i])),
-                                   static_cast<std::uint8_t>(GreenOf(palette[i])),
-                                   static_cast<std::uint8_t>(BlueOf(palette[i])),
-                                   static_cast<std::uint8_t>(i)};
+        entries_[entryCount_] = {static_cast<std::uint8_t>(RedOf(palette[i])),
+                                 static_cast<std::uint8_t>(GreenOf(palette[i])),
+                                 static_cast<std::uint8_t>(BlueOf(palette[i])),
+                                 static_cast<std::uint8_t>(i)};
+        reds_[entryCount_] = static_cast<std::int16_t>(RedOf(palette[i]));
+        greens_[entryCount_] = static_cast<std::int16_t>(GreenOf(palette[i]));
+        blues_[entryCount_] = static_cast<std::int16_t>(BlueOf(palette[i]));
+        ++entryCount_;
     }
-    blocks_.resize(std::size_t{kBlocksPerAxis} * kBlocksPerAxis * kBlocksPerAxis);
-    blockBuilt_.assign(blocks_.size(), false);
-    cells_.assign(std::size_t{kCellsPerAxis} * kCellsPerAxis * kCellsPerAxis, kNotBuilt);
+    for (int k = entryCount_; k < 256; ++k) reds_[k] = greens_[k] = blues_[k] = kFarAway;
+    chooseSentinel();
+    // Left uninitialised by make_unique_for_overwrite: every byte is set here.
+    constexpr std::size_t kCells = std::size_t{1} << 18;
+    cells_ = std::make_unique_for_overwrite<std::uint8_t[]>(kCells);
+    std::memset(cells_.get(), sentinel_, kCells);
+}
+
+void PaletteMatcher::chooseSentinel() {
+    std::array<bool, 256> answers{};
+    for (int k = 0; k < entryCount_; ++k) answers[entries_[k].index] = true;
+    for (int i = 0; i < 256; ++i) {
+        if (!answers[i]) {
+            sentinel_ = static_cast<std::uint8_t>(i);  // never an answer: cells holding it search
+            return;
+        }
+    }
+    // All 256 entries can be answers. The one nearest to another has the least room around it,
+    // so the fewest colours pay for a search. (Distinct colours: a distance of 0 is the entry
+    // itself.)
+    int leastRoom = 1 << 30;
+    for (int a = 0; a < entryCount_; ++a) {
+        int room = 1 << 30;
+        for (int b = 0; b < entryCount_; ++b) {
+            const int distance = std::abs(reds_[b] - reds_[a]) + std::abs(greens_[b] - greens_[a]) +
+                                 std::abs(blues_[b] - blues_[a]);
+            room = std::min(room, distance == 0 ? 1 << 30 : distance);
+        }
+        if (room < leastRoom) {
+            leastRoom = room;
+            sentinel_ = entries_[a].index;
+        }
+    }
 }
 
 int PaletteMatcher::shadowedMatch(PackedColor color) const {
@@ -46,7 +82,125 @@ int PaletteMatcher::shadowedMatch(PackedColor color) const {
     return -1;
 }
 
+int PaletteMatcher::resolve(PackedColor color) {
+    const int box = BoxOf(color);
+    if (!built_[box]) {
+        buildBox(box);
+        const std::uint8_t known = cells_[CellOf(color)];
+        if (known != sentinel_) return known;
+    }
+    return searchList(lists_[box], color);
+}
+
 namespace {
+
+// The first position (in index order) of the least distance from (red, green, blue) to a chunk
+// list's entries, as chunk * 8 + lane. PHMINPOSUW gives the least of eight lanes and the lowest
+// lane holding it in one instruction; it needs SSE4.1, so it is chosen when the processor has it.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define QUARN_HAS_MINPOS_PATH 1
+__attribute__((target("sse4.1"), always_inline)) inline __m128i ChunkDistances(
+    const std::int16_t* chunk, __m128i r, __m128i g, __m128i b) {
+    const auto* lanes = reinterpret_cast<const __m128i*>(chunk);
+    return _mm_add_epi16(_mm_add_epi16(_mm_abs_epi16(_mm_sub_epi16(_mm_load_si128(lanes), r)),
+                                       _mm_abs_epi16(_mm_sub_epi16(_mm_load_si128(lanes + 1), g))),
+                         _mm_abs_epi16(_mm_sub_epi16(_mm_load_si128(lanes + 2), b)));
+}
+
+__attribute__((target("sse4.1"), always_inline)) inline int FirstNearestWithMinPos(
+    const std::int16_t* lists, int chunks, int red, int green, int blue) {
+    const __m128i r = _mm_set1_epi16(static_cast<short>(red));
+    const __m128i g = _mm_set1_epi16(static_cast<short>(green));
+    const __m128i b = _mm_set1_epi16(static_cast<short>(blue));
+    // Least distance in bits 0 to 15, its lane in bits 16 to 18.
+    if (chunks == 1)
+        return _mm_cvtsi128_si32(_mm_minpos_epu16(ChunkDistances(lists, r, g, b))) >> 16;
+    int best = 1 << 30;
+    for (int c = 0; c < chunks; ++c) {
+        const auto found = static_cast<unsigned>(
+            _mm_cvtsi128_si32(_mm_minpos_epu16(ChunkDistances(lists + c * 32, r, g, b))));
+        const int key = static_cast<int>(((found & 0xFFFF) << 8) | (c * 8 + (found >> 16)));
+        best = std::min(best, key);
+    }
+    return best & 0xFF;
+}
+
+// The same, for a caller built for any x86-64 processor.
+__attribute__((target("sse4.1"))) int FirstNearestWithMinPosCalled(const std::int16_t* lists,
+                                                                   int chunks, int red, int green,
+                                                                   int blue) {
+    return FirstNearestWithMinPos(lists, chunks, red, green, blue);
+}
+#endif
+
+}  // namespace
+
+#if defined(QUARN_HAS_MINPOS_PATH)
+// The run's colours whose cell holds the sentinel, found sixteen at a time, each searched in its
+// box's list (made first if need be).
+__attribute__((target("sse4.1"))) void PaletteMatcher::finishRunWithMinPos(
+    const PackedColor* colors, std::uint8_t* out, int count) {
+    const __m128i sentinel = _mm_set1_epi8(static_cast<char>(sentinel_));
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(got, sentinel)));
+        for (; mask != 0; mask &= mask - 1) {
+            const int at = x + std::countr_zero(mask);
+            const PackedColor color = colors[at];
+            const int box = BoxOf(color);
+            if (!built_[box]) {
+                out[at] = static_cast<std::uint8_t>(resolve(color));
+                continue;
+            }
+            const std::uint32_t word = lists_[box];
+            const Chunk* chunk = chunks_.data() + (word >> 6);
+            const int found = FirstNearestWithMinPos(reinterpret_cast<const std::int16_t*>(chunk),
+                                                     static_cast<int>(word & 0x3F), RedOf(color),
+                                                     GreenOf(color), BlueOf(color));
+            out[at] = chunk[found / kLanes].index[found % kLanes];
+        }
+    }
+    for (; x < count; ++x)
+        if (out[x] == sentinel_) out[x] = static_cast<std::uint8_t>(resolve(colors[x]));
+}
+#endif
+
+void PaletteMatcher::nearestOfRun(const PackedColor* colors, std::uint8_t* out, int count) {
+    if (!shadowed_.empty()) {
+        for (int x = 0; x < count; ++x) out[x] = static_cast<std::uint8_t>(nearest(colors[x]));
+        return;
+    }
+    // Three simple passes, each of which keeps the processor busy: the cells of the colours
+    // (vector code), the table look-ups, then a vector scan for the sentinel, whose few colours
+    // are worked out one by one.
+    if (places_.size() < static_cast<std::size_t>(count))
+        places_.resize(static_cast<std::size_t>(count));
+    std::uint32_t* places = places_.data();
+    for (int x = 0; x < count; ++x) places[x] = static_cast<std::uint32_t>(CellOf(colors[x]));
+    const std::uint8_t* cells = cells_.get();
+    for (int x = 0; x < count; ++x) out[x] = cells[places[x]];
+#if defined(QUARN_HAS_MINPOS_PATH)
+    if (useMinPos_) {
+        finishRunWithMinPos(colors, out, count);
+        return;
+    }
+#endif
+    for (int x = 0; x < count; ++x)
+        if (out[x] == sentinel_) out[x] = static_cast<std::uint8_t>(resolve(colors[x]));
+}
+
+namespace {
+
+// Eight 16-bit lanes, in the compiler's portable vector notation (SSE2 on x86-64).
+using Lanes = std::int16_t __attribute__((vector_size(16)));
+
+Lanes Splat(int value) {
+    return Lanes{} + static_cast<std::int16_t>(value);
+}
+Lanes Abs(Lanes v) {
+    return v < 0 ? -v : v;
+}
 
 // Per channel, the distance from v to the nearest and to the farthest value of low..high.
 constexpr int NearestOf(int v, int low, int high) {
@@ -62,102 +216,162 @@ struct Box {
     int high[3];
 };
 
-int LeastDistance(const Box& box, int red, int green, int blue) {
-    return NearestOf(red, box.low[0], box.high[0]) + NearestOf(green, box.low[1], box.high[1]) +
-           NearestOf(blue, box.low[2], box.high[2]);
-}
-int GreatestDistance(const Box& box, int red, int green, int blue) {
-    return FarthestOf(red, box.low[0], box.high[0]) + FarthestOf(green, box.low[1], box.high[1]) +
-           FarthestOf(blue, box.low[2], box.high[2]);
-}
+// Entries of a box's list side by side, eight a vector, with the distance of each to the two
+// ends of the box on each channel.
+struct LaneList {
+    int count = 0;
+    alignas(16) std::uint8_t positions[256 + 8];  // in entries_
+    Lanes toLow[3][32];
+    Lanes toHigh[3][32];
 
-// Whether q is nearer than p (or as near at a lower index) at every colour of the box. The
-// difference of the two distances is a sum of one term a channel, each term monotonic between
-// q's and p's values and flat outside them, so its largest value over the box is at the box's
-// faces.
-template <typename Entry>
-bool BeatsEverywhere(const Entry& q, const Entry& p, const Box& box) {
-    auto largestGain = [](int qv, int pv, int low, int high) {
-        auto gain = [&](int x) { return std::abs(qv - x) - std::abs(pv - x); };
-        return std::max(gain(low), gain(high));
-    };
-    const int largest = largestGain(q.red, p.red, box.low[0], box.high[0]) +
-                        largestGain(q.green, p.green, box.low[1], box.high[1]) +
-                        largestGain(q.blue, p.blue, box.low[2], box.high[2]);
-    return largest < 0 || (largest == 0 && q.index < p.index);
+    int vectors() const { return (count + 7) / 8; }
+};
+
+// Which entries of `list` entry q beats (is nearer than, or as near at a lower index) at every
+// colour of the box, as a lane mask. The difference of two entries' distances is a sum of one term
+// a channel, each monotonic between their values and flat outside them, so its largest value over
+// the box is at the box's ends: q beats p when the sum of the larger of its gains at the two ends
+// is below 0, or is 0 and q comes first. Lanes past the list's end come out beaten.
+Lanes BeatenBy(const LaneList& list, int qPosition, const int qToLow[3], const int qToHigh[3],
+               int v) {
+    Lanes largest{};
+    for (int c = 0; c < 3; ++c) {
+        const Lanes atLow = Splat(qToLow[c]) - list.toLow[c][v];
+        const Lanes atHigh = Splat(qToHigh[c]) - list.toHigh[c][v];
+        largest += atLow > atHigh ? atLow : atHigh;
+    }
+    Lanes positions{};
+    for (int lane = 0; lane < 8; ++lane) positions[lane] = list.positions[v * 8 + lane];
+    const Lanes later = (positions > Splat(qPosition)) & 1;
+    Lanes beaten = largest < later;
+    for (int lane = 0; lane < 8; ++lane)
+        if (v * 8 + lane >= list.count) beaten[lane] = -1;
+    return beaten;
 }
 
 }  // namespace
 
-const std::vector<std::uint8_t>& PaletteMatcher::blockList(int block) {
-    std::vector<std::uint8_t>& list = blocks_[static_cast<std::size_t>(block)];
-    if (blockBuilt_[static_cast<std::size_t>(block)]) return list;
-    constexpr int kWidth = 1 << kBlockShift;
-    Box box{};
-    const int at[3] = {block % kBlocksPerAxis, block / kBlocksPerAxis % kBlocksPerAxis,
-                       block / (kBlocksPerAxis * kBlocksPerAxis)};
+void PaletteMatcher::buildBox(int box) {
+    constexpr int kWidth = 32;
+    Box bounds{};
+    const int at[3] = {box >> 6, (box >> 3) & 7, box & 7};  // red, green, blue
     for (int c = 0; c < 3; ++c) {
-        box.low[c] = at[c] * kWidth;
-        box.high[c] = box.low[c] + kWidth - 1;
+        bounds.low[c] = at[c] * kWidth;
+        bounds.high[c] = bounds.low[c] + kWidth - 1;
     }
-    int bound = 3 * 255;  // the smallest greatest distance: no colour of the block is farther
-    for (int k = 0; k < entryCount_; ++k) {
-        const Candidate& e = entries_[k];
-        bound = std::min(bound, GreatestDistance(box, e.red, e.green, e.blue));
-    }
-    for (int k = 0; k < entryCount_; ++k) {
-        const Candidate& e = entries_[k];
-        if (LeastDistance(box, e.red, e.green, e.blue) <= bound)
-            list.push_back(static_cast<std::uint8_t>(k));
-    }
-    blockBuilt_[static_cast<std::size_t>(block)] = true;
-    return list;
-}
 
-std::uint32_t PaletteMatcher::buildCell(std::size_t cell) {
-    constexpr int kWidth = 1 << kCellShift;
-    constexpr int kCellsPerBlock = 1 << (kBlockShift - kCellShift);
-    const int at[3] = {static_cast<int>(cell % kCellsPerAxis),
-                       static_cast<int>(cell / kCellsPerAxis % kCellsPerAxis),
-                       static_cast<int>(cell / (kCellsPerAxis * kCellsPerAxis))};
-    Box box{};
+    // The smallest greatest distance: no colour of the box is farther from its nearest entry.
+    // Eight entries a vector; past the last entry the channels are far away, so those lanes
+    // neither lower the bound nor come within it.
+    Lanes low[3], high[3];
     for (int c = 0; c < 3; ++c) {
-        box.low[c] = at[c] * kWidth;
-        box.high[c] = box.low[c] + kWidth - 1;
+        low[c] = Splat(bounds.low[c]);
+        high[c] = Splat(bounds.high[c]);
     }
-    const int block =
-        at[0] / kCellsPerBlock +
-        kBlocksPerAxis * (at[1] / kCellsPerBlock + kBlocksPerAxis * (at[2] / kCellsPerBlock));
-    const std::vector<std::uint8_t>& fromBlock = blockList(block);
-
-    // The block's entries narrowed to the cell, as the block was narrowed from the palette.
+    const std::int16_t* channels[3] = {reds_.data(), greens_.data(), blues_.data()};
+    const int vectors = (entryCount_ + 7) / 8;
+    Lanes least[32];
+    Lanes smallestMost = Splat(3 * 255);
+    for (int v = 0; v < vectors; ++v) {
+        Lanes most{}, nearest{};
+        for (int c = 0; c < 3; ++c) {
+            Lanes value;
+            std::memcpy(&value, channels[c] + v * 8, sizeof value);
+            const Lanes up = value - low[c], down = high[c] - value;
+            most += up > down ? up : down;
+            nearest += (down < 0 ? -down : 0) + (up < 0 ? -up : 0);
+        }
+        smallestMost = smallestMost < most ? smallestMost : most;
+        least[v] = nearest;
+    }
     int bound = 3 * 255;
-    int closest = 0;  // the entry of that smallest greatest distance
-    for (std::size_t k = 0; k < fromBlock.size(); ++k) {
-        const Candidate& e = entries_[fromBlock[k]];
-        const int most = GreatestDistance(box, e.red, e.green, e.blue);
-        if (most < bound) {
-            bound = most;
-            closest = fromBlock[k];
+    for (int lane = 0; lane < 8; ++lane)
+        bound = std::min(bound, static_cast<int>(smallestMost[lane]));
+    LaneList near;
+    int closest = 0;  // the entry of the smallest greatest distance
+    for (int v = 0; v < vectors; ++v) {
+        const Lanes within = least[v] <= Splat(bound);
+#if defined(__SSE2__)
+        // Two mask bits a lane; most vectors have none.
+        auto bits =
+            static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(within))) & 0x5555u;
+        for (; bits != 0; bits &= bits - 1)
+            near.positions[near.count++] =
+                static_cast<std::uint8_t>(v * 8 + std::countr_zero(bits) / 2);
+#else
+        for (int lane = 0; lane < 8; ++lane) {
+            near.positions[near.count] = static_cast<std::uint8_t>(v * 8 + lane);
+            near.count += within[lane] != 0;
+        }
+#endif
+    }
+    auto fillEnds = [&](LaneList& list) {
+        for (int n = list.count; n < list.vectors() * 8; ++n) list.positions[n] = 0;
+        for (int v = 0; v < list.vectors(); ++v) {
+            std::int16_t channel[3][8];
+            for (int lane = 0; lane < 8; ++lane) {
+                const Candidate& e = entries_[list.positions[v * 8 + lane]];
+                channel[0][lane] = e.red;
+                channel[1][lane] = e.green;
+                channel[2][lane] = e.blue;
+            }
+            for (int c = 0; c < 3; ++c) {
+                Lanes values;
+                std::memcpy(&values, channel[c], sizeof values);
+                list.toLow[c][v] = Abs(values - Splat(bounds.low[c]));
+                list.toHigh[c][v] = Abs(values - Splat(bounds.high[c]));
+            }
+        }
+    };
+    auto ends = [&](int position, int toLow[3], int toHigh[3]) {
+        const Candidate& e = entries_[position];
+        const int value[3] = {e.red, e.green, e.blue};
+        for (int c = 0; c < 3; ++c) {
+            toLow[c] = std::abs(value[c] - bounds.low[c]);
+            toHigh[c] = std::abs(value[c] - bounds.high[c]);
+        }
+    };
+    fillEnds(near);
+    int closestMost = 1 << 30;
+    for (int n = 0; n < near.count; ++n) {
+        const int k = near.positions[n];
+        const int most = FarthestOf(reds_[k], bounds.low[0], bounds.high[0]) +
+                         FarthestOf(greens_[k], bounds.low[1], bounds.high[1]) +
+                         FarthestOf(blues_[k], bounds.low[2], bounds.high[2]);
+        if (most < closestMost) {
+            closestMost = most;
+            closest = k;
         }
     }
-    std::array<std::uint8_t, 256> kept{};
-    int keptCount = 0;
-    for (std::uint8_t k : fromBlock) {
-        const Candidate& e = entries_[k];
-        if (LeastDistance(box, e.red, e.green, e.blue) > bound) continue;
-        // Most entries fall to the likely winner; the few left are tried against each other.
-        if (k != closest && BeatsEverywhere(entries_[closest], e, box)) continue;
-        kept[keptCount++] = k;
+    // Most entries fall to the likely winner; the few left are tried against each other.
+    LaneList kept;
+    {
+        int toLow[3], toHigh[3];
+        ends(closest, toLow, toHigh);
+        for (int v = 0; v < near.vectors(); ++v) {
+            const Lanes beaten = BeatenBy(near, closest, toLow, toHigh, v);
+            for (int lane = 0; lane < 8; ++lane) {
+                kept.positions[kept.count] = near.positions[v * 8 + lane];
+                kept.count += beaten[lane] == 0;
+            }
+        }
     }
+    fillEnds(kept);
+    Lanes beatenAtAll[32] = {};
+    for (int n = 0; n < kept.count; ++n) {
+        int toLow[3], toHigh[3];
+        ends(kept.positions[n], toLow, toHigh);
+        for (int v = 0; v < kept.vectors(); ++v)
+            beatenAtAll[v] |= BeatenBy(kept, kept.positions[n], toLow, toHigh, v);
+    }
+    std::array<std::uint8_t, 256> survivorList{};
+    std::uint8_t* survivorsOut = survivorList.data();
     int survivors = 0;
-    for (int a = 0; a < keptCount; ++a) {
-        bool beaten = false;
-        for (int b = 0; b < keptCount && !beaten; ++b)
-            beaten = b != a && BeatsEverywhere(entries_[kept[b]], entries_[kept[a]], box);
-        if (!beaten) kept[survivors++] = kept[a];
+    for (int n = 0; n < kept.count; ++n) {
+        survivorsOut[survivors] = kept.positions[n];
+        survivors += beatenAtAll[n / 8][n % 8] == 0;
     }
-    if (survivors == 1) return entries_[kept[0]].index;
+    const std::uint8_t* survivorsIn = survivorsOut;
 
     const auto first = static_cast<std::uint32_t>(chunks_.size());
     const int chunkCount = (survivors + kLanes - 1) / kLanes;
@@ -166,7 +380,7 @@ std::uint32_t PaletteMatcher::buildCell(std::size_t cell) {
         for (int lane = 0; lane < kLanes; ++lane) {
             const int k = c * kLanes + lane;
             const bool used = k < survivors;
-            const Candidate& e = entries_[kept[used ? k : 0]];
+            const Candidate& e = entries_[survivorsIn[used ? k : 0]];
             chunk.red[lane] = used ? e.red : kFarAway;
             chunk.green[lane] = used ? e.green : kFarAway;
             chunk.blue[lane] = used ? e.blue : kFarAway;
@@ -174,53 +388,137 @@ std::uint32_t PaletteMatcher::buildCell(std::size_t cell) {
         }
         chunks_.push_back(chunk);
     }
-    return kListFlag | (first << 6) | static_cast<std::uint32_t>(chunkCount);
+    lists_[box] = (first << 6) | static_cast<std::uint32_t>(chunkCount);
+    built_[box] = true;
+    if (survivors <= kMostForCells) settleCells(box, survivorsIn, survivors);
+}
+// For each of the box's 512 cells, the entry that beats each of the others at every colour of the
+// cell, if there is one. For entries w and c and a cell, w beats c when the largest value over the
+// cell of distance(w) - distance(c) is below 0 (or 0, w being the lower index); that largest
+// value is a sum of one largest value a channel, each taken at an end of the cell's range on that
+// channel. So per ordered pair the eight cells along red make T (one value each), those along
+// green and blue make U (a row of eight lanes along blue), and "w beats c" for the eight cells of
+// a row is the one vector compare T[red] > U[green].
+void PaletteMatcher::settleCells(int box, const std::uint8_t* survivors, int count) {
+    const int at[3] = {box >> 6, (box >> 3) & 7, box & 7};
+    std::uint8_t* cells = cells_.get() + (at[0] << 15) + (at[1] << 9) + (at[2] << 3);
+    auto rowOf = [cells](int red, int green) { return cells + (red << 12) + (green << 6); };
+    if (count == 1) {
+        for (int red = 0; red < 8; ++red)
+            for (int green = 0; green < 8; ++green)
+                std::memset(rowOf(red, green), entries_[survivors[0]].index, 8);
+        return;
+    }
+
+    // Ends of the eight cells on each channel, one cell a lane.
+    Lanes low[3];
+    for (int c = 0; c < 3; ++c)
+        for (int lane = 0; lane < 8; ++lane)
+            low[c][lane] = static_cast<std::int16_t>(at[c] * 32 + lane * 4);
+
+    // tables[(w * count + c) * 16 + red] = T, [... + 8 + green] = U. A pair of an entry with
+    // itself always "beats": T at its largest, U at 0.
+    Lanes tables[kMostForCells * kMostForCells * 16];
+    for (int w = 0; w < count; ++w) {
+        Lanes* self = tables + (w * count + w) * 16;
+        for (int k = 0; k < 8; ++k) {
+            self[k] = Splat(0x7FFF);
+            self[8 + k] = Lanes{};
+        }
+    }
+    for (int a = 0; a < count; ++a) {
+        const Candidate& p = entries_[survivors[a]];
+        for (int b = a + 1; b < count; ++b) {
+            const Candidate& q = entries_[survivors[b]];
+            // Per channel, the largest value of distance(p) - distance(q) over each cell, and of
+            // distance(q) - distance(p).
+            Lanes pOverQ[3], qOverP[3];
+            const int pv[3] = {p.red, p.green, p.blue};
+            const int qv[3] = {q.red, q.green, q.blue};
+            for (int c = 0; c < 3; ++c) {
+                const Lanes high = low[c] + 3;
+                const Lanes atLow = Abs(Splat(pv[c]) - low[c]) - Abs(Splat(qv[c]) - low[c]);
+                const Lanes atHigh = Abs(Splat(pv[c]) - high) - Abs(Splat(qv[c]) - high);
+                pOverQ[c] = atLow > atHigh ? atLow : atHigh;
+                qOverP[c] = -(atLow < atHigh ? atLow : atHigh);
+            }
+            auto fill = [&](int w, int c, const Lanes* gain, int tie) {
+                Lanes* pair = tables + (w * count + c) * 16;
+                const Lanes threshold = Splat(tie) - gain[0];
+                for (int k = 0; k < 8; ++k) {
+                    pair[k] = Splat(threshold[k]);
+                    pair[8 + k] = Splat(gain[1][k]) + gain[2];
+                }
+            };
+            fill(a, b, pOverQ, 1);  // a is the lower index: a tie is a's
+            fill(b, a, qOverP, 0);
+        }
+    }
+
+    Lanes indices[kMostForCells];
+    for (int w = 0; w < count; ++w) indices[w] = Splat(entries_[survivors[w]].index);
+    const Lanes sentinel = Splat(sentinel_);
+    for (int red = 0; red < 8; ++red) {
+        for (int green = 0; green < 8; ++green) {
+            Lanes result = sentinel;
+            for (int w = 0; w < count; ++w) {
+                const Lanes* pairs = tables + w * count * 16;
+                Lanes beatsAll = Splat(-1);
+                for (int c = 0; c < count; ++c)
+                    beatsAll &= pairs[c * 16 + red] > pairs[c * 16 + 8 + green];
+                result = (beatsAll & indices[w]) | (~beatsAll & result);
+            }
+            std::uint8_t row[8];
+            for (int lane = 0; lane < 8; ++lane)
+                row[lane] = static_cast<std::uint8_t>(result[lane]);
+            std::memcpy(rowOf(red, green), row, 8);
+        }
+    }
+}
+
+namespace {
+
+int FirstNearestPortably(const std::int16_t* lists, int chunks, int red, int green, int blue) {
+    int best = 1 << 30;
+    for (int c = 0; c < chunks; ++c) {
+        const std::int16_t* chunk = lists + c * 32;
+        for (int lane = 0; lane < 8; ++lane) {
+            const int distance = std::abs(chunk[lane] - red) + std::abs(chunk[8 + lane] - green) +
+                                 std::abs(chunk[16 + lane] - blue);
+            // Distance, then position in the list (index order): the least key wins.
+            best = std::min(best, (distance << 8) | (c * 8 + lane));
+        }
+    }
+    return best & 0xFF;
+}
+
+}  // namespace
+
+bool PaletteMatcher::HasMinPos() {
+#if defined(QUARN_HAS_MINPOS_PATH)
+    static const bool has = __builtin_cpu_supports("sse4.1");
+    return has;
+#else
+    return false;
+#endif
 }
 
 int PaletteMatcher::searchList(std::uint32_t word, PackedColor color) const {
-    const Chunk* chunk = chunks_.data() + ((word & ~kListFlag) >> 6);
+    const Chunk* chunk = chunks_.data() + (word >> 6);
     const int chunkCount = static_cast<int>(word & 0x3F);
-    const int red = RedOf(color), green = GreenOf(color), blue = BlueOf(color);
-#if defined(__SSE2__)
-    // Distances of eight entries at a time, then the first lane (in index order) holding the
-    // least of them.
-    const __m128i r = _mm_set1_epi16(static_cast<short>(red));
-    const __m128i g = _mm_set1_epi16(static_cast<short>(green));
-    const __m128i b = _mm_set1_epi16(static_cast<short>(blue));
-    auto absDiff = [](__m128i x, __m128i y) {
-        return _mm_sub_epi16(_mm_max_epi16(x, y), _mm_min_epi16(x, y));
-    };
-    __m128i distances[256 / kLanes];
-    __m128i least = _mm_set1_epi16(0x7FFF);
-    for (int c = 0; c < chunkCount; ++c) {
-        const auto* lanes = reinterpret_cast<const __m128i*>(chunk[c].red);
-        const __m128i d = _mm_add_epi16(
-            _mm_add_epi16(absDiff(_mm_load_si128(lanes), r), absDiff(_mm_load_si128(lanes + 1), g)),
-            absDiff(_mm_load_si128(lanes + 2), b));
-        distances[c] = d;
-        least = _mm_min_epi16(least, d);
-    }
-    least = _mm_min_epi16(least, _mm_shuffle_epi32(least, 0x4E));
-    least = _mm_min_epi16(least, _mm_shuffle_epi32(least, 0xB1));
-    least = _mm_min_epi16(least, _mm_shufflelo_epi16(least, 0xB1));
-    least = _mm_shuffle_epi32(_mm_shufflelo_epi16(least, 0), 0);  // lane 0 everywhere
-    for (int c = 0;; ++c) {
-        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(distances[c], least));
-        if (mask != 0) return chunk[c].index[std::countr_zero(static_cast<unsigned>(mask)) / 2];
-    }
-#else
-    int best = 1 << 30;
-    for (int c = 0; c < chunkCount; ++c) {
-        for (int lane = 0; lane < kLanes; ++lane) {
-            const int distance = std::abs(chunk[c].red[lane] - red) +
-                                 std::abs(chunk[c].green[lane] - green) +
-                                 std::abs(chunk[c].blue[lane] - blue);
-            // Distance, then position in the list (index order): the least key wins.
-            best = std::min(best, (distance << 8) | (c * kLanes + lane));
-        }
-    }
-    return chunk[(best & 0xFF) / kLanes].index[(best & 0xFF) % kLanes];
+    const auto* lists = reinterpret_cast<const std::int16_t*>(chunk);
+    static_assert(sizeof(Chunk) == 32 * sizeof(std::int16_t));
+    int at = 0;
+#if defined(QUARN_HAS_MINPOS_PATH)
+    if (useMinPos_) {
+        at = FirstNearestWithMinPosCalled(lists, chunkCount, RedOf(color), GreenOf(color),
+                                          BlueOf(color));
+    } else
 #endif
+    {
+        at = FirstNearestPortably(lists, chunkCount, RedOf(color), GreenOf(color), BlueOf(color));
+    }
+    return chunk[at / kLanes].index[at % kLanes];
 }
 
 namespace {
@@ -237,9 +535,8 @@ void MatchPlain(const Bitmap& source, PaletteMatcher& matcher, Bitmap& result) {
         for (std::size_t i = 0; i < count; ++i) out[i] = table[in[i]];
         return;
     }
-    const PackedColor* in = source.colorRow(0);
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = static_cast<std::uint8_t>(matcher.nearest(in[i]));
+    for (int y = 0; y < source.height(); ++y)
+        matcher.nearestOfRun(source.colorRow(y), result.indexRow(y), source.width());
 }
 
 // Floyd-Steinberg on serpentine rows. Errors are kept in sixteenths, one slot before and after
@@ -247,6 +544,10 @@ void MatchPlain(const Bitmap& source, PaletteMatcher& matcher, Bitmap& result) {
 void MatchDithered(const Bitmap& source, const Palette& palette, PaletteMatcher& matcher,
                    Bitmap& result) {
     const int width = source.width();
+    // The entries' channels ready for the error sums.
+    std::array<std::array<int, 3>, 256> channels{};
+    for (int i = 0; i < 256; ++i)
+        channels[i] = {RedOf(palette[i]), GreenOf(palette[i]), BlueOf(palette[i])};
     std::vector<int> current(static_cast<std::size_t>(width + 2) * 3, 0);
     std::vector<int> next(current.size(), 0);
     for (int y = 0; y < source.height(); ++y) {
@@ -270,11 +571,10 @@ void MatchDithered(const Bitmap& source, const Palette& palette, PaletteMatcher&
                 const int channel = static_cast<int>((wanted >> (8 * c)) & 0xFF);
                 wide[c] = std::clamp(channel + ((fromAbove[c] + carried[c] + 8) >> 4), 0, 255);
             }
-            const int index = matcher.nearest(PackColor(wide[0], wide[1], wide[2]));
+            const int index = matcher.nearestOfChannels(wide[0], wide[1], wide[2]);
             out[x] = static_cast<std::uint8_t>(index);
-            const PackedColor got = palette[index];
-            const int error[3] = {wide[0] - RedOf(got), wide[1] - GreenOf(got),
-                                  wide[2] - BlueOf(got)};
+            const int error[3] = {wide[0] - channels[index][0], wide[1] - channels[index][1],
+                                  wide[2] - channels[index][2]};
             int* below = next.data() + static_cast<std::size_t>(x + 1) * 3;
             int* belowBehind = below - step * 3;
             int* belowAhead = below + step * 3;

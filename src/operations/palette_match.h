@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/bitmap.h"
@@ -31,95 +32,117 @@ struct MatchOptions {
 // such index), otherwise the least ColorDistance, the lowest index winning a tie. With nothing
 // avoided that is NearestIndex.
 //
-// Made for many look-ups, without giving up exactness. The colour cube is cut into blocks of
-// 64 x 64 x 64 colours and those into cells of 32 x 32 x 32. A block keeps the entries that can be
-// nearest somewhere in it: an entry whose least distance to the block exceeds the smallest
-// greatest distance of any entry never is. A cell narrows its block's list the same way, then drops
-// every entry that another one beats at every colour of the cell (ColorDistance adds up channel by
-// channel, so that is decided at the cell's faces). A cell left with one entry has its answer for
-// every colour in it; the others keep a short list, searched eight entries at a time. (Cells of
-// that size balance the work of making lists against the work of searching them, measured on a
-// noisy photo-like picture.)
-// Blocks and cells are worked out when first asked about, and the answers of listed cells are kept
-// in a small table of colour -> index, so a repeated colour costs one look-up.
+// Made for a picture's worth of look-ups, nearly all of them different colours, without giving up
+// exactness:
+//  - The colour cube is cut into 512 boxes 32 colours wide. A box, when first asked about, keeps
+//    the entries that can be nearest somewhere in it: those whose least distance to the box is
+//    within the smallest greatest distance of any entry, less every entry that another one beats
+//    at every colour of the box (ColorDistance adds up channel by channel, so that is decided at
+//    the box's faces). Usually two to eight are left.
+//  - Each box is cut into 512 cells 4 colours wide, and a table of one byte a cell (256 KB for the
+//    whole cube) holds the cell's answer where one entry beats each of the others at every colour
+//    of the cell. Whether it does is again decided channel by channel: per pair of entries, a row
+//    of eight cells is settled by a few vector compares, and the box's 512 cells are filled at
+//    once. On a photo-like picture three pixels in four find their answer there.
+//  - Every other cell holds one chosen byte, the "sentinel": an index no colour ever gets if
+//    there is one (an avoided or repeated entry), otherwise the entry with the least room around
+//    it. A colour whose cell holds the sentinel is searched among its box's entries, eight at a
+//    time in vector lanes, in index order: PHMINPOSUW (SSE4.1, used when the processor has it)
+//    gives the least distance and the first lane holding it, which is the lowest-index rule; a
+//    plain loop does the same elsewhere. So the sentinel's own colours come out right, only
+//    slower. A box with more than kMostForCells entries leaves all its cells to the search.
+// nearestOfRun() looks up a whole run of colours first, then scans the answers sixteen at a time
+// for the sentinel and searches those few, so the look-up loop has no branch to mispredict.
+// Memory: the 256 KB table, a 64-byte chunk per eight entries of each box made, a few KB more.
 class PaletteMatcher {
 public:
+    // How the box lists are searched: with the fastest instructions the processor has, or with
+    // a plain loop any processor runs (so that tests check both).
+    enum class SearchPath { Fastest, Portable };
+
     // Throws EditorError when `avoid` holds every entry (nothing would be left to match).
-    PaletteMatcher(const Palette& palette, const IndexSet& avoid);
+    PaletteMatcher(const Palette& palette, const IndexSet& avoid,
+                   SearchPath path = SearchPath::Fastest);
 
     int nearest(PackedColor color) {
         if (!shadowed_.empty()) {
             const int exact = shadowedMatch(color);
             if (exact >= 0) return exact;
         }
-        const std::size_t cell = CellOf(color);
-        std::uint32_t word = cells_[cell];
-        if (word == kNotBuilt) word = cells_[cell] = buildCell(cell);
-        if (word < kListFlag) return static_cast<int>(word);  // one entry for the whole cell
-        CacheSlot& slot = cache_[CacheSlotOf(color)];
-        if (slot.index >= 0 && slot.color == color) return slot.index;
-        const int index = searchList(word, color);
-        slot = {color, index};
-        return index;
+        const std::uint8_t known = cells_[CellOf(color)];
+        return known != sentinel_ ? known : resolve(color);
     }
 
+    // nearest() of the colour with these channels (each 0 to 255), its top byte 0.
+    int nearestOfChannels(int red, int green, int blue) {
+        if (!shadowed_.empty()) return nearest(PackColor(red, green, blue));
+        const std::uint8_t known = cells_[static_cast<std::size_t>(
+            (blue >> 2) | ((green >> 2) << 6) | ((red >> 2) << 12))];
+        return known != sentinel_ ? known : resolve(PackColor(red, green, blue));
+    }
+
+    // nearest() of each of `count` colours, into out.
+    void nearestOfRun(const PackedColor* colors, std::uint8_t* out, int count);
+
 private:
-    static constexpr int kBlockShift = 6;  // blocks 64 colours wide
-    static constexpr int kCellShift = 5;   // cells 32 colours wide
-    static constexpr int kBlocksPerAxis = 256 >> kBlockShift;
-    static constexpr int kCellsPerAxis = 256 >> kCellShift;
-    // A cell's word: an index below 256 (the cell's one entry), kNotBuilt, or kListFlag plus its
-    // list: the first of its chunks in chunks_ (bits 6 and up) and how many (bits 0 to 5).
-    static constexpr std::uint32_t kNotBuilt = 0xFFFFFFFF;
-    static constexpr std::uint32_t kListFlag = 0x80000000;
-    static constexpr int kCacheBits = 12;
+    static constexpr int kBoxes = 512;
+    // Boxes with more entries than this search every colour: settling their cells pair by pair
+    // would cost more than it saves.
+    static constexpr int kMostForCells = 12;
 
     struct Candidate {
         std::uint8_t red, green, blue, index;
     };
-    // Eight entries of a cell's list side by side, so that one vector instruction takes a channel
-    // of all eight; lanes past the list's end hold a colour far outside the cube.
+    // Eight entries of a box side by side, so that one vector instruction takes a channel of all
+    // eight; lanes past the list's end hold a colour farther from every colour than any entry.
     static constexpr int kLanes = 8;
     static constexpr std::int16_t kFarAway = 1000;
     struct alignas(16) Chunk {
         std::int16_t red[kLanes], green[kLanes], blue[kLanes];
         std::uint8_t index[kLanes];
     };
-    struct CacheSlot {
-        PackedColor color = 0;
-        int index = -1;  // -1: empty
-    };
 
+    // The cell of a colour: blue / 4 + 64 * (green / 4) + 4096 * (red / 4), so that a box's cells
+    // along blue lie side by side.
     static std::size_t CellOf(PackedColor color) {
-        constexpr int kBits = 8 - kCellShift;
-        constexpr std::uint32_t kMask = (1u << kBits) - 1;
-        return ((color >> kCellShift) & kMask) |
-               ((color >> (8 + kCellShift - kBits)) & (kMask << kBits)) |
-               ((color >> (16 + kCellShift - 2 * kBits)) & (kMask << (2 * kBits)));
+        return ((color >> 18) & 0x3F) | ((color >> 4) & 0xFC0) | ((color << 10) & 0x3F000);
     }
-    static std::size_t CacheSlotOf(PackedColor color) {
-        return (color * 2654435761u) >> (32 - kCacheBits);
+    // The box of a colour: blue / 32 + 8 * (green / 32) + 64 * (red / 32).
+    static int BoxOf(PackedColor color) {
+        return static_cast<int>(((color >> 21) & 0x7) | ((color >> 10) & 0x38) |
+                                ((color << 1) & 0x1C0));
     }
 
+    static bool HasMinPos();
     int shadowedMatch(PackedColor color) const;
-    const std::vector<std::uint8_t>& blockList(int block);
-    std::uint32_t buildCell(std::size_t cell);
+    void chooseSentinel();
+    int resolve(PackedColor color);
+    void buildBox(int box);
+    void settleCells(int box, const std::uint8_t* survivors, int count);
     int searchList(std::uint32_t word, PackedColor color) const;
+    void finishRunWithMinPos(const PackedColor* colors, std::uint8_t* out, int count);
 
     Palette palette_;
-    // The allowed entries, each distinct 32-bit colour once (at its lowest index), in index order.
+    bool useMinPos_ = false;
+    // The allowed entries, each distinct 32-bit colour once (at its lowest index), in index order,
+    // and their channels side by side for loops the compiler turns into vector code.
     int entryCount_ = 0;
     std::array<Candidate, 256> entries_{};
+    // (Past the last entry, far away.)
+    alignas(16) std::array<std::int16_t, 256> reds_{}, greens_{}, blues_{};
     // Allowed entries that share red, green and blue with a lower allowed entry but not the top
     // byte: found only by an exact 32-bit match (almost always none).
     std::vector<std::uint8_t> shadowed_;
-    // Per block, its entries (positions in entries_), made on first use.
-    std::vector<std::vector<std::uint8_t>> blocks_;
-    std::vector<bool> blockBuilt_;
-    // Per cell, its word (see kListFlag); the lists, in index order.
-    std::vector<std::uint32_t> cells_;
+    std::uint8_t sentinel_ = 0;
+    // One byte a cell: its entry, or the sentinel (search the box's list).
+    std::unique_ptr<std::uint8_t[]> cells_;
+    // Per box: made yet, and its list: the first of its chunks in chunks_ (bits 6 and up) and how
+    // many (bits 0 to 5).
+    std::array<bool, kBoxes> built_{};
+    std::array<std::uint32_t, kBoxes> lists_{};
     std::vector<Chunk> chunks_;
-    std::array<CacheSlot, std::size_t{1} << kCacheBits> cache_{};
+    // The cells of a run's colours.
+    std::vector<std::uint32_t> places_;
 };
 
 // The picture brought into `palette`: an Indexed8 bitmap of the source's size carrying `palette`,

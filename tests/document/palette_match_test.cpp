@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -91,6 +93,63 @@ TEST(PaletteMatch, AgreesWithABruteForceSearchOverRandomPalettes) {
     }
 }
 
+// Every colour of whole 32-wide boxes of the cube, so that every cell of them is asked about:
+// cells one entry settles, cells split between entries, and the chosen cell byte that means
+// "search" (an unused index, or a real entry when all 256 are distinct and allowed). Lattices with
+// an even spacing put many colours at equal distances from two entries.
+TEST(PaletteMatch, EveryColourOfWholeBoxesAgreesWithABruteForceSearch) {
+    std::mt19937 random(4242);
+    auto byte = [&random] { return static_cast<int>(random() & 0xFF); };
+    for (int round = 0; round < 6; ++round) {
+        Palette palette{};
+        IndexSet avoid;
+        for (int i = 0; i < 256; ++i) {
+            if (round % 3 == 0) {  // a 6 x 6 x 6 cube and random colours, all distinct
+                palette[i] = i < 216 ? PackColor(i / 36 * 51, i / 6 % 6 * 51, i % 6 * 51)
+                                     : PackColor(byte(), byte(), byte());
+            } else if (round % 3 == 1) {  // an even lattice, some entries avoided
+                palette[i] = PackColor(i % 7 * 40, i / 7 % 7 * 40, i / 49 * 40);
+                if (byte() < 40) avoid.set(static_cast<std::size_t>(i));
+            } else {  // a tight cluster: long lists, many cells split
+                palette[i] = PackColor(std::clamp(120 + byte() % 48 - 24, 0, 255),
+                                       std::clamp(60 + byte() % 48 - 24, 0, 255),
+                                       std::clamp(200 + byte() % 48 - 24, 0, 255));
+            }
+        }
+        // A box holding entries and one far from them all.
+        const int boxes[2][3] = {{byte() / 32, byte() / 32, byte() / 32}, {3, 1, 6}};
+        for (const auto& box : boxes) {
+            Bitmap picture(256, 128, PixelFormat::TrueColor);
+            for (int k = 0; k < 32768; ++k) {
+                picture.colorRow(k / 256)[k % 256] = PackColor(
+                    box[0] * 32 + k / 1024, box[1] * 32 + k / 32 % 32, box[2] * 32 + k % 32);
+            }
+            const Bitmap result = MatchToPalette(picture, palette, {Dithering::None, avoid});
+            // The same through the search every x86-64 processor can run, a run at a time and
+            // (every third colour, before its box is made) one colour at a time.
+            PaletteMatcher portable(palette, avoid, PaletteMatcher::SearchPath::Portable);
+            std::vector<int> single(32768, -1);
+            for (int k = 0; k < 32768; k += 3)
+                single[k] = portable.nearest(picture.colorRow(k / 256)[k % 256]);
+            Bitmap portableResult(256, 128);
+            for (int y = 0; y < 128; ++y)
+                portable.nearestOfRun(picture.colorRow(y), portableResult.indexRow(y), 256);
+            for (int k = 0; k < 32768; ++k) {
+                const PackedColor colour = picture.colorRow(k / 256)[k % 256];
+                const int expected = BruteForceNearest(palette, avoid, colour);
+                ASSERT_EQ(result.indexRow(k / 256)[k % 256], expected)
+                    << "round " << round << " colour " << std::hex << colour;
+                ASSERT_EQ(portableResult.indexRow(k / 256)[k % 256], expected)
+                    << "round " << round << " colour " << std::hex << colour;
+                if (single[k] >= 0) {
+                    ASSERT_EQ(single[k], expected)
+                        << "round " << round << " colour " << std::hex << colour;
+                }
+            }
+        }
+    }
+}
+
 TEST(PaletteMatch, AllowedColoursComeInExactlyAndTiesGoToTheLowestIndex) {
     Palette palette{};
     for (int i = 0; i < 256; ++i) palette[i] = PackColor(i, i, 255 - i);
@@ -137,6 +196,69 @@ TEST(PaletteMatch, AvoidedEntriesAreNeverUsedEvenForTheirExactColour) {
         if (dithering == Dithering::None) {
             EXPECT_EQ(result.indexRow(0)[0], 17);
         }
+    }
+}
+
+// The diffusion spelled out again over the brute-force search: rows alternating direction, the
+// error in sixteenths (7 ahead; 3, 5 and 1 on the next row), each colour plus its error clamped.
+Bitmap BruteForceDithered(const Bitmap& source, const Palette& palette, const IndexSet& avoid) {
+    const int width = source.width();
+    Bitmap result(width, source.height(), PixelFormat::Indexed8);
+    result.setPalette(palette);
+    std::vector<std::array<int, 3>> current(static_cast<std::size_t>(width + 2));
+    std::vector<std::array<int, 3>> next(current.size());
+    for (int y = 0; y < source.height(); ++y) {
+        const int step = y % 2 == 0 ? 1 : -1;
+        for (int n = 0; n < width; ++n) {
+            const int x = step > 0 ? n : width - 1 - n;
+            const PackedColor wanted = source.colorRow(y)[x];
+            const int channel[3] = {RedOf(wanted), GreenOf(wanted), BlueOf(wanted)};
+            const std::array<int, 3>& ahead = current[static_cast<std::size_t>(x + 1)];
+            int wide[3];
+            for (int c = 0; c < 3; ++c)
+                wide[c] = std::clamp(channel[c] + ((ahead[c] + 8) >> 4), 0, 255);
+            const int index =
+                BruteForceNearest(palette, avoid, PackColor(wide[0], wide[1], wide[2]));
+            result.indexRow(y)[x] = static_cast<std::uint8_t>(index);
+            const int got[3] = {RedOf(palette[index]), GreenOf(palette[index]),
+                                BlueOf(palette[index])};
+            for (int c = 0; c < 3; ++c) {
+                const int error = wide[c] - got[c];
+                if (n + 1 < width) current[static_cast<std::size_t>(x + 1 + step)][c] += error * 7;
+                next[static_cast<std::size_t>(x + 1 - step)][c] += error * 3;
+                next[static_cast<std::size_t>(x + 1)][c] += error * 5;
+                next[static_cast<std::size_t>(x + 1 + step)][c] += error;
+            }
+        }
+        current.swap(next);
+        std::fill(next.begin(), next.end(), std::array<int, 3>{});
+    }
+    return result;
+}
+
+TEST(PaletteMatch, FloydSteinbergAgreesWithTheSameDiffusionOverABruteForceSearch) {
+    std::mt19937 random(99);
+    auto byte = [&random] { return static_cast<int>(random() & 0xFF); };
+    for (int round = 0; round < 4; ++round) {
+        Palette palette{};
+        for (int i = 0; i < 256; ++i) {
+            palette[i] = round % 2 == 0 ? PackColor(i / 36 * 51, i / 6 % 6 * 51, i % 6 * 51)
+                                        : PackColor(byte() / 2 + 60, byte() / 2, byte() / 2 + 100);
+        }
+        IndexSet avoid;
+        if (round >= 2) avoid = RangeOf(10, 60);
+        // Gradients with noise, reaching the edges of the cube.
+        Bitmap picture(96, 64, PixelFormat::TrueColor);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 96; ++x) {
+                picture.colorRow(y)[x] =
+                    PackColor(std::clamp(x * 3 + byte() % 31 - 15, 0, 255),
+                              std::clamp(y * 4 + byte() % 31 - 15, 0, 255), (x + y) * 2 % 256);
+            }
+        }
+        EXPECT_EQ(MatchToPalette(picture, palette, {Dithering::FloydSteinberg, avoid}),
+                  BruteForceDithered(picture, palette, avoid))
+            << "round " << round;
     }
 }
 

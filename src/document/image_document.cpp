@@ -195,6 +195,7 @@ void ImageDocument::PresentImage() {
         Screen.ViewCanvas.setBrushStyle(BrushStyle::Clear);
         Screen.ViewCanvas.setPenStyle(PenStyle::Dot);
         Screen.ViewCanvas.rectangle(SelectionViewRect());
+        Screen.ViewShowsPicture = false;
         if (Screen.Port) Screen.Port->viewChanged();
     }
 }
@@ -245,6 +246,7 @@ void ImageDocument::RedrawView(int zoom) {
                             target.bottom >= Screen.ViewBitmap.height();
     if (!coversView) Screen.ViewBitmap.fill(kBlack);
     Screen.ViewCanvas.stretchDraw(target, workBitmap_);
+    Screen.ViewShowsPicture = true;
     if (Screen.Port) Screen.Port->viewChanged();
 }
 

@@ -36,6 +36,9 @@ struct ScreenState {
     int ViewOffsetY = 0;
     // The screen's image view, when there is one.
     ViewPort* Port = nullptr;
+    // Whether ViewBitmap holds exactly the picture as the last redraw drew it: set by RedrawView,
+    // cleared by whatever draws on the view canvas besides (the tools, a selection's outline).
+    bool ViewShowsPicture = false;
     // Repaints the palette panel at once; set by the application.
     std::function<void()> PalettePanelRepaint;
 

@@ -24,6 +24,12 @@ Rect Intersect(const Rect& a, const Rect& b) {
             std::min(a.bottom, b.bottom)};
 }
 
+// The smallest rectangle holding both.
+Rect Union(const Rect& a, const Rect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
 Rect Normalized(const Rect& r) {
     return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
             std::max(r.top, r.bottom)};
@@ -255,16 +261,17 @@ bool UndoHistory::MoveTo(ImageDocument& doc, int slot) {
     const int live = LiveSlot(doc);
     const int first = RunStart(slot);
     const int last = RunEnd(slot);
-    if (live >= first && live <= last) {
+    restoredArea_ = {};
+    restoredWhole_ = !(live >= first && live <= last);
+    if (!restoredWhole_) {
         // Within the run only rectangles differ: write them, nearest first.
-        for (int k = live; k > slot; --k) {
-            const Step& step = StepAt(k);
-            if (!step.area.isEmpty()) doc.WriteIndices(step.area, step.Before());
-        }
-        for (int k = live + 1; k <= slot; ++k) {
-            const Step& step = StepAt(k);
-            if (!step.area.isEmpty()) doc.WriteIndices(step.area, step.After());
-        }
+        const auto write = [&](const Step& step, const std::uint8_t* rows) {
+            if (step.area.isEmpty()) return;
+            doc.WriteIndices(step.area, rows);
+            restoredArea_ = restoredArea_.isEmpty() ? step.area : Union(restoredArea_, step.area);
+        };
+        for (int k = live; k > slot; --k) write(StepAt(k), StepAt(k).Before());
+        for (int k = live + 1; k <= slot; ++k) write(StepAt(k), StepAt(k).After());
     } else {
         // Another run: the live picture is kept if its run holds no other, then the run's kept
         // picture comes back with its rectangles.
@@ -301,11 +308,24 @@ bool UndoHistory::StepForward(ImageDocument& doc) {
     return MoveTo(doc, top_ + 1);
 }
 
+bool UndoHistory::RedrawRestoredArea(ImageDocument& doc) const {
+    // Only indices inside the rectangles changed; the size and palette did not, so the palette
+    // panel stays as it is and the view needs only that part drawn again. A selection outline or
+    // a tool's drawing on the view (a stroke the pointer has not moved away from yet) may lie
+    // elsewhere on it: then the whole view is redrawn.
+    if (restoredWhole_ || doc.Tools.HasSelection || !doc.Screen.ViewShowsPicture) return false;
+    doc.Screen.ViewCanvas.resetTools();  // as presenting the picture leaves it
+    doc.RedrawViewArea(restoredArea_);
+    return true;
+}
+
 HistoryStep UndoHistory::Undo(ImageDocument& doc) {
     HistoryStep step;
     if (StepBack(doc)) {
-        doc.RefreshPalettePanel();
-        doc.RedrawView(doc.Screen.ZoomFactor);
+        if (!RedrawRestoredArea(doc)) {
+            doc.RefreshPalettePanel();
+            doc.RedrawView(doc.Screen.ZoomFactor);
+        }
         step = {true, top_ > 0, true};
     }
     ApplyCurrentColor(doc);
@@ -315,9 +335,11 @@ HistoryStep UndoHistory::Undo(ImageDocument& doc) {
 HistoryStep UndoHistory::Redo(ImageDocument& doc) {
     HistoryStep step;
     if (StepForward(doc)) {
-        doc.PresentImage();
-        doc.RefreshPalettePanel();
-        doc.RedrawView(doc.Screen.ZoomFactor);
+        if (!RedrawRestoredArea(doc)) {
+            doc.PresentImage();
+            doc.RefreshPalettePanel();
+            doc.RedrawView(doc.Screen.ZoomFactor);
+        }
         step = {true, true, top_ < newest_};
     }
     ApplyCurrentColor(doc);

@@ -152,11 +152,17 @@ private:
     // The picture := slot's picture, from the live picture's rectangles when it lies in the same
     // run, else from the run's kept picture.
     bool MoveTo(ImageDocument& doc, int slot);
+    // After a move within a run: only the restored rectangles are drawn on the view again. False
+    // (nothing done) when the whole view must be presented again.
+    bool RedrawRestoredArea(ImageDocument& doc) const;
 
     std::array<Step, kSlots> steps_;  // slot 0 unused: no step leads to it
     std::array<std::unique_ptr<Bitmap>, kSlots> kept_;
     int top_ = 0;
     int newest_ = 0;
+    // What the last move changed: a whole picture, or only indices inside restoredArea_.
+    bool restoredWhole_ = true;
+    Rect restoredArea_;
     int live_ = -1;
 };
 

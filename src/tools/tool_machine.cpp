@@ -46,7 +46,10 @@ void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
             break;
     }
     // Brush and Fill drew on the view canvas: the screen shows it now, not at the next move.
-    if (stroke_ == Tool::Brush || stroke_ == Tool::Fill) ShowViewCanvas();
+    if (stroke_ == Tool::Brush || stroke_ == Tool::Fill) {
+        doc_.Screen.ViewShowsPicture = false;
+        ShowViewCanvas();
+    }
 }
 
 void ToolMachine::ShowViewCanvas() {
@@ -87,6 +90,8 @@ void ToolMachine::Image1MouseMove(int x, int y) {
     // Presenting the picture afresh is what erases the last rubber band.
     doc_.PresentImage();
     if (doc_.Tools.PressedButton == 0) return;
+    // The stroke or rubber band below is drawn on the view canvas as well.
+    doc_.Screen.ViewShowsPicture = false;
     switch (stroke_) {
         case Tool::Brush:
             BrushMove(x, y);

@@ -151,6 +151,7 @@ void FileCommands::Closeimage1Click() {
     const Rect whole{0, 0, wiring_.view->width(), wiring_.view->height()};
     doc_.Screen.ViewCanvas.setBrushColor(kBlack);
     doc_.Screen.ViewCanvas.fillRect(whole);
+    doc_.Screen.ViewShowsPicture = false;
     doc_.WorkCanvas.setBrushColor(kBlack);
     doc_.WorkCanvas.fillRect(whole);
     wiring_.view->viewChanged();

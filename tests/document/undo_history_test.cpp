@@ -15,6 +15,8 @@ using namespace quarn;
 
 namespace {
 
+using Bar = ViewPort::Bar;
+
 struct UndoFixture : ToolFixture {
     // states[k]: the raw bytes after k strokes (states[0] as loaded).
     std::vector<std::vector<std::uint8_t>> states;
@@ -487,6 +489,39 @@ TEST_F(UndoFixture, AShortStrokeKeepsOnlyTheRectangleItChanged) {
         Redo();
         ASSERT_EQ(doc.Pixels(), after[static_cast<std::size_t>(k)]) << "after stroke " << k;
     }
+}
+
+// Undo and Redo of strokes redraw only what the strokes changed, yet the view shows exactly what a
+// whole redraw shows, magnified and scrolled; with a selection outline on show the whole view is
+// presented again, so the outline goes as it always did.
+TEST_F(UndoFixture, UndoAndRedoShowWhatAWholeRedrawShows) {
+    doc.Screen.ZoomFactor = 3;
+    doc.RedrawView(3);
+    view.moveBar(Bar::Horizontal, 37);
+    view.moveBar(Bar::Vertical, 11);
+    for (int k = 0; k < 4; ++k) Stroke();
+    const auto expectWholeView = [this](const char* step) {
+        const Bitmap shown = doc.Screen.ViewBitmap;
+        doc.RedrawView(doc.Screen.ZoomFactor);
+        EXPECT_TRUE(shown == doc.Screen.ViewBitmap) << step;
+    };
+    for (int k = 0; k < 3; ++k) {
+        const int repaints = view.repaints;
+        Undo();
+        EXPECT_GT(view.repaints, repaints) << "the screen is told";
+        expectWholeView("undo");
+    }
+    Redo();
+    expectWholeView("redo");
+
+    // The selection's outline on the view is cleared by Undo, as before.
+    doc.Tools.HasSelection = true;
+    doc.Tools.Selection = {.X1 = 2, .X2 = 40, .Y1 = 2, .Y2 = 30};
+    doc.PresentImage();
+    const Bitmap outlined = doc.Screen.ViewBitmap;
+    Undo();
+    EXPECT_FALSE(outlined == doc.Screen.ViewBitmap) << "the outline was on show";
+    expectWholeView("undo with a selection");
 }
 
 // Twelve short strokes on a 4000 x 3000 picture hold kilobytes, not a copy of its 12 MB; every

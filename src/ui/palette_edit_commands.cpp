@@ -41,7 +41,6 @@ PaletteEditCommands::PaletteEditCommands(Wiring wiring)
     : wiring_(std::move(wiring)), doc_(wiring_.doc) {
     QWidget* window = wiring_.window;
     Prompts& prompts = wiring_.prompts;
-    matchDialog_ = new MatchPaletteDialog(prompts, window);
 
     wiring_.paletteMenu->addSeparator();
     usage_ = wiring_.paletteMenu->addAction(QStringLiteral("Palette &usage\u2026"));
@@ -136,10 +135,17 @@ void PaletteEditCommands::MoveEntries(int first, int last, int dest, bool keepIn
               &order.newIndex);
 }
 
-// Made at its first showing: few sessions look at it, and every start would pay for it.
+// Both are made at their first showing: few sessions open them, and every start would pay for
+// them.
 PaletteUsageWindow* PaletteEditCommands::UsageWindow() {
     if (usageWindow_ == nullptr) usageWindow_ = new PaletteUsageWindow(wiring_.window);
     return usageWindow_;
+}
+
+MatchPaletteDialog* PaletteEditCommands::MatchDialog() {
+    if (matchDialog_ == nullptr)
+        matchDialog_ = new MatchPaletteDialog(wiring_.prompts, wiring_.window);
+    return matchDialog_;
 }
 
 void PaletteEditCommands::MergeDuplicatesClick() {
@@ -192,7 +198,7 @@ void PaletteEditCommands::ImportIntoPaletteClick() {
 }
 
 void PaletteEditCommands::TakeInMatched(const Bitmap& source) {
-    const std::optional<MatchOptions> options = matchDialog_->Ask();
+    const std::optional<MatchOptions> options = MatchDialog()->Ask();
     if (!options) return;
     Bitmap matched = MatchToPalette(source, doc_.PaletteColors(), *options);
     if (doc_.WorkBitmap().isEmpty()) {

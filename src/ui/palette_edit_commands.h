@@ -57,7 +57,8 @@ public:
     QAction* MergeDuplicates1() const { return merge_; }
     // The palette usage view, made when first asked for.
     PaletteUsageWindow* UsageWindow();
-    MatchPaletteDialog* MatchDialog() const { return matchDialog_; }
+    // The dialog of Paste into palette and Import into palette, made when first asked for.
+    MatchPaletteDialog* MatchDialog();
 
 private:
     // Applies change to a copy of the picture (or of the palette alone when no picture is open),

@@ -7,9 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include "bench_view.h"
 #include "document/picture_formats.h"
+#include "document/undo_history.h"
 #include "formats/bmp_codec.h"
+#include "tools/tool_machine.h"
 
 using namespace quarn;
 
@@ -69,5 +75,52 @@ void BM_Open4000x3000_BmpToScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Open4000x3000_BmpToScreen)->Unit(benchmark::kMillisecond);
+
+// The process's resident memory in bytes (the second field of /proc/self/statm, in pages).
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0;
+    long long resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// Memory, not time: twelve short brush strokes (pen 15, 30 pixels each, in the part on show) on
+// the opened 4000 x 3000 picture, as a user makes them, each released and recorded by the undo
+// history. Counters: the resident memory they add and the bytes the history holds. Goal: at most
+// 10 MB more than after the open.
+void BM_Open4000x3000_TwelveStrokesMemory(benchmark::State& state) {
+    const std::vector<std::uint8_t>& bytes = LargeBmp();
+    double added = 0;
+    double held = 0;
+    for (auto _ : state) {
+        ReturnFreedMemory(state);
+        ImageDocument doc;
+        BenchView view(705, 662);
+        doc.Screen.Port = &view;
+        doc.Screen.ZoomFactor = 1;
+        TakeInPicture(doc, DecodeBmp(bytes));
+        malloc_trim(0);
+        const double opened = ResidentBytes();
+        doc.Tools.PenSize = 15;
+        ToolMachine machine(doc);
+        machine.CurrentTool = Tool::Brush;
+        for (int i = 0; i < 12; ++i) {
+            const int x = 40 + 50 * i;
+            const int y = 60 + 40 * (i % 4);
+            machine.Image1MouseDown(PointerButton::Left, x, y);
+            machine.Image1MouseMove(x + 10, y + 5);
+            machine.Image1MouseMove(x + 20, y + 12);
+            machine.Image1MouseUp(PointerButton::Left, x + 30, y + 15);
+            machine.Image1MouseMove(x + 40, y + 20);  // the pointer moves on
+        }
+        added = ResidentBytes() - opened;
+        held = static_cast<double>(doc.History().HeldBytes());
+        benchmark::DoNotOptimize(doc.Pixels().data());
+    }
+    state.counters["added_MB"] = added / (1024 * 1024);
+    state.counters["history_KB"] = held / 1024;
+}
+BENCHMARK(BM_Open4000x3000_TwelveStrokesMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

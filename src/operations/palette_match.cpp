@@ -202,10 +202,7 @@ Lanes Abs(Lanes v) {
     return v < 0 ? -v : v;
 }
 
-// Per channel, the distance from v to the nearest and to the farthest value of low..high.
-constexpr int NearestOf(int v, int low, int high) {
-    return v < low ? low - v : (v > high ? v - high : 0);
-}
+// Per channel, the distance from v to the farthest value of low..high.
 constexpr int FarthestOf(int v, int low, int high) {
     return std::max(v - low, high - v);
 }

@@ -58,6 +58,13 @@ void BM_Open4000x3000_DecodeBmp(benchmark::State& state) {
 }
 BENCHMARK(BM_Open4000x3000_DecodeBmp)->Unit(benchmark::kMillisecond);
 
+// The BMP's bytes decoded into a fresh document shown at 1X in view.
+void OpenAtOneX(ImageDocument& doc, BenchView& view, const std::vector<std::uint8_t>& bytes) {
+    doc.Screen.Port = &view;
+    doc.Screen.ZoomFactor = 1;
+    TakeInPicture(doc, DecodeBmp(bytes));
+}
+
 // Load image's work after the file is read: decode, take the picture in (WorkBitmap, Pixels,
 // palette) and present the view. Each iteration opens into a fresh document, as a start with a
 // file named on the command line does.
@@ -67,9 +74,7 @@ void BM_Open4000x3000_BmpToScreen(benchmark::State& state) {
         ReturnFreedMemory(state);
         ImageDocument doc;
         BenchView view(705, 662);
-        doc.Screen.Port = &view;
-        doc.Screen.ZoomFactor = 1;
-        TakeInPicture(doc, DecodeBmp(bytes));
+        OpenAtOneX(doc, view, bytes);
         benchmark::DoNotOptimize(doc.Screen.ViewBitmap.indexRow(0));
         benchmark::ClobberMemory();
     }
@@ -97,9 +102,7 @@ void BM_Open4000x3000_TwelveStrokesMemory(benchmark::State& state) {
         ReturnFreedMemory(state);
         ImageDocument doc;
         BenchView view(705, 662);
-        doc.Screen.Port = &view;
-        doc.Screen.ZoomFactor = 1;
-        TakeInPicture(doc, DecodeBmp(bytes));
+        OpenAtOneX(doc, view, bytes);
         malloc_trim(0);
         const double opened = ResidentBytes();
         doc.Tools.PenSize = 15;

@@ -238,9 +238,7 @@ void ImageDocument::RedrawView(int zoom) {
     }
 
     // A bar's handler may have run a nested redraw above; the offsets are read only now.
-    const Rect target{-Screen.ViewOffsetX, -Screen.ViewOffsetY,
-                      static_cast<int>(shownWidth) - Screen.ViewOffsetX,
-                      static_cast<int>(shownHeight) - Screen.ViewOffsetY};
+    const Rect target = MagnifiedOnView({0, 0, workBitmap_.width(), workBitmap_.height()}, zoom);
     const bool coversView = target.left <= 0 && target.top <= 0 &&
                             target.right >= Screen.ViewBitmap.width() &&
                             target.bottom >= Screen.ViewBitmap.height();
@@ -252,16 +250,9 @@ void ImageDocument::RedrawView(int zoom) {
 
 void ImageDocument::RedrawViewArea(const Rect& area) {
     const int z = Screen.ZoomFactor;
-    const Rect target{
-        -Screen.ViewOffsetX, -Screen.ViewOffsetY,
-        static_cast<int>(std::int64_t{workBitmap_.width()} * z) - Screen.ViewOffsetX,
-        static_cast<int>(std::int64_t{workBitmap_.height()} * z) - Screen.ViewOffsetY};
-    // Whole view pixels of the area's magnified pixels: each picture pixel is z x z of them.
-    const Rect clip{static_cast<int>(std::int64_t{area.left} * z) - Screen.ViewOffsetX,
-                    static_cast<int>(std::int64_t{area.top} * z) - Screen.ViewOffsetY,
-                    static_cast<int>(std::int64_t{area.right} * z) - Screen.ViewOffsetX,
-                    static_cast<int>(std::int64_t{area.bottom} * z) - Screen.ViewOffsetY};
-    Screen.ViewCanvas.stretchDraw(target, workBitmap_, clip);
+    const Rect target = MagnifiedOnView({0, 0, workBitmap_.width(), workBitmap_.height()}, z);
+    // Each picture pixel of the area is z x z view pixels.
+    Screen.ViewCanvas.stretchDraw(target, workBitmap_, MagnifiedOnView(area, z));
     if (Screen.Port) Screen.Port->viewChanged();
 }
 
@@ -270,10 +261,16 @@ void ImageDocument::RefreshPalettePanel() {
 }
 
 Rect ImageDocument::SelectionViewRect() const {
-    const int z = Screen.ZoomFactor;
-    return {
-        Tools.Selection.X1 * z - Screen.ViewOffsetX, Tools.Selection.Y1 * z - Screen.ViewOffsetY,
-        Tools.Selection.X2 * z - Screen.ViewOffsetX, Tools.Selection.Y2 * z - Screen.ViewOffsetY};
+    const SelectionRect& s = Tools.Selection;
+    return MagnifiedOnView({s.X1, s.Y1, s.X2, s.Y2}, Screen.ZoomFactor);
+}
+
+Rect ImageDocument::MagnifiedOnView(const Rect& area, int zoom) const {
+    const auto at = [zoom](int v, int offset) {
+        return static_cast<int>(std::int64_t{v} * zoom) - offset;
+    };
+    return {at(area.left, Screen.ViewOffsetX), at(area.top, Screen.ViewOffsetY),
+            at(area.right, Screen.ViewOffsetX), at(area.bottom, Screen.ViewOffsetY)};
 }
 
 int ImageDocument::ViewToPictureX(int x) const {

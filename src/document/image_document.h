@@ -227,6 +227,8 @@ public:
 
     // The selection's rectangle in view pixels.
     Rect SelectionViewRect() const;
+    // area (picture pixels) magnified by zoom, in view pixels at the current offsets.
+    Rect MagnifiedOnView(const Rect& area, int zoom) const;
     // The picture pixel under view point (x, y); division truncates toward zero.
     int ViewToPictureX(int x) const;
     int ViewToPictureY(int y) const;

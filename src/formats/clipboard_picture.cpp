@@ -78,6 +78,13 @@ QImage ClipboardImageOf(const Bitmap& picture, int transparentIndex) {
     return image;
 }
 
+std::optional<Bitmap> OwnClipboardPicture(const QMimeData* data) {
+    if (data == nullptr || !data->hasFormat(kClipboardPictureMimeType)) return std::nullopt;
+    const QByteArray bytes = data->data(kClipboardPictureMimeType);
+    return DecodeClipboardPicture({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                   static_cast<std::size_t>(bytes.size())});
+}
+
 Bitmap PictureFromClipboardImage(const QImage& image) {
     if (image.isNull()) throw EditorError(QStringLiteral("The clipboard holds an empty picture."));
     CheckPictureSize(image.width(), image.height());

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QMimeData>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,6 +35,9 @@ std::vector<std::uint8_t> EncodeClipboardPicture(const Bitmap& indexed);
 // header and the size bound are checked before anything is allocated; a short, long or foreign
 // block, an empty picture or one past the size bound throws EditorError.
 Bitmap DecodeClipboardPicture(std::span<const std::uint8_t> bytes);
+// The picture in our own format when the clipboard's data hold one (decoded as above); nothing
+// when they do not (data may be null).
+std::optional<Bitmap> OwnClipboardPicture(const QMimeData* data);
 
 // The picture as the standard image: Indexed8 with its colour table, or RGB32 for a true-colour
 // picture. An empty picture gives a null image. An indexed picture's transparent entry (0 to 255;

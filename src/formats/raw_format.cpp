@@ -51,30 +51,31 @@ int RawRowsCut(int width, int height) {
     return row ? std::max(0, height - row->height) : 0;
 }
 
-QString RawWidthsText() {
-    // The table's widths in rising order: "160, 256, 320, 512 or 640".
-    std::array<int, kRawSizes.size()> widths{};
-    std::transform(kRawSizes.begin(), kRawSizes.end(), widths.begin(),
-                   [](const RawSizeRow& row) { return row.width; });
-    std::sort(widths.begin(), widths.end());
+namespace {
+
+// One field of every row of the table in rising order, as words: "160, 256, 320, 512 or 640".
+template <typename Field>
+QString RisingList(Field field) {
+    std::array<std::int64_t, kRawSizes.size()> values{};
+    std::transform(kRawSizes.begin(), kRawSizes.end(), values.begin(), field);
+    std::sort(values.begin(), values.end());
     QString text;
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-        if (i > 0) text += i + 1 == widths.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
-        text += QString::number(widths[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) text += i + 1 == values.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
+        text += QString::number(values[i]);
     }
     return text;
 }
 
+}  // namespace
+
+QString RawWidthsText() {
+    return RisingList([](const RawSizeRow& row) { return std::int64_t{row.width}; });
+}
+
 QString InvalidRawSizeMessage(const QString& fileName, std::int64_t size) {
-    std::array<std::int64_t, kRawSizes.size()> sizes{};
-    std::transform(kRawSizes.begin(), kRawSizes.end(), sizes.begin(),
-                   [](const RawSizeRow& row) { return row.fileSize; });
-    std::sort(sizes.begin(), sizes.end());
-    QString list;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        if (i > 0) list += i + 1 == sizes.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
-        list += QString::number(sizes[i]);
-    }
+    const QString list =
+        RisingList([](const RawSizeRow& row) { return std::int64_t{row.fileSize}; });
     return QStringLiteral(
                "Invalid file size. \"%1\" has %2 bytes; a raw picture has %3 bytes (use File > "
                "Import raw picture\u2026 for other layouts).")

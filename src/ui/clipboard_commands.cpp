@@ -56,10 +56,8 @@ void ClipboardCommands::CopyImage1Click() {
 void ClipboardCommands::PasteImage1Click() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     Bitmap picture;
-    if (data && data->hasFormat(kClipboardPictureMimeType)) {
-        const QByteArray bytes = data->data(kClipboardPictureMimeType);
-        picture = DecodeClipboardPicture({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                          static_cast<std::size_t>(bytes.size())});
+    if (std::optional<Bitmap> own = OwnClipboardPicture(data)) {
+        picture = std::move(*own);
     } else if (data && data->hasImage()) {
         picture = PictureFromClipboardImage(qvariant_cast<QImage>(data->imageData()));
     } else {

@@ -170,10 +170,8 @@ void PaletteEditCommands::PaletteUsageClick() {
 void PaletteEditCommands::PasteIntoPaletteClick() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     Bitmap source;
-    if (data && data->hasFormat(kClipboardPictureMimeType)) {
-        const QByteArray bytes = data->data(kClipboardPictureMimeType);
-        source = DecodeClipboardPicture({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                         static_cast<std::size_t>(bytes.size())});
+    if (std::optional<Bitmap> own = OwnClipboardPicture(data)) {
+        source = std::move(*own);
     } else if (data && data->hasImage()) {
         const QImage image = qvariant_cast<QImage>(data->imageData());
         if (image.isNull()) throw EditorError(QStringLiteral("Unknown Clipboard format"));

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "core/picture_limits.h"
 #include "dialogs/match_palette_dialog.h"
 #include "dialogs/palette_usage_window.h"
 #include "document/undo_history.h"
@@ -404,6 +405,20 @@ TEST_F(PaletteEditingTest, PasteIntoAnEmptyEditorStartsAnUnsavedPictureWithoutHi
     EXPECT_TRUE(window->Saveas1->isEnabled());
     EXPECT_TRUE(doc.HasUnsavedChanges());
     EXPECT_FALSE(UndoEnabled());
+}
+
+// Another program's image past the editor's picture bound is refused with the bound named, before
+// the dialog asks anything, and the picture stays as it was.
+TEST_F(PaletteEditingTest, PasteIntoPaletteRefusesAnImagePastThePictureBound) {
+    PutTestPicture();
+    const Bitmap before = doc.WorkBitmap();
+    QImage wide(kMaxPictureSide + 1, 1, QImage::Format_RGB32);
+    wide.fill(qRgb(10, 20, 30));
+    QGuiApplication::clipboard()->setImage(wide);
+    prompts.expectMessageContaining(QString::number(kMaxPictureSide + 1));
+    window->PasteIntoPalette1->trigger();
+    EXPECT_EQ(doc.WorkBitmap(), before);
+    EXPECT_FALSE(doc.HasUnsavedChanges());
 }
 
 TEST_F(PaletteEditingTest, ImportIntoPaletteRefusesARawPicture) {

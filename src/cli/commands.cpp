@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "cli/batch.h"
+#include "cli/matcher_pool.h"
 #include "cli/output_plan.h"
 #include "cli/picture_io.h"
 #include "core/errors.h"
@@ -336,9 +337,9 @@ int Convert(const QStringList& arguments, const Options& options) {
                 QStringLiteral("--transparent %1 is one of the --avoid entries").arg(*transparent)};
         auto [path, offset] = SplitPaletteOption(parser.value(options.matchPalette));
         const Palette palette = ReadPaletteOption(path, offset, SixBitChoice::Guess).colors;
-        transform = [palette, match](Bitmap picture) {
-            return MatchToPalette(picture, palette, match);
-        };
+        // One pool for the whole batch: each part of the colour cube is settled once.
+        auto matchers = std::make_shared<MatcherPool>(palette, match);
+        transform = [matchers](Bitmap picture) { return matchers->match(picture); };
     } else if (parser.isSet(options.dither) || parser.isSet(options.avoid)) {
         throw UsageError{QStringLiteral("--dither and --avoid go with --match-palette")};
     }

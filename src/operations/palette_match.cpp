@@ -589,17 +589,21 @@ void MatchDithered(const Bitmap& source, const Palette& palette, PaletteMatcher&
 
 }  // namespace
 
-Bitmap MatchToPalette(const Bitmap& source, const Palette& palette, const MatchOptions& options) {
-    PaletteMatcher matcher(palette, options.avoid);  // refuses an all-avoided palette first
+Bitmap MatchToPalette(const Bitmap& source, PaletteMatcher& matcher, Dithering dithering) {
     Bitmap result(source.width(), source.height(), PixelFormat::Indexed8);
-    result.setPalette(palette);
+    result.setPalette(matcher.palette());
     if (result.isEmpty()) return result;
-    if (options.dithering == Dithering::FloydSteinberg) {
-        MatchDithered(source, palette, matcher, result);
+    if (dithering == Dithering::FloydSteinberg) {
+        MatchDithered(source, matcher.palette(), matcher, result);
     } else {
         MatchPlain(source, matcher, result);
     }
     return result;
+}
+
+Bitmap MatchToPalette(const Bitmap& source, const Palette& palette, const MatchOptions& options) {
+    PaletteMatcher matcher(palette, options.avoid);  // refuses an all-avoided palette first
+    return MatchToPalette(source, matcher, options.dithering);
 }
 
 }  // namespace quarn

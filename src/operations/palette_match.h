@@ -84,6 +84,8 @@ public:
     // nearest() of each of `count` colours, into out.
     void nearestOfRun(const PackedColor* colors, std::uint8_t* out, int count);
 
+    const Palette& palette() const { return palette_; }
+
 private:
     static constexpr int kBoxes = 512;
     // Boxes with more entries than this search every colour: settling their cells pair by pair
@@ -156,5 +158,10 @@ private:
 //    carried on. A flat area keeps its mean colour where the allowed entries surround it.
 // Throws EditorError when every entry is avoided.
 Bitmap MatchToPalette(const Bitmap& source, const Palette& palette, const MatchOptions& options);
+
+// The same with a matcher kept from earlier pictures (its palette and avoided entries): the boxes
+// and cells it has settled are not worked out again, so a batch of pictures under one palette
+// pays for each part of the colour cube once.
+Bitmap MatchToPalette(const Bitmap& source, PaletteMatcher& matcher, Dithering dithering);
 
 }  // namespace quarn

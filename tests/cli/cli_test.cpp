@@ -10,6 +10,7 @@
 #include "core/bitmap.h"
 #include "formats/picture_codecs.h"
 #include "formats/raw_layout.h"
+#include "operations/palette_match.h"
 #include "support/temp_dir.h"
 
 using namespace quarn;
@@ -193,6 +194,60 @@ TEST_F(CliTest, PaletteCommandsRemapOrKeepIndices) {
     EXPECT_TRUE(QFileInfo::exists(dir.path("merged/in.png")));
     EXPECT_TRUE(QFileInfo::exists(dir.path("merged/swap.png")));
     EXPECT_EQ(RunKiv({"palette", "usage", in}), 0);
+}
+
+// A batch of true-colour pictures into a game's palette, on two workers that keep their matchers
+// from picture to picture: each output is what the matching gives that picture alone, and no pixel
+// lands on an avoided entry.
+TEST_F(CliTest, ABatchComesIntoAPaletteInForceAvoidingTheReservedEntries) {
+    const std::vector<std::uint8_t> paletteBytes = PaletteBytes(31);
+    const QString pal = dir.write("game.pal", paletteBytes);
+    Palette palette{};
+    for (int i = 0; i < 256; ++i)
+        palette[i] =
+            PackColor(paletteBytes[3 * i], paletteBytes[3 * i + 1], paletteBytes[3 * i + 2]);
+    IndexSet avoid;
+    avoid.set(0);
+    for (int i = 240; i < 256; ++i) avoid.set(static_cast<std::size_t>(i));
+
+    QStringList inputs;
+    std::vector<Bitmap> pictures;
+    for (int p = 0; p < 4; ++p) {
+        Bitmap picture(64, 48, PixelFormat::TrueColor);
+        const std::vector<std::uint8_t> noise = RandomBytes(64 * 48, 70 + p);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                picture.colorRow(y)[x] = PackColor(x * 4, (y * 5 + p * 40) & 0xFF,
+                                                   noise[static_cast<std::size_t>(y * 64 + x)]);
+        // An avoided entry's exact colour: it must still not be used.
+        picture.colorRow(0)[0] = palette[245];
+        const QString name = dir.path(QStringLiteral("shot%1.png").arg(p));
+        WritePictureFile(name, PictureFormat::Png, picture);
+        inputs << name;
+        pictures.push_back(picture);
+    }
+    for (const char* dither : {"none", "fs"}) {
+        const QString out = dir.path(QStringLiteral("into-%1").arg(dither));
+        ASSERT_EQ(
+            RunKiv(QStringList{"convert", "--to", "png", "--out-dir", out, "-j", "2",
+                               "--match-palette", pal, "--dither", dither, "--avoid", "0,240-255"} +
+                   inputs),
+            0);
+        const MatchOptions options{QLatin1String(dither) == QLatin1String("fs")
+                                       ? Dithering::FloydSteinberg
+                                       : Dithering::None,
+                                   avoid};
+        for (int p = 0; p < 4; ++p) {
+            const Bitmap result = ReadPictureFile(
+                QDir(out).filePath(QStringLiteral("shot%1.png").arg(p)), PictureFormat::Png);
+            EXPECT_EQ(result,
+                      MatchToPalette(pictures[static_cast<std::size_t>(p)], palette, options))
+                << dither << " picture " << p;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x)
+                    ASSERT_FALSE(avoid.test(result.indexRow(y)[x])) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(CliTest, TransparentIndexGoesOutAndInfoShowsItWithTheEntryCount) {

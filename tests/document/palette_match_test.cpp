@@ -300,6 +300,32 @@ TEST(PaletteMatch, FloydSteinbergKeepsTheMeanColourOfAFlatArea) {
     }
 }
 
+// A batch keeps one matcher for all its pictures: what the earlier pictures settled must give the
+// later ones the same answers a fresh matcher would, dithered or not.
+TEST(PaletteMatch, AMatcherKeptAcrossPicturesMatchesLikeAFreshOne) {
+    std::mt19937 random(4242);
+    auto byte = [&random] { return static_cast<int>(random() & 0xFF); };
+    Palette palette{};
+    for (int i = 0; i < 256; ++i) palette[i] = PackColor(byte(), byte() / 2 + 64, byte());
+    palette[9] = palette[200];  // a repeat, for the tie rule
+    const IndexSet avoid = RangeOf(100, 130);
+    PaletteMatcher kept(palette, avoid);
+    for (int picture = 0; picture < 4; ++picture) {
+        // Overlapping colour ranges, so later pictures meet boxes and cells settled before.
+        Bitmap source(48, 40, PixelFormat::TrueColor);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 48; ++x)
+                source.colorRow(y)[x] =
+                    PackColor((x * 4 + picture * 30 + byte() % 21) & 0xFF,
+                              (y * 5 + byte() % 21) & 0xFF, (x + y + picture * 50) & 0xFF);
+        for (Dithering dithering : {Dithering::None, Dithering::FloydSteinberg}) {
+            EXPECT_EQ(MatchToPalette(source, kept, dithering),
+                      MatchToPalette(source, palette, {dithering, avoid}))
+                << "picture " << picture;
+        }
+    }
+}
+
 TEST(PaletteMatch, AnIndexedSourceCountsByItsOwnColours) {
     Palette sourcePalette{};
     for (int i = 0; i < 256; ++i) sourcePalette[i] = PackColor(i, 255 - i, (i * 11) & 0xFF);

@@ -94,6 +94,31 @@ void BM_MatchToPalette_FloydSteinberg(benchmark::State& state) {
 BENCHMARK(BM_MatchToPalette_Plain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchToPalette_FloydSteinberg)->Unit(benchmark::kMillisecond);
 
+// The same picture again with the matcher kept from the call before, as a batch of pictures under
+// one palette reuses it: the boxes and cells are settled, only the look-ups and the searches of
+// split cells are left.
+void MatchPhotoReused(benchmark::State& state, Dithering dithering) {
+    const Bitmap picture = PhotoLikePicture();
+    const Palette palette = BenchMatchPalette();
+    PaletteMatcher matcher(palette, {});
+    benchmark::DoNotOptimize(MatchToPalette(picture, matcher, dithering).indexRow(0));
+    for (auto _ : state) {
+        Bitmap result = MatchToPalette(picture, matcher, dithering);
+        benchmark::DoNotOptimize(result.indexRow(0));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPictureBytes);
+    state.counters["input_checksum"] = MatchInputChecksum(picture, palette);
+}
+void BM_MatchToPalette_PlainReused(benchmark::State& state) {
+    MatchPhotoReused(state, Dithering::None);
+}
+void BM_MatchToPalette_FloydSteinbergReused(benchmark::State& state) {
+    MatchPhotoReused(state, Dithering::FloydSteinberg);
+}
+BENCHMARK(BM_MatchToPalette_PlainReused)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchToPalette_FloydSteinbergReused)->Unit(benchmark::kMillisecond);
+
 // The same picture against every entry in turn (NearestIndex per distinct colour): what the
 // pruned search saves.
 void BM_MatchToPalette_BruteForce(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 #include <future>
 #include <utility>
 
@@ -38,6 +39,9 @@ std::optional<ReadAhead>& Pending() {
 }  // namespace
 
 void StartPictureReadAhead(const QString& path, PictureFormat format) {
+    // Qt takes the first thread that asks for its thread data as the program's main thread; the
+    // reader's first QFile would ask for it too, racing QApplication. The caller asks first.
+    QThread::currentThread();
     DropPictureReadAhead();
     ReadAhead ahead{path, format, FileStamp::Of(path), {}};
     ahead.picture =

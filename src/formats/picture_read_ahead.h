@@ -16,7 +16,7 @@ namespace quarn {
 // One read-ahead at a time, started, taken and dropped by the thread that runs the window.
 
 // Starts reading path (an absolute path) as format. A read-ahead already under way is dropped
-// first.
+// first. Called before QApplication exists, it makes the calling thread Qt's main thread first.
 void StartPictureReadAhead(const QString& path, PictureFormat format);
 
 // The read-ahead's picture when it is of path in format and the file's size and modification time

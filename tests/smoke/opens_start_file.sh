@@ -7,6 +7,8 @@
 #                 -platform xcb: at least 320 x 200 pixels of it;
 #   missing.kiv   not there: a second window (the message box) appears beside the editor's, and
 #                 the editor shows no picture (far fewer black pixels than the picture would give).
+# The picture files are read ahead on a thread of their own while Qt starts: Qt must still take the
+# program's first thread as its main one, and says so on standard error when it does not.
 set -euo pipefail
 
 exe=${1:?usage: opens_start_file.sh PATH-TO-EDITOR PATH-TO-SCREEN-PROBE SHOT-DIR}
@@ -56,7 +58,7 @@ inner='
     local name=$1 colour=$2 least=$3 most=$4 windows=$5 pid count=-1 ids="" main
     shift 5
     # A clean start: a palette remembered from another run would colour the picture.
-    "$exe" --no-settings "$@" &
+    "$exe" --no-settings "$@" 2>"$work/$name.err" &
     pid=$!
     local ok=0
     for _ in $(seq 1 60); do
@@ -79,6 +81,10 @@ inner='
     done
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    if grep -F "main() thread" "$work/$name.err" >&2; then
+      echo "opens_start_file: $name: Qt took another thread for the main one" >&2
+      ok=0
+    fi
     if [ "$ok" = 1 ]; then
       echo "opens_start_file: $name: $(wc -w <<<"$ids") window(s), $count pixels of $colour"
     else

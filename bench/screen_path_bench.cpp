@@ -1,4 +1,4 @@
-// The whole screen path of a pointer move: PresentImage, then the 32-bit picture the view's paint
+// The whole screen path of a pointer move: PresentImage, then the 32-bit strips the view's paint
 // draws. Its yardstick is a copy of that 32-bit picture's bytes (705 x 662 x 4), the least any
 // path that produces it can cost.
 #include <benchmark/benchmark.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_view.h"
-#include "document/view_image.h"
+#include "document/view_strips.h"
 
 using namespace quarn;
 
@@ -37,11 +37,14 @@ void ScreenPathAt(benchmark::State& state, int zoom) {
     doc.Screen.Port = &view;
     doc.Screen.ZoomFactor = zoom;
     LoadBenchPicture(doc);
-    ViewImage shown;
+    ViewStrips strips;
+    const Bitmap& view = doc.Screen.ViewBitmap;
     for (auto _ : state) {
         doc.PresentImage();
-        shown.render(doc.Screen.ViewBitmap);
-        benchmark::DoNotOptimize(shown.image().constBits());
+        for (int top = 0; top < view.height(); top += ViewStrips::kRows) {
+            const QImage& strip = strips.render(view, top, ViewStrips::kRows);
+            benchmark::DoNotOptimize(strip.constBits());
+        }
         benchmark::ClobberMemory();
     }
 }

@@ -1,40 +1,39 @@
-#include "document/view_image.h"
+#include "document/view_strips.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quarn {
 
-void ViewImage::render(const Bitmap& view) {
+QImage& ViewStrips::render(const Bitmap& view, int top, int count) {
     const int w = view.width();
-    const int h = view.height();
-    if (view.isEmpty()) {
-        image_ = QImage();
-        return;
-    }
-    if (image_.width() != w || image_.height() != h) image_ = QImage(w, h, QImage::Format_RGB32);
+    count = std::clamp(count, 0, std::min(kRows, view.height() - top));
+    if (strip_.width() != w) strip_ = w > 0 ? QImage(w, kRows, QImage::Format_RGB32) : QImage();
+    if (w == 0 || count <= 0 || top < 0) return strip_;
 
     const auto toRgb = [](PackedColor c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); };
     const std::size_t outBytes = static_cast<std::size_t>(w) * sizeof(QRgb);
     if (view.isIndexed()) {
         const Palette& palette = view.palette();
         for (int i = 0; i < 256; ++i) colors_[static_cast<std::size_t>(i)] = toRgb(palette[i]);
-        for (int y = 0; y < h; ++y) {
-            const std::uint8_t* from = view.indexRow(y);
-            auto* to = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            if (y > 0 &&
-                std::memcmp(from, view.indexRow(y - 1), static_cast<std::size_t>(w)) == 0) {
-                std::memcpy(to, image_.constScanLine(y - 1), outBytes);
+        for (int row = 0; row < count; ++row) {
+            const std::uint8_t* from = view.indexRow(top + row);
+            auto* to = reinterpret_cast<QRgb*>(strip_.scanLine(row));
+            if (row > 0 &&
+                std::memcmp(from, view.indexRow(top + row - 1), static_cast<std::size_t>(w)) == 0) {
+                std::memcpy(to, strip_.constScanLine(row - 1), outBytes);
                 continue;
             }
             for (int x = 0; x < w; ++x) to[x] = colors_[from[x]];
         }
-        return;
+        return strip_;
     }
-    for (int y = 0; y < h; ++y) {
-        const PackedColor* from = view.colorRow(y);
-        auto* to = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    for (int row = 0; row < count; ++row) {
+        const PackedColor* from = view.colorRow(top + row);
+        auto* to = reinterpret_cast<QRgb*>(strip_.scanLine(row));
         for (int x = 0; x < w; ++x) to[x] = toRgb(from[x]);
     }
+    return strip_;
 }
 
 }  // namespace quarn

@@ -7,22 +7,24 @@
 
 namespace quarn {
 
-// The view's picture as the screen draws it: 32-bit RGB, rendered from the view bitmap when the
-// view changed and painted as it is. Qt would otherwise convert an 8-bit picture to 32 bits on
-// every paint, allocating a new image each time.
+// The view's picture as the screen draws it, 32-bit RGB, made a strip of rows at a time while
+// painting. A whole 32-bit copy of the view would stay resident beside the 8-bit view bitmap the
+// tools draw on (1.8 MB for a 705 x 662 view) only to spare a table look-up a pixel per paint;
+// nearly every paint follows a change of the view anyway, and a paint of part of the view renders
+// only that part's rows.
 //
-// The storage is reused while the view keeps its size, so rendering and painting allocate nothing.
-class ViewImage {
+// The strip's storage is reused while the view keeps its width, so painting allocates nothing.
+class ViewStrips {
 public:
-    // Renders view into the image. Rows equal to the row above (a magnified picture repeats each
-    // row Z times) are copied from the row already rendered.
-    void render(const Bitmap& view);
-    const QImage& image() const { return image_; }
-    // For drawing over the rendered picture (on the screen only) until the next render.
-    QImage& image() { return image_; }
+    static constexpr int kRows = 32;
+
+    // Renders `count` (1..kRows) rows of view from row `top` into the strip's first rows and
+    // returns the strip (the view's width, kRows high). Rows equal to the row above (a magnified
+    // picture repeats each row Z times) are copied from the row already rendered.
+    QImage& render(const Bitmap& view, int top, int count);
 
 private:
-    QImage image_;
+    QImage strip_;
     std::array<QRgb, 256> colors_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -60,7 +61,6 @@ int ImageView::barPosition(Bar which) const {
 }
 
 void ImageView::viewChanged() {
-    stale_ = true;
     update();
     emit viewRedrawn();
 }
@@ -70,23 +70,35 @@ void ImageView::setGridSource(std::function<std::optional<PixelGrid>()> source) 
     viewChanged();
 }
 
-const QImage& ImageView::shownImage() {
-    if (stale_) {
-        image_.render(shown_);
-        if (gridSource_) {
-            if (const auto grid = gridSource_()) DrawPixelGrid(image_.image(), *grid);
+void ImageView::paintArea(QPainter& painter, const QRect& area) {
+    const QRect picture = area.intersected(QRect(0, 0, shown_.width(), shown_.height()));
+    if (picture.isEmpty()) return;
+    const std::optional<PixelGrid> grid = gridSource_ ? gridSource_() : std::nullopt;
+    for (int top = picture.top(); top <= picture.bottom(); top += ViewStrips::kRows) {
+        const int rows = std::min(ViewStrips::kRows, picture.bottom() + 1 - top);
+        QImage& strip = strips_.render(shown_, top, rows);
+        if (grid) {
+            // The strip's first row is view row `top`.
+            PixelGrid shifted = *grid;
+            shifted.offsetY += top;
+            DrawPixelGrid(strip, shifted);
         }
-        stale_ = false;
+        painter.drawImage(QPoint(picture.left(), top), strip,
+                          QRect(picture.left(), 0, picture.width(), rows));
     }
-    return image_.image();
 }
 
-void ImageView::paintEvent(QPaintEvent*) {
-    // Several changes between two paints (a redraw nested in another) are rendered once.
-    const QImage& image = shownImage();
-    if (image.isNull()) return;
+QImage ImageView::shownImage() {
+    if (shown_.isEmpty()) return {};
+    QImage image(shown_.width(), shown_.height(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    paintArea(painter, image.rect());
+    return image;
+}
+
+void ImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(0, 0, image);
+    paintArea(painter, event->rect());
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {

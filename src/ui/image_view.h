@@ -6,10 +6,11 @@
 #include <optional>
 
 #include "core/bitmap.h"
-#include "document/view_image.h"
 #include "document/view_port.h"
+#include "document/view_strips.h"
 #include "ui/pixel_grid.h"
 
+class QPainter;
 class QScrollBar;
 
 namespace quarn {
@@ -48,15 +49,15 @@ public:
     void setBarMaximum(Bar bar, int maximum) override;
     void setBarPageStep(Bar bar, int pageStep) override;
     int barPosition(Bar bar) const override;
-    // Marks the screen's picture stale; it is rendered again once, at the next paint.
+    // Asks for a paint; several changes before it are painted once.
     void viewChanged() override;
 
-    // The picture the next paint draws (rendered now if the view changed since the last one),
-    // with the pixel grid when the grid source gives one.
-    const QImage& shownImage();
+    // What a paint of the whole view draws now: the view picture in 32 bits, with the pixel grid
+    // when the grid source gives one (made by the very code the paint runs, for checking it).
+    QImage shownImage();
 
-    // Asked at every rendering; no grid while it gives nothing. Call viewChanged() when what it
-    // gives changes without a redraw.
+    // Asked at every paint; no grid while it gives nothing. Call viewChanged() when what it gives
+    // changes without a redraw.
     void setGridSource(std::function<std::optional<PixelGrid>()> source);
 
     // The view pixel the pointer was last seen over; nothing once it has left the view.
@@ -83,10 +84,11 @@ protected:
 
 private:
     QScrollBar* bar(Bar which) const { return which == Bar::Horizontal ? horizontal_ : vertical_; }
+    // Draws the view picture's part within area (view coordinates) strip by strip.
+    void paintArea(QPainter& painter, const QRect& area);
 
     const Bitmap& shown_;
-    ViewImage image_;
-    bool stale_ = true;
+    ViewStrips strips_;
     std::function<std::optional<PixelGrid>()> gridSource_;
     std::optional<QPoint> pointer_;
     QScrollBar* horizontal_;

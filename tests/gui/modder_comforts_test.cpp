@@ -369,7 +369,7 @@ protected:
     }
     // True when the screen's picture shows exactly the view picture's colours.
     bool ScreenIsViewBitmap() {
-        const QImage& screen = window->Image1->shownImage();
+        const QImage screen = window->Image1->shownImage();
         if (screen.size() != QSize(doc.Screen.ViewBitmap.width(), doc.Screen.ViewBitmap.height()))
             return false;
         for (int y = 0; y < screen.height(); ++y)
@@ -392,7 +392,7 @@ TEST_F(PixelGridTest, GridShowsOnTheScreenFromSixXAndReachesNothingElse) {
     QTest::keyClick(window.get(), Qt::Key_G);
     ASSERT_TRUE(window->View().PixelGridOn());
     // On the screen: the line is there, between pixels, and the inside of a pixel is untouched.
-    const QImage& screen = window->Image1->shownImage();
+    const QImage screen = window->Image1->shownImage();
     const auto viewColor = [&](QPoint p) {
         const PackedColor c = doc.Screen.ViewBitmap.colorAt(p.x(), p.y());
         return qRgb(RedOf(c), GreenOf(c), BlueOf(c));

@@ -186,7 +186,7 @@ protected:
     QRgb ShownAt(QPoint at) { return window->Image1->shownImage().pixel(at); }
     // Pixels of the screen's picture that differ from the picture itself (shown at 1X).
     int ShownDifferingFromPicture() {
-        const QImage& shown = window->Image1->shownImage();
+        const QImage shown = window->Image1->shownImage();
         int differing = 0;
         for (int y = 0; y < doc.ImageHeight(); ++y)
             for (int x = 0; x < doc.ImageWidth(); ++x) {

@@ -40,8 +40,12 @@ const QString kClosingCaption = QStringLiteral("Are you sure?");
 
 }  // namespace
 
-FileCommands::FileCommands(Wiring wiring) : wiring_(std::move(wiring)), doc_(wiring_.doc) {
-    newImageDialog_ = new Tfrm_New(doc_, wiring_.prompts, wiring_.window);
+FileCommands::FileCommands(Wiring wiring) : wiring_(std::move(wiring)), doc_(wiring_.doc) {}
+
+Tfrm_New* FileCommands::frm_New() {
+    if (newImageDialog_ == nullptr)
+        newImageDialog_ = new Tfrm_New(doc_, wiring_.prompts, wiring_.window);
+    return newImageDialog_;
 }
 
 void FileCommands::ConnectActions(const Actions& actions) {
@@ -165,7 +169,7 @@ void FileCommands::Exit1Click() {
 // Unsaved changes are asked about before the New Image dialog opens, as for Load image.
 void FileCommands::Newimage1Click() {
     if (!MayReplacePicture()) return;
-    const std::optional<NewImageChoice> choice = newImageDialog_->Ask();
+    const std::optional<NewImageChoice> choice = frm_New()->Ask();
     if (!choice) return;
     wiring_.view->show();
     BuildNewImage(doc_, *choice);

@@ -64,7 +64,9 @@ public:
     // colours, the undo history and the saved flag.
     void PictureTakenIn();
 
-    Tfrm_New* frm_New() const { return newImageDialog_; }
+    // The New Image dialog, made when first wanted and kept for the run (it remembers its
+    // choices between showings).
+    Tfrm_New* frm_New();
 
 private:
     Wiring wiring_;

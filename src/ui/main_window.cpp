@@ -83,7 +83,7 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
         [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { FormPaint(); },
         [this](const QString& path) { RememberPicture(path); }});
     files_->ConnectActions({Newimage1, Loadfile1, Saveas1, Closeimage1, Exit1});
-    pictures_->CreateWindows({Resize1, Resize2, Histogram1, ChangeDepth, about1});
+    pictures_->ConnectActions({Resize1, Resize2, Histogram1, ChangeDepth, about1});
     clipboard_ = std::make_unique<ClipboardCommands>(
         ClipboardCommands::Wiring{doc, prompts, this, [this] { files_->PictureTakenIn(); },
                                   [this] { return files_->MayReplacePicture(); },

@@ -18,15 +18,29 @@ namespace quarn {
 
 PictureCommands::PictureCommands(ImageDocument& doc, Prompts& prompts, QWidget* parent,
                                  std::function<void(MenuEvent)> applyMenuRule)
-    : doc_(doc), prompts_(prompts), parent_(parent), applyMenuRule_(std::move(applyMenuRule)) {
-    aboutBox_ = new TAboutBox(parent_);
+    : doc_(doc), prompts_(prompts), parent_(parent), applyMenuRule_(std::move(applyMenuRule)) {}
+
+TAboutBox* PictureCommands::AboutBox() {
+    if (aboutBox_ == nullptr) aboutBox_ = new TAboutBox(parent_);
+    return aboutBox_;
 }
 
-void PictureCommands::CreateWindows(const Actions& actions) {
-    resizeDialog_ = new Tfrm_Res(prompts_, parent_);
-    depthDialog_ = new TForm1(prompts_, parent_);
-    histogram_ = new THistogram(parent_);
+Tfrm_Res* PictureCommands::frm_Res() {
+    if (resizeDialog_ == nullptr) resizeDialog_ = new Tfrm_Res(prompts_, parent_);
+    return resizeDialog_;
+}
 
+TForm1* PictureCommands::Form1() {
+    if (depthDialog_ == nullptr) depthDialog_ = new TForm1(prompts_, parent_);
+    return depthDialog_;
+}
+
+THistogram* PictureCommands::Histogram() {
+    if (histogram_ == nullptr) histogram_ = new THistogram(parent_);
+    return histogram_;
+}
+
+void PictureCommands::ConnectActions(const Actions& actions) {
     Connect(actions.resize, &PictureCommands::Resize1Click);
     Connect(actions.resize2, &PictureCommands::Resize2Click);
     Connect(actions.histogram, &PictureCommands::Histogram1Click);
@@ -52,7 +66,7 @@ void PictureCommands::ShowChangedPicture() {
 
 void PictureCommands::RunResize(ResizeOperation resize) {
     if (doc_.Screen.ViewBitmap.isEmpty()) return;  // no picture shown
-    const std::optional<QSize> size = resizeDialog_->Ask({doc_.ImageWidth(), doc_.ImageHeight()});
+    const std::optional<QSize> size = frm_Res()->Ask({doc_.ImageWidth(), doc_.ImageHeight()});
     if (!size) return;
     // Both 0 changes nothing. A refused size or scale throws before the picture changes.
     doc_.History().PrepareStep(doc_);
@@ -71,7 +85,7 @@ void PictureCommands::Resize2Click() {
 void PictureCommands::ChangeDepthClick() {
     if (doc_.Screen.ViewBitmap.isEmpty()) return;  // no picture shown
     // No depth chosen yet: nothing to do.
-    const std::optional<int> depth = depthDialog_->Ask();
+    const std::optional<int> depth = Form1()->Ask();
     if (!depth || *depth == 0) return;
     doc_.History().PrepareStep(doc_);
     if (!ChangeDepth(doc_, *depth)) return;
@@ -82,14 +96,14 @@ void PictureCommands::Histogram1Click() {
     const BrightnessCounts counts = CountBrightness(doc_.WorkBitmap());
     // The chart is cleared and the labels shown before the bars are scaled: a picture with no
     // pixels has no scale (the division error is shown) and leaves the cleared chart.
-    histogram_->ShowCleared(LargestCount(counts));
-    histogram_->ShowBars(HistogramBarHeights(counts));
-    histogram_->exec();
+    Histogram()->ShowCleared(LargestCount(counts));
+    Histogram()->ShowBars(HistogramBarHeights(counts));
+    Histogram()->exec();
 }
 
 void PictureCommands::about1Click() {
-    aboutBox_->SetTexts();
-    aboutBox_->exec();
+    AboutBox()->SetTexts();
+    AboutBox()->exec();
 }
 
 }  // namespace quarn

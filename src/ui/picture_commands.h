@@ -17,8 +17,9 @@ class TForm1;
 class THistogram;
 
 // The commands of the Picture menu (Resize, Resize 2, Change depth, Histogram) and Help > About,
-// with the windows they show. The windows are children of parent (the main window), created
-// hidden and kept for the whole run.
+// with the windows they show. The windows are children of parent (the main window), each made
+// hidden when it is first wanted (not at start, where nobody waits for it) and kept for the
+// whole run, so a dialog remembers its choices between showings.
 class PictureCommands {
 public:
     // The menu items this controller runs.
@@ -30,13 +31,12 @@ public:
         QAction* about = nullptr;
     };
 
-    // Creates the About box; applyMenuRule is the window's one enabling function.
+    // applyMenuRule is the window's one enabling function.
     PictureCommands(ImageDocument& doc, Prompts& prompts, QWidget* parent,
                     std::function<void(MenuEvent)> applyMenuRule);
 
-    // Creates the other windows (after the About box, in the order Resize picture, New Depth,
-    // Histogram) and runs each action's command, as a command, when it is triggered.
-    void CreateWindows(const Actions& actions);
+    // Runs each action's command, as a command, when it is triggered.
+    void ConnectActions(const Actions& actions);
 
     void Resize1Click();
     void Resize2Click();
@@ -44,10 +44,10 @@ public:
     void Histogram1Click();
     void about1Click();
 
-    TAboutBox* AboutBox() const { return aboutBox_; }
-    Tfrm_Res* frm_Res() const { return resizeDialog_; }
-    TForm1* Form1() const { return depthDialog_; }
-    THistogram* Histogram() const { return histogram_; }
+    TAboutBox* AboutBox();
+    Tfrm_Res* frm_Res();
+    TForm1* Form1();
+    THistogram* Histogram();
 
 private:
     using ResizeOperation = bool (*)(ImageDocument&, int, int);

@@ -35,8 +35,11 @@ bool MaySaveInRawLayout(ImageDocument& doc, Prompts& prompts, QWidget* window) {
 
 RawImportCommands::RawImportCommands(ImageDocument& doc, Prompts& prompts, QWidget* window,
                                      FileCommands& files)
-    : doc_(doc), prompts_(prompts), window_(window), files_(files) {
-    dialog_ = new RawLayoutDialog(prompts_, window_);
+    : doc_(doc), prompts_(prompts), window_(window), files_(files) {}
+
+RawLayoutDialog* RawImportCommands::LayoutDialog() {
+    if (dialog_ == nullptr) dialog_ = new RawLayoutDialog(prompts_, window_);
+    return dialog_;
 }
 
 void RawImportCommands::ConnectAction(QAction* importRaw) {
@@ -48,7 +51,7 @@ void RawImportCommands::ImportRawClick() {
     if (!files_.FormClose()) return;
     if (!prompts_.openFile(window_, kAnyFileFilter, openDialog_)) return;
     const QString path = openDialog_.FileName;
-    const std::optional<RawLayout> layout = dialog_->Ask(path, doc_.PaletteColors());
+    const std::optional<RawLayout> layout = LayoutDialog()->Ask(path, doc_.PaletteColors());
     if (!layout) return;
     // The file is read whole through the layout before the document changes.
     ImportRawPicture(doc_, path, *layout);

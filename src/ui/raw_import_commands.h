@@ -28,7 +28,8 @@ public:
     void ConnectAction(QAction* importRaw);
     void ImportRawClick();
 
-    RawLayoutDialog* LayoutDialog() const { return dialog_; }
+    // The Raw layout dialog, made when first wanted and kept for the run.
+    RawLayoutDialog* LayoutDialog();
 
 private:
     ImageDocument& doc_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/huge_pages.h"
+
 namespace quarn {
 
 int NearestIndex(const Palette& palette, PackedColor color) {
@@ -100,6 +102,22 @@ int EntriesToWrite(const Bitmap& picture, const PaletteExtent& extent) {
             if (row[x] >= count) return 256;
     }
     return count;
+}
+
+void CopyIndices(const Bitmap& picture, std::vector<std::uint8_t>& indices) {
+    const std::size_t count = static_cast<std::size_t>(picture.width()) * picture.height();
+    if (count == 0) {
+        indices.clear();
+        return;
+    }
+    // Rows lie back to back with no padding: one copy.
+    const std::uint8_t* first = picture.indexRow(0);
+    if (indices.capacity() < count) {
+        indices = {};
+        indices.reserve(count);
+        PreferHugePages(indices.data(), count);
+    }
+    indices.assign(first, first + count);
 }
 
 }  // namespace quarn

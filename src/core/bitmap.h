@@ -107,4 +107,10 @@ private:
     PaletteExtent extent_;
 };
 
+// An Indexed8 picture's indices, row after row with nothing between them, into `indices` (which
+// ends up width x height bytes long). Its storage is reused when large enough; otherwise the old
+// storage is given back first and fresh storage taken, huge pages preferred, and written once
+// (never zero-filled first).
+void CopyIndices(const Bitmap& picture, std::vector<std::uint8_t>& indices);
+
 }  // namespace quarn

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/huge_pages.h"
-
 namespace quarn {
 
 ImageDocument::ImageDocument() = default;
@@ -59,20 +57,7 @@ void ImageDocument::ReplacePicture(Bitmap&& picture) {
     imageWidth_ = picture.width();
     imageHeight_ = picture.height();
     workBitmap_ = std::move(picture);
-    // Rows lie back to back with no padding: one copy of the indices, into storage that is
-    // written once instead of zero-filled first.
-    const std::size_t count = static_cast<std::size_t>(imageWidth_) * imageHeight_;
-    if (count == 0) {
-        pixels_.clear();
-    } else {
-        const std::uint8_t* first = workBitmap_.indexRow(0);
-        if (pixels_.capacity() < count) {
-            pixels_ = {};  // the old storage goes back before the new one is taken
-            pixels_.reserve(count);
-            PreferHugePages(pixels_.data(), count);
-        }
-        pixels_.assign(first, first + count);
-    }
+    CopyIndices(workBitmap_, pixels_);
     const Palette colors = workBitmap_.palette();
     InstallPalette(colors);
 }

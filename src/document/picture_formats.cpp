@@ -77,21 +77,30 @@ Palette PaletteOf(const ImageDocument& doc) {
     return colors;
 }
 
-// The picture of an open: the start file's read-ahead when it is this file, else the file.
-Bitmap ReadForOpen(const QString& path, PictureFormat format) {
-    if (std::optional<Bitmap> ahead = TakePictureReadAhead(path, format)) return std::move(*ahead);
-    return ReadPictureFile(path, format);
+// The picture of an open: the start file's read-ahead (with its indices copied already) when it
+// is this file, else the file.
+PictureReadAhead ReadForOpen(const QString& path, PictureFormat format) {
+    if (std::optional<PictureReadAhead> ahead = TakePictureReadAhead(path, format))
+        return std::move(*ahead);
+    return {ReadPictureFile(path, format), {}};
+}
+
+void TakeInRead(ImageDocument& doc, PictureReadAhead&& read) {
+    TakeInPicture(doc, std::move(read.picture), std::move(read.indices));
 }
 
 }  // namespace
 
-void TakeInPicture(ImageDocument& doc, Bitmap&& decoded) {
+void TakeInPicture(ImageDocument& doc, Bitmap&& decoded, std::vector<std::uint8_t>&& indices) {
     doc.ForgetPictureOrigin();
     // The decoded picture becomes WorkBitmap itself: no copy of it is made.
     if (decoded.isIndexed()) {
         // What the file said of its palette beyond the colours, written back by the next save.
         PaletteExtent extent = decoded.paletteExtent();
-        doc.ReplacePicture(std::move(decoded));
+        if (indices.size() == static_cast<std::size_t>(decoded.width()) * decoded.height())
+            doc.InstallPicture(std::move(decoded), std::move(indices));
+        else
+            doc.ReplacePicture(std::move(decoded));
         doc.Origin.PaletteCount = extent.count;
         doc.Origin.TransparentIndex = extent.transparentIndex;
         doc.Origin.PaletteAlpha = std::move(extent.alpha);
@@ -161,24 +170,24 @@ QString SavePalettePicture(const ImageDocument& doc, const QString& path, Pictur
 }
 
 void ImportBmp(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Bmp));
+    TakeInRead(doc, ReadForOpen(path, PictureFormat::Bmp));
 }
 
 void ImportJpeg(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Jpeg));
+    TakeInRead(doc, ReadForOpen(path, PictureFormat::Jpeg));
 }
 
 // A GIF comes in with its own colour table, like every other format.
 void ImportGif(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Gif));
+    TakeInRead(doc, ReadForOpen(path, PictureFormat::Gif));
 }
 
 void ImportPng(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Png));
+    TakeInRead(doc, ReadForOpen(path, PictureFormat::Png));
 }
 
 void ImportPcx(ImageDocument& doc, const QString& path) {
-    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Pcx));
+    TakeInRead(doc, ReadForOpen(path, PictureFormat::Pcx));
 }
 
 // An 8-bit picture is written as an 8-bit BMP; a true-colour one (after a resize) as 24-bit.

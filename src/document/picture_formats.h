@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "core/bitmap.h"
 #include "formats/picture_codecs.h"
@@ -62,8 +63,9 @@ DialogTarget TargetOfDialogAnswer(DialogUse use, const QString& typedName, int f
 // Puts a decoded picture into the document: brought to 8-bit indexed first, so that Pixels and
 // the palette describe what is shown, then the picture with its own palette, the panel and the
 // view. The picture's storage becomes WorkBitmap's. Nothing of the document changes before the
-// picture is ready.
-void TakeInPicture(ImageDocument& doc, Bitmap&& decoded);
+// picture is ready. indices, when it holds the indexed picture's indices already (CopyIndices,
+// made ahead on another thread), becomes Pixels; otherwise Pixels is copied from the picture.
+void TakeInPicture(ImageDocument& doc, Bitmap&& decoded, std::vector<std::uint8_t>&& indices = {});
 
 // The prompt-free operations that Load image, Save image, the Save palette commands and dropped
 // files share. OpenPicture replaces the document's picture only after the whole file was read and

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "core/bitmap.h"
 #include "formats/picture_codecs.h"
@@ -19,11 +20,18 @@ namespace quarn {
 // first. Called before QApplication exists, it makes the calling thread Qt's main thread first.
 void StartPictureReadAhead(const QString& path, PictureFormat format);
 
-// The read-ahead's picture when it is of path in format and the file's size and modification time
-// are still those it had when the read-ahead started; nothing otherwise (the caller reads the file
-// itself). A read-ahead that failed throws its EditorError here, as reading the file would have. A
+// What a read-ahead gives: the decoded picture and, for an indexed picture, a copy of its indices
+// (CopyIndices) made on the reading thread too, for the document to keep beside the picture.
+struct PictureReadAhead {
+    Bitmap picture;
+    std::vector<std::uint8_t> indices;  // empty for a true-colour or empty picture
+};
+
+// The read-ahead when it is of path in format and the file's size and modification time are still
+// those it had when the read-ahead started; nothing otherwise (the caller reads the file itself).
+// A read-ahead that failed throws its EditorError here, as reading the file would have. A
 // read-ahead is given out once at most: the next call finds nothing.
-std::optional<Bitmap> TakePictureReadAhead(const QString& path, PictureFormat format);
+std::optional<PictureReadAhead> TakePictureReadAhead(const QString& path, PictureFormat format);
 
 // Drops a read-ahead nobody took (waiting for its thread), so that a later open of the same file
 // reads it afresh.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
+#include "document/image_document.h"
+#include "document/picture_formats.h"
 #include "formats/picture_codecs.h"
 #include "formats/picture_read_ahead.h"
 #include "support/random_pictures.h"
@@ -13,6 +15,13 @@
 using namespace quarn;
 
 namespace {
+
+std::vector<std::uint8_t> IndicesOf(const Bitmap& picture) {
+    std::vector<std::uint8_t> indices;
+    for (int y = 0; y < picture.height(); ++y)
+        indices.insert(indices.end(), picture.indexRow(y), picture.indexRow(y) + picture.width());
+    return indices;
+}
 
 class PictureReadAheadTest : public ::testing::Test {
 protected:
@@ -27,10 +36,30 @@ TEST_F(PictureReadAheadTest, TheOpenOfThatFileTakesItOnce) {
     WritePictureFile(path, PictureFormat::Png, picture);
 
     StartPictureReadAhead(path, PictureFormat::Png);
-    const std::optional<Bitmap> taken = TakePictureReadAhead(path, PictureFormat::Png);
+    const std::optional<PictureReadAhead> taken = TakePictureReadAhead(path, PictureFormat::Png);
     ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(*taken, picture);
+    EXPECT_EQ(taken->picture, picture);
+    EXPECT_EQ(taken->indices, IndicesOf(picture)) << "copied on the reading thread";
     EXPECT_FALSE(TakePictureReadAhead(path, PictureFormat::Png).has_value()) << "given out once";
+}
+
+// The open of the start file through its read-ahead leaves the document as reading the file
+// would: the picture, its indices as Pixels, its palette.
+TEST_F(PictureReadAheadTest, AnOpenThroughTheReadAheadKeepsThePicturesIndices) {
+    const Bitmap picture = RandomIndexedPicture(50, 31, 8);
+    const QString path = dir.path(QStringLiteral("start.bmp"));
+    WritePictureFile(path, PictureFormat::Bmp, picture);
+    ImageDocument read;
+    OpenPicture(read, path, PictureFormat::Bmp);
+
+    StartPictureReadAhead(path, PictureFormat::Bmp);
+    ImageDocument ahead;
+    OpenPicture(ahead, path, PictureFormat::Bmp);
+    ASSERT_FALSE(TakePictureReadAhead(path, PictureFormat::Bmp).has_value()) << "the open took it";
+    EXPECT_EQ(ahead.Pixels(), IndicesOf(picture));
+    EXPECT_EQ(ahead.Pixels(), read.Pixels());
+    EXPECT_EQ(ahead.WorkBitmap(), read.WorkBitmap());
+    EXPECT_EQ(ahead.PaletteColors(), read.PaletteColors());
 }
 
 // Anything but the file and format it read finds nothing, and leaves the read-ahead waiting.

@@ -51,8 +51,16 @@ struct MatchOptions {
 //    gives the least distance and the first lane holding it, which is the lowest-index rule; a
 //    plain loop does the same elsewhere. So the sentinel's own colours come out right, only
 //    slower. A box with more than kMostForCells entries leaves all its cells to the search.
-// nearestOfRun() looks up a whole run of colours first, then scans the answers sixteen at a time
-// for the sentinel and searches those few, so the look-up loop has no branch to mispredict.
+//    Nearly every box keeps eight entries or fewer, one chunk, and that chunk is kept a second
+//    time where the box's number alone finds it (32 KB for all boxes).
+// nearestOfRun() looks up a whole run of colours first, then gathers the places of the sentinel
+// sixteen answers at a time (a table of the set bits of each mask byte, so no branch depends on
+// the picture) and searches those few, so neither loop has a branch to mispredict.
+// matchDithered() cannot gather: each pixel's colour depends on the entry the one before took.
+// With PHMINPOSUW it searches the box's first chunk for every pixel alongside the table look-up,
+// so that a split cell, whose branch is mispredicted, has its answer ready when the branch is
+// settled; and it keeps each entry's channels times seven, so that the error carried ahead is one
+// subtraction from the next look-up.
 // Memory: the 256 KB table, a 64-byte chunk per eight entries of each box made, a few KB more.
 class PaletteMatcher {
 public:
@@ -83,6 +91,10 @@ public:
 
     // nearest() of each of `count` colours, into out.
     void nearestOfRun(const PackedColor* colors, std::uint8_t* out, int count);
+
+    // Floyd-Steinberg of `source` into `result` (Indexed8, the source's size), as MatchToPalette
+    // describes it.
+    void matchDithered(const Bitmap& source, Bitmap& result);
 
     const Palette& palette() const { return palette_; }
 
@@ -123,6 +135,7 @@ private:
     void settleCells(int box, const std::uint8_t* survivors, int count);
     int searchList(std::uint32_t word, PackedColor color) const;
     void finishRunWithMinPos(const PackedColor* colors, std::uint8_t* out, int count);
+    void ditherWithMinPos(const Bitmap& source, Bitmap& result);
 
     Palette palette_;
     bool useMinPos_ = false;
@@ -143,6 +156,9 @@ private:
     std::array<bool, kBoxes> built_{};
     std::array<std::uint32_t, kBoxes> lists_{};
     std::vector<Chunk> chunks_;
+    // Each made box's first chunk again, at a place its box number gives (32 KB): most boxes
+    // have one chunk, and this spares a look-up on the way to it.
+    std::unique_ptr<Chunk[]> boxChunks_;
     // The cells of a run's colours.
     std::vector<std::uint32_t> places_;
 };

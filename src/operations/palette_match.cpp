@@ -139,17 +139,23 @@ __attribute__((target("sse4.1"))) int FirstNearestWithMinPosCalled(const std::in
 #if defined(QUARN_HAS_MINPOS_PATH)
 namespace {
 
-// For each byte of eight mask bits, the places of its set bits in order, a byte each.
-constexpr std::array<std::uint64_t, 256> SetBitPlaces() {
+// For each byte of eight mask bits, the places of its set bits in order, a byte each, and how
+// many there are (a table: POPCNT is not on every processor that has SSE4.1).
+struct SetBits {
     std::array<std::uint64_t, 256> places{};
-    for (int bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, 256> counts{};
+};
+constexpr SetBits SetBitsOfEveryByte() {
+    SetBits bits{};
+    for (int byte = 0; byte < 256; ++byte) {
         int found = 0;
         for (int bit = 0; bit < 8; ++bit)
-            if ((bits >> bit) & 1) places[bits] |= std::uint64_t(bit) << (8 * found++);
+            if ((byte >> bit) & 1) bits.places[byte] |= std::uint64_t(bit) << (8 * found++);
+        bits.counts[byte] = static_cast<std::uint8_t>(found);
     }
-    return places;
+    return bits;
 }
-constexpr std::array<std::uint64_t, 256> kSetBitPlaces = SetBitPlaces();
+constexpr SetBits kSetBits = SetBitsOfEveryByte();
 
 }  // namespace
 
@@ -173,12 +179,12 @@ __attribute__((target("sse4.1"))) void PaletteMatcher::finishRunWithMinPos(
         for (; k + 16 <= length; k += 16) {
             const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(got + k)), sentinel)));
-            const std::uint64_t low = kSetBitPlaces[mask & 0xFF] + kEveryByte * k;
+            const std::uint64_t low = kSetBits.places[mask & 0xFF] + kEveryByte * k;
             std::memcpy(split + found, &low, 8);
-            found += std::popcount(mask & 0xFF);
-            const std::uint64_t high = kSetBitPlaces[mask >> 8] + kEveryByte * (k + 8);
+            found += kSetBits.counts[mask & 0xFF];
+            const std::uint64_t high = kSetBits.places[mask >> 8] + kEveryByte * (k + 8);
             std::memcpy(split + found, &high, 8);
-            found += std::popcount(mask >> 8);
+            found += kSetBits.counts[mask >> 8];
         }
         for (; k < length; ++k) {
             split[found] = static_cast<std::uint8_t>(k);
@@ -188,8 +194,17 @@ __attribute__((target("sse4.1"))) void PaletteMatcher::finishRunWithMinPos(
             const int at = start + split[i];
             const PackedColor color = colors[at];
             const int box = BoxOf(color);
-            if ((lists_[box] & 0x3F) != 1) {  // not made yet, or more than one chunk
-                out[at] = static_cast<std::uint8_t>(resolve(color));
+            const std::uint32_t word = lists_[box];
+            if ((word & 0x3F) != 1) {
+                if (word == 0) {  // not made yet
+                    out[at] = static_cast<std::uint8_t>(resolve(color));
+                    continue;
+                }
+                const Chunk* chunks = chunks_.data() + (word >> 6);
+                const int position = FirstNearestWithMinPos(
+                    reinterpret_cast<const std::int16_t*>(chunks), static_cast<int>(word & 0x3F),
+                    RedOf(color), GreenOf(color), BlueOf(color));
+                out[at] = chunks[position / kLanes].index[position % kLanes];
                 continue;
             }
             const Chunk& chunk = boxChunks_[box];

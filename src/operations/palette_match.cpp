@@ -740,7 +740,11 @@ __attribute__((target("sse4.1"))) void PaletteMatcher::ditherWithMinPos(const Bi
             for (int c = 0; c < 3; ++c) {
                 const int early = 16 * static_cast<int>((wanted >> (8 * c)) & 0xFF) + fromAbove[c] +
                                   8 + before[c];
-                wide[c] = std::clamp((early - took[c]) >> 4, 0, 255);
+                wide[c] = (early - took[c]) >> 4;
+            }
+            // Most colours stay inside the cube: a branch taken seldom is shorter than clamping.
+            if (__builtin_expect(static_cast<unsigned>(wide[0] | wide[1] | wide[2]) > 255, 0)) {
+                for (int c = 0; c < 3; ++c) wide[c] = std::clamp(wide[c], 0, 255);
             }
             const int box = (wide[2] >> 5) | ((wide[1] >> 5) << 3) | ((wide[0] >> 5) << 6);
             const Chunk& chunk = boxChunks[box];

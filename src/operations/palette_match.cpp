@@ -451,8 +451,11 @@ void PaletteMatcher::buildBox(int box) {
 // a row is the one vector compare T[red] > U[green].
 void PaletteMatcher::settleCells(int box, const std::uint8_t* survivors, int count) {
     const int at[3] = {box >> 6, (box >> 3) & 7, box & 7};
-    std::uint8_t* cells = cells_.get() + (at[0] << 15) + (at[1] << 9) + (at[2] << 3);
-    auto rowOf = [cells](int red, int green) { return cells + (red << 12) + (green << 6); };
+    auto rowOf = [this, &at](int red, int green) {
+        return cells_.get() + CellAt(static_cast<std::uint32_t>(at[0] * 8 + red),
+                                     static_cast<std::uint32_t>(at[1] * 8 + green),
+                                     static_cast<std::uint32_t>(at[2] * 8));
+    };
     if (count == 1) {
         for (int red = 0; red < 8; ++red)
             for (int green = 0; green < 8; ++green)
@@ -754,8 +757,9 @@ __attribute__((target("sse4.1"))) void PaletteMatcher::ditherWithMinPos(const Bi
                                _mm_set1_epi16(static_cast<short>(wide[2]))));
             // Keeps the search ahead of the branch (the compiler would move it inside).
             asm("" : "+x"(found));
-            const int known =
-                cells[(wide[2] >> 2) | ((wide[1] >> 2) << 6) | ((wide[0] >> 2) << 12)];
+            const int known = cells[CellAt(static_cast<std::uint32_t>(wide[0]) >> 2,
+                                           static_cast<std::uint32_t>(wide[1]) >> 2,
+                                           static_cast<std::uint32_t>(wide[2]) >> 2)];
             int index;
             int got[3];
             if (known != sentinel) {

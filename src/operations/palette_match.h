@@ -84,8 +84,9 @@ public:
     // nearest() of the colour with these channels (each 0 to 255), its top byte 0.
     int nearestOfChannels(int red, int green, int blue) {
         if (!shadowed_.empty()) return nearest(PackColor(red, green, blue));
-        const std::uint8_t known = cells_[static_cast<std::size_t>(
-            (blue >> 2) | ((green >> 2) << 6) | ((red >> 2) << 12))];
+        const std::uint8_t known = cells_[CellAt(static_cast<std::uint32_t>(red) >> 2,
+                                                 static_cast<std::uint32_t>(green) >> 2,
+                                                 static_cast<std::uint32_t>(blue) >> 2)];
         return known != sentinel_ ? known : resolve(PackColor(red, green, blue));
     }
 
@@ -116,10 +117,17 @@ private:
         std::uint8_t index[kLanes];
     };
 
-    // The cell of a colour: blue / 4 + 64 * (green / 4) + 4096 * (red / 4), so that a box's cells
-    // along blue lie side by side.
+    // The cell of red / 4, green / 4 and blue / 4 (each 0 to 63): a box's cells along blue lie
+    // side by side, a 64-byte line holds a whole row along blue, and the rows of one green go to
+    // different cache sets for different reds (the green is crossed with the red), where they
+    // would otherwise be 4 KB apart and all compete for one set.
+    static std::size_t CellAt(std::uint32_t red4, std::uint32_t green4, std::uint32_t blue4) {
+        return blue4 | ((green4 ^ red4) << 6) | (red4 << 12);
+    }
+    // The same from a packed colour, in shifts and masks the compiler makes vector code of.
     static std::size_t CellOf(PackedColor color) {
-        return ((color >> 18) & 0x3F) | ((color >> 4) & 0xFC0) | ((color << 10) & 0x3F000);
+        return ((color >> 18) & 0x3F) | (((color >> 4) ^ (color << 4)) & 0xFC0) |
+               ((color << 10) & 0x3F000);
     }
     // The box of a colour: blue / 32 + 8 * (green / 32) + 64 * (red / 32).
     static int BoxOf(PackedColor color) {

@@ -614,16 +614,11 @@ public:
     // row, behind, below and ahead in the row's direction.
     __attribute__((always_inline)) void spread(int x, int step, const int error[3],
                                                int carried[3]) {
-        for (int c = 0; c < 3; ++c) carried[c] = error[c] * 7;
-        spreadBelow(x, step, error);
-    }
-
-    // The next row's share of the error left at x.
-    __attribute__((always_inline)) void spreadBelow(int x, int step, const int error[3]) {
         int* below = next_.data() + static_cast<std::size_t>(x + 1) * 3;
         int* belowBehind = below - step * 3;
         int* belowAhead = below + step * 3;
         for (int c = 0; c < 3; ++c) {
+            carried[c] = error[c] * 7;
             belowBehind[c] += error[c] * 3;
             below[c] += error[c] * 5;
             belowAhead[c] += error[c];
@@ -703,23 +698,21 @@ void PaletteMatcher::matchDithered(const Bitmap& source, Bitmap& result) {
 #if defined(QUARN_HAS_MINPOS_PATH)
 // The same diffusion with the box's search written out in line. Each pixel waits on the one
 // before, so only the length of that wait counts:
-//  - The colour plus its error is worked out as (16 * colour + error from above + 8 + 7 * the
-//    colour before - 7 * the entry it took) / 16, all but the last term ready early, so that the
-//    entry's channels (kept sevenfold) are one subtraction from the next look-up.
+//  - The colour plus its error is clamped to the cube behind a branch seldom taken, in place of
+//    two conditional moves on every pixel's wait.
 //  - The pixels whose cell is split (one in four or so) mispredict the branch on the cell's byte.
 //    So the search of the box's first chunk starts before that branch, alongside the table
 //    look-up, and a split cell only pays for the branch and for picking its lane's colour.
 __attribute__((target("sse4.1"))) void PaletteMatcher::ditherWithMinPos(const Bitmap& source,
                                                                         Bitmap& result) {
     const int width = source.width();
-    // Each entry's red, green and blue times seven; eight bytes an entry, so that the entry's
-    // place is its index scaled by the load itself.
-    std::array<std::array<std::int16_t, 4>, 256> sevenfold{}, plain{};
+    // Each entry's red, green and blue; eight bytes an entry, so that the entry's place is its
+    // index scaled by the load itself.
+    std::array<std::array<std::int16_t, 4>, 256> plain{};
     for (int i = 0; i < 256; ++i) {
         plain[i] = {static_cast<std::int16_t>(RedOf(palette_[i])),
                     static_cast<std::int16_t>(GreenOf(palette_[i])),
                     static_cast<std::int16_t>(BlueOf(palette_[i])), 0};
-        for (int c = 0; c < 3; ++c) sevenfold[i][c] = static_cast<std::int16_t>(7 * plain[i][c]);
     }
     const std::uint8_t* cells = cells_.get();
     const Chunk* boxChunks = boxChunks_.get();
@@ -731,20 +724,15 @@ __attribute__((target("sse4.1"))) void PaletteMatcher::ditherWithMinPos(const Bi
         const int step = rightward ? 1 : -1;
         std::uint8_t* out = result.indexRow(y);
         const SourceRow row = RowOf(source, y);
-        // 7 * (the colour before) and 7 * (the entry it took): their difference is the error
-        // carried ahead.
-        int before[3] = {0, 0, 0};
-        int took[3] = {0, 0, 0};
+        int carried[3] = {0, 0, 0};
         for (int n = 0; n < width; ++n) {
             const int x = rightward ? n : width - 1 - n;
             const PackedColor wanted = row[x];
             const int* fromAbove = errors.above(x);
             int wide[3];
-            for (int c = 0; c < 3; ++c) {
-                const int early = 16 * static_cast<int>((wanted >> (8 * c)) & 0xFF) + fromAbove[c] +
-                                  8 + before[c];
-                wide[c] = (early - took[c]) >> 4;
-            }
+            for (int c = 0; c < 3; ++c)
+                wide[c] = static_cast<int>((wanted >> (8 * c)) & 0xFF) +
+                          ((fromAbove[c] + carried[c] + 8) >> 4);
             // Most colours stay inside the cube: a branch taken seldom is shorter than clamping.
             if (__builtin_expect(static_cast<unsigned>(wide[0] | wide[1] | wide[2]) > 255, 0)) {
                 for (int c = 0; c < 3; ++c) wide[c] = std::clamp(wide[c], 0, 255);
@@ -764,31 +752,21 @@ __attribute__((target("sse4.1"))) void PaletteMatcher::ditherWithMinPos(const Bi
             int got[3];
             if (known != sentinel) {
                 index = known;
-                for (int c = 0; c < 3; ++c) {
-                    took[c] = sevenfold[index][c];
-                    got[c] = plain[index][c];
-                }
+                for (int c = 0; c < 3; ++c) got[c] = plain[index][c];
             } else if ((lists[box] & 0x3F) == 1) {
                 const int lane = _mm_cvtsi128_si32(found) >> 16;
                 index = chunk.index[lane];
                 got[0] = chunk.red[lane];
                 got[1] = chunk.green[lane];
                 got[2] = chunk.blue[lane];
-                for (int c = 0; c < 3; ++c) took[c] = 7 * got[c];
             } else {  // a box not made yet, or one of more than eight entries
                 index = resolve(PackColor(wide[0], wide[1], wide[2]));
-                for (int c = 0; c < 3; ++c) {
-                    took[c] = sevenfold[index][c];
-                    got[c] = plain[index][c];
-                }
+                for (int c = 0; c < 3; ++c) got[c] = plain[index][c];
             }
             out[x] = static_cast<std::uint8_t>(index);
             int error[3];
-            for (int c = 0; c < 3; ++c) {
-                before[c] = 7 * wide[c];
-                error[c] = wide[c] - got[c];
-            }
-            errors.spreadBelow(x, step, error);
+            for (int c = 0; c < 3; ++c) error[c] = wide[c] - got[c];
+            errors.spread(x, step, error, carried);
         }
         errors.nextRow();
     }

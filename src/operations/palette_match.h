@@ -59,8 +59,8 @@ struct MatchOptions {
 // matchDithered() cannot gather: each pixel's colour depends on the entry the one before took.
 // With PHMINPOSUW it searches the box's first chunk for every pixel alongside the table look-up,
 // so that a split cell, whose branch is mispredicted, has its answer ready when the branch is
-// settled; and it keeps each entry's channels times seven, so that the error carried ahead is one
-// subtraction from the next look-up.
+// settled, and it clamps a colour to the cube behind a branch seldom taken. Those waits are most
+// of its time, so the table's rows are also placed to spare the cache (see CellAt).
 // Memory: the 256 KB table, a 64-byte chunk per eight entries of each box made, a few KB more.
 class PaletteMatcher {
 public:
@@ -160,7 +160,7 @@ private:
     // One byte a cell: its entry, or the sentinel (search the box's list).
     std::unique_ptr<std::uint8_t[]> cells_;
     // Per box: made yet, and its list: the first of its chunks in chunks_ (bits 6 and up) and how
-    // many (bits 0 to 5).
+    // many (bits 0 to 5; a made box has at least one, so a word of 0 is a box not made yet).
     std::array<bool, kBoxes> built_{};
     std::array<std::uint32_t, kBoxes> lists_{};
     std::vector<Chunk> chunks_;

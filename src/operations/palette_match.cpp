@@ -47,6 +47,7 @@ PaletteMatcher::PaletteMatcher(const Palette& palette, const IndexSet& avoid, Se
     constexpr std::size_t kCells = std::size_t{1} << 18;
     cells_ = std::make_unique_for_overwrite<std::uint8_t[]>(kCells);
     std::memset(cells_.get(), sentinel_, kCells);
+    boxChunks_ = std::make_unique<Chunk[]>(kBoxes);
 }
 
 void PaletteMatcher::chooseSentinel() {
@@ -136,33 +137,84 @@ __attribute__((target("sse4.1"))) int FirstNearestWithMinPosCalled(const std::in
 }  // namespace
 
 #if defined(QUARN_HAS_MINPOS_PATH)
-// The run's colours whose cell holds the sentinel, found sixteen at a time, each searched in its
-// box's list (made first if need be).
+namespace {
+
+// For each byte of eight mask bits, the places of its set bits in order, a byte each, and how
+// many there are (a table: POPCNT is not on every processor that has SSE4.1).
+struct SetBits {
+    std::array<std::uint64_t, 256> places{};
+    std::array<std::uint8_t, 256> counts{};
+};
+constexpr SetBits SetBitsOfEveryByte() {
+    SetBits bits{};
+    for (int byte = 0; byte < 256; ++byte) {
+        int found = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if ((byte >> bit) & 1) bits.places[byte] |= std::uint64_t(bit) << (8 * found++);
+        bits.counts[byte] = static_cast<std::uint8_t>(found);
+    }
+    return bits;
+}
+constexpr SetBits kSetBits = SetBitsOfEveryByte();
+
+}  // namespace
+
+// The run's colours whose cell holds the sentinel, each searched in its box's list (made first if
+// need be). They are gathered first, 256 colours at a time, without a branch: a loop over each
+// sixteen's mask bits would end at a different count every time, and mispredict.
 __attribute__((target("sse4.1"))) void PaletteMatcher::finishRunWithMinPos(
     const PackedColor* colors, std::uint8_t* out, int count) {
     const __m128i sentinel = _mm_set1_epi8(static_cast<char>(sentinel_));
-    int x = 0;
-    for (; x + 16 <= count; x += 16) {
-        const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(got, sentinel)));
-        for (; mask != 0; mask &= mask - 1) {
-            const int at = x + std::countr_zero(mask);
+    // Red, green and blue of a colour in a vector's low byte each spread to eight 16-bit lanes.
+    const __m128i spreadRed = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i spreadGreen = _mm_set1_epi16(static_cast<short>(0x8001));
+    const __m128i spreadBlue = _mm_set1_epi16(static_cast<short>(0x8002));
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+    alignas(16) std::uint8_t split[256 + 8];
+    for (int start = 0; start < count; start += 256) {
+        const int length = std::min(256, count - start);
+        const std::uint8_t* got = out + start;
+        int found = 0;
+        int k = 0;
+        for (; k + 16 <= length; k += 16) {
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(got + k)), sentinel)));
+            const std::uint64_t low = kSetBits.places[mask & 0xFF] + kEveryByte * k;
+            std::memcpy(split + found, &low, 8);
+            found += kSetBits.counts[mask & 0xFF];
+            const std::uint64_t high = kSetBits.places[mask >> 8] + kEveryByte * (k + 8);
+            std::memcpy(split + found, &high, 8);
+            found += kSetBits.counts[mask >> 8];
+        }
+        for (; k < length; ++k) {
+            split[found] = static_cast<std::uint8_t>(k);
+            found += got[k] == sentinel_;
+        }
+        for (int i = 0; i < found; ++i) {
+            const int at = start + split[i];
             const PackedColor color = colors[at];
             const int box = BoxOf(color);
-            if (!built_[box]) {
-                out[at] = static_cast<std::uint8_t>(resolve(color));
+            const std::uint32_t word = lists_[box];
+            if ((word & 0x3F) != 1) {
+                if (word == 0) {  // not made yet
+                    out[at] = static_cast<std::uint8_t>(resolve(color));
+                    continue;
+                }
+                const Chunk* chunks = chunks_.data() + (word >> 6);
+                const int position = FirstNearestWithMinPos(
+                    reinterpret_cast<const std::int16_t*>(chunks), static_cast<int>(word & 0x3F),
+                    RedOf(color), GreenOf(color), BlueOf(color));
+                out[at] = chunks[position / kLanes].index[position % kLanes];
                 continue;
             }
-            const std::uint32_t word = lists_[box];
-            const Chunk* chunk = chunks_.data() + (word >> 6);
-            const int found = FirstNearestWithMinPos(reinterpret_cast<const std::int16_t*>(chunk),
-                                                     static_cast<int>(word & 0x3F), RedOf(color),
-                                                     GreenOf(color), BlueOf(color));
-            out[at] = chunk[found / kLanes].index[found % kLanes];
+            const Chunk& chunk = boxChunks_[box];
+            const __m128i channels = _mm_cvtsi32_si128(static_cast<int>(color));
+            const __m128i distances = ChunkDistances(
+                chunk.red, _mm_shuffle_epi8(channels, spreadRed),
+                _mm_shuffle_epi8(channels, spreadGreen), _mm_shuffle_epi8(channels, spreadBlue));
+            out[at] = chunk.index[_mm_cvtsi128_si32(_mm_minpos_epu16(distances)) >> 16];
         }
     }
-    for (; x < count; ++x)
-        if (out[x] == sentinel_) out[x] = static_cast<std::uint8_t>(resolve(colors[x]));
 }
 #endif
 
@@ -386,6 +438,7 @@ void PaletteMatcher::buildBox(int box) {
         chunks_.push_back(chunk);
     }
     lists_[box] = (first << 6) | static_cast<std::uint32_t>(chunkCount);
+    boxChunks_[box] = chunks_[first];
     built_[box] = true;
     if (survivors <= kMostForCells) settleCells(box, survivorsIn, survivors);
 }
@@ -398,8 +451,11 @@ void PaletteMatcher::buildBox(int box) {
 // a row is the one vector compare T[red] > U[green].
 void PaletteMatcher::settleCells(int box, const std::uint8_t* survivors, int count) {
     const int at[3] = {box >> 6, (box >> 3) & 7, box & 7};
-    std::uint8_t* cells = cells_.get() + (at[0] << 15) + (at[1] << 9) + (at[2] << 3);
-    auto rowOf = [cells](int red, int green) { return cells + (red << 12) + (green << 6); };
+    auto rowOf = [this, &at](int red, int green) {
+        return cells_.get() + CellAt(static_cast<std::uint32_t>(at[0] * 8 + red),
+                                     static_cast<std::uint32_t>(at[1] * 8 + green),
+                                     static_cast<std::uint32_t>(at[2] * 8));
+    };
     if (count == 1) {
         for (int red = 0; red < 8; ++red)
             for (int green = 0; green < 8; ++green)
@@ -538,63 +594,191 @@ void MatchPlain(const Bitmap& source, PaletteMatcher& matcher, Bitmap& result) {
 
 // Floyd-Steinberg on serpentine rows. Errors are kept in sixteenths, one slot before and after
 // the row so the edges need no test; a row going left reads and writes its slots mirrored.
-void MatchDithered(const Bitmap& source, const Palette& palette, PaletteMatcher& matcher,
-                   Bitmap& result) {
-    const int width = source.width();
-    // The entries' channels ready for the error sums.
-    std::array<std::array<int, 3>, 256> channels{};
+class ErrorRows {
+public:
+    explicit ErrorRows(int width)
+        : current_(static_cast<std::size_t>(width + 2) * 3, 0), next_(current_.size(), 0) {}
+
+    // The colour wanted at x plus the error carried to it from the row above and from the pixel
+    // before (`carried`, in sixteenths), clamped to the cube.
+    __attribute__((always_inline)) void widen(PackedColor wanted, int x, const int carried[3],
+                                              int wide[3]) const {
+        const int* fromAbove = above(x);
+        for (int c = 0; c < 3; ++c) {
+            const int channel = static_cast<int>((wanted >> (8 * c)) & 0xFF);
+            wide[c] = std::clamp(channel + ((fromAbove[c] + carried[c] + 8) >> 4), 0, 255);
+        }
+    }
+
+    // The error left at x sent on: 7/16 ahead (into `carried`), 3/16, 5/16 and 1/16 on the next
+    // row, behind, below and ahead in the row's direction.
+    __attribute__((always_inline)) void spread(int x, int step, const int error[3],
+                                               int carried[3]) {
+        int* below = next_.data() + static_cast<std::size_t>(x + 1) * 3;
+        int* belowBehind = below - step * 3;
+        int* belowAhead = below + step * 3;
+        for (int c = 0; c < 3; ++c) {
+            carried[c] = error[c] * 7;
+            belowBehind[c] += error[c] * 3;
+            below[c] += error[c] * 5;
+            belowAhead[c] += error[c];
+        }
+    }
+
+    // The error carried to x from the row above, in sixteenths (red, green, blue).
+    const int* above(int x) const { return current_.data() + static_cast<std::size_t>(x + 1) * 3; }
+
+    void nextRow() {
+        current_.swap(next_);
+        std::fill(next_.begin(), next_.end(), 0);
+    }
+
+private:
+    std::vector<int> current_;
+    std::vector<int> next_;
+};
+
+// The colours of a row in source order, from a true-colour row or an indexed one.
+struct SourceRow {
+    const PackedColor* colors;
+    const std::uint8_t* indices;
+    const Palette& palette;
+
+    PackedColor operator[](int x) const { return colors ? colors[x] : palette[indices[x]]; }
+};
+
+SourceRow RowOf(const Bitmap& source, int y) {
+    if (source.isIndexed()) return {nullptr, source.indexRow(y), source.palette()};
+    return {source.colorRow(y), nullptr, source.palette()};
+}
+
+using EntryChannels = std::array<std::array<int, 3>, 256>;
+
+EntryChannels ChannelsOf(const Palette& palette) {
+    EntryChannels channels{};
     for (int i = 0; i < 256; ++i)
         channels[i] = {RedOf(palette[i]), GreenOf(palette[i]), BlueOf(palette[i])};
-    std::vector<int> current(static_cast<std::size_t>(width + 2) * 3, 0);
-    std::vector<int> next(current.size(), 0);
+    return channels;
+}
+
+}  // namespace
+
+void PaletteMatcher::matchDithered(const Bitmap& source, Bitmap& result) {
+#if defined(QUARN_HAS_MINPOS_PATH)
+    if (useMinPos_ && shadowed_.empty()) {
+        ditherWithMinPos(source, result);
+        return;
+    }
+#endif
+    const int width = source.width();
+    const EntryChannels channels = ChannelsOf(palette_);
+    ErrorRows errors(width);
     for (int y = 0; y < source.height(); ++y) {
         const bool rightward = y % 2 == 0;
         const int step = rightward ? 1 : -1;
         std::uint8_t* out = result.indexRow(y);
-        const PackedColor* colors = source.isIndexed() ? nullptr : source.colorRow(y);
-        const std::uint8_t* indices = source.isIndexed() ? source.indexRow(y) : nullptr;
-        const Palette& sourcePalette = source.palette();
+        const SourceRow row = RowOf(source, y);
         // The error sent ahead stays in registers: each pixel waits on its neighbour's look-up,
         // and a round trip through memory would lengthen that wait.
         int carried[3] = {0, 0, 0};
         for (int n = 0; n < width; ++n) {
             const int x = rightward ? n : width - 1 - n;
-            const PackedColor wanted = colors ? colors[x] : sourcePalette[indices[x]];
-            const int* fromAbove = current.data() + static_cast<std::size_t>(x + 1) * 3;
-            // Error diffused in red, green and blue; the colour plus its error is clamped to
-            // the cube, and the error carried on is taken from the clamped colour.
             int wide[3];
-            for (int c = 0; c < 3; ++c) {
-                const int channel = static_cast<int>((wanted >> (8 * c)) & 0xFF);
-                wide[c] = std::clamp(channel + ((fromAbove[c] + carried[c] + 8) >> 4), 0, 255);
-            }
-            const int index = matcher.nearestOfChannels(wide[0], wide[1], wide[2]);
+            errors.widen(row[x], x, carried, wide);
+            const int index = nearestOfChannels(wide[0], wide[1], wide[2]);
             out[x] = static_cast<std::uint8_t>(index);
             const int error[3] = {wide[0] - channels[index][0], wide[1] - channels[index][1],
                                   wide[2] - channels[index][2]};
-            int* below = next.data() + static_cast<std::size_t>(x + 1) * 3;
-            int* belowBehind = below - step * 3;
-            int* belowAhead = below + step * 3;
-            for (int c = 0; c < 3; ++c) {
-                carried[c] = error[c] * 7;
-                belowBehind[c] += error[c] * 3;
-                below[c] += error[c] * 5;
-                belowAhead[c] += error[c];
-            }
+            errors.spread(x, step, error, carried);
         }
-        current.swap(next);
-        std::fill(next.begin(), next.end(), 0);
+        errors.nextRow();
     }
 }
 
-}  // namespace
+#if defined(QUARN_HAS_MINPOS_PATH)
+// The same diffusion with the box's search written out in line. Each pixel waits on the one
+// before, so only the length of that wait counts:
+//  - The colour plus its error is clamped to the cube behind a branch seldom taken, in place of
+//    two conditional moves on every pixel's wait.
+//  - The pixels whose cell is split (one in four or so) mispredict the branch on the cell's byte.
+//    So the search of the box's first chunk starts before that branch, alongside the table
+//    look-up, and a split cell only pays for the branch and for picking its lane's colour.
+__attribute__((target("sse4.1"))) void PaletteMatcher::ditherWithMinPos(const Bitmap& source,
+                                                                        Bitmap& result) {
+    const int width = source.width();
+    // Each entry's red, green and blue; eight bytes an entry, so that the entry's place is its
+    // index scaled by the load itself.
+    std::array<std::array<std::int16_t, 4>, 256> plain{};
+    for (int i = 0; i < 256; ++i) {
+        plain[i] = {static_cast<std::int16_t>(RedOf(palette_[i])),
+                    static_cast<std::int16_t>(GreenOf(palette_[i])),
+                    static_cast<std::int16_t>(BlueOf(palette_[i])), 0};
+    }
+    const std::uint8_t* cells = cells_.get();
+    const Chunk* boxChunks = boxChunks_.get();
+    const std::uint32_t* lists = lists_.data();
+    const int sentinel = sentinel_;
+    ErrorRows errors(width);
+    for (int y = 0; y < source.height(); ++y) {
+        const bool rightward = y % 2 == 0;
+        const int step = rightward ? 1 : -1;
+        std::uint8_t* out = result.indexRow(y);
+        const SourceRow row = RowOf(source, y);
+        int carried[3] = {0, 0, 0};
+        for (int n = 0; n < width; ++n) {
+            const int x = rightward ? n : width - 1 - n;
+            const PackedColor wanted = row[x];
+            const int* fromAbove = errors.above(x);
+            int wide[3];
+            for (int c = 0; c < 3; ++c)
+                wide[c] = static_cast<int>((wanted >> (8 * c)) & 0xFF) +
+                          ((fromAbove[c] + carried[c] + 8) >> 4);
+            // Most colours stay inside the cube: a branch taken seldom is shorter than clamping.
+            if (__builtin_expect(static_cast<unsigned>(wide[0] | wide[1] | wide[2]) > 255, 0)) {
+                for (int c = 0; c < 3; ++c) wide[c] = std::clamp(wide[c], 0, 255);
+            }
+            const int box = (wide[2] >> 5) | ((wide[1] >> 5) << 3) | ((wide[0] >> 5) << 6);
+            const Chunk& chunk = boxChunks[box];
+            __m128i found = _mm_minpos_epu16(
+                ChunkDistances(chunk.red, _mm_set1_epi16(static_cast<short>(wide[0])),
+                               _mm_set1_epi16(static_cast<short>(wide[1])),
+                               _mm_set1_epi16(static_cast<short>(wide[2]))));
+            // Keeps the search ahead of the branch (the compiler would move it inside).
+            asm("" : "+x"(found));
+            const int known = cells[CellAt(static_cast<std::uint32_t>(wide[0]) >> 2,
+                                           static_cast<std::uint32_t>(wide[1]) >> 2,
+                                           static_cast<std::uint32_t>(wide[2]) >> 2)];
+            int index;
+            int got[3];
+            if (known != sentinel) {
+                index = known;
+                for (int c = 0; c < 3; ++c) got[c] = plain[index][c];
+            } else if ((lists[box] & 0x3F) == 1) {
+                const int lane = _mm_cvtsi128_si32(found) >> 16;
+                index = chunk.index[lane];
+                got[0] = chunk.red[lane];
+                got[1] = chunk.green[lane];
+                got[2] = chunk.blue[lane];
+            } else {  // a box not made yet, or one of more than eight entries
+                index = resolve(PackColor(wide[0], wide[1], wide[2]));
+                for (int c = 0; c < 3; ++c) got[c] = plain[index][c];
+            }
+            out[x] = static_cast<std::uint8_t>(index);
+            int error[3];
+            for (int c = 0; c < 3; ++c) error[c] = wide[c] - got[c];
+            errors.spread(x, step, error, carried);
+        }
+        errors.nextRow();
+    }
+}
+#endif
 
 Bitmap MatchToPalette(const Bitmap& source, PaletteMatcher& matcher, Dithering dithering) {
     Bitmap result(source.width(), source.height(), PixelFormat::Indexed8);
     result.setPalette(matcher.palette());
     if (result.isEmpty()) return result;
     if (dithering == Dithering::FloydSteinberg) {
-        MatchDithered(source, matcher.palette(), matcher, result);
+        matcher.matchDithered(source, result);
     } else {
         MatchPlain(source, matcher, result);
     }

@@ -51,8 +51,16 @@ struct MatchOptions {
 //    gives the least distance and the first lane holding it, which is the lowest-index rule; a
 //    plain loop does the same elsewhere. So the sentinel's own colours come out right, only
 //    slower. A box with more than kMostForCells entries leaves all its cells to the search.
-// nearestOfRun() looks up a whole run of colours first, then scans the answers sixteen at a time
-// for the sentinel and searches those few, so the look-up loop has no branch to mispredict.
+//    Nearly every box keeps eight entries or fewer, one chunk, and that chunk is kept a second
+//    time where the box's number alone finds it (32 KB for all boxes).
+// nearestOfRun() looks up a whole run of colours first, then gathers the places of the sentinel
+// sixteen answers at a time (a table of the set bits of each mask byte, so no branch depends on
+// the picture) and searches those few, so neither loop has a branch to mispredict.
+// matchDithered() cannot gather: each pixel's colour depends on the entry the one before took.
+// With PHMINPOSUW it searches the box's first chunk for every pixel alongside the table look-up,
+// so that a split cell, whose branch is mispredicted, has its answer ready when the branch is
+// settled, and it clamps a colour to the cube behind a branch seldom taken. Those waits are most
+// of its time, so the table's rows are also placed to spare the cache (see CellAt).
 // Memory: the 256 KB table, a 64-byte chunk per eight entries of each box made, a few KB more.
 class PaletteMatcher {
 public:
@@ -76,13 +84,18 @@ public:
     // nearest() of the colour with these channels (each 0 to 255), its top byte 0.
     int nearestOfChannels(int red, int green, int blue) {
         if (!shadowed_.empty()) return nearest(PackColor(red, green, blue));
-        const std::uint8_t known = cells_[static_cast<std::size_t>(
-            (blue >> 2) | ((green >> 2) << 6) | ((red >> 2) << 12))];
+        const std::uint8_t known = cells_[CellAt(static_cast<std::uint32_t>(red) >> 2,
+                                                 static_cast<std::uint32_t>(green) >> 2,
+                                                 static_cast<std::uint32_t>(blue) >> 2)];
         return known != sentinel_ ? known : resolve(PackColor(red, green, blue));
     }
 
     // nearest() of each of `count` colours, into out.
     void nearestOfRun(const PackedColor* colors, std::uint8_t* out, int count);
+
+    // Floyd-Steinberg of `source` into `result` (Indexed8, the source's size), as MatchToPalette
+    // describes it.
+    void matchDithered(const Bitmap& source, Bitmap& result);
 
     const Palette& palette() const { return palette_; }
 
@@ -104,10 +117,17 @@ private:
         std::uint8_t index[kLanes];
     };
 
-    // The cell of a colour: blue / 4 + 64 * (green / 4) + 4096 * (red / 4), so that a box's cells
-    // along blue lie side by side.
+    // The cell of red / 4, green / 4 and blue / 4 (each 0 to 63): a box's cells along blue lie
+    // side by side, a 64-byte line holds a whole row along blue, and the rows of one green go to
+    // different cache sets for different reds (the green is crossed with the red), where they
+    // would otherwise be 4 KB apart and all compete for one set.
+    static std::size_t CellAt(std::uint32_t red4, std::uint32_t green4, std::uint32_t blue4) {
+        return blue4 | ((green4 ^ red4) << 6) | (red4 << 12);
+    }
+    // The same from a packed colour, in shifts and masks the compiler makes vector code of.
     static std::size_t CellOf(PackedColor color) {
-        return ((color >> 18) & 0x3F) | ((color >> 4) & 0xFC0) | ((color << 10) & 0x3F000);
+        return ((color >> 18) & 0x3F) | (((color >> 4) ^ (color << 4)) & 0xFC0) |
+               ((color << 10) & 0x3F000);
     }
     // The box of a colour: blue / 32 + 8 * (green / 32) + 64 * (red / 32).
     static int BoxOf(PackedColor color) {
@@ -123,6 +143,7 @@ private:
     void settleCells(int box, const std::uint8_t* survivors, int count);
     int searchList(std::uint32_t word, PackedColor color) const;
     void finishRunWithMinPos(const PackedColor* colors, std::uint8_t* out, int count);
+    void ditherWithMinPos(const Bitmap& source, Bitmap& result);
 
     Palette palette_;
     bool useMinPos_ = false;
@@ -139,10 +160,13 @@ private:
     // One byte a cell: its entry, or the sentinel (search the box's list).
     std::unique_ptr<std::uint8_t[]> cells_;
     // Per box: made yet, and its list: the first of its chunks in chunks_ (bits 6 and up) and how
-    // many (bits 0 to 5).
+    // many (bits 0 to 5; a made box has at least one, so a word of 0 is a box not made yet).
     std::array<bool, kBoxes> built_{};
     std::array<std::uint32_t, kBoxes> lists_{};
     std::vector<Chunk> chunks_;
+    // Each made box's first chunk again, at a place its box number gives (32 KB): most boxes
+    // have one chunk, and this spares a look-up on the way to it.
+    std::unique_ptr<Chunk[]> boxChunks_;
     // The cells of a run's colours.
     std::vector<std::uint32_t> places_;
 };

@@ -256,8 +256,12 @@ TEST(PaletteMatch, FloydSteinbergAgreesWithTheSameDiffusionOverABruteForceSearch
                               std::clamp(y * 4 + byte() % 31 - 15, 0, 255), (x + y) * 2 % 256);
             }
         }
-        EXPECT_EQ(MatchToPalette(picture, palette, {Dithering::FloydSteinberg, avoid}),
-                  BruteForceDithered(picture, palette, avoid))
+        const Bitmap expected = BruteForceDithered(picture, palette, avoid);
+        EXPECT_EQ(MatchToPalette(picture, palette, {Dithering::FloydSteinberg, avoid}), expected)
+            << "round " << round;
+        // The same through the plain loop every x86-64 processor can run.
+        PaletteMatcher portable(palette, avoid, PaletteMatcher::SearchPath::Portable);
+        EXPECT_EQ(MatchToPalette(picture, portable, Dithering::FloydSteinberg), expected)
             << "round " << round;
     }
 }

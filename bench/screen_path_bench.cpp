@@ -38,11 +38,11 @@ void ScreenPathAt(benchmark::State& state, int zoom) {
     doc.Screen.ZoomFactor = zoom;
     LoadBenchPicture(doc);
     ViewStrips strips;
-    const Bitmap& view = doc.Screen.ViewBitmap;
+    const Bitmap& shown = doc.Screen.ViewBitmap;
     for (auto _ : state) {
         doc.PresentImage();
-        for (int top = 0; top < view.height(); top += ViewStrips::kRows) {
-            const QImage& strip = strips.render(view, top, ViewStrips::kRows);
+        for (int top = 0; top < shown.height(); top += ViewStrips::kRows) {
+            const QImage& strip = strips.render(shown, top, ViewStrips::kRows);
             benchmark::DoNotOptimize(strip.constBits());
         }
         benchmark::ClobberMemory();

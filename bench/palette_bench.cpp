@@ -73,11 +73,20 @@ void BM_PaletteMerge_Remap(benchmark::State& state) {
 BENCHMARK(BM_PaletteMerge_Remap);
 
 // The whole call, as a command makes it: the matcher's tables, the result's storage and the pass.
-void MatchPhoto(benchmark::State& state, Dithering dithering) {
+// Or, kept, the same picture again with the matcher of the call before, as a batch of pictures
+// under one palette reuses it: the boxes and cells are settled, only the look-ups and the searches
+// of split cells are left.
+enum class Matcher { MadeEachCall, Kept };
+
+void MatchPhoto(benchmark::State& state, Dithering dithering, Matcher matcher) {
     const Bitmap picture = PhotoLikePicture();
     const Palette palette = BenchMatchPalette();
+    PaletteMatcher kept(palette, {});
+    benchmark::DoNotOptimize(MatchToPalette(picture, kept, dithering).indexRow(0));
     for (auto _ : state) {
-        Bitmap result = MatchToPalette(picture, palette, {dithering, {}});
+        Bitmap result = matcher == Matcher::Kept
+                            ? MatchToPalette(picture, kept, dithering)
+                            : MatchToPalette(picture, palette, {dithering, {}});
         benchmark::DoNotOptimize(result.indexRow(0));
         benchmark::ClobberMemory();
     }
@@ -86,36 +95,19 @@ void MatchPhoto(benchmark::State& state, Dithering dithering) {
 }
 
 void BM_MatchToPalette_Plain(benchmark::State& state) {
-    MatchPhoto(state, Dithering::None);
+    MatchPhoto(state, Dithering::None, Matcher::MadeEachCall);
 }
 void BM_MatchToPalette_FloydSteinberg(benchmark::State& state) {
-    MatchPhoto(state, Dithering::FloydSteinberg);
+    MatchPhoto(state, Dithering::FloydSteinberg, Matcher::MadeEachCall);
+}
+void BM_MatchToPalette_PlainReused(benchmark::State& state) {
+    MatchPhoto(state, Dithering::None, Matcher::Kept);
+}
+void BM_MatchToPalette_FloydSteinbergReused(benchmark::State& state) {
+    MatchPhoto(state, Dithering::FloydSteinberg, Matcher::Kept);
 }
 BENCHMARK(BM_MatchToPalette_Plain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchToPalette_FloydSteinberg)->Unit(benchmark::kMillisecond);
-
-// The same picture again with the matcher kept from the call before, as a batch of pictures under
-// one palette reuses it: the boxes and cells are settled, only the look-ups and the searches of
-// split cells are left.
-void MatchPhotoReused(benchmark::State& state, Dithering dithering) {
-    const Bitmap picture = PhotoLikePicture();
-    const Palette palette = BenchMatchPalette();
-    PaletteMatcher matcher(palette, {});
-    benchmark::DoNotOptimize(MatchToPalette(picture, matcher, dithering).indexRow(0));
-    for (auto _ : state) {
-        Bitmap result = MatchToPalette(picture, matcher, dithering);
-        benchmark::DoNotOptimize(result.indexRow(0));
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kPictureBytes);
-    state.counters["input_checksum"] = MatchInputChecksum(picture, palette);
-}
-void BM_MatchToPalette_PlainReused(benchmark::State& state) {
-    MatchPhotoReused(state, Dithering::None);
-}
-void BM_MatchToPalette_FloydSteinbergReused(benchmark::State& state) {
-    MatchPhotoReused(state, Dithering::FloydSteinberg);
-}
 BENCHMARK(BM_MatchToPalette_PlainReused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchToPalette_FloydSteinbergReused)->Unit(benchmark::kMillisecond);
 

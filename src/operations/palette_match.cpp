@@ -85,7 +85,7 @@ int PaletteMatcher::shadowedMatch(PackedColor color) const {
 
 int PaletteMatcher::resolve(PackedColor color) {
     const int box = BoxOf(color);
-    if (!built_[box]) {
+    if (lists_[box] == 0) {  // not made yet
         buildBox(box);
         const std::uint8_t known = cells_[CellOf(color)];
         if (known != sentinel_) return known;
@@ -439,7 +439,6 @@ void PaletteMatcher::buildBox(int box) {
     }
     lists_[box] = (first << 6) | static_cast<std::uint32_t>(chunkCount);
     boxChunks_[box] = chunks_[first];
-    built_[box] = true;
     if (survivors <= kMostForCells) settleCells(box, survivorsIn, survivors);
 }
 // For each of the box's 512 cells, the entry that beats each of the others at every colour of the

@@ -159,9 +159,8 @@ private:
     std::uint8_t sentinel_ = 0;
     // One byte a cell: its entry, or the sentinel (search the box's list).
     std::unique_ptr<std::uint8_t[]> cells_;
-    // Per box: made yet, and its list: the first of its chunks in chunks_ (bits 6 and up) and how
-    // many (bits 0 to 5; a made box has at least one, so a word of 0 is a box not made yet).
-    std::array<bool, kBoxes> built_{};
+    // Per box, its list: the first of its chunks in chunks_ (bits 6 and up) and how many (bits 0
+    // to 5; a made box has at least one, so a word of 0 is a box not made yet).
     std::array<std::uint32_t, kBoxes> lists_{};
     std::vector<Chunk> chunks_;
     // Each made box's first chunk again, at a place its box number gives (32 KB): most boxes

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "core/errors.h"
-#include "core/picture_limits.h"
 #include "dialogs/match_palette_dialog.h"
 #include "dialogs/palette_usage_window.h"
 #include "document/current_color.h"
@@ -176,8 +175,8 @@ void PaletteEditCommands::PasteIntoPaletteClick() {
     } else if (data && data->hasImage()) {
         const QImage image = qvariant_cast<QImage>(data->imageData());
         if (image.isNull()) throw EditorError(QStringLiteral("Unknown Clipboard format"));
-        // Another program's image may be of any size: refused before it is copied, as Paste does.
-        CheckPictureSize(image.width(), image.height());
+        // Another program's image may be of any size: TrueColorPictureOf refuses one past the
+        // picture bound before converting it, as Paste Image does.
         source = TrueColorPictureOf(image);
     } else {
         wiring_.prompts.message(wiring_.window, QStringLiteral("Unknown Clipboard format"));

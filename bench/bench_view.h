@@ -25,7 +25,7 @@ private:
 
 // A 640 x 480 picture of varied indices under a palette of distinct colours.
 inline void LoadBenchPicture(ImageDocument& doc) {
-    std::vector<std::uint8_t> pixels(640 * 480);
+    UnsetBytes pixels(640 * 480);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
     Palette palette;

@@ -58,23 +58,33 @@ void BM_Open4000x3000_DecodeBmp(benchmark::State& state) {
 }
 BENCHMARK(BM_Open4000x3000_DecodeBmp)->Unit(benchmark::kMillisecond);
 
+// The file's bytes as its read leaves them, in storage of their own that the open takes over.
+UnsetBytes ReadLargeBmp(benchmark::State& state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    const std::vector<std::uint8_t>& bytes = LargeBmp();
+    UnsetBytes read(bytes.begin(), bytes.end());
+    state.ResumeTiming();
+    return read;
+}
+
 // The BMP's bytes decoded into a fresh document shown at 1X in view.
-void OpenAtOneX(ImageDocument& doc, BenchView& view, const std::vector<std::uint8_t>& bytes) {
+void OpenAtOneX(ImageDocument& doc, BenchView& view, UnsetBytes&& bytes) {
     doc.Screen.Port = &view;
     doc.Screen.ZoomFactor = 1;
-    TakeInPicture(doc, DecodeBmp(bytes));
+    TakeInPicture(doc, DecodeDocumentPicture(PictureFormat::Bmp, std::move(bytes)));
 }
 
 // Load image's work after the file is read: decode, take the picture in (WorkBitmap, Pixels,
 // palette) and present the view. Each iteration opens into a fresh document, as a start with a
-// file named on the command line does.
+// file named on the command line does. The file's read is outside the timing, as it is outside
+// the yardstick's.
 void BM_Open4000x3000_BmpToScreen(benchmark::State& state) {
-    const std::vector<std::uint8_t>& bytes = LargeBmp();
     for (auto _ : state) {
-        ReturnFreedMemory(state);
+        UnsetBytes bytes = ReadLargeBmp(state);
         ImageDocument doc;
         BenchView view(705, 662);
-        OpenAtOneX(doc, view, bytes);
+        OpenAtOneX(doc, view, std::move(bytes));
         benchmark::DoNotOptimize(doc.Screen.ViewBitmap.indexRow(0));
         benchmark::ClobberMemory();
     }
@@ -95,14 +105,13 @@ double ResidentBytes() {
 // history. Counters: the resident memory they add and the bytes the history holds. Goal: at most
 // 10 MB more than after the open.
 void BM_Open4000x3000_TwelveStrokesMemory(benchmark::State& state) {
-    const std::vector<std::uint8_t>& bytes = LargeBmp();
     double added = 0;
     double held = 0;
     for (auto _ : state) {
-        ReturnFreedMemory(state);
+        UnsetBytes bytes = ReadLargeBmp(state);
         ImageDocument doc;
         BenchView view(705, 662);
-        OpenAtOneX(doc, view, bytes);
+        OpenAtOneX(doc, view, std::move(bytes));
         malloc_trim(0);
         const double opened = ResidentBytes();
         doc.Tools.PenSize = 15;

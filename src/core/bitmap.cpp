@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/huge_pages.h"
-
 namespace quarn {
 
 int NearestIndex(const Palette& palette, PackedColor color) {
@@ -104,19 +102,15 @@ int EntriesToWrite(const Bitmap& picture, const PaletteExtent& extent) {
     return count;
 }
 
-void CopyIndices(const Bitmap& picture, std::vector<std::uint8_t>& indices) {
+void CopyIndices(const Bitmap& picture, UnsetBytes& indices) {
     const std::size_t count = static_cast<std::size_t>(picture.width()) * picture.height();
     if (count == 0) {
         indices.clear();
         return;
     }
+    if (indices.capacity() < count) indices = UnsetBytes();
     // Rows lie back to back with no padding: one copy.
     const std::uint8_t* first = picture.indexRow(0);
-    if (indices.capacity() < count) {
-        indices = {};
-        indices.reserve(count);
-        PreferHugePages(indices.data(), count);
-    }
     indices.assign(first, first + count);
 }
 

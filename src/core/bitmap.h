@@ -109,8 +109,8 @@ private:
 
 // An Indexed8 picture's indices, row after row with nothing between them, into `indices` (which
 // ends up width x height bytes long). Its storage is reused when large enough; otherwise the old
-// storage is given back first and fresh storage taken, huge pages preferred, and written once
-// (never zero-filled first).
-void CopyIndices(const Bitmap& picture, std::vector<std::uint8_t>& indices);
+// storage is given back first and fresh storage taken (UnsetStorage: huge pages preferred, written
+// once, never zero-filled first).
+void CopyIndices(const Bitmap& picture, UnsetBytes& indices);
 
 }  // namespace quarn

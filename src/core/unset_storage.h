@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -43,7 +44,13 @@ struct UnsetStorage : std::allocator<T> {
     }
 };
 
-// Bytes that are written in full right after they are sized (a file read whole).
+// Bytes that are written in full right after they are sized: a file read whole, a picture's
+// indices.
 using UnsetBytes = std::vector<std::uint8_t, UnsetStorage<std::uint8_t>>;
+
+// The same bytes whatever storage holds them (a picture's indices beside a file's bytes).
+inline bool operator==(const UnsetBytes& a, const std::vector<std::uint8_t>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
 
 }  // namespace quarn

@@ -62,7 +62,7 @@ void ImageDocument::ReplacePicture(Bitmap&& picture) {
     InstallPalette(colors);
 }
 
-void ImageDocument::InstallPicture(Bitmap&& picture, std::vector<std::uint8_t>&& pixels) {
+void ImageDocument::InstallPicture(Bitmap&& picture, UnsetBytes&& pixels) {
     history_.KeepBeforeReplace(*this);
     imageWidth_ = picture.width();
     imageHeight_ = picture.height();
@@ -72,7 +72,7 @@ void ImageDocument::InstallPicture(Bitmap&& picture, std::vector<std::uint8_t>&&
     InstallPalette(colors);
 }
 
-void ImageDocument::InstallRawPicture(int width, int height, std::vector<std::uint8_t>&& bytes) {
+void ImageDocument::InstallRawPicture(int width, int height, UnsetBytes&& bytes) {
     history_.KeepBeforeReplace(*this);
     imageWidth_ = width;
     imageHeight_ = height;
@@ -114,7 +114,7 @@ void ImageDocument::ChooseCurrentColor(int index) {
     Tools.CurrentColor = paletteEntries_[static_cast<std::size_t>(Tools.CurrentColorIndex)].Color;
 }
 
-void ImageDocument::RenderPixels(const std::vector<std::uint8_t>& source) {
+void ImageDocument::RenderPixels(std::span<const std::uint8_t> source) {
     if (imageWidth_ <= 0 || imageHeight_ <= 0) return;
     const int columns = std::min(imageWidth_, workBitmap_.width());
     const std::size_t stride = static_cast<std::size_t>(imageWidth_);
@@ -134,7 +134,7 @@ void ImageDocument::RenderPixels(const std::vector<std::uint8_t>& source) {
     }
 }
 
-void CopyIndices(const Bitmap& picture, int width, int height, std::vector<std::uint8_t>& target) {
+void CopyIndices(const Bitmap& picture, int width, int height, std::span<std::uint8_t> target) {
     if (width <= 0 || height <= 0 || !picture.isIndexed()) return;
     const int columns = std::min(width, picture.width());
     const std::size_t stride = static_cast<std::size_t>(width);
@@ -146,7 +146,7 @@ void CopyIndices(const Bitmap& picture, int width, int height, std::vector<std::
     }
 }
 
-void ImageDocument::CapturePixels(std::vector<std::uint8_t>& target) const {
+void ImageDocument::CapturePixels(std::span<std::uint8_t> target) const {
     CopyIndices(workBitmap_, imageWidth_, imageHeight_, target);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/bitmap.h"
@@ -81,7 +82,7 @@ struct ToolState {
 // Copies picture's indices into target row by row, width a row, for the top-left width x height
 // of the picture; never past the buffer's end or the picture's; nothing when picture is not
 // Indexed8. The one copy behind CapturePixels and the raw writer.
-void CopyIndices(const Bitmap& picture, int width, int height, std::vector<std::uint8_t>& target);
+void CopyIndices(const Bitmap& picture, int width, int height, std::span<std::uint8_t> target);
 
 // The one editing state of the editor: the picture as bare palette indices (Pixels) and as the
 // bitmap that is drawn on and shown (WorkBitmap), the palette three times over, the view, and the
@@ -97,7 +98,7 @@ void CopyIndices(const Bitmap& picture, int width, int height, std::vector<std::
 // (px, py) is shown as the Z x Z block at (px * Z - ViewOffsetX, py * Z - ViewOffsetY).
 class ImageDocument {
     // The picture and the palette, declared first: the canvases below draw on these bitmaps.
-    std::vector<std::uint8_t> pixels_;
+    UnsetBytes pixels_;
     int imageWidth_ = 0;
     int imageHeight_ = 0;
     Bitmap workBitmap_;
@@ -115,7 +116,7 @@ public:
     ImageDocument& operator=(const ImageDocument&) = delete;
 
     // The picture: its indices row by row (ImageWidth a row), its size, and the bitmap drawn on.
-    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    const UnsetBytes& Pixels() const { return pixels_; }
     int ImageWidth() const { return imageWidth_; }
     int ImageHeight() const { return imageHeight_; }
     const Bitmap& WorkBitmap() const { return workBitmap_; }
@@ -180,11 +181,11 @@ public:
     // indices the caller has already taken from it (ImageWidth a row): a resize or depth change
     // result. The picture's palette is installed as the document's. Nothing here throws once the
     // history has kept the picture it may need (that copy runs first, before anything changes).
-    void InstallPicture(Bitmap&& picture, std::vector<std::uint8_t>&& pixels);
+    void InstallPicture(Bitmap&& picture, UnsetBytes&& pixels);
     // Replaces the picture by the bare indices of a raw file, width x height: Pixels takes the
     // bytes as they are (a buffer longer than the picture keeps its tail), WorkBitmap becomes an
     // Indexed8 bitmap of that size with the current palette and is rendered from them.
-    void InstallRawPicture(int width, int height, std::vector<std::uint8_t>&& bytes);
+    void InstallRawPicture(int width, int height, UnsetBytes&& bytes);
     // A blank Indexed8 picture of width x height (the bitmap never negative) with the current
     // palette, every index 0. The caller paints it through WorkCanvas and captures it.
     void StartPicture(int width, int height);
@@ -200,10 +201,10 @@ public:
     // Paints the index buffer into WorkBitmap through PaletteColors. Moves the indices themselves,
     // so a picture keeps every byte even under a palette with repeated colours. Stays inside the
     // bitmap and the buffer whatever their sizes.
-    void RenderPixels(const std::vector<std::uint8_t>& source);
+    void RenderPixels(std::span<const std::uint8_t> source);
     // Copies WorkBitmap's indices into target row by row (ImageWidth a row), never past the
     // buffer's end; nothing when WorkBitmap is not Indexed8.
-    void CapturePixels(std::vector<std::uint8_t>& target) const;
+    void CapturePixels(std::span<std::uint8_t> target) const;
     // Pixels := WorkBitmap's indices (after a stroke painted through WorkCanvas).
     void CapturePixels();
     // The same inside area alone (picture pixels, inside both WorkBitmap and the picture's size).

@@ -79,19 +79,17 @@ Palette PaletteOf(const ImageDocument& doc) {
 
 // The picture of an open: the start file's read-ahead (with its indices copied already) when it
 // is this file, else the file.
-PictureReadAhead ReadForOpen(const QString& path, PictureFormat format) {
-    if (std::optional<PictureReadAhead> ahead = TakePictureReadAhead(path, format))
+DocumentPicture ReadForOpen(const QString& path, PictureFormat format) {
+    if (std::optional<DocumentPicture> ahead = TakePictureReadAhead(path, format))
         return std::move(*ahead);
-    return {ReadPictureFile(path, format), {}};
-}
-
-void TakeInRead(ImageDocument& doc, PictureReadAhead&& read) {
-    TakeInPicture(doc, std::move(read.picture), std::move(read.indices));
+    return ReadDocumentPicture(path, format);
 }
 
 }  // namespace
 
-void TakeInPicture(ImageDocument& doc, Bitmap&& decoded, std::vector<std::uint8_t>&& indices) {
+void TakeInPicture(ImageDocument& doc, DocumentPicture&& read) {
+    Bitmap& decoded = read.picture;
+    UnsetBytes& indices = read.indices;
     doc.ForgetPictureOrigin();
     // The decoded picture becomes WorkBitmap itself: no copy of it is made.
     if (decoded.isIndexed()) {
@@ -170,24 +168,24 @@ QString SavePalettePicture(const ImageDocument& doc, const QString& path, Pictur
 }
 
 void ImportBmp(ImageDocument& doc, const QString& path) {
-    TakeInRead(doc, ReadForOpen(path, PictureFormat::Bmp));
+    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Bmp));
 }
 
 void ImportJpeg(ImageDocument& doc, const QString& path) {
-    TakeInRead(doc, ReadForOpen(path, PictureFormat::Jpeg));
+    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Jpeg));
 }
 
 // A GIF comes in with its own colour table, like every other format.
 void ImportGif(ImageDocument& doc, const QString& path) {
-    TakeInRead(doc, ReadForOpen(path, PictureFormat::Gif));
+    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Gif));
 }
 
 void ImportPng(ImageDocument& doc, const QString& path) {
-    TakeInRead(doc, ReadForOpen(path, PictureFormat::Png));
+    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Png));
 }
 
 void ImportPcx(ImageDocument& doc, const QString& path) {
-    TakeInRead(doc, ReadForOpen(path, PictureFormat::Pcx));
+    TakeInPicture(doc, ReadForOpen(path, PictureFormat::Pcx));
 }
 
 // An 8-bit picture is written as an 8-bit BMP; a true-colour one (after a resize) as 24-bit.

@@ -19,7 +19,7 @@ void ReadRawFile(ImageDocument& doc, const QString& path) {
     const std::int64_t size = file.size();
     const RawDimensions dims = DimensionsForSize(size);
     if (dims.width == 0) throw EditorError(InvalidRawSizeMessage(DisplayName(path), size));
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    UnsetBytes bytes(static_cast<std::size_t>(size));
     // A file that shrinks while it is read ends early: that is a failed read, not a short picture.
     if (file.read(reinterpret_cast<char*>(bytes.data()), size) != size) {
         throw EditorError(
@@ -34,8 +34,8 @@ void ReadRawFile(ImageDocument& doc, const QString& path) {
 
 void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path) {
     const Bitmap& picture = raw.picture;
-    std::vector<std::uint8_t> indices(static_cast<std::size_t>(picture.width()) *
-                                      static_cast<std::size_t>(picture.height()));
+    UnsetBytes indices(static_cast<std::size_t>(picture.width()) *
+                       static_cast<std::size_t>(picture.height()));
     CopyIndices(picture, picture.width(), picture.height(), indices);
     doc.ForgetPictureOrigin();
     doc.InstallRawPicture(picture.width(), picture.height(), std::move(indices));
@@ -67,7 +67,7 @@ namespace {
 std::vector<std::uint8_t> RawBytesOf(const ImageDocument& doc, const Bitmap& picture) {
     const int size = SizeForWidth(doc.ImageWidth());
     if (size == 0) return {};
-    std::vector<std::uint8_t> indices = doc.Pixels();
+    UnsetBytes indices = doc.Pixels();
     CopyIndices(picture, doc.ImageWidth(), doc.ImageHeight(), indices);
     // The file holds the first `size` bytes of the buffer; where the buffer is shorter (a picture
     // lower than the table's height, a new 512-wide picture without the trailing bytes) the rest

@@ -67,9 +67,11 @@ std::optional<PictureFormat> FormatOfExtension(const QString& fileName) {
     return std::nullopt;
 }
 
-Bitmap ReadPictureFile(const QString& path, PictureFormat format) {
-    const PictureCodec& codec = CodecOf(format);
-    const UnsetBytes bytes = ReadFileBytes(path, codec.maxFileBytes);
+namespace {
+
+// Decodes a file's bytes; a failure names the file where the codec's own message does not.
+Bitmap DecodeFileBytes(const PictureCodec& codec, std::span<const std::uint8_t> bytes,
+                       const QString& path) {
     try {
         return codec.decode(bytes);
     } catch (const EditorError& e) {
@@ -77,6 +79,37 @@ Bitmap ReadPictureFile(const QString& path, PictureFormat format) {
         throw EditorError(
             QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path), e.message()));
     }
+}
+
+DocumentPicture WithIndices(Bitmap&& picture, UnsetBytes&& spare) {
+    DocumentPicture read{std::move(picture), {}};
+    if (!read.picture.isIndexed()) return read;
+    const std::size_t count = static_cast<std::size_t>(read.picture.width()) * read.picture.height();
+    // Storage much larger than the picture (a file of padded rows) would stay held for nothing.
+    if (spare.capacity() >= count && spare.capacity() - count <= count / 16 + 4096)
+        read.indices = std::move(spare);
+    CopyIndices(read.picture, read.indices);
+    return read;
+}
+
+}  // namespace
+
+Bitmap ReadPictureFile(const QString& path, PictureFormat format) {
+    const PictureCodec& codec = CodecOf(format);
+    const UnsetBytes bytes = ReadFileBytes(path, codec.maxFileBytes);
+    return DecodeFileBytes(codec, bytes, path);
+}
+
+DocumentPicture ReadDocumentPicture(const QString& path, PictureFormat format) {
+    const PictureCodec& codec = CodecOf(format);
+    UnsetBytes bytes = ReadFileBytes(path, codec.maxFileBytes);
+    Bitmap picture = DecodeFileBytes(codec, bytes, path);
+    return WithIndices(std::move(picture), std::move(bytes));
+}
+
+DocumentPicture DecodeDocumentPicture(PictureFormat format, UnsetBytes&& bytes) {
+    Bitmap picture = CodecOf(format).decode(bytes);
+    return WithIndices(std::move(picture), std::move(bytes));
 }
 
 void WritePictureFile(const QString& path, PictureFormat format, const Bitmap& picture,

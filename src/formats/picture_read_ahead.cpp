@@ -27,7 +27,7 @@ struct ReadAhead {
     QString path;
     PictureFormat format = PictureFormat::Raw;
     FileStamp stamp;
-    std::future<PictureReadAhead> picture;  // its destructor waits for the thread
+    std::future<DocumentPicture> picture;  // its destructor waits for the thread
 };
 
 // Only the window's thread touches this; the reading thread owns nothing but its promise.
@@ -45,14 +45,12 @@ void StartPictureReadAhead(const QString& path, PictureFormat format) {
     DropPictureReadAhead();
     ReadAhead ahead{path, format, FileStamp::Of(path), {}};
     ahead.picture = std::async(std::launch::async, [path, format] {
-        PictureReadAhead read{ReadPictureFile(path, format), {}};
-        if (read.picture.isIndexed()) CopyIndices(read.picture, read.indices);
-        return read;
+        return ReadDocumentPicture(path, format);
     });
     Pending() = std::move(ahead);
 }
 
-std::optional<PictureReadAhead> TakePictureReadAhead(const QString& path, PictureFormat format) {
+std::optional<DocumentPicture> TakePictureReadAhead(const QString& path, PictureFormat format) {
     std::optional<ReadAhead>& pending = Pending();
     if (!pending || pending->path != path || pending->format != format) return std::nullopt;
     ReadAhead ahead = std::move(*pending);

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <optional>
-#include <vector>
 
 #include "core/bitmap.h"
 #include "formats/picture_codecs.h"
@@ -10,7 +9,7 @@
 namespace quarn {
 
 // Reading the picture the editor was started with while the window is still being made: the file
-// is read and decoded (ReadPictureFile) on a thread of its own from the program's first moment,
+// is read and decoded, its indices copied too (ReadDocumentPicture), on a thread of its own from the program's first moment,
 // and the open that asks for that very file takes the result instead of reading it again. A large
 // picture's decoding then overlaps the start of the window instead of following it.
 //
@@ -20,18 +19,11 @@ namespace quarn {
 // first. Called before QApplication exists, it makes the calling thread Qt's main thread first.
 void StartPictureReadAhead(const QString& path, PictureFormat format);
 
-// What a read-ahead gives: the decoded picture and, for an indexed picture, a copy of its indices
-// (CopyIndices) made on the reading thread too, for the document to keep beside the picture.
-struct PictureReadAhead {
-    Bitmap picture;
-    std::vector<std::uint8_t> indices;  // empty for a true-colour or empty picture
-};
-
 // The read-ahead when it is of path in format and the file's size and modification time are still
 // those it had when the read-ahead started; nothing otherwise (the caller reads the file itself).
 // A read-ahead that failed throws its EditorError here, as reading the file would have. A
 // read-ahead is given out once at most: the next call finds nothing.
-std::optional<PictureReadAhead> TakePictureReadAhead(const QString& path, PictureFormat format);
+std::optional<DocumentPicture> TakePictureReadAhead(const QString& path, PictureFormat format);
 
 // Drops a read-ahead nobody took (waiting for its thread), so that a later open of the same file
 // reads it afresh.

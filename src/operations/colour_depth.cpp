@@ -78,7 +78,6 @@ bool ChangeDepth(ImageDocument& doc, int depth) {
     CheckDepth(depth);
     // The change is made on a copy, which then becomes the picture with its indices.
     Bitmap picture = doc.WorkBitmap();
-    const std::size_t count = static_cast<std::size_t>(picture.width()) * picture.height();
 
     if (picture.isIndexed()) {
         MapIndices(picture, DepthIndexTable(picture.palette(), depth));
@@ -88,8 +87,8 @@ bool ChangeDepth(ImageDocument& doc, int depth) {
         picture.setFormat(PixelFormat::Indexed8);
     }
     // One copy of the indices into storage written once, not zero-filled first.
-    std::vector<std::uint8_t> pixels;
-    if (count > 0) pixels.assign(picture.indexRow(0), picture.indexRow(0) + count);
+    UnsetBytes pixels;
+    CopyIndices(picture, pixels);
     doc.InstallPicture(std::move(picture), std::move(pixels));
     return true;
 }

@@ -160,9 +160,8 @@ bool ResizeDocument(ImageDocument& doc, int newWidth, int newHeight,
         resized.setFormat(PixelFormat::Indexed8);
     }
     // One copy of the indices into storage written once, not zero-filled first.
-    std::vector<std::uint8_t> pixels;
-    const std::size_t count = static_cast<std::size_t>(resized.width()) * resized.height();
-    if (count > 0) pixels.assign(resized.indexRow(0), resized.indexRow(0) + count);
+    UnsetBytes pixels;
+    CopyIndices(resized, pixels);
 
     // Everything is allocated: the document changes only from here on, and nothing below throws.
     doc.InstallPicture(std::move(resized), std::move(pixels));

@@ -92,7 +92,7 @@ void PaletteEditCommands::ApplyEdit(const std::function<void(Bitmap&)>& change,
         if (picture == doc_.WorkBitmap()) return;
         doc_.History().PrepareStep(doc_);
         // The index buffer keeps what lies past the picture (a raw file's tail) as it was.
-        std::vector<std::uint8_t> pixels = doc_.Pixels();
+        UnsetBytes pixels = doc_.Pixels();
         CopyIndices(picture, doc_.ImageWidth(), doc_.ImageHeight(), pixels);
         doc_.InstallPicture(std::move(picture), std::move(pixels));
         doc_.History().Push(doc_);

@@ -65,7 +65,7 @@ TEST(ReduceDepth, TrueColourPixelsGetTheReducedColourExactly) {
 
 // A picture holding every index once, under the given palette, in a document.
 void LoadEveryIndex(ImageDocument& doc, const Palette& palette) {
-    std::vector<std::uint8_t> pixels(256);
+    UnsetBytes pixels(256);
     for (int i = 0; i < 256; ++i) pixels[i] = static_cast<std::uint8_t>(i);
     doc.InstallPicture(Bitmap(16, 16), std::move(pixels));
     doc.InstallPalette(palette);
@@ -113,7 +113,7 @@ TEST(ChangeDepth, APaletteOfDepthFourBytesKeepsEveryIndexAtDepthFour) {
         palette[k] = PackColor(17 * (k % 16), 17 * (k / 16), 17 * ((k * 7) % 16));
     ImageDocument doc;
     LoadEveryIndex(doc, palette);
-    const std::vector<std::uint8_t> before = doc.Pixels();
+    const UnsetBytes before = doc.Pixels();
     ASSERT_TRUE(ChangeDepth(doc, 4));
     EXPECT_EQ(doc.Pixels(), before);
     ExpectPixelsFollowTheBitmap(doc);
@@ -145,7 +145,7 @@ TEST(ChangeDepth, NoDepthOrABadOneChangesNothing) {
         ImageDocument doc;
         LoadEveryIndex(doc, palette);
         const Bitmap before = doc.WorkBitmap();
-        const std::vector<std::uint8_t> pixels = doc.Pixels();
+        const UnsetBytes pixels = doc.Pixels();
         if (depth == 0)
             EXPECT_FALSE(ChangeDepth(doc, depth));
         else

@@ -22,7 +22,7 @@ Palette DistinctPalette() {
 }
 
 void LoadPattern(ImageDocument& doc, int width, int height) {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+    UnsetBytes pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             pixels[static_cast<std::size_t>(y) * width + x] = PatternAt(x, y);
@@ -262,8 +262,7 @@ TEST(Conversions, StayInsideTheBitmapAndTheBuffer) {
             ImageDocument doc;
             doc.InstallPicture(
                 Bitmap(320, 200),
-                std::vector<std::uint8_t>(original.begin(),
-                                          original.begin() + static_cast<long>(c.bufferSize)));
+                UnsetBytes(original.begin(), original.begin() + static_cast<long>(c.bufferSize)));
             if (c.bitmapWidth == 0) doc.ClosePicture();
             doc.RenderPixels(doc.Pixels());
             ASSERT_EQ(doc.ImageWidth(), 320);
@@ -306,7 +305,7 @@ TEST(Conversions, CaptureLeavesTheBufferAloneForATrueColourBitmap) {
 // Indices are moved, not matched by colour: a palette with equal colours keeps every byte.
 TEST(Conversions, RenderAndCaptureKeepIndicesUnderRepeatedColours) {
     ImageDocument doc;
-    std::vector<std::uint8_t> pixels(256);
+    UnsetBytes pixels(256);
     for (int i = 0; i < 256; ++i) pixels[i] = static_cast<std::uint8_t>(i);
     doc.InstallPicture(Bitmap(16, 16), std::move(pixels));  // all-black palette: 256 equal colours
     doc.RenderPixels(doc.Pixels());

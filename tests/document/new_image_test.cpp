@@ -20,7 +20,7 @@ Palette DistinctPalette() {
     return p;
 }
 
-bool AllBytesAre(const std::vector<std::uint8_t>& bytes, std::uint8_t value) {
+bool AllBytesAre(const UnsetBytes& bytes, std::uint8_t value) {
     return std::all_of(bytes.begin(), bytes.end(), [value](std::uint8_t b) { return b == value; });
 }
 
@@ -43,7 +43,7 @@ protected:
         oldPalette[200] = PackColor(250, 0, 0);
         Bitmap old(100, 70, PixelFormat::TrueColor);
         old.fill(PackColor(1, 2, 3));
-        doc.InstallPicture(std::move(old), std::vector<std::uint8_t>(100 * 70, 5));
+        doc.InstallPicture(std::move(old), UnsetBytes(100 * 70, 5));
         doc.InstallPalette(oldPalette);
         doc.Tools.HasSelection = true;
         doc.Tools.Selection = {2, 60, 3, 50};

@@ -45,7 +45,7 @@ Palette ColorsOf(const Entries& entries) {
 class PaletteFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        doc.InstallPicture(Bitmap(320, 200), RandomBytes(320 * 200, 11));
+        doc.InstallPicture(Bitmap(320, 200), RandomIndices(320 * 200, 11));
         doc.Screen.ZoomFactor = 1;
         doc.Screen.PalettePanelRepaint = [this] { ++panelRepaints; };
         Install(DistinctPalette(1));
@@ -78,7 +78,7 @@ TEST_F(PaletteFileTest, SavedPaletteLoadsBackWithTheSameColoursAndKeepsTheIndice
     EXPECT_EQ(ReadBytes(path), FileBytesOf(saved));  // red, green, blue per entry, entry 0 first
 
     Install(DistinctPalette(9));
-    const std::vector<std::uint8_t> indices = doc.Pixels();
+    const UnsetBytes indices = doc.Pixels();
     ASSERT_TRUE(LoadPaletteFile(doc, path));
     ExpectPaletteIs(saved);
 
@@ -273,7 +273,7 @@ TEST_F(PaletteFileTest, CapturePaletteTakesOverTheBitmapsPalette) {
     const Palette imported = DistinctPalette(12);
     Bitmap picture = doc.WorkBitmap();
     picture.setPalette(imported);
-    doc.InstallPicture(std::move(picture), std::vector<std::uint8_t>(doc.Pixels()));
+    doc.InstallPicture(std::move(picture), UnsetBytes(doc.Pixels()));
     CapturePalette(doc);
     ExpectPaletteIs(imported);
     for (int i = 0; i < 256; ++i) {
@@ -282,7 +282,7 @@ TEST_F(PaletteFileTest, CapturePaletteTakesOverTheBitmapsPalette) {
         EXPECT_EQ(doc.PaletteEntries()[i].Blue, BlueOf(imported[i]));
     }
     // The picture keeps its indices when painted in the captured colours.
-    const std::vector<std::uint8_t> indices = doc.Pixels();
+    const UnsetBytes indices = doc.Pixels();
     doc.RenderPixels(doc.Pixels());
     doc.CapturePixels();
     EXPECT_EQ(doc.Pixels(), indices);

@@ -35,7 +35,7 @@ Bitmap RepeatedColorPicture(int width, int height, unsigned seed) {
 
 // Everything an import could touch, to compare before and after a refusal.
 struct DocumentState {
-    std::vector<std::uint8_t> pixels;
+    UnsetBytes pixels;
     int width;
     int height;
     Bitmap work;
@@ -260,6 +260,42 @@ TEST(PictureFormatOperations, RefusedFilesLeaveTheDocumentAsItWas) {
         }
         before.expectSame(doc);
     }
+}
+
+// A picture read for a document carries its indices; they are copied into the file's own bytes
+// when those are about the picture's size, and into storage of their own otherwise.
+TEST(DocumentPictures, TheIndicesTakeTheFilesStorageOnlyWhereItFits) {
+    Bitmap bands(300, 200, PixelFormat::Indexed8);
+    for (int y = 0; y < bands.height(); ++y)
+        std::fill_n(bands.indexRow(y), bands.width(), static_cast<std::uint8_t>(y / 10));
+    Bitmap trueColour(64, 20, PixelFormat::TrueColor);
+    trueColour.fill(PackColor(10, 200, 30));
+    struct Case {
+        const char* what;
+        PictureFormat format;
+        Bitmap picture;
+        bool inFileStorage;
+    };
+    const Case cases[] = {
+        {"a BMP of unpadded rows", PictureFormat::Bmp, RandomIndexedPicture(64, 48, 1), true},
+        {"a BMP whose rows are mostly padding", PictureFormat::Bmp,
+         RandomIndexedPicture(1, 4000, 2), false},
+        {"a PNG, smaller than its picture", PictureFormat::Png, bands, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> file = CodecOf(c.format).encode(c.picture);
+        UnsetBytes bytes(file.begin(), file.end());
+        const std::uint8_t* fileStorage = bytes.data();
+        const DocumentPicture read = DecodeDocumentPicture(c.format, std::move(bytes));
+        ExpectSamePicture(c.picture, read.picture);
+        EXPECT_EQ(read.indices, PixelsOf(c.picture));
+        EXPECT_EQ(read.indices.data() == fileStorage, c.inFileStorage);
+    }
+    const std::vector<std::uint8_t> file = EncodePng(trueColour);
+    const DocumentPicture read = DecodeDocumentPicture(PictureFormat::Png, {file.begin(), file.end()});
+    EXPECT_FALSE(read.picture.isIndexed());
+    EXPECT_TRUE(read.indices.empty()) << "a true-colour picture has no indices to keep";
 }
 
 // Cell k of the indexed grid holds index k, the separator lines the entry nearest white, so GIF

@@ -188,7 +188,7 @@ TEST(RawLoad, KeepsTheTrailingBytesOfA512WidePicture) {
     // Edit one pixel: the tail still comes back as it was read.
     Bitmap edited = doc.WorkBitmap();
     edited.indexRow(0)[0] = static_cast<std::uint8_t>(original[0] ^ 0xFF);
-    doc.InstallPicture(std::move(edited), std::vector<std::uint8_t>(doc.Pixels()));
+    doc.InstallPicture(std::move(edited), UnsetBytes(doc.Pixels()));
     auto expected = original;
     expected[0] ^= 0xFF;
     EXPECT_EQ(ReadBytes(SaveRawImage(doc, dir.path("wide2.kiv"))), expected);
@@ -199,7 +199,7 @@ void SetPicture(ImageDocument& doc, int width, int height, unsigned seed) {
     Bitmap bitmap(width, height);
     bitmap.setPalette(doc.WorkBitmap().palette());
     doc.InstallPicture(std::move(bitmap),
-                       RandomBytes(static_cast<std::size_t>(width) * height, seed));
+                       RandomIndices(static_cast<std::size_t>(width) * height, seed));
     doc.RenderPixels(doc.Pixels());
 }
 
@@ -246,7 +246,7 @@ TEST(RawSave, SavesWhatWasDrawnOnTheBitmap) {
     expected[19199] = 42;
     Bitmap trueColour = doc.WorkBitmap();
     trueColour.setFormat(PixelFormat::TrueColor);  // the save brings it back to indices
-    doc.InstallPicture(std::move(trueColour), std::vector<std::uint8_t>(doc.Pixels()));
+    doc.InstallPicture(std::move(trueColour), UnsetBytes(doc.Pixels()));
     EXPECT_EQ(ReadBytes(SaveRawImage(doc, dir.path("p.kiv"))), expected);
     EXPECT_EQ(doc.WorkBitmap().format(), PixelFormat::Indexed8);
 }

@@ -45,7 +45,7 @@ std::uint8_t IndexAt(int x, int y) {
 
 // A document holding a width x height picture of IndexAt under TestPalette, as a load leaves it.
 void LoadPicture(ImageDocument& doc, int width, int height) {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+    UnsetBytes pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels[y * width + x] = IndexAt(x, y);
     Bitmap bitmap(width, height);
@@ -208,7 +208,7 @@ TEST(ResizeDocument, MovesIndicesEvenUnderRepeatedColours) {
         repeated[9] = repeated[5];
         Bitmap bitmap(40, 30);
         bitmap.setPalette(repeated);
-        doc.InstallPicture(std::move(bitmap), std::vector<std::uint8_t>(40 * 30, 9));
+        doc.InstallPicture(std::move(bitmap), UnsetBytes(40 * 30, 9));
         doc.RenderPixels(doc.Pixels());
         ASSERT_TRUE(resize(doc, 80, 60));
         EXPECT_EQ(doc.Pixels()[0], 9);
@@ -221,7 +221,7 @@ TEST(ResizeDocument, BothSizesZeroChangesNothing) {
         ImageDocument doc;
         LoadPicture(doc, 32, 20);
         const Bitmap before = doc.WorkBitmap();
-        const std::vector<std::uint8_t> pixels = doc.Pixels();
+        const UnsetBytes pixels = doc.Pixels();
         EXPECT_FALSE(resize(doc, 0, 0));
         EXPECT_EQ(doc.WorkBitmap(), before);
         EXPECT_EQ(doc.Pixels(), pixels);
@@ -250,7 +250,7 @@ TEST(ResizeDocument, RefusalsLeaveTheDocumentAsItWas) {
         ImageDocument doc;
         LoadPicture(doc, c.fromWidth, 20);
         const Bitmap before = doc.WorkBitmap();
-        const std::vector<std::uint8_t> pixels = doc.Pixels();
+        const UnsetBytes pixels = doc.Pixels();
         const std::string message = MessageOf(c.resize, doc, c.width, c.height);
         SCOPED_TRACE(message);
         if (*c.message)

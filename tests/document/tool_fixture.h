@@ -50,7 +50,7 @@ struct ToolFixture : ::testing::Test {
         doc.PresentImage();
         doc.MarkSaved();
         doc.ChooseCurrentColor(kDrawIndex);
-        loaded = doc.Pixels();
+        loaded.assign(doc.Pixels().begin(), doc.Pixels().end());
         machine.hooks.SnapshotPushed = [this] {
             ++pushes;
             undoEnabled = true;

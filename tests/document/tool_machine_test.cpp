@@ -221,7 +221,7 @@ TEST_F(ToolFixture, TheLineRubberBandFollowsThePointerOnTheView) {
 TEST_F(ToolFixture, AFillOnItsOwnColourIsStillAnEdit) {
     Click(Tool::Fill, 5, 5);
     EXPECT_EQ(PixelAt(5, 5), kDrawIndex);
-    const std::vector<std::uint8_t> filled = doc.Pixels();
+    const UnsetBytes filled = doc.Pixels();
     doc.MarkSaved();
     Click(Tool::Fill, 5, 5);
     EXPECT_EQ(doc.Pixels(), filled);

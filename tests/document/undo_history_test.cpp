@@ -19,7 +19,7 @@ using Bar = ViewPort::Bar;
 
 struct UndoFixture : ToolFixture {
     // states[k]: the raw bytes after k strokes (states[0] as loaded).
-    std::vector<std::vector<std::uint8_t>> states;
+    std::vector<UnsetBytes> states;
 
     void SetUp() override {
         ToolFixture::SetUp();
@@ -151,7 +151,7 @@ TEST_F(UndoFixture, DeleteIsAStepOfItsOwn) {
     ASSERT_EQ(PixelAt(30, 30), doc.WorkBitmap().nearestIndex(doc.Tools.BackgroundColor));
     EXPECT_EQ(doc.History().Top(), 3) << "Delete records a step";
     EXPECT_EQ(pushes, 3);
-    const std::vector<std::uint8_t> cleared = doc.Pixels();
+    const UnsetBytes cleared = doc.Pixels();
     Undo();
     ExpectPictureIs(2);
     Undo();
@@ -204,10 +204,10 @@ TEST_F(UndoFixture, ASnapshotOfAnotherSizeBringsItsSizeBack) {
 
 TEST_F(UndoFixture, SnapshotsAreIndexedEvenOfATrueColourPicture) {
     Stroke();
-    const std::vector<std::uint8_t> indices = doc.Pixels();
+    const UnsetBytes indices = doc.Pixels();
     Bitmap trueColour = doc.WorkBitmap();
     trueColour.setFormat(PixelFormat::TrueColor);
-    doc.InstallPicture(std::move(trueColour), std::vector<std::uint8_t>(indices));
+    doc.InstallPicture(std::move(trueColour), UnsetBytes(indices));
     doc.History().Push(doc);
     // One more edit, then Undo: the picture given back is the one recorded, Indexed8 with the
     // indices of the nearest entries.
@@ -230,7 +230,7 @@ TEST_F(UndoFixture, ABaseThatPixelsDoNotHoldIsKeptWhole) {
         Bitmap picture = shown;
         if (trueColour) picture.setFormat(PixelFormat::TrueColor);
         doc.InstallPicture(std::move(picture),
-                           std::vector<std::uint8_t>(doc.Pixels().size(), kDrawIndex + 1));
+                           UnsetBytes(doc.Pixels().size(), kDrawIndex + 1));
         doc.History().Reset();
         Click(Tool::Brush, 50, 50);
         ASSERT_EQ(doc.History().Top(), 1);
@@ -467,7 +467,7 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
 // A short stroke keeps kilobytes, not a picture: twelve of them hold their rectangles alone.
 TEST_F(UndoFixture, AShortStrokeKeepsOnlyTheRectangleItChanged) {
     doc.Tools.PenSize = 15;
-    std::vector<std::vector<std::uint8_t>> after{doc.Pixels()};
+    std::vector<UnsetBytes> after{doc.Pixels()};
     for (int i = 0; i < 12; ++i) {
         doc.ChooseCurrentColor(100 + i);
         Drag(Tool::Brush, {{20 + 10 * i, 30}, {30 + 10 * i, 50}});
@@ -542,7 +542,7 @@ TEST(UndoHistoryOnABigPicture, TwelveShortStrokesHoldKilobytes) {
     doc.PresentImage();
     doc.Tools.PenSize = 9;
     machine.CurrentTool = Tool::Brush;
-    const std::vector<std::uint8_t> loaded = doc.Pixels();
+    const UnsetBytes loaded = doc.Pixels();
 
     // The part on show, as it is after each stroke; outside it nothing may change.
     constexpr int kShownWidth = 705;

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     PutRandomPicture(TwoColourPalette(), 160, 120, 21);
-    const std::vector<std::uint8_t> copied = doc.Pixels();
+    const UnsetBytes copied = doc.Pixels();
     window->CopyImage1->trigger();
 
     // Other programs are offered a standard 8-bit image with the palette as its colour table.

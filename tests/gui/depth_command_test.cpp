@@ -26,7 +26,7 @@ protected:
     void LoadPicture() {
         InstallGreyPalette();
         LoadThroughMenu(WriteRawFile(QStringLiteral("start.kiv"), 19200, 11));
-        original = doc.Pixels();
+        original.assign(doc.Pixels().begin(), doc.Pixels().end());
     }
     // The indices the picture holds after a reduction with depth n of the original.
     std::vector<std::uint8_t> ReducedOriginal(int n) const {

@@ -22,7 +22,7 @@ const QString kSaveFilter =
 
 // The document's picture and everything a load or save could touch, to compare before and after.
 struct Snapshot {
-    std::vector<std::uint8_t> pixels;
+    UnsetBytes pixels;
     int width;
     int height;
     Bitmap work;

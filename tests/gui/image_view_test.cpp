@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, ViewPaintsATrueColourPictureOpaque) {
     Bitmap trueColour(4, 3, PixelFormat::TrueColor);
     trueColour.fill(PackColor(10, 200, 30));
     trueColour.setPalette(doc.PaletteColors());
-    doc.InstallPicture(std::move(trueColour), std::vector<std::uint8_t>(12, 0));
+    doc.InstallPicture(std::move(trueColour), UnsetBytes(12, 0));
     doc.PresentImage();
     const QImage shown = window->Image1->grab().toImage();
     EXPECT_EQ(shown.pixelColor(2, 1), QColor(10, 200, 30));

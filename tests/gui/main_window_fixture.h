@@ -63,7 +63,7 @@ protected:
     void PutPicture(int width, int height, const std::vector<std::uint8_t>& pixels) {
         Bitmap bitmap(width, height);
         bitmap.setPalette(doc.PaletteColors());
-        doc.InstallPicture(std::move(bitmap), std::vector<std::uint8_t>(pixels));
+        doc.InstallPicture(std::move(bitmap), UnsetBytes(pixels.begin(), pixels.end()));
         doc.RenderPixels(doc.Pixels());
         doc.PresentImage();
         // As a load: the picture has no unsaved changes.

@@ -424,7 +424,7 @@ TEST_F(NewImageDialogTest, DotsSelectOtherPaletteAndATypedPathLoadsOnlyWhenItIsS
 TEST_F(NewImageDialogTest, CancelAndTheCloseBoxChangeNothingAndTheNextShowingIsQuarn1Again) {
     // A picture is open with a palette of its own.
     const Palette own = MadePalette(1);
-    doc.InstallPicture(Bitmap(160, 120), RandomBytes(160 * 120, 4));
+    doc.InstallPicture(Bitmap(160, 120), RandomIndices(160 * 120, 4));
     InstallPalette(own);
     doc.RenderPixels(doc.Pixels());
     const Bitmap work = doc.WorkBitmap();

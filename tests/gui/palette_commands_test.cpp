@@ -196,7 +196,7 @@ TEST_F(PalettePanelTest, PaletteFromQuarn2FoldsWhatWasDrawnIntoTheIndices) {
     PutPicture(160, 120, std::vector<std::uint8_t>(19200, 3));
     Bitmap drawn = doc.WorkBitmap();
     drawn.indexRow(5)[7] = 9;  // drawn since the last capture
-    doc.InstallPicture(std::move(drawn), std::vector<std::uint8_t>(doc.Pixels()));
+    doc.InstallPicture(std::move(drawn), UnsetBytes(doc.Pixels()));
     ASSERT_EQ(doc.Pixels()[5 * 160 + 7], 3);
     window->Palettes().PalettefromQuarn21()->trigger();
     EXPECT_EQ(doc.Pixels()[5 * 160 + 7], 9);

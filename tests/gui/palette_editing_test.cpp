@@ -493,7 +493,7 @@ TEST_F(PaletteEditingTest, EveryEditUndoesToTheSameBytes) {
         c.prepare();
         doc.History().Reset();  // as a loaded picture starts
         const Bitmap before = doc.WorkBitmap();
-        const std::vector<std::uint8_t> pixels = doc.Pixels();
+        const UnsetBytes pixels = doc.Pixels();
         const int top = doc.History().Top();
         c.edit();
         const Bitmap after = doc.WorkBitmap();

@@ -37,7 +37,7 @@ protected:
         return files;
     }
 
-    void ExpectNothingChanged(const std::vector<std::uint8_t>& pixels) {
+    void ExpectNothingChanged(const UnsetBytes& pixels) {
         EXPECT_EQ(doc.PaletteColors(), before);
         EXPECT_EQ(doc.WorkBitmap().palette(), before);
         EXPECT_EQ(doc.Pixels(), pixels);

@@ -82,7 +82,7 @@ TEST_F(PictureFormatsTest, EveryFilterIndexSavesAndLoadsBackThroughTheMenus) {
     for (int index = 1; index <= 6; ++index) {
         SCOPED_TRACE(index);
         PutRandomPicture(RepeatedPalette(), static_cast<unsigned>(index));
-        const std::vector<std::uint8_t> saved = doc.Pixels();
+        const UnsetBytes saved = doc.Pixels();
         const Palette savedPalette = doc.PaletteColors();
         SaveThroughMenu(dir.path(QString("picture%1").arg(index)), index);
         const QString written =

@@ -20,7 +20,7 @@ protected:
         InstallGreyPalette();
         LoadThroughMenu(WriteRawFile(QStringLiteral("start.kiv"), 64000));
         ASSERT_EQ(doc.ImageWidth(), 320);
-        original = doc.Pixels();
+        original.assign(doc.Pixels().begin(), doc.Pixels().end());
         originalBitmap = doc.WorkBitmap();
     }
     void ExpectUnchanged() {

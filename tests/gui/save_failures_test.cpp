@@ -111,7 +111,7 @@ protected:
         if (GetParam().trueColour) {
             Bitmap trueColour = doc.WorkBitmap();
             trueColour.setFormat(PixelFormat::TrueColor);
-            doc.InstallPicture(std::move(trueColour), std::vector<std::uint8_t>(doc.Pixels()));
+            doc.InstallPicture(std::move(trueColour), UnsetBytes(doc.Pixels()));
         }
         // The unprivileged child must reach the test's folder: QTemporaryDir makes it private.
         SetMode(dir.path(""), 0755);
@@ -183,7 +183,7 @@ protected:
         commandOf(w)->trigger();
         const qint64 size = QFileInfo(probe).size();
         QFile::remove(probe);
-        doc.InstallPicture(Bitmap(picture), std::vector<std::uint8_t>(pixels));
+        doc.InstallPicture(Bitmap(picture), UnsetBytes(pixels));
         if (imageSaved)
             doc.MarkSaved();
         else

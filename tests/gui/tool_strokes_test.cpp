@@ -73,7 +73,7 @@ protected:
     std::uint8_t PixelAt(int x, int y) const {
         return doc.Pixels()[static_cast<std::size_t>(y) * doc.ImageWidth() + x];
     }
-    std::vector<std::uint8_t> Pixels() const { return doc.Pixels(); }
+    UnsetBytes Pixels() const { return doc.Pixels(); }
 
     std::vector<std::uint8_t> original;
     QString path;
@@ -485,11 +485,11 @@ TEST_F(DeleteKeyTest, UndoAndRedoOfEachPictureCommandRestoreThePictureByteForByt
         Choose(window->Drawing().DrawButton());
         Drag({100, 100}, {120, 110});
         const Bitmap before = doc.WorkBitmap();
-        const std::vector<std::uint8_t> beforePixels = doc.Pixels();
+        const UnsetBytes beforePixels = doc.Pixels();
 
         c.change();
         const Bitmap after = doc.WorkBitmap();
-        const std::vector<std::uint8_t> afterPixels = doc.Pixels();
+        const UnsetBytes afterPixels = doc.Pixels();
         ASSERT_FALSE(after == before) << "the command changed the picture";
         ASSERT_TRUE(window->Undo1->isEnabled());
 

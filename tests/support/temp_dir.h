@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/unset_storage.h"
+
 namespace quarn {
 
 // Readable QStrings in test failures.
@@ -50,6 +52,12 @@ inline std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
     std::vector<std::uint8_t> bytes(count);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(gen() & 0xFF);
     return bytes;
+}
+
+// The same as a picture's indices, for a document to take in.
+inline UnsetBytes RandomIndices(std::size_t count, unsigned seed) {
+    const std::vector<std::uint8_t> bytes = RandomBytes(count, seed);
+    return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace quarn

@@ -1,6 +1,7 @@
 #include "core/huge_pages.h"
 
 #include <cstdint>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -9,11 +10,14 @@
 
 namespace quarn {
 
-void PreferHugePages(void* data, std::size_t bytes) {
+namespace {
+
+// Below this a buffer spans too few huge pages to be worth splitting its mapping for.
+constexpr std::size_t kLeast = std::size_t{4} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+void AdviseHugePages(void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // Below this a buffer spans too few huge pages to be worth splitting its mapping for.
-    constexpr std::size_t kLeast = std::size_t{4} << 20;
-    if (data == nullptr || bytes < kLeast) return;
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     // madvise takes whole pages: the ones lying entirely inside the buffer.
     const auto start = reinterpret_cast<std::uintptr_t>(data);
@@ -24,6 +28,22 @@ void PreferHugePages(void* data, std::size_t bytes) {
     (void)data;
     (void)bytes;
 #endif
+}
+
+}  // namespace
+
+void* AllocatePreferringHugePages(std::size_t bytes) {
+    if (bytes < kLeast) return ::operator new(bytes);
+    void* storage = ::operator new(bytes, std::align_val_t{kHugePage});
+    AdviseHugePages(storage, bytes);
+    return storage;
+}
+
+void FreePreferringHugePages(void* storage, std::size_t bytes) noexcept {
+    if (bytes < kLeast)
+        ::operator delete(storage, bytes);
+    else
+        ::operator delete(storage, bytes, std::align_val_t{kHugePage});
 }
 
 }  // namespace quarn

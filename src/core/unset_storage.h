@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -29,9 +30,13 @@ struct UnsetStorage : std::allocator<T> {
 
     // Large storage is written in full right away: huge pages make that first touch cheap.
     T* allocate(std::size_t count) {
-        T* storage = std::allocator<T>::allocate(count);
-        PreferHugePages(storage, count * sizeof(T));
-        return storage;
+        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        return static_cast<T*>(AllocatePreferringHugePages(count * sizeof(T)));
+    }
+    void deallocate(T* storage, std::size_t count) noexcept {
+        FreePreferringHugePages(storage, count * sizeof(T));
     }
 
     template <typename U>

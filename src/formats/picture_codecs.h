@@ -51,15 +51,14 @@ struct DocumentPicture {
     UnsetBytes indices;  // empty for a true-colour or empty picture
 };
 
-// ReadPictureFile for a document, the indices copied too. Throws as ReadPictureFile does.
-DocumentPicture ReadDocumentPicture(const QString& path, PictureFormat format);
-
-// The same from a file's bytes already in memory, which it takes over: where they are about the
-// picture's size (an uncompressed file), the indices are copied into their storage, whose pages
-// the file's read has touched already. A fresh buffer's pages would each fault in on the copy, and
-// on a big picture that first touch costs several times the copy itself. Throws the codec's
-// EditorError.
+// A file's bytes decoded for a document, the bytes taken over: where they are about the picture's
+// size (an uncompressed file), the indices are copied into their storage, whose pages the file's
+// read has touched already. A fresh buffer's pages would each fault in on the copy, and on a big
+// picture that first touch costs several times the copy itself. Throws the codec's EditorError.
 DocumentPicture DecodeDocumentPicture(PictureFormat format, UnsetBytes&& bytes);
+
+// The same from the file at path, read whole as ReadPictureFile reads it; throws as it does.
+DocumentPicture ReadDocumentPicture(const QString& path, PictureFormat format);
 // Encodes the picture and writes it through WriteFileAtomically: an existing file survives a
 // failed write. Throws EditorError.
 void WritePictureFile(const QString& path, PictureFormat format, const Bitmap& picture,

@@ -84,7 +84,8 @@ Bitmap DecodeFileBytes(const PictureCodec& codec, std::span<const std::uint8_t> 
 DocumentPicture WithIndices(Bitmap&& picture, UnsetBytes&& spare) {
     DocumentPicture read{std::move(picture), {}};
     if (!read.picture.isIndexed()) return read;
-    const std::size_t count = static_cast<std::size_t>(read.picture.width()) * read.picture.height();
+    const std::size_t count =
+        static_cast<std::size_t>(read.picture.width()) * read.picture.height();
     // Storage much larger than the picture (a file of padded rows) would stay held for nothing.
     if (spare.capacity() >= count && spare.capacity() - count <= count / 16 + 4096)
         read.indices = std::move(spare);

@@ -9,9 +9,10 @@
 namespace quarn {
 
 // Reading the picture the editor was started with while the window is still being made: the file
-// is read and decoded, its indices copied too (ReadDocumentPicture), on a thread of its own from the program's first moment,
-// and the open that asks for that very file takes the result instead of reading it again. A large
-// picture's decoding then overlaps the start of the window instead of following it.
+// is read and decoded, its indices copied too (ReadDocumentPicture), on a thread of its own from
+// the program's first moment, and the open that asks for that very file takes the result instead
+// of reading it again. A large picture's decoding then overlaps the start of the window instead of
+// following it.
 //
 // One read-ahead at a time, started, taken and dropped by the thread that runs the window.
 

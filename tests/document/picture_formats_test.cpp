@@ -293,7 +293,8 @@ TEST(DocumentPictures, TheIndicesTakeTheFilesStorageOnlyWhereItFits) {
         EXPECT_EQ(read.indices.data() == fileStorage, c.inFileStorage);
     }
     const std::vector<std::uint8_t> file = EncodePng(trueColour);
-    const DocumentPicture read = DecodeDocumentPicture(PictureFormat::Png, {file.begin(), file.end()});
+    const DocumentPicture read =
+        DecodeDocumentPicture(PictureFormat::Png, {file.begin(), file.end()});
     EXPECT_FALSE(read.picture.isIndexed());
     EXPECT_TRUE(read.indices.empty()) << "a true-colour picture has no indices to keep";
 }

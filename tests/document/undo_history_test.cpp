@@ -229,8 +229,7 @@ TEST_F(UndoFixture, ABaseThatPixelsDoNotHoldIsKeptWhole) {
         const Bitmap shown = doc.WorkBitmap();
         Bitmap picture = shown;
         if (trueColour) picture.setFormat(PixelFormat::TrueColor);
-        doc.InstallPicture(std::move(picture),
-                           UnsetBytes(doc.Pixels().size(), kDrawIndex + 1));
+        doc.InstallPicture(std::move(picture), UnsetBytes(doc.Pixels().size(), kDrawIndex + 1));
         doc.History().Reset();
         Click(Tool::Brush, 50, 50);
         ASSERT_EQ(doc.History().Top(), 1);

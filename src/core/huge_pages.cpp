@@ -40,10 +40,11 @@ void* AllocatePreferringHugePages(std::size_t bytes) {
 }
 
 void FreePreferringHugePages(void* storage, std::size_t bytes) noexcept {
+    // The unsized forms: not every compiler declares the sized ones by default.
     if (bytes < kLeast)
-        ::operator delete(storage, bytes);
+        ::operator delete(storage);
     else
-        ::operator delete(storage, bytes, std::align_val_t{kHugePage});
+        ::operator delete(storage, std::align_val_t{kHugePage});
 }
 
 }  // namespace quarn

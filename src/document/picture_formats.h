@@ -3,7 +3,6 @@
 #include <QString>
 #include <functional>
 #include <span>
-#include <vector>
 
 #include "core/bitmap.h"
 #include "formats/picture_codecs.h"

@@ -34,9 +34,8 @@ void ReadRawFile(ImageDocument& doc, const QString& path) {
 
 void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path) {
     const Bitmap& picture = raw.picture;
-    UnsetBytes indices(static_cast<std::size_t>(picture.width()) *
-                       static_cast<std::size_t>(picture.height()));
-    CopyIndices(picture, picture.width(), picture.height(), indices);
+    UnsetBytes indices;
+    CopyIndices(picture, indices);  // the layout reader's picture is Indexed8
     doc.ForgetPictureOrigin();
     doc.InstallRawPicture(picture.width(), picture.height(), std::move(indices));
     // The pixels are the document's from now on: only what the layout skipped is kept.

@@ -1,10 +1,12 @@
 // Program entry: the application title, the one document, the prompts and the main window, then
 // the message loop until the main window has closed.
 //
-// Command line: quarn-kiv-editor [--no-settings] [FILE]. Qt's own options (-platform and the
-// like) are taken out by QApplication first; FILE is opened as if it had been dropped on the
-// window. Without --no-settings the editor starts with what it remembers from the last run (the
-// last palette, the dialogs' folders, the recent pictures, the window's place) and keeps them.
+// Command line: quarn-kiv-editor [--no-settings] [FILE]; --help and --version print and end before
+// anything needs a display (over ssh, in a terminal, in a package's checks). Qt's own options
+// (-platform and the like) are taken out by QApplication first; FILE is opened as if it had been
+// dropped on the window. Without --no-settings the editor starts with what it remembers from the
+// last run (the last palette, the dialogs' folders, the recent pictures, the window's place) and
+// keeps them.
 
 #include <QApplication>
 #include <QFileInfo>
@@ -12,6 +14,8 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 #if defined(__GLIBC__)
@@ -19,6 +23,7 @@
 #endif
 
 #include "core/errors.h"
+#include "core/version.h"
 #include "document/dropped_files.h"
 #include "document/image_document.h"
 #include "formats/picture_read_ahead.h"
@@ -50,6 +55,32 @@ void ReadAheadStartPicture(int argc, char* argv[]) {
         StartPictureReadAhead(path, reader.format);
 }
 
+const char kHelp[] =
+    "Usage: quarn-kiv-editor [--no-settings] [FILE]\n"
+    "Edits the 8-bit palette-indexed pictures of the Quarn games.\n"
+    "\n"
+    "  FILE           opened once the window is up, as if dropped on it: a picture (.kiv .raw\n"
+    "                 .bmp .pcx .png .gif .jpg .jpeg) or a palette (.pal)\n"
+    "  --no-settings  start clean: nothing remembered is used and nothing is stored\n"
+    "  --help         this help\n"
+    "  --version      the name and version\n"
+    "Qt's own options (-platform, -style, ...) are taken as well. The command-line tool\n"
+    "quarn-kiv does the same work on files without a window.\n";
+
+// --help or --version anywhere on the command line: prints and returns true. Looked for before
+// QApplication exists, which would end the program where there is no display.
+bool PrintedInformation(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+        const bool version = std::strcmp(argv[i], "--version") == 0;
+        if (!help && !version) continue;
+        std::printf("quarn-kiv-editor %s\n", kVersion);
+        if (help) std::fputs(kHelp, stdout);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -60,6 +91,7 @@ int main(int argc, char* argv[]) {
     // after use.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+    if (PrintedInformation(argc, argv)) return 0;
     ReadAheadStartPicture(argc, argv);
     QApplication app(argc, argv);
     // The application title: the caption of plain messages and the name the desktop shows.

@@ -15,7 +15,9 @@
 #include "cli/matcher_pool.h"
 #include "cli/output_plan.h"
 #include "cli/picture_io.h"
+#include "cli/stock_palettes.h"
 #include "core/errors.h"
+#include "core/version.h"
 #include "formats/picture_codecs.h"
 #include "io/file_io.h"
 #include "operations/index_set.h"
@@ -31,6 +33,11 @@ struct UsageError {
     QString message;
 };
 
+// The whole of --version and the first line of --help: the program's name and version.
+QString NameAndVersion() {
+    return QStringLiteral("quarn-kiv %1").arg(QString::fromLatin1(kVersion));
+}
+
 const char kUsage[] =
     "Usage:\n"
     "  quarn-kiv info FILE...\n"
@@ -41,8 +48,11 @@ const char kUsage[] =
     "  quarn-kiv palette move FROM-TO DEST [--keep-indices] IN OUT\n"
     "  quarn-kiv palette merge-duplicates IN OUT\n"
     "  quarn-kiv palette set INDEX RRGGBB IN OUT\n"
+    "  quarn-kiv --version\n"
     "Every command that writes takes --out-dir DIR in place of OUT: then every argument after the\n"
     "command's own is an input, written under DIR with its own name.\n"
+    "A palette named Quarn1.dat or Quarn2.dat that is not in the current folder is the stock\n"
+    "palette of that name.\n"
     "'quarn-kiv COMMAND --help' describes a command and its options.\n";
 
 void Print(std::FILE* stream, const QString& text) {
@@ -136,7 +146,9 @@ PictureOptions PictureOptionsOf(const QCommandLineParser& parser, const Options&
     }
     // Read once here, not once an input: a file that is no palette ends the command (status 1).
     if (!palettePath.isEmpty())
-        picture.rawPalette = ReadPaletteOption(palettePath, paletteOffset, bits).colors;
+        picture.rawPalette =
+            ReadPaletteOption(StockPaletteOr(palettePath, ProgramDataFolder()), paletteOffset, bits)
+                .colors;
     return picture;
 }
 
@@ -242,7 +254,9 @@ int Info(const QStringList& arguments, const Options& options) {
     if (help) return 0;
     if (files.isEmpty()) throw UsageError{QStringLiteral("info needs at least one file")};
     int status = 0;
-    for (const QString& path : files) {
+    const QString dataFolder = ProgramDataFolder();
+    for (const QString& given : files) {
+        const QString path = StockPaletteOr(given, dataFolder);
         try {
             const std::optional<PictureFormat> format = FormatOfExtension(path);
             QString line = path + QStringLiteral(": ");
@@ -336,7 +350,9 @@ int Convert(const QStringList& arguments, const Options& options) {
             throw UsageError{
                 QStringLiteral("--transparent %1 is one of the --avoid entries").arg(*transparent)};
         auto [path, offset] = SplitPaletteOption(parser.value(options.matchPalette));
-        const Palette palette = ReadPaletteOption(path, offset, SixBitChoice::Guess).colors;
+        const Palette palette = ReadPaletteOption(StockPaletteOr(path, ProgramDataFolder()), offset,
+                                                  SixBitChoice::Guess)
+                                    .colors;
         // One pool for the whole batch: each part of the colour cube is settled once.
         auto matchers = std::make_shared<MatcherPool>(palette, match);
         transform = [matchers](Bitmap picture) { return matchers->match(picture); };
@@ -461,7 +477,11 @@ int RunCommandLine(const QStringList& arguments) {
         if (command == QLatin1String("palette")) return PaletteCommand(arguments.mid(1), options);
         if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
             command == QLatin1String("help")) {
-            Print(stdout, QString::fromLatin1(kUsage));
+            Print(stdout, NameAndVersion() + QStringLiteral("\n") + QString::fromLatin1(kUsage));
+            return 0;
+        }
+        if (command == QLatin1String("--version")) {
+            Print(stdout, NameAndVersion() + QStringLiteral("\n"));
             return 0;
         }
         throw UsageError{command.isEmpty() ? QStringLiteral("no command")

@@ -7,6 +7,7 @@
 #include "core/palette_bytes.h"
 #include "document/image_document.h"
 #include "formats/raw_format.h"
+#include "io/data_folder.h"
 #include "io/file_io.h"
 #include "io/file_names.h"
 
@@ -166,9 +167,9 @@ QString SavePaletteAsPal(const ImageDocument& doc, const QString& path) {
 QString StockPalettePath(const ImageDocument& doc, int game) {
     switch (game) {
         case 1:
-            return doc.ProgramDir + QStringLiteral("Quarn1.dat");
+            return DataFolder(doc.ProgramDir) + QStringLiteral("Quarn1.dat");
         case 2:
-            return doc.ProgramDir + QStringLiteral("Quarn2.dat");
+            return DataFolder(doc.ProgramDir) + QStringLiteral("Quarn2.dat");
         default:
             throw std::invalid_argument("stock palettes exist for games 1 and 2 only");
     }

@@ -12,9 +12,9 @@ namespace quarn {
 
 class ImageDocument;
 
-// Palette files (".pal", and the stock palettes "Quarn1.dat" and "Quarn2.dat" beside the
-// executable): 768 bytes, red, green and blue of each of the 256 entries, entry 0 first, no header,
-// full 8-bit components used without scaling.
+// Palette files (".pal", and the stock palettes "Quarn1.dat" and "Quarn2.dat" in the program's
+// data folder): 768 bytes, red, green and blue of each of the 256 entries, entry 0 first, no
+// header, full 8-bit components used without scaling.
 //
 // The document holds its palette three times: PaletteEntries (panel, colour picking, palette
 // files), PaletteColors (RenderPixels) and WorkBitmap's palette (what the indices mean on screen
@@ -98,8 +98,9 @@ void SavePaletteFile(const ImageDocument& doc, const QString& path, PaletteForm 
 // writes the palette file there. Returns the path written.
 QString SavePaletteAsPal(const ImageDocument& doc, const QString& path);
 
-// ProgramDir followed by "Quarn1.dat" (game 1) or "Quarn2.dat" (game 2). Any other game is a
-// programming error and throws std::invalid_argument.
+// "Quarn1.dat" (game 1) or "Quarn2.dat" (game 2) in the data folder of the program in ProgramDir:
+// beside it in a build tree, share/quarn-kiv-editor/ when installed (DataFolder). Any other game
+// is a programming error and throws std::invalid_argument.
 QString StockPalettePath(const ImageDocument& doc, int game);
 
 }  // namespace quarn

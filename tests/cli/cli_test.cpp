@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "cli/commands.h"
+#include "cli/stock_palettes.h"
 #include "core/bitmap.h"
 #include "formats/picture_codecs.h"
 #include "formats/raw_layout.h"
@@ -283,6 +284,43 @@ TEST_F(CliTest, TransparentIndexGoesOutAndInfoShowsItWithTheEntryCount) {
         << lines[1].toStdString();
     EXPECT_TRUE(lines[2].endsWith("palette, plain, 256 entries, 6-bit")) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].endsWith("palette, JASC, 2 entries, 8-bit")) << lines[3].toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The stock palettes by their bare names: from the current folder when one of that name is there,
+// else from the program's data folder; anything else is left as given.
+TEST(CliStockPalettes, BareStockNamesFallBackToTheDataFolder) {
+    TempDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path("work")));
+    ASSERT_TRUE(QDir().mkpath(dir.path("share")));
+    dir.write("share/Quarn1.dat", PaletteBytes(1));
+    dir.write("share/Quarn2.dat", PaletteBytes(2));
+    dir.write("work/Quarn2.dat", PaletteBytes(3));  // the user's own file of a stock name
+    const QString data = dir.path("share/");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path("work")));
+
+    struct Case {
+        QString given, dataFolder, expected;
+    };
+    const std::vector<Case> cases = {
+        {"Quarn1.dat", data, data + "Quarn1.dat"},
+        {"Quarn2.dat", data, "Quarn2.dat"},      // the current folder's comes first
+        {"./Quarn1.dat", data, "./Quarn1.dat"},  // a path is a path
+        {"sub/Quarn1.dat", data, "sub/Quarn1.dat"},
+        {"quarn1.dat", data, "quarn1.dat"},  // only the exact names
+        {"game.pal", data, "game.pal"},
+        {"Quarn1.dat", QString(), "Quarn1.dat"},               // no data folder known
+        {"Quarn1.dat", dir.path("work/none/"), "Quarn1.dat"},  // not there either
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cli::StockPaletteOr(c.given, c.dataFolder), c.expected)
+            << c.given.toStdString() << " with " << c.dataFolder.toStdString();
+    }
+    QDir::setCurrent(before);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace quarn::cli {
+
+// A palette option or info file given by the bare name of a stock palette ("Quarn1.dat" or
+// "Quarn2.dat", no folder) that is not in the current folder: the stock palette in dataFolder, so
+// `--palette Quarn1.dat` works from any folder once the programs are installed. A file of that name
+// in the current folder comes first; every other path, and a stock name whose stock file is not
+// there either, is returned as it was (its read then says what is wrong).
+QString StockPaletteOr(const QString& path, const QString& dataFolder);
+
+// The data folder of the running program (DataFolder of its executable's folder); empty when no
+// QCoreApplication runs.
+QString ProgramDataFolder();
+
+}  // namespace quarn::cli

@@ -9,6 +9,8 @@ set -euo pipefail
 
 build=${1:?usage: check_install.sh BUILD-DIR SOURCE-DIR}
 source=${2:?usage: check_install.sh BUILD-DIR SOURCE-DIR}
+build=$(cd "$build" && pwd)
+source=$(cd "$source" && pwd)
 for tool in desktop-file-validate xmllint update-mime-database appstreamcli man; do
   if ! command -v "$tool" >/dev/null; then
     echo "check_install: $tool is missing (scripts/install-deps installs it)" >&2

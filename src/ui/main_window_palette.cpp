@@ -16,10 +16,10 @@ void Tfrm_Main::CreatePalettePanel() {
     Panel2 = new PalettePanel(doc, Panel1);
     Panel2->setGeometry(1, 8, 130, 257);
 
-    palettes_ = std::make_unique<PaletteCommands>(
-        PaletteCommands::Wiring{doc, prompts, this, Panel2, OpenDialog1, SaveDialog1,
-                                [this](MenuEvent event) { ApplyMenuRule(event); },
-                                [this](const QString& path) { Settings.SetLastPalette(path); }});
+    palettes_ = std::make_unique<PaletteCommands>(PaletteCommands::Wiring{
+        doc, prompts, this, Panel2, OpenDialog1, SaveDialog1,
+        [this](MenuEvent event) { ApplyMenuRule(event); },
+        [this](const PaletteSource& palette) { Settings.SetLastPalette(palette); }});
     paletteEdits_ = std::make_unique<PaletteEditCommands>(PaletteEditCommands::Wiring{
         doc, prompts, this, Panel2, palettes_->PalMenu(), OpenDialog1,
         [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { files_->PictureTakenIn(); }});

@@ -22,16 +22,15 @@ const QString kPaletteSaveFilter = QStringLiteral(
     "Quarn Palette|*.pal|Bitmaps (*.bmp)|*.bmp|Jpeg Images (*.jpg, *.jpeg)|*.jpg;*.jpeg|"
     "GIF Images|*.gif|PNG Images|*.png|PCX Images|*.pcx|JASC palette (*.pal)|*.pal");
 
-bool LoadPaletteByContent(ImageDocument& doc, Prompts& prompts, QWidget* window,
-                          const QString& path) {
+std::optional<PaletteSource> LoadPaletteByContent(ImageDocument& doc, Prompts& prompts,
+                                                  QWidget* window, const QString& path) {
     try {
-        ApplyChosenPaletteFile(doc, path);
-        return true;
+        return ApplyChosenPaletteFile(doc, path);
     } catch (const PaletteLayoutNeeded& needed) {
         PaletteLayoutDialog dialog(prompts, window);
         const std::optional<std::int64_t> offset = dialog.Ask(path, needed.offsetGuesses());
-        if (offset) ApplyPaletteFileAt(doc, path, *offset);
-        return false;
+        if (!offset) return std::nullopt;
+        return ApplyPaletteSource(doc, PaletteSource{path, *offset});
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+#include "formats/palette_formats.h"
 
 class QAction;
 class QMenu;
@@ -16,10 +19,10 @@ struct FileDialogState;
 
 // Load palette of a file the user chose, read by its content. A file of no known palette form
 // opens the "Palette layout" dialog for where its 768 palette bytes start (nothing changes when it
-// is cancelled); a file that is not a palette is refused by name (EditorError). True when the file
-// was read whole (no offset asked for).
-bool LoadPaletteByContent(ImageDocument& doc, Prompts& prompts, QWidget* window,
-                          const QString& path);
+// is cancelled); a file that is not a palette is refused by name (EditorError). Returns how the
+// palette was read (for the next start), nothing when the dialog was cancelled.
+std::optional<PaletteSource> LoadPaletteByContent(ImageDocument& doc, Prompts& prompts,
+                                                  QWidget* window, const QString& path);
 
 // Load palette's filter list: every filter is read by content, the last one takes any file.
 extern const QString kPaletteLoadFilter;

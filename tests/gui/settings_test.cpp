@@ -9,8 +9,13 @@
 #include <QSettings>
 #include <memory>
 
-#include "document/palette_file.h"
+#include <QSpinBox>
+#include <QTest>
+#include <optional>
+
+#include "dialogs/palette_layout_dialog.h"
 #include "main_window_fixture.h"
+#include "modal_answerer.h"
 #include "support/palette_bytes.h"
 
 using namespace quarn;
@@ -18,6 +23,11 @@ using namespace quarn;
 namespace {
 
 using Answer = Prompts::Answer;
+
+// The colours of a stock palette file, straight from its bytes.
+Palette StockColours(int game) {
+    return PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn%1.dat").arg(game)));
+}
 
 Palette RampPalette() {
     Palette p{};
@@ -96,9 +106,100 @@ TEST_F(SettingsTest, AStockPaletteChosenIsTheNextStartsPalette) {
         first.Quit();
     }
     EditorRun second(prompts, SettingsFile());
-    std::array<PaletteEntry, 256> expected{};
-    ASSERT_TRUE(ReadPaletteFile(QStringLiteral(QUARN_DATA_DIR "Quarn2.dat"), expected));
-    EXPECT_EQ(second.doc.PaletteEntries(), expected);
+    EXPECT_EQ(second.doc.PaletteColors(), StockColours(2));
+    EXPECT_FALSE(second.doc.PaletteSixBit);
+}
+
+// A palette file in every form, loaded in one run, is in force at the next start exactly as it was
+// loaded: its colours and its 6-bit state, a palette at an offset read there again, a 6-bit
+// palette expanded (not a quarter as bright), a text palette by its numbers (not its bytes). The
+// binary ones are saved back as the very bytes they came from.
+TEST_F(SettingsTest, ARememberedPaletteComesBackExactlyInEveryForm) {
+    const Palette colours = RampPalette();
+    PaletteFile few;
+    few.colors = colours;
+    few.count = 40;
+    Palette fewColours{};
+    std::copy_n(colours.begin(), 40, fewColours.begin());
+    std::vector<std::uint8_t> vga(768);
+    Palette vgaColours{};
+    for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>((i * 7) % 64);
+    for (std::size_t i = 0; i < 256; ++i)
+        vgaColours[i] = PackColor(ExpandSixBit(vga[3 * i]), ExpandSixBit(vga[3 * i + 1]),
+                                  ExpandSixBit(vga[3 * i + 2]));
+    // A game's data file: a 6-bit palette 100 bytes in, more data after it.
+    std::vector<std::uint8_t> data(100, 0xE0);
+    data.insert(data.end(), vga.begin(), vga.end());
+    data.insert(data.end(), 300, 0xF1);
+    PaletteFile full;
+    full.colors = colours;
+
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::optional<std::int64_t> offset;  // the answer to the layout dialog
+        Palette expected;
+        bool sixBit;
+        bool savedBack;  // Save palette as .pal gives the file's bytes back
+    } cases[] = {
+        {"plain.pal", FileBytesOf(colours), {}, colours, false, true},
+        {"vga.pal", vga, {}, vgaColours, true, true},
+        {"jasc.pal", WriteJascPalette(few), {}, fewColours, false, false},
+        {"colours.gpl", WriteGimpPalette(few), {}, fewColours, false, false},
+        {"colours.act", WriteActPalette(few), {}, fewColours, false, false},
+        {"riff.pal", WriteRiffPalette(full), {}, colours, false, false},
+        {"game.dat", data, 100, vgaColours, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString settings = dir.path(QStringLiteral("%1.ini").arg(c.name));
+        const QString palette = dir.write(c.name, c.bytes);
+        {
+            EditorRun first(prompts, settings);
+            prompts.expectOpen(palette, 3);
+            if (c.offset) {
+                ModalAnswerer answer([&c](QWidget* modal) {
+                    auto* layout = qobject_cast<PaletteLayoutDialog*>(modal);
+                    ASSERT_NE(layout, nullptr);
+                    layout->OffsetBox->setValue(static_cast<int>(*c.offset));
+                    QTest::keyClick(layout->OffsetBox, Qt::Key_Return);
+                });
+                first.window->Loadpalette1->trigger();
+            } else {
+                first.window->Loadpalette1->trigger();
+            }
+            ASSERT_EQ(first.doc.PaletteColors(), c.expected);
+            first.Quit();
+        }
+        EditorRun second(prompts, settings);
+        EXPECT_EQ(second.doc.PaletteColors(), c.expected);
+        EXPECT_EQ(second.doc.PaletteSixBit, c.sixBit);
+        EXPECT_EQ(second.doc.Tools.CurrentColor, c.expected[0]);
+        EXPECT_TRUE(second.window->Savepalette1->isEnabled());
+        if (c.savedBack) {
+            const QString saved = dir.path(QStringLiteral("saved-%1").arg(c.name));
+            prompts.expectSave(saved, 1);
+            second.window->Savepalette1->trigger();
+            EXPECT_EQ(ReadBytes(saved), c.bytes);
+        }
+        second.Quit();
+    }
+}
+
+// A settings file written before the offset and the 6-bit state were kept names the file alone:
+// it is read by its content, as it was loaded then (a 6-bit palette expanded).
+TEST_F(SettingsTest, ARememberedPaletteOfAnOlderSettingsFileIsReadByItsContent) {
+    std::vector<std::uint8_t> vga(768);
+    for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>((i * 5) % 64);
+    const QString palette = dir.write("vga.pal", vga);
+    {
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
+        settings.setValue("palette/last", palette);
+    }
+    EditorRun run(prompts, SettingsFile());
+    EXPECT_TRUE(run.doc.PaletteSixBit);
+    EXPECT_EQ(run.doc.PaletteColors()[1],
+              PackColor(ExpandSixBit(vga[3]), ExpandSixBit(vga[4]), ExpandSixBit(vga[5])));
 }
 
 // A remembered palette that can no longer be read leaves the start palette black, says nothing
@@ -111,7 +212,7 @@ TEST_F(SettingsTest, ARememberedPaletteThatIsGoneIsForgottenSilently) {
     EditorRun run(prompts, SettingsFile());
     EXPECT_EQ(run.doc.PaletteColors(), Palette{});
     EXPECT_FALSE(run.window->Savepalette1->isEnabled());
-    EXPECT_TRUE(run.window->Settings.LastPalette().isEmpty());
+    EXPECT_TRUE(run.window->Settings.LastPalette().path.isEmpty());
     EXPECT_FALSE(QSettings(SettingsFile(), QSettings::IniFormat).contains("palette/last"));
 }
 
@@ -215,10 +316,10 @@ TEST(SettingsOption, NoSettingsStartsCleanAndStoresNothing) {
 
     EditorSettings none;
     none.UseStore(nullptr);
-    none.SetLastPalette("/p/ramp.pal");
+    none.SetLastPalette({"/p/ramp.pal", 8, SixBitChoice::Always});
     none.AddRecentPicture("/p/level.kiv");
     none.SetLastFolder("open", "/p");
-    EXPECT_TRUE(none.LastPalette().isEmpty());
+    EXPECT_EQ(none.LastPalette(), PaletteSource{});
     EXPECT_TRUE(none.RecentPictures().isEmpty());
     EXPECT_TRUE(none.LastFolder("open").isEmpty());
 }

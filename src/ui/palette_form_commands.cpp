@@ -46,8 +46,8 @@ bool SaveJascPaletteIfChosen(const ImageDocument& doc, Prompts& prompts, QWidget
 }
 
 PaletteFormCommands::PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window,
-                                         QMenu* popup)
-    : doc_(doc), prompts_(prompts), window_(window) {
+                                         QMenu* popup, std::function<void(bool)> sixBitChosen)
+    : doc_(doc), prompts_(prompts), window_(window), sixBitChosen_(std::move(sixBitChosen)) {
     popup->addSeparator();
     sixBit_ = popup->addAction(QStringLiteral("&6-bit palette"));
     sixBit_->setObjectName(QStringLiteral("SixBitPalette1"));
@@ -80,6 +80,7 @@ void PaletteFormCommands::ShowState() {
 
 void PaletteFormCommands::SixBitToggled(bool on) {
     SetPaletteSixBit(doc_, on);
+    if (sixBitChosen_) sixBitChosen_(on);
 }
 
 void PaletteFormCommands::TransparentToggled(bool on) {

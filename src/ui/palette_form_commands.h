@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "formats/palette_formats.h"
@@ -45,7 +46,9 @@ bool SaveJascPaletteIfChosen(const ImageDocument& doc, Prompts& prompts, QWidget
 // each time the menu opens.
 class PaletteFormCommands {
 public:
-    PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, QMenu* popup);
+    // sixBitChosen is told the state the user chose for the palette in force.
+    PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, QMenu* popup,
+                        std::function<void(bool)> sixBitChosen = {});
 
     void SixBitToggled(bool on);
     void TransparentToggled(bool on);
@@ -61,6 +64,7 @@ private:
     QWidget* window_;
     QAction* sixBit_ = nullptr;
     QAction* transparent_ = nullptr;
+    std::function<void(bool)> sixBitChosen_;
 };
 
 }  // namespace quarn

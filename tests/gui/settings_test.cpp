@@ -7,16 +7,17 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
-#include <memory>
-
 #include <QSpinBox>
 #include <QTest>
+#include <memory>
 #include <optional>
 
 #include "dialogs/palette_layout_dialog.h"
+#include "formats/picture_codecs.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
 #include "support/palette_bytes.h"
+#include "ui/palette_form_commands.h"
 
 using namespace quarn;
 
@@ -322,4 +323,46 @@ TEST(SettingsOption, NoSettingsStartsCleanAndStoresNothing) {
     EXPECT_EQ(none.LastPalette(), PaletteSource{});
     EXPECT_TRUE(none.RecentPictures().isEmpty());
     EXPECT_TRUE(none.LastFolder("open").isEmpty());
+}
+
+// "6-bit palette" chosen in the pop-up for the remembered palette is the state the next start reads
+// it in; chosen for a picture's own palette, it leaves the remembered one as it was.
+TEST_F(SettingsTest, TheSixBitStateChosenInThePopUpIsRemembered) {
+    std::vector<std::uint8_t> dark(768);  // every byte at most 63: guessed 6-bit
+    for (std::size_t i = 0; i < dark.size(); ++i)
+        dark[i] = static_cast<std::uint8_t>((i * 11) % 64);
+    const QString palette = dir.write("dark.pal", dark);
+    const auto toggleSixBit = [](EditorRun& run) {
+        emit run.window->Palettes().PalMenu()->aboutToShow();
+        run.window->PaletteForms().SixBitPalette()->trigger();
+    };
+    {
+        EditorRun first(prompts, SettingsFile());
+        prompts.expectOpen(palette, 1);
+        first.window->Loadpalette1->trigger();
+        ASSERT_TRUE(first.doc.PaletteSixBit);
+        toggleSixBit(first);  // the user says: these are 8-bit colours
+        ASSERT_FALSE(first.doc.PaletteSixBit);
+        first.Quit();
+    }
+    {
+        EditorRun second(prompts, SettingsFile());
+        EXPECT_FALSE(second.doc.PaletteSixBit);
+        EXPECT_EQ(second.doc.PaletteColors(), PaletteFromRgbBytes(dark));
+        // A picture brings its own palette; its 6-bit state is its own business.
+        Palette own{};
+        for (int i = 0; i < 256; ++i) own[i] = PackColor(i % 64, 63 - i % 64, 7);
+        Bitmap picture(16, 16);
+        picture.setPalette(own);
+        prompts.expectOpen(dir.path("own.bmp"), 2);
+        WritePictureFile(dir.path("own.bmp"), PictureFormat::Bmp, picture);
+        second.window->Loadfile1->trigger();
+        ASSERT_EQ(second.doc.PaletteColors(), own);
+        toggleSixBit(second);
+        ASSERT_TRUE(second.doc.PaletteSixBit);
+        second.Quit();
+    }
+    EditorRun third(prompts, SettingsFile());
+    EXPECT_FALSE(third.doc.PaletteSixBit);
+    EXPECT_EQ(third.doc.PaletteColors(), PaletteFromRgbBytes(dark));
 }

@@ -1,9 +1,11 @@
-// Fuzzes the palette file reader: LoadPaletteFile into the document's own palette. A non-empty
-// file must give the first 768 bytes as 256 entries (black past a short file's end), installed
-// alike in PaletteEntries, PaletteColors and WorkBitmap's palette, with zero top bytes. An empty
-// file must be refused with a reason, changing nothing; LoadChosenPaletteFile must turn that into
-// an EditorError with a message.
+// Fuzzes loading a palette file into the document, as Load palette, a drop, a stock palette, New
+// Image and the palette remembered from the last run all do: LoadPaletteSource. A file it takes
+// must give exactly what the content reader gives for the same bytes (colours and 6-bit state),
+// installed alike in PaletteEntries, PaletteColors and WorkBitmap's palette; the source it returns
+// must read the very same palette again (the next start). A file it refuses must be refused with a
+// message, changing nothing, and LoadPaletteIfReadable must agree.
 #include <cstdio>
+#include <optional>
 
 #include "core/errors.h"
 #include "document/image_document.h"
@@ -37,36 +39,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static ImageDocument doc;
     HoldOldPalette(doc);
     const QString& path = input.hold(data, size);
+    std::optional<PaletteFile> expected;
     try {
-        QString whyNot;
-        const bool loaded = LoadPaletteFile(doc, path, &whyNot);
-        if (!loaded) {
-            CheckRefusalMessage(whyNot);
-            if (size != 0) Finding("a non-empty palette file was refused");
+        expected = ReadPaletteBytes({data, size}, QStringLiteral("input"));
+    } catch (const EditorError&) {
+    }
+    try {
+        PaletteSource used;
+        try {
+            used = LoadPaletteSource(doc, PaletteSource{path});
+        } catch (const EditorError& e) {
+            CheckRefusalMessage(e.message());
+            if (expected) Finding("a palette the content reader takes was refused");
             if (!PaletteUnchanged(doc)) Finding("a refused palette file changed the palette");
-            try {
-                LoadChosenPaletteFile(doc, path);
-                Finding("LoadChosenPaletteFile took a file LoadPaletteFile refused");
-            } catch (const EditorError& e) {
-                CheckRefusalMessage(e.message());
-            }
+            if (LoadPaletteIfReadable(doc, PaletteSource{path}))
+                Finding("LoadPaletteIfReadable took a file LoadPaletteSource refused");
             if (!PaletteUnchanged(doc)) Finding("a refused palette file changed the palette");
             return 0;
         }
-        if (size == 0) Finding("an empty palette file was taken");
+        if (!expected) Finding("a palette the content reader refuses was taken");
+        if (doc.PaletteColors() != expected->colors || doc.PaletteSixBit != expected->sixBit)
+            Finding("the document's palette is not what the content reader reads");
         for (std::size_t i = 0; i < 256; ++i) {
-            auto byteAt = [&](std::size_t k) -> int { return k < size ? data[k] : 0; };
-            const PackedColor want = PackColor(byteAt(3 * i), byteAt(3 * i + 1), byteAt(3 * i + 2));
             const PaletteEntry& entry = doc.PaletteEntries()[i];
+            const PackedColor want = expected->colors[i];
             if (entry.Color != want || entry.Red != RedOf(want) || entry.Green != GreenOf(want) ||
-                entry.Blue != BlueOf(want))
-                Finding("a palette entry is not the file's bytes");
-            if (doc.PaletteColors()[i] != want || doc.WorkBitmap().palette()[i] != want)
+                entry.Blue != BlueOf(want) || doc.WorkBitmap().palette()[i] != want)
                 Finding("the palette's three copies disagree");
         }
+        const PaletteFile again = ReadPaletteSource(used);
+        if (again.colors != expected->colors || again.sixBit != expected->sixBit)
+            Finding("the source a load returns reads another palette");
     } catch (const EditorError& e) {
         std::fprintf(stderr, "EditorError: %s\n", e.what());
-        Finding("LoadPaletteFile threw instead of returning false");
+        Finding("a palette read again from its source was refused");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "exception: %s\n", e.what());
         Finding("an exception other than EditorError escaped the palette reader");

@@ -38,16 +38,12 @@ QString NameAndVersion() {
     return QStringLiteral("quarn-kiv %1").arg(QString::fromLatin1(kVersion));
 }
 
-const char kUsage[] =
+const char kUsageHead[] =
     "Usage:\n"
     "  quarn-kiv info FILE...\n"
     "  quarn-kiv convert IN OUT [options]\n"
-    "  quarn-kiv convert --to FORMAT --out-dir DIR [-j N] [options] IN...\n"
-    "  quarn-kiv palette usage IN\n"
-    "  quarn-kiv palette swap A B [--keep-indices] IN OUT\n"
-    "  quarn-kiv palette move FROM-TO DEST [--keep-indices] IN OUT\n"
-    "  quarn-kiv palette merge-duplicates IN OUT\n"
-    "  quarn-kiv palette set INDEX RRGGBB IN OUT\n"
+    "  quarn-kiv convert --to FORMAT --out-dir DIR [-j N] [options] IN...\n";
+const char kUsageTail[] =
     "  quarn-kiv --version\n"
     "Every command that writes takes --out-dir DIR in place of OUT: then every argument after the\n"
     "command's own is an input, written under DIR with its own name.\n"
@@ -373,97 +369,127 @@ int Convert(const QStringList& arguments, const Options& options) {
     return RunFileJobs(jobs, parser, options, transform);
 }
 
+// ---- quarn-kiv palette: one row a sub-command ------------------------------------------------
+
+// What a palette sub-command does to each picture, its own arguments read.
+using PictureChange = std::function<Bitmap(Bitmap)>;
+
+// Its picture made indexed first (a true-colour picture has no palette to work on).
+PictureChange OnIndexed(std::function<void(Bitmap&)> change) {
+    return [change = std::move(change)](Bitmap picture) {
+        picture = NeedsIndexed(std::move(picture));
+        change(picture);
+        return picture;
+    };
+}
+
+void PrintUsage(const Bitmap& picture) {
+    const UsageCounts counts = CountUsage(NeedsIndexed(picture));
+    QString text;
+    for (int i = 0; i < 256; ++i)
+        text += QStringLiteral("%1 %2\n").arg(i).arg(counts[static_cast<std::size_t>(i)]);
+    text += QStringLiteral("unused %1\n").arg(UnusedEntries(counts).size());
+    Print(stdout, text);
+}
+
+PictureChange Swap(const QStringList& own, IndexHandling handling) {
+    const int a = ParseIndex(own[0], "A");
+    const int b = ParseIndex(own[1], "B");
+    return OnIndexed([=](Bitmap& picture) { SwapEntries(picture, a, b, handling); });
+}
+
+PictureChange Move(const QStringList& own, IndexHandling handling) {
+    const QStringList range = own[0].split(QLatin1Char('-'));
+    if (range.size() > 2) throw UsageError{QStringLiteral("FROM-TO, e.g. 16-31")};
+    const int first = ParseIndex(range[0], "FROM");
+    const int last = range.size() == 2 ? ParseIndex(range[1], "TO") : first;
+    const int dest = ParseIndex(own[1], "DEST");
+    try {
+        BlockMoveOrder(first, last, dest);  // refuses a block past 255 before any file
+    } catch (const EditorError& error) {
+        throw UsageError{error.message()};
+    }
+    return OnIndexed([=](Bitmap& picture) { MoveEntries(picture, first, last, dest, handling); });
+}
+
+PictureChange MergeDuplicates(const QStringList&, IndexHandling) {
+    return OnIndexed([](Bitmap& picture) { MergeDuplicateEntries(picture); });
+}
+
+PictureChange SetColour(const QStringList& own, IndexHandling) {
+    const int index = ParseIndex(own[0], "INDEX");
+    static const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
+    const QRegularExpressionMatch match = hex.match(own[1]);
+    if (!match.hasMatch())
+        throw UsageError{
+            QStringLiteral("the colour must be RRGGBB in hex, not \"%1\"").arg(own[1])};
+    const uint rgb = match.captured(1).toUInt(nullptr, 16);
+    const PackedColor colour = PackColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    return OnIndexed([=](Bitmap& picture) { SetEntryColor(picture, index, colour); });
+}
+
+struct PaletteSubcommand {
+    const char* name;
+    const char* usage;  // its line in the usage text, after "quarn-kiv palette "
+    int ownArguments;   // the arguments before the files
+    bool keepIndices;   // takes --keep-indices
+    // Either a report printed from one picture, which writes nothing...
+    void (*report)(const Bitmap& picture);
+    // ...or a change written to each picture, from the command's own arguments.
+    PictureChange (*change)(const QStringList& own, IndexHandling handling);
+};
+
+const PaletteSubcommand kPaletteSubcommands[] = {
+    {"usage", "usage IN", 0, false, &PrintUsage, nullptr},
+    {"swap", "swap A B [--keep-indices] IN OUT", 2, true, nullptr, &Swap},
+    {"move", "move FROM-TO DEST [--keep-indices] IN OUT", 2, true, nullptr, &Move},
+    {"merge-duplicates", "merge-duplicates IN OUT", 0, false, nullptr, &MergeDuplicates},
+    {"set", "set INDEX RRGGBB IN OUT", 2, false, nullptr, &SetColour},
+};
+
+const PaletteSubcommand* PaletteSubcommandNamed(const QString& name) {
+    for (const PaletteSubcommand& row : kPaletteSubcommands)
+        if (name == QLatin1String(row.name)) return &row;
+    return nullptr;
+}
+
+QString UsageText() {
+    QString text = QString::fromLatin1(kUsageHead);
+    for (const PaletteSubcommand& row : kPaletteSubcommands)
+        text += QStringLiteral("  quarn-kiv palette %1\n").arg(QLatin1String(row.usage));
+    return text + QString::fromLatin1(kUsageTail);
+}
+
 int PaletteCommand(const QStringList& arguments, const Options& options) {
     const QString command = arguments.value(0);
+    const PaletteSubcommand* row = PaletteSubcommandNamed(command);
+    std::vector<const QCommandLineOption*> allowed{&options.raw, &options.palette,
+                                                   &options.paletteBits};
+    if (!row || !row->report)
+        allowed.insert(allowed.end(), {&options.outDir, &options.jobs, &options.force});
+    if (row && row->keepIndices) allowed.push_back(&options.keepIndices);
     QCommandLineParser parser;
     bool help = false;
-    const std::vector<const QCommandLineOption*> common{&options.raw,         &options.palette,
-                                                        &options.paletteBits, &options.outDir,
-                                                        &options.jobs,        &options.force};
-    std::vector<const QCommandLineOption*> allowed = common;
-    const bool remaps = command == QLatin1String("swap") || command == QLatin1String("move");
-    if (remaps) allowed.push_back(&options.keepIndices);
-    if (command == QLatin1String("usage"))
-        allowed = {&options.raw, &options.palette, &options.paletteBits};
     const QStringList positional = Parse(
         parser, arguments.mid(1), allowed,
         QStringLiteral("palette %1 ... (see 'quarn-kiv --help')").arg(command), options, help);
     if (help) return 0;
-    const IndexHandling handling =
-        parser.isSet(options.keepIndices) ? IndexHandling::KeepIndices : IndexHandling::Remap;
-    auto need = [&](int count) {
-        if (positional.size() < count)
-            throw UsageError{QStringLiteral("palette %1 needs more arguments").arg(command)};
-        return positional.mid(count);
-    };
+    if (!row) throw UsageError{QStringLiteral("unknown palette command \"%1\"").arg(command)};
 
-    if (command == QLatin1String("usage")) {
+    if (row->report) {
         if (positional.size() != 1)
-            throw UsageError{QStringLiteral("palette usage takes one file")};
-        const LoadedPicture input = ReadPicture(positional[0], PictureOptionsOf(parser, options));
-        const UsageCounts counts = CountUsage(NeedsIndexed(input.picture));
-        QString text;
-        for (int i = 0; i < 256; ++i)
-            text += QStringLiteral("%1 %2\n").arg(i).arg(counts[static_cast<std::size_t>(i)]);
-        text += QStringLiteral("unused %1\n").arg(UnusedEntries(counts).size());
-        Print(stdout, text);
+            throw UsageError{QStringLiteral("palette %1 takes one file").arg(command)};
+        row->report(ReadPicture(positional[0], PictureOptionsOf(parser, options)).picture);
         return 0;
     }
-    std::function<Bitmap(Bitmap)> transform;
-    QStringList files;
-    if (command == QLatin1String("swap")) {
-        files = need(2);
-        const int a = ParseIndex(positional[0], "A");
-        const int b = ParseIndex(positional[1], "B");
-        transform = [=](Bitmap picture) {
-            picture = NeedsIndexed(std::move(picture));
-            SwapEntries(picture, a, b, handling);
-            return picture;
-        };
-    } else if (command == QLatin1String("move")) {
-        files = need(2);
-        const QStringList range = positional[0].split(QLatin1Char('-'));
-        if (range.size() > 2) throw UsageError{QStringLiteral("FROM-TO, e.g. 16-31")};
-        const int first = ParseIndex(range[0], "FROM");
-        const int last = range.size() == 2 ? ParseIndex(range[1], "TO") : first;
-        const int dest = ParseIndex(positional[1], "DEST");
-        try {
-            BlockMoveOrder(first, last, dest);  // refuses a block past 255 before any file
-        } catch (const EditorError& error) {
-            throw UsageError{error.message()};
-        }
-        transform = [=](Bitmap picture) {
-            picture = NeedsIndexed(std::move(picture));
-            MoveEntries(picture, first, last, dest, handling);
-            return picture;
-        };
-    } else if (command == QLatin1String("merge-duplicates")) {
-        files = positional;
-        transform = [](Bitmap picture) {
-            picture = NeedsIndexed(std::move(picture));
-            MergeDuplicateEntries(picture);
-            return picture;
-        };
-    } else if (command == QLatin1String("set")) {
-        files = need(2);
-        const int index = ParseIndex(positional[0], "INDEX");
-        static const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
-        const QRegularExpressionMatch match = hex.match(positional[1]);
-        if (!match.hasMatch())
-            throw UsageError{
-                QStringLiteral("the colour must be RRGGBB in hex, not \"%1\"").arg(positional[1])};
-        const uint rgb = match.captured(1).toUInt(nullptr, 16);
-        const PackedColor colour = PackColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-        transform = [=](Bitmap picture) {
-            picture = NeedsIndexed(std::move(picture));
-            SetEntryColor(picture, index, colour);
-            return picture;
-        };
-    } else {
-        throw UsageError{QStringLiteral("unknown palette command \"%1\"").arg(command)};
-    }
-    std::vector<FileJob> jobs = FileJobsOf(files, parser, options, QString());
-    return RunFileJobs(jobs, parser, options, transform);
+    if (positional.size() < row->ownArguments)
+        throw UsageError{QStringLiteral("palette %1 needs more arguments").arg(command)};
+    const IndexHandling handling =
+        parser.isSet(options.keepIndices) ? IndexHandling::KeepIndices : IndexHandling::Remap;
+    const PictureChange change = row->change(positional.first(row->ownArguments), handling);
+    std::vector<FileJob> jobs =
+        FileJobsOf(positional.mid(row->ownArguments), parser, options, QString());
+    return RunFileJobs(jobs, parser, options, change);
 }
 
 }  // namespace
@@ -477,7 +503,7 @@ int RunCommandLine(const QStringList& arguments) {
         if (command == QLatin1String("palette")) return PaletteCommand(arguments.mid(1), options);
         if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
             command == QLatin1String("help")) {
-            Print(stdout, NameAndVersion() + QStringLiteral("\n") + QString::fromLatin1(kUsage));
+            Print(stdout, NameAndVersion() + QStringLiteral("\n") + UsageText());
             return 0;
         }
         if (command == QLatin1String("--version")) {
@@ -487,8 +513,7 @@ int RunCommandLine(const QStringList& arguments) {
         throw UsageError{command.isEmpty() ? QStringLiteral("no command")
                                            : QStringLiteral("unknown command \"%1\"").arg(command)};
     } catch (const UsageError& error) {
-        Print(stderr,
-              QStringLiteral("quarn-kiv: %1\n%2").arg(error.message, QString::fromLatin1(kUsage)));
+        Print(stderr, QStringLiteral("quarn-kiv: %1\n%2").arg(error.message, UsageText()));
         return 2;
     } catch (const EditorError& error) {
         Print(stderr, QStringLiteral("quarn-kiv: %1\n").arg(error.message()));

@@ -166,15 +166,29 @@ void Tfrm_New::ImageSizeChange() {
 }
 
 void Tfrm_New::Quarn1PalClick() {
-    PreviewPalettePath = StockPalettePath(doc, 1);
-    ReadPaletteFile(PreviewPalettePath, PreviewEntries);
-    ShowPreviewColor();
+    ShowStockPalette(1);
 }
 
 void Tfrm_New::Quarn2PalClick() {
-    PreviewPalettePath = StockPalettePath(doc, 2);
-    ReadPaletteFile(PreviewPalettePath, PreviewEntries);
+    ShowStockPalette(2);
+}
+
+// A stock palette that is missing leaves the preview as it was, without a word.
+void Tfrm_New::ShowStockPalette(int game) {
+    PreviewPalettePath = StockPalettePath(doc, game);
+    try {
+        PreviewFile(PreviewPalettePath);
+    } catch (const EditorError&) {
+    }
     ShowPreviewColor();
+}
+
+// The preview's entries from the palette file at path, read by its content as Create's palette
+// will be; one that cannot be read throws, and the preview stays as it was.
+void Tfrm_New::PreviewFile(const QString& path) {
+    const PaletteFile palette = ReadPaletteFile(path);
+    for (std::size_t i = 0; i < PreviewEntries.size(); ++i)
+        PreviewEntries[i] = PaletteEntry::FromColor(palette.colors[i]);
 }
 
 void Tfrm_New::QuarnPalClick() {
@@ -183,7 +197,7 @@ void Tfrm_New::QuarnPalClick() {
         return;
     }
     // A file the user named that cannot be loaded is reported, and the preview stays as it was.
-    ReadChosenPaletteFile(NewPal->text(), PreviewEntries);
+    PreviewFile(NewPal->text());
     PreviewPalettePath = NewPal->text();
     PalImagePaint();
     ShowPreviewColor();
@@ -192,7 +206,7 @@ void Tfrm_New::QuarnPalClick() {
 void Tfrm_New::Button1Click() {
     if (!prompts.openFile(this, kPaletteOpenFilter, OpenDialog1)) return;
     if (OpenDialog1.FilterIndex == 1) {
-        ReadChosenPaletteFile(OpenDialog1.FileName, PreviewEntries);
+        PreviewFile(OpenDialog1.FileName);
         PreviewPalettePath = OpenDialog1.FileName;
         NewPal->setText(PreviewPalettePath);
     }

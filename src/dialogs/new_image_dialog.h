@@ -102,6 +102,8 @@ private:
     // The common tail of every palette choice: repaint the preview, take entry 0's colour as
     // shown at (5, 5) into NewImageColor and fill the swatch with it.
     void ShowPreviewColor();
+    void ShowStockPalette(int game);
+    void PreviewFile(const QString& path);
     // Fills SwatchBitmap with NewImageColor (without asking for a repaint).
     void FillSwatch();
     void PaintPreview(QPainter& painter);

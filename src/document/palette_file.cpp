@@ -1,80 +1,40 @@
 #include "document/palette_file.h"
 
-#include <QFile>
 #include <stdexcept>
 
 #include "core/errors.h"
-#include "core/palette_bytes.h"
 #include "document/image_document.h"
-#include "formats/raw_format.h"
 #include "io/data_folder.h"
 #include "io/file_io.h"
 #include "io/file_names.h"
 
 namespace quarn {
 
-namespace {
+PaletteSource LoadPaletteSource(ImageDocument& doc, const PaletteSource& source) {
+    const PaletteFile palette = ReadPaletteSource(source);
+    InstallPaletteFile(doc, palette);
+    return SourceOfPalette(source.path, palette);
+}
 
-// The first 768 bytes of the file, zero-filled past its end; false with the reason when it is not
-// a regular file, cannot be opened, is empty or a read fails. Read-only on purpose: loading a
-// palette must never need write access to it.
-bool ReadPaletteBytes(const QString& path, PaletteFileBuffer& bytes, QString& reason) {
-    QFile file(path);
-    if (!OpenForReading(file, reason)) return false;
-    if (file.size() == 0) {
-        // An empty file holds no palette: taking it as 256 blacks would blank the picture.
-        reason = QStringLiteral("The file is empty");
+bool LoadPaletteIfReadable(ImageDocument& doc, const PaletteSource& source) {
+    try {
+        LoadPaletteSource(doc, source);
+        return true;
+    } catch (const EditorError&) {
         return false;
     }
-    PaletteFileBuffer read{};
-    qint64 filled = 0;
-    while (filled < static_cast<qint64>(read.size())) {
-        const qint64 got = file.read(reinterpret_cast<char*>(read.data()) + filled,
-                                     static_cast<qint64>(read.size()) - filled);
-        if (got < 0) {
-            reason = file.errorString();
-            return false;
-        }
-        if (got == 0) break;  // end of a short file: the rest stays black
-        filled += got;
-    }
-    bytes = read;
-    return true;
 }
 
-}  // namespace
-
-bool ReadPaletteFile(const QString& path, PaletteEntries256& target, QString* whyNot) {
-    PaletteFileBuffer bytes;
-    QString reason;
-    if (!ReadPaletteBytes(path, bytes, reason)) {
-        if (whyNot) *whyNot = reason;
-        return false;
-    }
-    const Palette read = PaletteFromRgbBytes(bytes);
-    for (std::size_t i = 0; i < target.size(); ++i) target[i] = PaletteEntry::FromColor(read[i]);
-    return true;
+PaletteSource ApplyPaletteSource(ImageDocument& doc, const PaletteSource& source) {
+    const PaletteSource read = LoadPaletteSource(doc, source);
+    doc.RefreshPalettePanel();
+    doc.RenderPixels(doc.Pixels());
+    doc.PresentImage();
+    return read;
 }
 
-void ReadChosenPaletteFile(const QString& path, PaletteEntries256& target) {
-    QString reason;
-    if (!ReadPaletteFile(path, target, &reason)) {
-        throw EditorError(
-            QStringLiteral("Cannot load the palette \"%1\": %2.").arg(DisplayName(path), reason));
-    }
-}
-
-bool LoadPaletteFile(ImageDocument& doc, const QString& path, QString* whyNot) {
-    PaletteEntries256 entries{};
-    if (!ReadPaletteFile(path, entries, whyNot)) return false;
-    doc.InstallPalette(entries);
-    // The stock and the New Image palettes are 8-bit files.
-    doc.PaletteSixBit = false;
-    return true;
-}
-
-void LoadChosenPaletteFile(ImageDocument& doc, const QString& path) {
-    InstallPaletteFile(doc, quarn::ReadPaletteFile(path));
+PaletteSource ApplyChosenPaletteFile(ImageDocument& doc, const QString& path) {
+    return ApplyPaletteSource(doc, PaletteSource{path});
 }
 
 void InstallPaletteFile(ImageDocument& doc, const PaletteFile& palette) {
@@ -87,13 +47,6 @@ PaletteFile DocumentPaletteFile(const ImageDocument& doc) {
     palette.colors = doc.PaletteColors();
     palette.sixBit = doc.PaletteSixBit;
     return palette;
-}
-
-void ApplyPaletteFileAt(ImageDocument& doc, const QString& path, std::int64_t offset) {
-    InstallPaletteFile(doc, ReadPaletteFileAt(path, offset));
-    doc.RefreshPalettePanel();
-    doc.RenderPixels(doc.Pixels());
-    doc.PresentImage();
 }
 
 void SetPaletteSixBit(ImageDocument& doc, bool sixBit) {
@@ -116,34 +69,6 @@ void SetPaletteSixBit(ImageDocument& doc, bool sixBit) {
     doc.RefreshPalettePanel();
     doc.RenderPixels(doc.Pixels());
     doc.PresentImage();
-}
-
-void ApplyChosenPaletteFile(ImageDocument& doc, const QString& path) {
-    LoadChosenPaletteFile(doc, path);
-    doc.RefreshPalettePanel();
-    doc.RenderPixels(doc.Pixels());
-    doc.PresentImage();
-}
-
-void CapturePalette(ImageDocument& doc) {
-    const Palette colors = doc.WorkBitmap().palette();
-    doc.InstallPalette(colors);
-}
-
-void ApplyPaletteFile(ImageDocument& doc, const QString& path) {
-    LoadPaletteFile(doc, path);
-    doc.RefreshPalettePanel();
-    doc.RenderPixels(doc.Pixels());
-    doc.PresentImage();
-}
-
-void PackPalette(const ImageDocument& doc, PaletteFileBuffer& buffer) {
-    const PaletteEntries256& entries = doc.PaletteEntries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        buffer[3 * i] = entries[i].Red;
-        buffer[3 * i + 1] = entries[i].Green;
-        buffer[3 * i + 2] = entries[i].Blue;
-    }
 }
 
 void SavePaletteFile(const ImageDocument& doc, const QString& path) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "core/errors.h"
@@ -57,17 +58,21 @@ QString SavePaletteFileRow(const ImageDocument& doc, const QString& path,
     return SavePaletteAsPal(doc, path);
 }
 
+constexpr SavedPaletteForm kFile = SavedPaletteForm::PaletteFile;
+constexpr SavedPaletteForm kGrid = SavedPaletteForm::GridPicture;
+
 const std::array<PictureFormatEntry, 6> kFormats{{
-    {PictureFormat::Raw, 1, "raw", ".kiv", ".pal", &LoadRawImage, &SaveRaw, &SavePaletteFileRow},
-    {PictureFormat::Bmp, 2, "BMP", ".bmp", ".bmp", &ImportBmp, &SaveBy<ExportBmp>,
+    {PictureFormat::Raw, 1, "raw", ".kiv", ".pal", &LoadRawImage, &SaveRaw, kFile,
+     &SavePaletteFileRow},
+    {PictureFormat::Bmp, 2, "BMP", ".bmp", ".bmp", &ImportBmp, &SaveBy<ExportBmp>, kGrid,
      &ExportPaletteBmp},
-    {PictureFormat::Jpeg, 3, "JPEG", ".jpg", ".jpg", &ImportJpeg, &SaveBy<ExportJpeg>,
+    {PictureFormat::Jpeg, 3, "JPEG", ".jpg", ".jpg", &ImportJpeg, &SaveBy<ExportJpeg>, kGrid,
      &SavePaletteBy<ExportPaletteJpeg>},
-    {PictureFormat::Gif, 4, "GIF", ".gif", ".gif", &ImportGif, &SaveBy<ExportGif>,
+    {PictureFormat::Gif, 4, "GIF", ".gif", ".gif", &ImportGif, &SaveBy<ExportGif>, kGrid,
      &SavePaletteBy<ExportPaletteGif>},
-    {PictureFormat::Png, 5, "PNG", ".png", ".png", &ImportPng, &SaveBy<ExportPng>,
+    {PictureFormat::Png, 5, "PNG", ".png", ".png", &ImportPng, &SaveBy<ExportPng>, kGrid,
      &SavePaletteBy<ExportPalettePng>},
-    {PictureFormat::Pcx, 6, "PCX", ".pcx", ".pcx", &ImportPcx, &SaveBy<ExportPcx>,
+    {PictureFormat::Pcx, 6, "PCX", ".pcx", ".pcx", &ImportPcx, &SaveBy<ExportPcx>, kGrid,
      &SavePaletteBy<ExportPalettePcx>},
 }};
 
@@ -125,15 +130,23 @@ const PictureFormatEntry* FormatOfFilterIndex(int filterIndex) {
 
 namespace {
 
-// The format a typed name's extension names for this use, if it names exactly one.
-std::optional<PictureFormat> FormatNamedBy(DialogUse use, const QString& name) {
-    if (use != DialogUse::SavePalette) return FormatOfExtension(name);
+// The row of the palette file, whose filter Save palette writes a palette file under.
+const PictureFormatEntry& PaletteFileRow() {
+    for (const PictureFormatEntry& entry : kFormats)
+        if (entry.savedPalette == SavedPaletteForm::PaletteFile) return entry;
+    throw std::logic_error("the format table has no palette file row");
+}
+
+// The row a typed name's extension names for this use, if it names exactly one.
+const PictureFormatEntry* RowNamedBy(DialogUse use, const QString& name) {
+    const std::optional<PictureFormat> format = FormatOfExtension(name);
+    if (use != DialogUse::SavePalette) return format ? &FormatEntry(*format) : nullptr;
     // A palette is saved as a palette file or as a picture of its grid; it is never a raw
     // picture, so ".kiv" and ".raw" name nothing here and the filter decides.
-    if (name.endsWith(QLatin1String(".pal"), Qt::CaseInsensitive)) return PictureFormat::Raw;
-    const std::optional<PictureFormat> format = FormatOfExtension(name);
-    if (format == PictureFormat::Raw) return std::nullopt;
-    return format;
+    if (name.endsWith(QLatin1String(".pal"), Qt::CaseInsensitive)) return &PaletteFileRow();
+    if (!format || FormatEntry(*format).savedPalette != SavedPaletteForm::GridPicture)
+        return nullptr;
+    return &FormatEntry(*format);
 }
 
 }  // namespace
@@ -141,8 +154,8 @@ std::optional<PictureFormat> FormatNamedBy(DialogUse use, const QString& name) {
 DialogTarget TargetOfDialogAnswer(DialogUse use, const QString& typedName, int filterIndex) {
     DialogTarget target;
     target.path = typedName;
-    if (const std::optional<PictureFormat> named = FormatNamedBy(use, typedName)) {
-        target.entry = &FormatEntry(*named);
+    if (const PictureFormatEntry* named = RowNamedBy(use, typedName)) {
+        target.entry = named;
         target.byExtension = true;
         return target;
     }

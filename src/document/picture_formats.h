@@ -18,6 +18,11 @@ class ImageDocument;
 // Hands the palette panel's own picture to the BMP palette export; empty where there is no panel.
 using PanelPictureSource = std::function<Bitmap()>;
 
+// What Save palette writes under a row's filter index: the palette file itself, or a picture of
+// the palette's grid in the row's picture format. (The first filter index is a raw picture to Load
+// and Save image and the palette file to Save palette: two things, each with its own name.)
+enum class SavedPaletteForm { PaletteFile, GridPicture };
+
 // One row of the format table. Every operation throws EditorError with the user's message when
 // it cannot do its work; the document is then as it was.
 struct PictureFormatEntry {
@@ -31,7 +36,8 @@ struct PictureFormatEntry {
     void (*open)(ImageDocument& doc, const QString& path);
     // Writes the picture; returns the path written.
     QString (*save)(ImageDocument& doc, const QString& path);
-    // Writes the palette (the raw row: the palette file); returns the path written.
+    // What savePalette writes, and the writer; returns the path written.
+    SavedPaletteForm savedPalette;
     QString (*savePalette)(const ImageDocument& doc, const QString& path,
                            const PanelPictureSource& panel);
 };

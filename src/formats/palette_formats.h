@@ -3,7 +3,9 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/bitmap.h"
@@ -114,6 +116,30 @@ PaletteFile ReadPaletteAt(std::span<const std::uint8_t> bytes, std::int64_t offs
 // at offset, so the palette may lie in a file of any size (a game's data file).
 PaletteFile ReadPaletteFileAt(const QString& path, std::int64_t offset,
                               SixBitChoice sixBit = SixBitChoice::Guess);
+
+// Where a palette was read from and how: enough to read the very same palette again (the palette
+// the next run starts with). Without an offset the file is read by its content (ReadPaletteFile);
+// with one, the 768 bytes there (ReadPaletteFileAt).
+struct PaletteSource {
+    PaletteSource() = default;
+    PaletteSource(QString filePath, std::optional<std::int64_t> at = std::nullopt,
+                  SixBitChoice sixBitChoice = SixBitChoice::Guess)
+        : path(std::move(filePath)), offset(at), sixBit(sixBitChoice) {}
+
+    QString path;
+    std::optional<std::int64_t> offset;
+    SixBitChoice sixBit = SixBitChoice::Guess;
+
+    friend bool operator==(const PaletteSource&, const PaletteSource&) = default;
+};
+
+// Reads the palette a source names. Throws as ReadPaletteFile and ReadPaletteFileAt do.
+PaletteFile ReadPaletteSource(const PaletteSource& source);
+
+// The source that reads palette, as it was read from path, again: its offset when it was read at
+// one, and its 6-bit state settled (Always or Never), so that a guess can never come out otherwise
+// and a state the user chose is kept.
+PaletteSource SourceOfPalette(const QString& path, const PaletteFile& palette);
 
 // The writers, to bytes (the caller writes them through WriteFileAtomically). Entries from count
 // on are not written where the form has a count; each reader reads back what its writer wrote.

@@ -17,8 +17,9 @@ void BuildNewImage(ImageDocument& doc, const NewImageChoice& choice) {
     doc.StartPicture(width, height);
     doc.ForgetPictureOrigin();
 
-    // The chosen palette becomes the document's (a file that cannot be read changes nothing).
-    LoadPaletteFile(doc, choice.palettePath);
+    // The chosen palette becomes the document's, read by its content as the dialog's preview read
+    // it (a file that cannot be read changes nothing).
+    LoadPaletteIfReadable(doc, PaletteSource{choice.palettePath});
     doc.RefreshPalettePanel();
 
     // The fill goes through the canvas, which stores the nearest index of the colour: with a

@@ -17,7 +17,8 @@ struct NewImageChoice {
 };
 
 // Builds the blank picture of choice in the document alone: size choice.width x choice.height,
-// palette loaded from choice.palettePath, every pixel the palette entry nearest to choice.color.
+// palette read by its content from choice.palettePath (with its 6-bit state), every pixel the
+// palette entry nearest to choice.color.
 //
 // Afterwards WorkBitmap is Indexed8 and filled, ViewBitmap shows it, Pixels holds its indices,
 // BackgroundColor is the fill colour, CurrentColorIndex is 0, and there is no

@@ -99,8 +99,7 @@ void ClipboardCommands::OpenDroppedFile(const QString& path) {
             return;
         case DroppedFileReader::Kind::Palette:
             // CurrentFile stays the picture's: the title names the picture, not the palette.
-            ApplyChosenPaletteFile(doc_, path);
-            paletteFileUsed_(path);
+            paletteFileUsed_(ApplyChosenPaletteFile(doc_, path));
             applyMenuRule_(MenuEvent::PaletteChanged);
             return;
         case DroppedFileReader::Kind::Picture:

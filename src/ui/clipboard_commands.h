@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "document/menu_state.h"
+#include "formats/palette_formats.h"
 
 class QAction;
 class QUrl;
@@ -30,7 +31,7 @@ public:
         std::function<bool()> mayReplacePicture;
         std::function<void(MenuEvent)> applyMenuRule;
         // A palette file was loaded from this path (the palette remembered for the next run).
-        std::function<void(const QString&)> paletteFileUsed;
+        std::function<void(const PaletteSource&)> paletteFileUsed;
     };
     explicit ClipboardCommands(Wiring wiring);
 
@@ -54,7 +55,7 @@ private:
     std::function<void()> pictureTakenIn_;
     std::function<bool()> mayReplacePicture_;
     std::function<void(MenuEvent)> applyMenuRule_;
-    std::function<void(const QString&)> paletteFileUsed_;
+    std::function<void(const PaletteSource&)> paletteFileUsed_;
 };
 
 }  // namespace quarn

@@ -8,6 +8,8 @@ namespace quarn {
 namespace {
 
 const QString kLastPaletteKey = QStringLiteral("palette/last");
+const QString kPaletteOffsetKey = QStringLiteral("palette/offset");
+const QString kPaletteSixBitKey = QStringLiteral("palette/sixBit");
 const QString kRecentKey = QStringLiteral("recent/pictures");
 const QString kGeometryKey = QStringLiteral("window/geometry");
 
@@ -33,16 +35,37 @@ std::unique_ptr<QSettings> SettingsForArguments(QStringList& arguments) {
     return EditorSettings::UserPlace();
 }
 
-QString EditorSettings::LastPalette() const {
-    return store_ ? store_->value(kLastPaletteKey).toString() : QString();
+PaletteSource EditorSettings::LastPalette() const {
+    PaletteSource palette;
+    if (!store_) return palette;
+    palette.path = store_->value(kLastPaletteKey).toString();
+    bool ok = false;
+    const qlonglong offset = store_->value(kPaletteOffsetKey).toLongLong(&ok);
+    if (ok) palette.offset = offset;
+    const QVariant sixBit = store_->value(kPaletteSixBitKey);
+    if (sixBit.isValid())
+        palette.sixBit = sixBit.toBool() ? SixBitChoice::Always : SixBitChoice::Never;
+    return palette;
 }
 
-void EditorSettings::SetLastPalette(const QString& path) {
-    if (store_) store_->setValue(kLastPaletteKey, QFileInfo(path).absoluteFilePath());
+void EditorSettings::SetLastPalette(const PaletteSource& palette) {
+    if (!store_) return;
+    store_->setValue(kLastPaletteKey, QFileInfo(palette.path).absoluteFilePath());
+    if (palette.offset)
+        store_->setValue(kPaletteOffsetKey, static_cast<qlonglong>(*palette.offset));
+    else
+        store_->remove(kPaletteOffsetKey);
+    if (palette.sixBit == SixBitChoice::Guess)
+        store_->remove(kPaletteSixBitKey);
+    else
+        store_->setValue(kPaletteSixBitKey, palette.sixBit == SixBitChoice::Always);
 }
 
 void EditorSettings::ForgetLastPalette() {
-    if (store_) store_->remove(kLastPaletteKey);
+    if (!store_) return;
+    store_->remove(kLastPaletteKey);
+    store_->remove(kPaletteOffsetKey);
+    store_->remove(kPaletteSixBitKey);
 }
 
 QString EditorSettings::LastFolder(const QString& dialog) const {

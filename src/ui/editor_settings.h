@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "formats/palette_formats.h"
+
 class QSettings;
 
 namespace quarn {
@@ -31,11 +33,13 @@ public:
     // nothing remembered or stored.
     void UseStore(std::unique_ptr<QSettings> store);
     static std::unique_ptr<QSettings> UserPlace();
-    bool HasStore() const { return store_ != nullptr; }
 
-    // The palette file last loaded; empty when none.
-    QString LastPalette() const;
-    void SetLastPalette(const QString& path);
+    // The palette file last loaded, with the offset it was read at and its 6-bit state, so that the
+    // next start reads the very same palette; an empty path when none. A store written before the
+    // offset and the 6-bit state were kept gives the path alone: read by its content, 6-bit
+    // guessed, as it was loaded then.
+    PaletteSource LastPalette() const;
+    void SetLastPalette(const PaletteSource& palette);
     void ForgetLastPalette();
 
     // The folder a file dialog (by its name: "open", "save") last chose a file in; empty when none.

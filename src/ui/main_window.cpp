@@ -84,11 +84,11 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
         [this](const QString& path) { RememberPicture(path); }});
     files_->ConnectActions({Newimage1, Loadfile1, Saveas1, Closeimage1, Exit1});
     pictures_->ConnectActions({Resize1, Resize2, Histogram1, ChangeDepth, about1});
-    clipboard_ = std::make_unique<ClipboardCommands>(
-        ClipboardCommands::Wiring{doc, prompts, this, [this] { files_->PictureTakenIn(); },
-                                  [this] { return files_->MayReplacePicture(); },
-                                  [this](MenuEvent event) { ApplyMenuRule(event); },
-                                  [this](const QString& path) { Settings.SetLastPalette(path); }});
+    clipboard_ = std::make_unique<ClipboardCommands>(ClipboardCommands::Wiring{
+        doc, prompts, this, [this] { files_->PictureTakenIn(); },
+        [this] { return files_->MayReplacePicture(); },
+        [this](MenuEvent event) { ApplyMenuRule(event); },
+        [this](const PaletteSource& palette) { Settings.SetLastPalette(palette); }});
     clipboard_->ConnectActions(CopyImage1, PasteImage1);
     rawImport_ = std::make_unique<RawImportCommands>(doc, prompts, this, *files_);
     rawImport_->ConnectAction(ImportRaw1);
@@ -197,12 +197,14 @@ void Tfrm_Main::UseSettings(std::unique_ptr<QSettings> store) {
 }
 
 void Tfrm_Main::ApplySettings() {
-    // The palette last used, so a raw picture opened at start shows its colours. One that can no
+    // The palette last used, read as it was read then (its form by its content, or at the offset
+    // the user chose, and its 6-bit state), so a raw picture opened at start shows its colours.
+    // One that can no
     // longer be read leaves the start palette black and is forgotten, without a word: the user
     // did not ask for it in this run.
-    const QString palette = Settings.LastPalette();
-    if (!palette.isEmpty()) {
-        if (LoadPaletteFile(doc, palette)) {
+    const PaletteSource palette = Settings.LastPalette();
+    if (!palette.path.isEmpty()) {
+        if (LoadPaletteIfReadable(doc, palette)) {
             doc.ChooseCurrentColor(doc.Tools.CurrentColorIndex);
             doc.RefreshPalettePanel();
             ApplyMenuRule(MenuEvent::PaletteChanged);

@@ -175,6 +175,7 @@ private:
     void StoreSettings();
     // A picture was opened or saved under path: first in the recent list.
     void RememberPicture(const QString& path);
+    void RememberSixBit(bool sixBit);
     std::unique_ptr<ViewCommands> view_;
     std::unique_ptr<ToolCommands> tools_;
     std::unique_ptr<PaletteCommands> palettes_;

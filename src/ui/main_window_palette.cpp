@@ -16,15 +16,31 @@ void Tfrm_Main::CreatePalettePanel() {
     Panel2 = new PalettePanel(doc, Panel1);
     Panel2->setGeometry(1, 8, 130, 257);
 
-    palettes_ = std::make_unique<PaletteCommands>(
-        PaletteCommands::Wiring{doc, prompts, this, Panel2, OpenDialog1, SaveDialog1,
-                                [this](MenuEvent event) { ApplyMenuRule(event); },
-                                [this](const QString& path) { Settings.SetLastPalette(path); }});
+    palettes_ = std::make_unique<PaletteCommands>(PaletteCommands::Wiring{
+        doc, prompts, this, Panel2, OpenDialog1, SaveDialog1,
+        [this](MenuEvent event) { ApplyMenuRule(event); },
+        [this](const PaletteSource& palette) { Settings.SetLastPalette(palette); }});
     paletteEdits_ = std::make_unique<PaletteEditCommands>(PaletteEditCommands::Wiring{
         doc, prompts, this, Panel2, palettes_->PalMenu(), OpenDialog1,
         [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { files_->PictureTakenIn(); }});
-    paletteForms_ = std::make_unique<PaletteFormCommands>(doc, prompts, this, palettes_->PalMenu());
+    paletteForms_ = std::make_unique<PaletteFormCommands>(
+        doc, prompts, this, palettes_->PalMenu(), [this](bool sixBit) { RememberSixBit(sixBit); });
     doc.Screen.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
+}
+
+// "6-bit palette" chosen while the remembered palette is the one in force: the next start reads it
+// so too. Whether it is in force is told by the colours alone: the remembered file read with the
+// state chosen gives the palette now shown (a picture's own palette, in force since, does not).
+void Tfrm_Main::RememberSixBit(bool sixBit) {
+    PaletteSource remembered = Settings.LastPalette();
+    if (remembered.path.isEmpty()) return;
+    remembered.sixBit = sixBit ? SixBitChoice::Always : SixBitChoice::Never;
+    try {
+        if (ReadPaletteSource(remembered).colors != doc.PaletteColors()) return;
+    } catch (const EditorError&) {
+        return;  // gone since: the next start forgets it
+    }
+    Settings.SetLastPalette(remembered);
 }
 
 void Tfrm_Main::FormPaint() {

@@ -54,11 +54,12 @@ void PaletteCommands::Loadpalette1Click() {
     wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
-// Any palette form is read by its content; one read whole is the palette the next run starts with
-// (a palette taken at an offset the user chose is not: the start cannot ask for it again).
+// Any palette form is read by its content, or at the offset the user chose; either is the palette
+// the next run starts with, read the same way.
 void PaletteCommands::UsePaletteFile(const QString& path) {
-    if (LoadPaletteByContent(doc_, wiring_.prompts, wiring_.window, path))
-        wiring_.paletteFileUsed(path);
+    if (const std::optional<PaletteSource> used =
+            LoadPaletteByContent(doc_, wiring_.prompts, wiring_.window, path))
+        wiring_.paletteFileUsed(*used);
 }
 
 void PaletteCommands::Importpalette1Click() {
@@ -84,7 +85,8 @@ void PaletteCommands::PalettefromQuarn21Click() {
 // is the palette the next run starts with.
 void PaletteCommands::ShowStockPalette(int game) {
     const QString path = StockPalettePath(doc_, game);
-    if (LoadPaletteFile(doc_, path)) wiring_.paletteFileUsed(path);
+    const PaletteSource stock{path, {}, SixBitChoice::Never};  // the stock palettes are 8-bit
+    if (LoadPaletteIfReadable(doc_, stock)) wiring_.paletteFileUsed(stock);
     doc_.RefreshPalettePanel();
     doc_.RenderPixels(doc_.Pixels());
     doc_.PresentImage();

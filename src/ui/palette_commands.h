@@ -5,6 +5,7 @@
 
 #include "core/bitmap.h"
 #include "document/menu_state.h"
+#include "formats/palette_formats.h"
 
 class QAction;
 class QMenu;
@@ -34,7 +35,7 @@ public:
         FileDialogState& saveDialog;
         std::function<void(MenuEvent)> applyMenuRule;
         // A palette file was loaded from this path (the palette remembered for the next run).
-        std::function<void(const QString&)> paletteFileUsed;
+        std::function<void(const PaletteSource&)> paletteFileUsed;
     };
 
     // Creates the pop-up menu (PalMenu) and gives it to the panel.

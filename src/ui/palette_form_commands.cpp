@@ -22,16 +22,15 @@ const QString kPaletteSaveFilter = QStringLiteral(
     "Quarn Palette|*.pal|Bitmaps (*.bmp)|*.bmp|Jpeg Images (*.jpg, *.jpeg)|*.jpg;*.jpeg|"
     "GIF Images|*.gif|PNG Images|*.png|PCX Images|*.pcx|JASC palette (*.pal)|*.pal");
 
-bool LoadPaletteByContent(ImageDocument& doc, Prompts& prompts, QWidget* window,
-                          const QString& path) {
+std::optional<PaletteSource> LoadPaletteByContent(ImageDocument& doc, Prompts& prompts,
+                                                  QWidget* window, const QString& path) {
     try {
-        ApplyChosenPaletteFile(doc, path);
-        return true;
+        return ApplyChosenPaletteFile(doc, path);
     } catch (const PaletteLayoutNeeded& needed) {
         PaletteLayoutDialog dialog(prompts, window);
         const std::optional<std::int64_t> offset = dialog.Ask(path, needed.offsetGuesses());
-        if (offset) ApplyPaletteFileAt(doc, path, *offset);
-        return false;
+        if (!offset) return std::nullopt;
+        return ApplyPaletteSource(doc, PaletteSource{path, *offset});
     }
 }
 
@@ -47,8 +46,8 @@ bool SaveJascPaletteIfChosen(const ImageDocument& doc, Prompts& prompts, QWidget
 }
 
 PaletteFormCommands::PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window,
-                                         QMenu* popup)
-    : doc_(doc), prompts_(prompts), window_(window) {
+                                         QMenu* popup, std::function<void(bool)> sixBitChosen)
+    : doc_(doc), prompts_(prompts), window_(window), sixBitChosen_(std::move(sixBitChosen)) {
     popup->addSeparator();
     sixBit_ = popup->addAction(QStringLiteral("&6-bit palette"));
     sixBit_->setObjectName(QStringLiteral("SixBitPalette1"));
@@ -81,6 +80,7 @@ void PaletteFormCommands::ShowState() {
 
 void PaletteFormCommands::SixBitToggled(bool on) {
     SetPaletteSixBit(doc_, on);
+    if (sixBitChosen_) sixBitChosen_(on);
 }
 
 void PaletteFormCommands::TransparentToggled(bool on) {

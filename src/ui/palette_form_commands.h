@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <optional>
+
+#include "formats/palette_formats.h"
 
 class QAction;
 class QMenu;
@@ -16,10 +20,10 @@ struct FileDialogState;
 
 // Load palette of a file the user chose, read by its content. A file of no known palette form
 // opens the "Palette layout" dialog for where its 768 palette bytes start (nothing changes when it
-// is cancelled); a file that is not a palette is refused by name (EditorError). True when the file
-// was read whole (no offset asked for).
-bool LoadPaletteByContent(ImageDocument& doc, Prompts& prompts, QWidget* window,
-                          const QString& path);
+// is cancelled); a file that is not a palette is refused by name (EditorError). Returns how the
+// palette was read (for the next start), nothing when the dialog was cancelled.
+std::optional<PaletteSource> LoadPaletteByContent(ImageDocument& doc, Prompts& prompts,
+                                                  QWidget* window, const QString& path);
 
 // Load palette's filter list: every filter is read by content, the last one takes any file.
 extern const QString kPaletteLoadFilter;
@@ -42,7 +46,9 @@ bool SaveJascPaletteIfChosen(const ImageDocument& doc, Prompts& prompts, QWidget
 // each time the menu opens.
 class PaletteFormCommands {
 public:
-    PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, QMenu* popup);
+    // sixBitChosen is told the state the user chose for the palette in force.
+    PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, QMenu* popup,
+                        std::function<void(bool)> sixBitChosen = {});
 
     void SixBitToggled(bool on);
     void TransparentToggled(bool on);
@@ -58,6 +64,7 @@ private:
     QWidget* window_;
     QAction* sixBit_ = nullptr;
     QAction* transparent_ = nullptr;
+    std::function<void(bool)> sixBitChosen_;
 };
 
 }  // namespace quarn

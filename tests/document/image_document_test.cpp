@@ -2,6 +2,7 @@
 
 #include "document/image_document.h"
 #include "fake_view.h"
+#include "support/distinct_palette.h"
 #include "support/temp_dir.h"
 
 using namespace quarn;
@@ -13,12 +14,6 @@ using Bar = ViewPort::Bar;
 // Index of picture pixel (x, y) in the test pictures: distinct along both axes.
 std::uint8_t PatternAt(int x, int y) {
     return static_cast<std::uint8_t>((x * 7 + y * 13) & 0xFF);
-}
-
-Palette DistinctPalette() {
-    Palette p{};
-    for (int i = 0; i < 256; ++i) p[i] = PackColor(i, 255 - i, (i * 3) & 0xFF);
-    return p;
 }
 
 void LoadPattern(ImageDocument& doc, int width, int height) {

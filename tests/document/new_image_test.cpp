@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "document/image_document.h"
+#include "support/distinct_palette.h"
 #include "support/history_steps.h"
 #include "support/temp_dir.h"
 
@@ -14,12 +15,6 @@ using namespace quarn;
 namespace {
 
 // 256 distinct colours, none of them black except where a test puts it.
-Palette DistinctPalette() {
-    Palette p{};
-    for (int i = 0; i < 256; ++i) p[i] = PackColor(i, (i * 3 + 40) & 0xFF, 255 - i);
-    return p;
-}
-
 bool AllBytesAre(const UnsetBytes& bytes, std::uint8_t value) {
     return std::all_of(bytes.begin(), bytes.end(), [value](std::uint8_t b) { return b == value; });
 }

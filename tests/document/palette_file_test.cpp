@@ -11,6 +11,8 @@
 
 #include "core/errors.h"
 #include "document/image_document.h"
+#include "document/picture_formats.h"
+#include "support/distinct_palette.h"
 #include "support/temp_dir.h"
 
 #ifdef __linux__
@@ -24,22 +26,6 @@ using namespace quarn;
 #endif
 
 namespace {
-
-using Entries = std::array<PaletteEntry, 256>;
-
-// 256 distinct colours (red runs through every value); seed moves green and blue.
-Palette DistinctPalette(int seed) {
-    Palette p{};
-    for (int i = 0; i < 256; ++i)
-        p[i] = PackColor(i, (255 - i + seed * 7) & 0xFF, (i * 37 + seed) & 0xFF);
-    return p;
-}
-
-Palette ColorsOf(const Entries& entries) {
-    Palette p{};
-    for (int i = 0; i < 256; ++i) p[i] = entries[i].Color;
-    return p;
-}
 
 // A document with a 320 x 200 picture of seeded indices, shown at 1X under the given palette.
 class PaletteFileTest : public ::testing::Test {
@@ -79,7 +65,7 @@ TEST_F(PaletteFileTest, SavedPaletteLoadsBackWithTheSameColoursAndKeepsTheIndice
 
     Install(DistinctPalette(9));
     const UnsetBytes indices = doc.Pixels();
-    ASSERT_TRUE(LoadPaletteFile(doc, path));
+    LoadPaletteSource(doc, PaletteSource{path});
     ExpectPaletteIs(saved);
 
     doc.RenderPixels(doc.Pixels());
@@ -93,7 +79,7 @@ TEST_F(PaletteFileTest, LoadingInstallsThePaletteWithoutRepaintingThePixels) {
     const QString path = dir.write("next.pal", FileBytesOf(next));
     doc.WorkCanvas.setPixel(0, 0, doc.PaletteColors()[200]);  // an index that Pixels does not hold
     ASSERT_EQ(doc.WorkBitmap().indexRow(0)[0], 200);
-    ASSERT_TRUE(LoadPaletteFile(doc, path));
+    ASSERT_TRUE(LoadPaletteIfReadable(doc, PaletteSource{path}));
     ExpectPaletteIs(next);
     EXPECT_EQ(doc.WorkBitmap().indexRow(0)[0], 200);
     EXPECT_EQ(panelRepaints, 0);
@@ -101,7 +87,7 @@ TEST_F(PaletteFileTest, LoadingInstallsThePaletteWithoutRepaintingThePixels) {
 
 TEST_F(PaletteFileTest, ApplyRepaintsThePanelAndShowsThePictureInTheNewColours) {
     const Palette next = DistinctPalette(4);
-    ApplyPaletteFile(doc, dir.write("next.pal", FileBytesOf(next)));
+    ApplyChosenPaletteFile(doc, dir.write("next.pal", FileBytesOf(next)));
     ExpectPaletteIs(next);
     EXPECT_EQ(panelRepaints, 1);
     ASSERT_EQ(doc.Screen.ViewBitmap.width(), 320);
@@ -117,7 +103,7 @@ TEST_F(PaletteFileTest, ShortFileLeavesTheEntriesItDoesNotReachBlack) {
         SCOPED_TRACE(length);
         Install(DistinctPalette(2));
         const std::vector<std::uint8_t> bytes(full.begin(), full.begin() + length);
-        ASSERT_TRUE(LoadPaletteFile(doc, dir.write("short.pal", bytes)));
+        LoadPaletteSource(doc, PaletteSource{dir.write("short.pal", bytes)});
         Palette expected{};
         for (std::size_t i = 0; i < 256; ++i) {
             auto byte = [&](std::size_t k) { return k < length ? full[k] : 0; };
@@ -127,12 +113,57 @@ TEST_F(PaletteFileTest, ShortFileLeavesTheEntriesItDoesNotReachBlack) {
     }
 }
 
-TEST_F(PaletteFileTest, LongerFileIsReadInItsFirst768Bytes) {
+// A longer file of no known form is not taken by its first 768 bytes: where its palette starts is
+// asked (nothing changes meanwhile), and the palette read at the offset chosen comes with a source
+// that reads it there again.
+TEST_F(PaletteFileTest, LongerFileOfNoKnownFormIsReadOnlyAtTheOffsetChosen) {
     const Palette wanted = DistinctPalette(7);
     std::vector<std::uint8_t> bytes = FileBytesOf(wanted);
     bytes.insert(bytes.end(), 1000, 0xFF);
-    ASSERT_TRUE(LoadPaletteFile(doc, dir.write("long.pal", bytes)));
+    const QString path = dir.write("long.pal", bytes);
+    EXPECT_THROW(LoadPaletteSource(doc, PaletteSource{path}), PaletteLayoutNeeded);
+    EXPECT_FALSE(LoadPaletteIfReadable(doc, PaletteSource{path}));
+    ExpectPaletteIs(DistinctPalette(1));
+
+    const PaletteSource used = LoadPaletteSource(doc, PaletteSource{path, 0});
     ExpectPaletteIs(wanted);
+    EXPECT_EQ(used, (PaletteSource{path, 0, SixBitChoice::Never}));
+}
+
+// Whatever was read, and however, the source returned reads the same colours and 6-bit state
+// again, even where a guess alone would now read otherwise.
+TEST_F(PaletteFileTest, TheSourceOfALoadReadsTheSamePaletteAgain) {
+    std::vector<std::uint8_t> vga(768);
+    for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>(i % 64);
+    std::vector<std::uint8_t> inside(2000, 0x07);
+    std::copy(vga.begin(), vga.end(), inside.begin() + 1000);
+    const QString sixBit = dir.write("vga.pal", vga);
+    const QString data = dir.write("game.dat", inside);
+    const QString plain = dir.write("plain.pal", FileBytesOf(DistinctPalette(3)));
+    const struct {
+        const char* what;
+        PaletteSource asked;
+        bool sixBitRead;
+    } cases[] = {
+        {"6-bit by the guess", {sixBit}, true},
+        {"the guess overridden", {sixBit, {}, SixBitChoice::Never}, false},
+        {"at an offset, 6-bit", {data, 1000}, true},
+        {"at an offset, forced 8-bit", {data, 1000, SixBitChoice::Never}, false},
+        {"plain", {plain}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PaletteSource used = LoadPaletteSource(doc, c.asked);
+        EXPECT_EQ(doc.PaletteSixBit, c.sixBitRead);
+        EXPECT_EQ(used.offset, c.asked.offset);
+        EXPECT_NE(used.sixBit, SixBitChoice::Guess);
+        const Palette loaded = doc.PaletteColors();
+        Install(DistinctPalette(9));
+        doc.PaletteSixBit = !c.sixBitRead;
+        LoadPaletteSource(doc, used);
+        EXPECT_EQ(doc.PaletteColors(), loaded);
+        EXPECT_EQ(doc.PaletteSixBit, c.sixBitRead);
+    }
 }
 
 TEST_F(PaletteFileTest, PathThatCannotBeReadChangesNothingAndReportsFalse) {
@@ -156,33 +187,13 @@ TEST_F(PaletteFileTest, PathThatCannotBeReadChangesNothingAndReportsFalse) {
 #endif
     for (const auto& c : all) {
         SCOPED_TRACE(c.what);
-        Entries preview{};
-        preview[5] = PaletteEntry::FromColor(0x123456);
-        const Entries previewBefore = preview;
-        EXPECT_FALSE(LoadPaletteFile(doc, c.path));
-        EXPECT_FALSE(ReadPaletteFile(c.path, preview));
-        EXPECT_EQ(preview, previewBefore);
+        EXPECT_FALSE(LoadPaletteIfReadable(doc, PaletteSource{c.path}));
+        EXPECT_THROW(LoadPaletteSource(doc, PaletteSource{c.path}), EditorError);
+        EXPECT_THROW(ApplyChosenPaletteFile(doc, c.path), EditorError);
         ExpectPaletteIs(before);
     }
-
-    // Applying such a file still repaints the panel and the picture, in the old colours.
-    ApplyPaletteFile(doc, dir.path("missing.pal"));
-    ExpectPaletteIs(before);
-    EXPECT_EQ(panelRepaints, 1);
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 4), before[doc.Pixels()[4 * 320 + 3]]);
-}
-
-TEST_F(PaletteFileTest, LoadingIntoAPreviewLeavesTheDocumentAlone) {
-    const Palette shown = DistinctPalette(8);
-    const Bitmap workBefore = doc.WorkBitmap();
-    Entries preview{};
-    ASSERT_TRUE(ReadPaletteFile(dir.write("preview.pal", FileBytesOf(shown)), preview));
-    EXPECT_EQ(ColorsOf(preview), shown);
-    EXPECT_EQ(preview[200].Red, RedOf(shown[200]));
-    EXPECT_EQ(preview[200].Green, GreenOf(shown[200]));
-    EXPECT_EQ(preview[200].Blue, BlueOf(shown[200]));
-    ExpectPaletteIs(DistinctPalette(1));
-    EXPECT_EQ(doc.WorkBitmap(), workBefore);
+    // A refused file is refused before anything is repainted.
+    EXPECT_EQ(panelRepaints, 0);
 }
 
 TEST_F(PaletteFileTest, ReadOnlyPaletteFileLoads) {
@@ -192,14 +203,15 @@ TEST_F(PaletteFileTest, ReadOnlyPaletteFileLoads) {
         path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     // As root the mode bits stop nothing, so this case alone would also pass for a loader that
     // asks for write access; the next test closes that gap.
-    ASSERT_TRUE(LoadPaletteFile(doc, path));
+    LoadPaletteSource(doc, PaletteSource{path});
     ExpectPaletteIs(wanted);
     EXPECT_EQ(ReadBytes(path), FileBytesOf(wanted));
 }
 
 #ifdef __linux__
 // A running program's own file cannot be opened for writing by anyone, root included (ETXTBSY),
-// so loading it as a palette proves that the loader asks for read access only.
+// so reading a palette out of it (at an offset: it is no palette file) proves that the reader asks
+// for read access only.
 TEST(PaletteFileReadOnlyOpen, FileThatNobodyMayWriteStillLoads) {
     const char* self = "/proc/self/exe";
     const int fd = ::open(self, O_RDWR);
@@ -215,11 +227,10 @@ TEST(PaletteFileReadOnlyOpen, FileThatNobodyMayWriteStillLoads) {
     ASSERT_EQ(head.size(), 768);
 
     ImageDocument doc;
-    Entries preview{};
-    ASSERT_TRUE(ReadPaletteFile(QString::fromLatin1(self), preview));
+    LoadPaletteSource(doc, PaletteSource{QString::fromLatin1(self), 0, SixBitChoice::Never});
     for (int i = 0; i < 256; ++i) {
         const auto byte = [&](int k) { return static_cast<std::uint8_t>(head[k]); };
-        ASSERT_EQ(preview[i].Color, PackColor(byte(3 * i), byte(3 * i + 1), byte(3 * i + 2)));
+        ASSERT_EQ(doc.PaletteColors()[i], PackColor(byte(3 * i), byte(3 * i + 1), byte(3 * i + 2)));
     }
 }
 #endif
@@ -269,12 +280,15 @@ TEST_F(PaletteFileTest, SaveThatCannotWriteThrowsAndLeavesNothingBehind) {
               QStringList{"plain-file"});
 }
 
-TEST_F(PaletteFileTest, CapturePaletteTakesOverTheBitmapsPalette) {
+// A picture brought in with a palette of its own: that palette becomes the document's, and the
+// picture keeps its indices.
+TEST_F(PaletteFileTest, APictureBroughtInTakesItsOwnPaletteOver) {
     const Palette imported = DistinctPalette(12);
     Bitmap picture = doc.WorkBitmap();
     picture.setPalette(imported);
-    doc.InstallPicture(std::move(picture), UnsetBytes(doc.Pixels()));
-    CapturePalette(doc);
+    const QString path = dir.path("own.bmp");
+    WritePictureFile(path, PictureFormat::Bmp, picture);
+    OpenPicture(doc, path, PictureFormat::Bmp);
     ExpectPaletteIs(imported);
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(doc.PaletteEntries()[i].Red, RedOf(imported[i]));
@@ -296,14 +310,12 @@ TEST(StockPalettes, BothFilesHold256DistinctColours) {
         const QString path = StockPalettePath(doc, game);
         EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Quarn%1.dat").arg(game));
         EXPECT_EQ(QFileInfo(path).size(), 768);
-        Entries entries{};
-        ASSERT_TRUE(ReadPaletteFile(path, entries));
-        const Palette colours = ColorsOf(entries);
+        const PaletteFile read = ReadPaletteFile(path);
+        EXPECT_FALSE(read.sixBit);
+        const Palette colours = read.colors;
         EXPECT_EQ(std::set<PackedColor>(colours.begin(), colours.end()).size(), 256u);
     }
-    Entries first{};
-    ASSERT_TRUE(ReadPaletteFile(StockPalettePath(doc, 1), first));
-    EXPECT_EQ(first[0].Color, kBlack);
+    EXPECT_EQ(ReadPaletteFile(StockPalettePath(doc, 1)).colors[0], kBlack);
 }
 
 TEST(StockPalettes, PathsLieInTheProgramFolder) {

@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "support/distinct_palette.h"
 
 using namespace quarn;
 
 namespace {
 
 // Entry i is a colour of its own, except where a test repeats one.
-Palette DistinctPalette() {
-    Palette palette{};
-    for (int i = 0; i < 256; ++i) palette[i] = PackColor(i, 255 - i, (i * 7) & 0xFF);
-    return palette;
-}
-
 // A 16 x 16 picture holding every index once, in order, under `palette`.
 Bitmap EveryIndexPicture(const Palette& palette) {
     Bitmap picture(16, 16);

@@ -89,6 +89,9 @@ TEST(PictureFormatTable, FilterIndicesExtensionsAndEveryOperationInDialogOrder) 
         EXPECT_NE(entry->open, nullptr);
         EXPECT_NE(entry->save, nullptr);
         EXPECT_NE(entry->savePalette, nullptr);
+        // Save palette's first filter is the palette file, the others pictures of its grid.
+        EXPECT_EQ(entry->savedPalette,
+                  index == 1 ? SavedPaletteForm::PaletteFile : SavedPaletteForm::GridPicture);
     }
     EXPECT_EQ(FormatOfFilterIndex(0), nullptr);
     EXPECT_EQ(FormatOfFilterIndex(7), nullptr);

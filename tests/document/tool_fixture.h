@@ -9,6 +9,7 @@
 #include "document/image_document.h"
 #include "document/undo_history.h"
 #include "fake_view.h"
+#include "support/distinct_palette.h"
 #include "tools/tool_machine.h"
 
 namespace quarn {
@@ -34,12 +35,6 @@ struct ToolFixture : ::testing::Test {
     static std::uint8_t PatternAt(int x, int y) {
         return static_cast<std::uint8_t>((x * 7 + y * 13) % 100);
     }
-    static Palette DistinctPalette() {
-        Palette p{};
-        for (int i = 0; i < 256; ++i) p[i] = PackColor(i, 255 - i, (i * 3) & 0xFF);
-        return p;
-    }
-
     void SetUp() override {
         Bitmap picture(kWidth, kHeight);
         picture.setPalette(DistinctPalette());

@@ -533,7 +533,7 @@ TEST(UndoHistoryOnABigPicture, TwelveShortStrokesHoldKilobytes) {
     FakeView view{doc, 705, 662};
     ToolMachine machine{doc};
     Bitmap picture(kBigWidth, kBigHeight);
-    picture.setPalette(ToolFixture::DistinctPalette());
+    picture.setPalette(DistinctPalette());
     for (int y = 0; y < kBigHeight; ++y)
         for (int x = 0; x < kBigWidth; ++x) picture.indexRow(y)[x] = ToolFixture::PatternAt(x, y);
     doc.ReplacePicture(std::move(picture));

@@ -14,6 +14,7 @@
 #include "formats/clipboard_picture.h"
 #include "formats/jpeg_codec.h"
 #include "main_window_fixture.h"
+#include "support/distinct_palette.h"
 #include "support/history_steps.h"
 #include "support/palette_bytes.h"
 #include "ui/image_view.h"
@@ -27,12 +28,6 @@ Palette TwoColourPalette() {
     Palette p{};
     for (std::size_t i = 0; i < p.size(); ++i)
         p[i] = i % 2 ? PackColor(200, 30, 30) : PackColor(5, 5, 5);
-    return p;
-}
-
-Palette DistinctPalette() {
-    Palette p{};
-    for (int i = 0; i < 256; ++i) p[i] = PackColor(i, 255 - i, (i * 3) & 0xFF);
     return p;
 }
 

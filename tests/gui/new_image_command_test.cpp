@@ -2,12 +2,14 @@
 // menus, the view and the document are checked as the command leaves them.
 
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "dialogs/new_image_dialog.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
 #include "support/history_steps.h"
+#include "support/palette_bytes.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
 
@@ -90,3 +92,36 @@ TEST_F(NewImageCommandTest, CancelChangesNothing) {
 }
 
 }  // namespace
+
+// New image's stock palettes are in force exactly as their files hold them, whatever palette was
+// in force before (here a 6-bit one, whose state must not linger): every colour and the 6-bit
+// state off, the picture filled with entry 0.
+TEST_F(NewImageCommandTest, EachStockPaletteIsInForceExactly) {
+    std::vector<std::uint8_t> vga(768);
+    for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>((i * 3) % 64);
+    prompts.expectOpen(dir.write("vga.pal", vga), 1);
+    window->Loadpalette1->trigger();
+    ASSERT_TRUE(doc.PaletteSixBit);
+
+    const struct {
+        const char* radio;
+        int game;
+    } choices[] = {{"Quarn1Pal", 1}, {"Quarn2Pal", 2}};
+    for (const auto& [radio, game] : choices) {
+        SCOPED_TRACE(radio);
+        ModalAnswerer answer([radio = radio](QWidget* dialog) {
+            auto* choice = dialog->findChild<QRadioButton*>(QString::fromLatin1(radio));
+            ASSERT_NE(choice, nullptr);
+            QTest::mouseClick(choice, Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+            if (dialog->isVisible()) dialog->close();
+        });
+        window->Newimage1->trigger();
+        const Palette expected =
+            PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn%1.dat").arg(game)));
+        EXPECT_EQ(doc.PaletteColors(), expected);
+        EXPECT_FALSE(doc.PaletteSixBit);
+        EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(10, 10), expected[0]);
+        EXPECT_EQ(window->Panel2->PalImageColorAt(124, 126), expected[255]);
+    }
+}

@@ -168,17 +168,15 @@ TEST_F(PalettePanelTest, ACancelledLoadPaletteChangesNothing) {
 TEST_F(PalettePanelTest, StockPalettesLoadEvenWithNoPicture) {
     doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
     window->Palettes().PalettefromQuarn21()->trigger();
-    std::array<PaletteEntry, 256> expected{};
-    ImageDocument scratch;
-    ASSERT_TRUE(ReadPaletteFile(QStringLiteral(QUARN_DATA_DIR "Quarn2.dat"), expected));
-    EXPECT_EQ(doc.PaletteEntries(), expected);
-    EXPECT_EQ(doc.Tools.CurrentColor, expected[0].Color);
+    Palette expected = PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn2.dat")));
+    EXPECT_EQ(doc.PaletteColors(), expected);
+    EXPECT_EQ(doc.Tools.CurrentColor, expected[0]);
     EXPECT_TRUE(window->Savepalette1->isEnabled());
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
 
     window->Palettes().PalletefromQuarn11()->trigger();
-    ASSERT_TRUE(ReadPaletteFile(QStringLiteral(QUARN_DATA_DIR "Quarn1.dat"), expected));
-    EXPECT_EQ(doc.PaletteEntries(), expected);
+    expected = PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn1.dat")));
+    EXPECT_EQ(doc.PaletteColors(), expected);
 }
 
 TEST_F(PalettePanelTest, MissingStockPalettesLeaveThePaletteAsItWas) {

@@ -11,6 +11,7 @@
 #include "formats/png_codec.h"
 #include "main_window_fixture.h"
 #include "raster/palette_grid.h"
+#include "support/distinct_palette.h"
 #include "support/history_steps.h"
 #include "support/palette_bytes.h"
 #include "ui/file_commands.h"
@@ -30,12 +31,6 @@ Palette RepeatedPalette() {
     const PackedColor colours[] = {PackColor(0, 0, 0), PackColor(0, 0, 255), PackColor(0, 255, 0),
                                    PackColor(240, 240, 240)};
     for (std::size_t i = 0; i < p.size(); ++i) p[i] = colours[i % 4];
-    return p;
-}
-
-Palette DistinctPalette() {
-    Palette p{};
-    for (int i = 0; i < 256; ++i) p[i] = PackColor(i, 255 - i, (i * 7) & 0xFF);
     return p;
 }
 

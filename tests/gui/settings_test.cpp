@@ -7,17 +7,28 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
+#include <QSpinBox>
+#include <QTest>
 #include <memory>
+#include <optional>
 
-#include "document/palette_file.h"
+#include "dialogs/palette_layout_dialog.h"
+#include "formats/picture_codecs.h"
 #include "main_window_fixture.h"
+#include "modal_answerer.h"
 #include "support/palette_bytes.h"
+#include "ui/palette_form_commands.h"
 
 using namespace quarn;
 
 namespace {
 
 using Answer = Prompts::Answer;
+
+// The colours of a stock palette file, straight from its bytes.
+Palette StockColours(int game) {
+    return PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn%1.dat").arg(game)));
+}
 
 Palette RampPalette() {
     Palette p{};
@@ -96,9 +107,100 @@ TEST_F(SettingsTest, AStockPaletteChosenIsTheNextStartsPalette) {
         first.Quit();
     }
     EditorRun second(prompts, SettingsFile());
-    std::array<PaletteEntry, 256> expected{};
-    ASSERT_TRUE(ReadPaletteFile(QStringLiteral(QUARN_DATA_DIR "Quarn2.dat"), expected));
-    EXPECT_EQ(second.doc.PaletteEntries(), expected);
+    EXPECT_EQ(second.doc.PaletteColors(), StockColours(2));
+    EXPECT_FALSE(second.doc.PaletteSixBit);
+}
+
+// A palette file in every form, loaded in one run, is in force at the next start exactly as it was
+// loaded: its colours and its 6-bit state, a palette at an offset read there again, a 6-bit
+// palette expanded (not a quarter as bright), a text palette by its numbers (not its bytes). The
+// binary ones are saved back as the very bytes they came from.
+TEST_F(SettingsTest, ARememberedPaletteComesBackExactlyInEveryForm) {
+    const Palette colours = RampPalette();
+    PaletteFile few;
+    few.colors = colours;
+    few.count = 40;
+    Palette fewColours{};
+    std::copy_n(colours.begin(), 40, fewColours.begin());
+    std::vector<std::uint8_t> vga(768);
+    Palette vgaColours{};
+    for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>((i * 7) % 64);
+    for (std::size_t i = 0; i < 256; ++i)
+        vgaColours[i] = PackColor(ExpandSixBit(vga[3 * i]), ExpandSixBit(vga[3 * i + 1]),
+                                  ExpandSixBit(vga[3 * i + 2]));
+    // A game's data file: a 6-bit palette 100 bytes in, more data after it.
+    std::vector<std::uint8_t> data(100, 0xE0);
+    data.insert(data.end(), vga.begin(), vga.end());
+    data.insert(data.end(), 300, 0xF1);
+    PaletteFile full;
+    full.colors = colours;
+
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::optional<std::int64_t> offset;  // the answer to the layout dialog
+        Palette expected;
+        bool sixBit;
+        bool savedBack;  // Save palette as .pal gives the file's bytes back
+    } cases[] = {
+        {"plain.pal", FileBytesOf(colours), {}, colours, false, true},
+        {"vga.pal", vga, {}, vgaColours, true, true},
+        {"jasc.pal", WriteJascPalette(few), {}, fewColours, false, false},
+        {"colours.gpl", WriteGimpPalette(few), {}, fewColours, false, false},
+        {"colours.act", WriteActPalette(few), {}, fewColours, false, false},
+        {"riff.pal", WriteRiffPalette(full), {}, colours, false, false},
+        {"game.dat", data, 100, vgaColours, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString settings = dir.path(QStringLiteral("%1.ini").arg(c.name));
+        const QString palette = dir.write(c.name, c.bytes);
+        {
+            EditorRun first(prompts, settings);
+            prompts.expectOpen(palette, 3);
+            if (c.offset) {
+                ModalAnswerer answer([&c](QWidget* modal) {
+                    auto* layout = qobject_cast<PaletteLayoutDialog*>(modal);
+                    ASSERT_NE(layout, nullptr);
+                    layout->OffsetBox->setValue(static_cast<int>(*c.offset));
+                    QTest::keyClick(layout->OffsetBox, Qt::Key_Return);
+                });
+                first.window->Loadpalette1->trigger();
+            } else {
+                first.window->Loadpalette1->trigger();
+            }
+            ASSERT_EQ(first.doc.PaletteColors(), c.expected);
+            first.Quit();
+        }
+        EditorRun second(prompts, settings);
+        EXPECT_EQ(second.doc.PaletteColors(), c.expected);
+        EXPECT_EQ(second.doc.PaletteSixBit, c.sixBit);
+        EXPECT_EQ(second.doc.Tools.CurrentColor, c.expected[0]);
+        EXPECT_TRUE(second.window->Savepalette1->isEnabled());
+        if (c.savedBack) {
+            const QString saved = dir.path(QStringLiteral("saved-%1").arg(c.name));
+            prompts.expectSave(saved, 1);
+            second.window->Savepalette1->trigger();
+            EXPECT_EQ(ReadBytes(saved), c.bytes);
+        }
+        second.Quit();
+    }
+}
+
+// A settings file written before the offset and the 6-bit state were kept names the file alone:
+// it is read by its content, as it was loaded then (a 6-bit palette expanded).
+TEST_F(SettingsTest, ARememberedPaletteOfAnOlderSettingsFileIsReadByItsContent) {
+    std::vector<std::uint8_t> vga(768);
+    for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>((i * 5) % 64);
+    const QString palette = dir.write("vga.pal", vga);
+    {
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
+        settings.setValue("palette/last", palette);
+    }
+    EditorRun run(prompts, SettingsFile());
+    EXPECT_TRUE(run.doc.PaletteSixBit);
+    EXPECT_EQ(run.doc.PaletteColors()[1],
+              PackColor(ExpandSixBit(vga[3]), ExpandSixBit(vga[4]), ExpandSixBit(vga[5])));
 }
 
 // A remembered palette that can no longer be read leaves the start palette black, says nothing
@@ -111,7 +213,7 @@ TEST_F(SettingsTest, ARememberedPaletteThatIsGoneIsForgottenSilently) {
     EditorRun run(prompts, SettingsFile());
     EXPECT_EQ(run.doc.PaletteColors(), Palette{});
     EXPECT_FALSE(run.window->Savepalette1->isEnabled());
-    EXPECT_TRUE(run.window->Settings.LastPalette().isEmpty());
+    EXPECT_TRUE(run.window->Settings.LastPalette().path.isEmpty());
     EXPECT_FALSE(QSettings(SettingsFile(), QSettings::IniFormat).contains("palette/last"));
 }
 
@@ -215,10 +317,52 @@ TEST(SettingsOption, NoSettingsStartsCleanAndStoresNothing) {
 
     EditorSettings none;
     none.UseStore(nullptr);
-    none.SetLastPalette("/p/ramp.pal");
+    none.SetLastPalette({"/p/ramp.pal", 8, SixBitChoice::Always});
     none.AddRecentPicture("/p/level.kiv");
     none.SetLastFolder("open", "/p");
-    EXPECT_TRUE(none.LastPalette().isEmpty());
+    EXPECT_EQ(none.LastPalette(), PaletteSource{});
     EXPECT_TRUE(none.RecentPictures().isEmpty());
     EXPECT_TRUE(none.LastFolder("open").isEmpty());
+}
+
+// "6-bit palette" chosen in the pop-up for the remembered palette is the state the next start reads
+// it in; chosen for a picture's own palette, it leaves the remembered one as it was.
+TEST_F(SettingsTest, TheSixBitStateChosenInThePopUpIsRemembered) {
+    std::vector<std::uint8_t> dark(768);  // every byte at most 63: guessed 6-bit
+    for (std::size_t i = 0; i < dark.size(); ++i)
+        dark[i] = static_cast<std::uint8_t>((i * 11) % 64);
+    const QString palette = dir.write("dark.pal", dark);
+    const auto toggleSixBit = [](EditorRun& run) {
+        emit run.window->Palettes().PalMenu()->aboutToShow();
+        run.window->PaletteForms().SixBitPalette()->trigger();
+    };
+    {
+        EditorRun first(prompts, SettingsFile());
+        prompts.expectOpen(palette, 1);
+        first.window->Loadpalette1->trigger();
+        ASSERT_TRUE(first.doc.PaletteSixBit);
+        toggleSixBit(first);  // the user says: these are 8-bit colours
+        ASSERT_FALSE(first.doc.PaletteSixBit);
+        first.Quit();
+    }
+    {
+        EditorRun second(prompts, SettingsFile());
+        EXPECT_FALSE(second.doc.PaletteSixBit);
+        EXPECT_EQ(second.doc.PaletteColors(), PaletteFromRgbBytes(dark));
+        // A picture brings its own palette; its 6-bit state is its own business.
+        Palette own{};
+        for (int i = 0; i < 256; ++i) own[i] = PackColor(i % 64, 63 - i % 64, 7);
+        Bitmap picture(16, 16);
+        picture.setPalette(own);
+        prompts.expectOpen(dir.path("own.bmp"), 2);
+        WritePictureFile(dir.path("own.bmp"), PictureFormat::Bmp, picture);
+        second.window->Loadfile1->trigger();
+        ASSERT_EQ(second.doc.PaletteColors(), own);
+        toggleSixBit(second);
+        ASSERT_TRUE(second.doc.PaletteSixBit);
+        second.Quit();
+    }
+    EditorRun third(prompts, SettingsFile());
+    EXPECT_FALSE(third.doc.PaletteSixBit);
+    EXPECT_EQ(third.doc.PaletteColors(), PaletteFromRgbBytes(dark));
 }

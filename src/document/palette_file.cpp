@@ -41,6 +41,14 @@ bool ReadPaletteBytes(const QString& path, PaletteFileBuffer& bytes, QString& re
     return true;
 }
 
+// The palette's 6-bit state := sixBit, its other facts kept.
+void SetSixBitState(ImageDocument& doc, bool sixBit) {
+    if (doc.PaletteSixBit() == sixBit) return;
+    PaletteExtent info = doc.PaletteInfo();
+    info.sixBit = sixBit;
+    doc.SetPaletteInfo(std::move(info));
+}
+
 }  // namespace
 
 bool ReadPaletteFile(const QString& path, PaletteEntries256& target, QString* whyNot) {
@@ -66,9 +74,11 @@ void ReadChosenPaletteFile(const QString& path, PaletteEntries256& target) {
 bool LoadPaletteFile(ImageDocument& doc, const QString& path, QString* whyNot) {
     PaletteEntries256 entries{};
     if (!ReadPaletteFile(path, entries, whyNot)) return false;
+    doc.BeginChanges();
     doc.InstallPalette(entries);
     // The stock and the New Image palettes are 8-bit files.
-    doc.PaletteSixBit = false;
+    SetSixBitState(doc, false);
+    doc.EndChanges();
     return true;
 }
 
@@ -77,26 +87,25 @@ void LoadChosenPaletteFile(ImageDocument& doc, const QString& path) {
 }
 
 void InstallPaletteFile(ImageDocument& doc, const PaletteFile& palette) {
+    doc.BeginChanges();
     doc.InstallPalette(palette.colors);
-    doc.PaletteSixBit = palette.sixBit;
+    SetSixBitState(doc, palette.sixBit);
+    doc.EndChanges();
 }
 
 PaletteFile DocumentPaletteFile(const ImageDocument& doc) {
     PaletteFile palette;
     palette.colors = doc.PaletteColors();
-    palette.sixBit = doc.PaletteSixBit;
+    palette.sixBit = doc.PaletteSixBit();
     return palette;
 }
 
 void ApplyPaletteFileAt(ImageDocument& doc, const QString& path, std::int64_t offset) {
     InstallPaletteFile(doc, ReadPaletteFileAt(path, offset));
-    doc.RefreshPalettePanel();
-    doc.RenderPixels(doc.Pixels());
-    doc.PresentImage();
 }
 
 void SetPaletteSixBit(ImageDocument& doc, bool sixBit) {
-    if (sixBit == doc.PaletteSixBit) return;
+    if (sixBit == doc.PaletteSixBit()) return;
     Palette colors = doc.PaletteColors();
     for (PackedColor& c : colors) {
         const int rgb[3] = {RedOf(c), GreenOf(c), BlueOf(c)};
@@ -110,18 +119,14 @@ void SetPaletteSixBit(ImageDocument& doc, bool sixBit) {
         }
         c = PackColor(out[0], out[1], out[2]);
     }
+    doc.BeginChanges();
     doc.InstallPalette(colors);
-    doc.PaletteSixBit = sixBit;
-    doc.RefreshPalettePanel();
-    doc.RenderPixels(doc.Pixels());
-    doc.PresentImage();
+    SetSixBitState(doc, sixBit);
+    doc.EndChanges();
 }
 
 void ApplyChosenPaletteFile(ImageDocument& doc, const QString& path) {
     LoadChosenPaletteFile(doc, path);
-    doc.RefreshPalettePanel();
-    doc.RenderPixels(doc.Pixels());
-    doc.PresentImage();
 }
 
 void CapturePalette(ImageDocument& doc) {
@@ -131,13 +136,10 @@ void CapturePalette(ImageDocument& doc) {
 
 void ApplyPaletteFile(ImageDocument& doc, const QString& path) {
     LoadPaletteFile(doc, path);
-    doc.RefreshPalettePanel();
-    doc.RenderPixels(doc.Pixels());
-    doc.PresentImage();
 }
 
 void PackPalette(const ImageDocument& doc, PaletteFileBuffer& buffer) {
-    const PaletteEntries256& entries = doc.PaletteEntries();
+    const PaletteEntries256 entries = doc.PaletteEntries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         buffer[3 * i] = entries[i].Red;
         buffer[3 * i + 1] = entries[i].Green;

@@ -19,8 +19,7 @@ struct NewImageChoice {
 // Builds the blank picture of choice in the document alone: size choice.width x choice.height,
 // palette loaded from choice.palettePath, every pixel the palette entry nearest to choice.color.
 //
-// Afterwards WorkBitmap is Indexed8 and filled, ViewBitmap shows it, Pixels holds its indices,
-// BackgroundColor is the fill colour, CurrentColorIndex is 0, and there is no
+// Afterwards the picture is Indexed8 and filled, BackgroundColor is the fill colour, CurrentColorIndex is 0, and there is no
 // selection, no undo history (its Top 0) and nothing unsaved. A palette file that cannot be read
 // leaves the document's palette as it was, and the picture is built with that palette.
 //

@@ -23,8 +23,8 @@ void Tfrm_Main::CreatePalettePanel() {
     paletteEdits_ = std::make_unique<PaletteEditCommands>(PaletteEditCommands::Wiring{
         doc, prompts, this, Panel2, palettes_->PalMenu(), OpenDialog1,
         [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { files_->PictureTakenIn(); }});
-    paletteForms_ = std::make_unique<PaletteFormCommands>(doc, prompts, this, palettes_->PalMenu());
-    doc.Screen.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
+    paletteForms_ = std::make_unique<PaletteFormCommands>(
+        doc, prompts, this, palettes_->PalMenu(), [this] { ApplyMenuRule(MenuEvent::ToolStroke); });
 }
 
 void Tfrm_Main::FormPaint() {

@@ -65,7 +65,6 @@ void PaletteCommands::Importpalette1Click() {
     if (!wiring_.prompts.openFile(wiring_.window, kPaletteLoadFilter, wiring_.openDialog)) return;
     doc_.ConvertToIndexed();
     UsePaletteFile(wiring_.openDialog.FileName);
-    doc_.RedrawView(doc_.Screen.ZoomFactor);
     wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
@@ -75,8 +74,6 @@ void PaletteCommands::PalletefromQuarn11Click() {
 }
 
 void PaletteCommands::PalettefromQuarn21Click() {
-    // Folds what is drawn on the bitmap into the index buffer before it is painted again.
-    if (doc_.WorkBitmap().width() != 0) doc_.CapturePixels();
     ShowStockPalette(2);
 }
 
@@ -85,9 +82,6 @@ void PaletteCommands::PalettefromQuarn21Click() {
 void PaletteCommands::ShowStockPalette(int game) {
     const QString path = StockPalettePath(doc_, game);
     if (LoadPaletteFile(doc_, path)) wiring_.paletteFileUsed(path);
-    doc_.RefreshPalettePanel();
-    doc_.RenderPixels(doc_.Pixels());
-    doc_.PresentImage();
     wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 

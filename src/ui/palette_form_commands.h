@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -42,7 +43,9 @@ bool SaveJascPaletteIfChosen(const ImageDocument& doc, Prompts& prompts, QWidget
 // each time the menu opens.
 class PaletteFormCommands {
 public:
-    PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, QMenu* popup);
+    // stepRecorded runs when a change became a step of the history.
+    PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, QMenu* popup,
+                        std::function<void()> stepRecorded);
 
     void SixBitToggled(bool on);
     void TransparentToggled(bool on);
@@ -58,6 +61,7 @@ private:
     QWidget* window_;
     QAction* sixBit_ = nullptr;
     QAction* transparent_ = nullptr;
+    std::function<void()> stepRecorded_;
 };
 
 }  // namespace quarn

@@ -77,6 +77,11 @@ void ImageDocument::ForgetSaved() {
 
 void ImageDocument::ForgetPictureOrigin() {
     Origin = {};
+    // What a picture's file said of its palette goes with the file; the 6-bit state came from the
+    // palette's own file and stays.
+    PaletteExtent info;
+    info.sixBit = PaletteSixBit();
+    if (!(info == PaletteInfo())) SetPaletteInfo(std::move(info));
 }
 
 void ImageDocument::PictureReplaced() {

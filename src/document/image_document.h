@@ -78,6 +78,8 @@ public:
     const std::uint8_t* end() const { return data_ + size_; }
     std::uint8_t operator[](std::size_t i) const { return data_[i]; }
     operator std::span<const std::uint8_t>() const { return {data_, size_}; }
+    // A copy of the indices, for whoever must keep them as they are now.
+    operator UnsetBytes() const { return UnsetBytes(begin(), end()); }
 
     template <typename Bytes>
     friend bool operator==(const IndexView& view, const Bytes& bytes)
@@ -155,8 +157,9 @@ public:
 
     // What the picture's file held beside the pixels, kept so that a save gives it back.
     PictureOrigin Origin;
-    // Forgets the picture's file: no raw layout and no trailing bytes. The palette's own facts
-    // (6-bit, transparent index, count) belong to the palette and stay.
+    // Forgets the picture's file: no raw layout and no trailing bytes, and nothing of what its file
+    // said of the palette (256 entries, no transparent index, no alpha table). The 6-bit state came
+    // from the palette's own file and stays.
     void ForgetPictureOrigin();
 
     // Whether the picture is saved, as the file commands keep it: set by a load, a creation or a

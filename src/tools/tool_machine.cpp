@@ -138,10 +138,9 @@ void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
     }
     doc_.Tools.AnchorX = 0;
     doc_.Tools.AnchorY = 0;
+    // The step's notice shows the picture in place of the rubber band or the stroke drawn on the
+    // view.
     RecordStroke();
-    // A shape's rubber band gives way to the figure itself. Brush and Fill strokes are on the view
-    // already: the whole view is not drawn again for them.
-    if (shape) screen_.PresentImage();
 }
 
 }  // namespace quarn

@@ -144,8 +144,8 @@ TEST(PaletteExtent, TheDocumentTakesItInAndWritesItBack) {
     const QString png = dir.write("sprite.png", EncodePng(picture));
     ImageDocument doc;
     OpenPicture(doc, png, PictureFormat::Png);
-    EXPECT_EQ(doc.Origin.TransparentIndex, 2);
-    EXPECT_EQ(doc.Origin.PaletteCount, 4);
+    EXPECT_EQ(doc.TransparentIndex(), 2);
+    EXPECT_EQ(doc.PaletteInfo().count, 4);
     ExportPng(doc, dir.path("again.png"));
     EXPECT_EQ(ReadBytes(dir.path("again.png")), ReadBytes(png));
     ExportGif(doc, dir.path("again.gif"));
@@ -153,12 +153,14 @@ TEST(PaletteExtent, TheDocumentTakesItInAndWritesItBack) {
               (PaletteExtent{4, 2, {}}));
 
     // The transparent index set by the user goes out; a picture from elsewhere forgets it.
-    doc.Origin.TransparentIndex = 1;
+    PaletteExtent info = doc.PaletteInfo();
+    info.transparentIndex = 1;
+    doc.SetPaletteInfo(info);
     ExportPng(doc, dir.path("one.png"));
     EXPECT_EQ(DecodePng(ReadBytes(dir.path("one.png"))).paletteExtent().transparentIndex, 1);
     OpenPicture(doc, dir.write("plain.kiv", RandomBytes(64000, 1)), PictureFormat::Raw);
-    EXPECT_EQ(doc.Origin.TransparentIndex, -1);
-    EXPECT_EQ(doc.Origin.PaletteCount, 256);
+    EXPECT_EQ(doc.TransparentIndex(), -1);
+    EXPECT_EQ(doc.PaletteInfo().count, 256);
 }
 
 }  // namespace

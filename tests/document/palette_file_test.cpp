@@ -10,8 +10,11 @@
 #include <stdexcept>
 
 #include "core/errors.h"
+#include "document/document_follower.h"
 #include "document/image_document.h"
 #include "support/temp_dir.h"
+#include "screen/screen_view.h"
+#include "support/indexed_picture.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -45,11 +48,10 @@ Palette ColorsOf(const Entries& entries) {
 class PaletteFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        doc.InstallPicture(Bitmap(320, 200), RandomIndices(320 * 200, 11));
-        doc.Screen.ZoomFactor = 1;
-        doc.Screen.PalettePanelRepaint = [this] { ++panelRepaints; };
+        doc.InstallPicture(IndexedPicture(320, 200, RandomIndices(320 * 200, 11)));
+        screen.ZoomFactor = 1;
         Install(DistinctPalette(1));
-        doc.RenderPixels(doc.Pixels());
+        panelRepaints = 0;
     }
 
     void Install(const Palette& p) { doc.InstallPalette(p); }
@@ -57,7 +59,7 @@ protected:
     // Entries, packed colours and the bitmap's palette all hold `expected`.
     void ExpectPaletteIs(const Palette& expected) const {
         for (int i = 0; i < 256; ++i) {
-            const PaletteEntry& e = doc.PaletteEntries()[i];
+            const PaletteEntry e = doc.PaletteEntryAt(static_cast<int>(i));
             ASSERT_EQ(e.Color, expected[i]) << "entry " << i;
             ASSERT_EQ(PackColor(e.Red, e.Green, e.Blue), e.Color) << "entry " << i;
         }
@@ -66,8 +68,13 @@ protected:
     }
 
     ImageDocument doc;
+    ScreenView screen{doc};
     TempDir dir;
+    // The palette notices the document sent: what repaints the palette panel.
     int panelRepaints = 0;
+    DocumentFollower paletteNotices{doc, [this](const DocumentChanges& changes) {
+                                        if (changes.palette) ++panelRepaints;
+                                    }};
 };
 
 TEST_F(PaletteFileTest, SavedPaletteLoadsBackWithTheSameColoursAndKeepsTheIndices) {
@@ -82,8 +89,6 @@ TEST_F(PaletteFileTest, SavedPaletteLoadsBackWithTheSameColoursAndKeepsTheIndice
     ASSERT_TRUE(LoadPaletteFile(doc, path));
     ExpectPaletteIs(saved);
 
-    doc.RenderPixels(doc.Pixels());
-    doc.CapturePixels();
     EXPECT_EQ(doc.Pixels(), indices);
     EXPECT_EQ(doc.WorkBitmap().colorAt(7, 3), saved[indices[3 * 320 + 7]]);
 }
@@ -96,7 +101,7 @@ TEST_F(PaletteFileTest, LoadingInstallsThePaletteWithoutRepaintingThePixels) {
     ASSERT_TRUE(LoadPaletteFile(doc, path));
     ExpectPaletteIs(next);
     EXPECT_EQ(doc.WorkBitmap().indexRow(0)[0], 200);
-    EXPECT_EQ(panelRepaints, 0);
+    EXPECT_EQ(panelRepaints, 1) << "one notice for the whole load";
 }
 
 TEST_F(PaletteFileTest, ApplyRepaintsThePanelAndShowsThePictureInTheNewColours) {
@@ -104,11 +109,11 @@ TEST_F(PaletteFileTest, ApplyRepaintsThePanelAndShowsThePictureInTheNewColours) 
     ApplyPaletteFile(doc, dir.write("next.pal", FileBytesOf(next)));
     ExpectPaletteIs(next);
     EXPECT_EQ(panelRepaints, 1);
-    ASSERT_EQ(doc.Screen.ViewBitmap.width(), 320);
-    ASSERT_EQ(doc.Screen.ViewBitmap.height(), 200);
+    ASSERT_EQ(screen.ViewBitmap.width(), 320);
+    ASSERT_EQ(screen.ViewBitmap.height(), 200);
     for (int y : {0, 99, 199})
         for (int x : {0, 160, 319})
-            EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(x, y), next[doc.Pixels()[y * 320 + x]]);
+            EXPECT_EQ(screen.ViewBitmap.colorAt(x, y), next[doc.Pixels()[y * 320 + x]]);
 }
 
 TEST_F(PaletteFileTest, ShortFileLeavesTheEntriesItDoesNotReachBlack) {
@@ -165,11 +170,11 @@ TEST_F(PaletteFileTest, PathThatCannotBeReadChangesNothingAndReportsFalse) {
         ExpectPaletteIs(before);
     }
 
-    // Applying such a file still repaints the panel and the picture, in the old colours.
+    // Applying such a file changes nothing, and nobody is told of a change.
     ApplyPaletteFile(doc, dir.path("missing.pal"));
     ExpectPaletteIs(before);
-    EXPECT_EQ(panelRepaints, 1);
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 4), before[doc.Pixels()[4 * 320 + 3]]);
+    EXPECT_EQ(panelRepaints, 0);
+    EXPECT_EQ(screen.ViewBitmap.colorAt(3, 4), before[doc.Pixels()[4 * 320 + 3]]);
 }
 
 TEST_F(PaletteFileTest, LoadingIntoAPreviewLeavesTheDocumentAlone) {
@@ -215,6 +220,7 @@ TEST(PaletteFileReadOnlyOpen, FileThatNobodyMayWriteStillLoads) {
     ASSERT_EQ(head.size(), 768);
 
     ImageDocument doc;
+    ScreenView screen{doc};
     Entries preview{};
     ASSERT_TRUE(ReadPaletteFile(QString::fromLatin1(self), preview));
     for (int i = 0; i < 256; ++i) {
@@ -273,8 +279,7 @@ TEST_F(PaletteFileTest, CapturePaletteTakesOverTheBitmapsPalette) {
     const Palette imported = DistinctPalette(12);
     Bitmap picture = doc.WorkBitmap();
     picture.setPalette(imported);
-    doc.InstallPicture(std::move(picture), UnsetBytes(doc.Pixels()));
-    CapturePalette(doc);
+    doc.InstallPicture(std::move(picture));
     ExpectPaletteIs(imported);
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(doc.PaletteEntries()[i].Red, RedOf(imported[i]));
@@ -283,13 +288,12 @@ TEST_F(PaletteFileTest, CapturePaletteTakesOverTheBitmapsPalette) {
     }
     // The picture keeps its indices when painted in the captured colours.
     const UnsetBytes indices = doc.Pixels();
-    doc.RenderPixels(doc.Pixels());
-    doc.CapturePixels();
     EXPECT_EQ(doc.Pixels(), indices);
 }
 
 TEST(StockPalettes, BothFilesHold256DistinctColours) {
     ImageDocument doc;
+    ScreenView screen{doc};
     doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
     for (int game : {1, 2}) {
         SCOPED_TRACE(game);
@@ -308,6 +312,7 @@ TEST(StockPalettes, BothFilesHold256DistinctColours) {
 
 TEST(StockPalettes, PathsLieInTheProgramFolder) {
     ImageDocument doc;
+    ScreenView screen{doc};
     doc.ProgramDir = QStringLiteral("/opt/quarn/bin/");
     EXPECT_EQ(StockPalettePath(doc, 1), QStringLiteral("/opt/quarn/bin/Quarn1.dat"));
     EXPECT_EQ(StockPalettePath(doc, 2), QStringLiteral("/opt/quarn/bin/Quarn2.dat"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/image_document.h"
-#include "document/view_port.h"
+#include "screen/view_port.h"
 
 namespace quarn {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_view.h"
-#include "document/view_strips.h"
+#include "screen/view_strips.h"
 
 using namespace quarn;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace quarn {
 
@@ -21,6 +22,19 @@ int NearestIndex(const Palette& palette, PackedColor color) {
 
 Bitmap::Bitmap(int width, int height, PixelFormat format) : format_(format) {
     setSize(width, height);
+}
+
+void Bitmap::adoptIndices(int width, int height, UnsetBytes&& indices) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    if (indices.size() < count) throw std::length_error("adoptIndices: too few indices");
+    indices.resize(count);
+    indices_ = std::move(indices);
+    colors_ = {};
+    width_ = width;
+    height_ = height;
+    format_ = PixelFormat::Indexed8;
 }
 
 void Bitmap::setFormat(PixelFormat format) {

@@ -28,6 +28,9 @@ struct PaletteExtent {
     int transparentIndex = -1;  // the entry drawn as transparent, -1 for none
     // A PNG's whole alpha table (tRNS) when it is more than one transparent entry, else empty.
     std::vector<std::uint8_t> alpha;
+    // The colours came from a 6-bit palette file (components 0 to 63) and are saved so. A picture
+    // file's palette is 8-bit.
+    bool sixBit = false;
 
     friend bool operator==(const PaletteExtent&, const PaletteExtent&) = default;
 };
@@ -94,6 +97,11 @@ public:
     // default for every other picture.
     const PaletteExtent& paletteExtent() const { return extent_; }
     void setPaletteExtent(PaletteExtent extent) { extent_ = std::move(extent); }
+
+    // Takes indices as the pixels of an Indexed8 picture of width x height: the storage itself
+    // becomes the bitmap's (a file's bytes are not copied). indices must hold at least
+    // width x height bytes; any past them are dropped. Keeps the palette and its extent.
+    void adoptIndices(int width, int height, UnsetBytes&& indices);
 
     friend bool operator==(const Bitmap&, const Bitmap&) = default;
 

@@ -5,16 +5,12 @@
 namespace quarn {
 
 int NearestPaletteIndex(const ImageDocument& doc, PackedColor color) {
-    Palette colors;
-    for (int i = 0; i < 256; ++i) colors[i] = doc.PaletteEntries()[i].Color;
-    return NearestIndex(colors, color);
+    return NearestIndex(doc.PaletteColors(), color);
 }
 
 void ApplyCurrentColor(ImageDocument& doc) {
-    for (Canvas* canvas : {&doc.Screen.ViewCanvas, &doc.WorkCanvas}) {
-        canvas->setBrushColor(doc.Tools.CurrentColor);
-        canvas->setPenColor(doc.Tools.CurrentColor);
-    }
+    doc.WorkCanvas.setBrushColor(doc.Tools.CurrentColor);
+    doc.WorkCanvas.setPenColor(doc.Tools.CurrentColor);
 }
 
 }  // namespace quarn

@@ -13,8 +13,7 @@ class ImageDocument;
 // the least ColorDistance.
 int NearestPaletteIndex(const ImageDocument& doc, PackedColor color);
 
-// Pen and brush colour of the view canvas and of WorkBitmap's canvas := CurrentColor (a clear
-// brush becomes solid).
+// Pen and brush colour of the picture's canvas := CurrentColor (a clear brush becomes solid).
 void ApplyCurrentColor(ImageDocument& doc);
 
 }  // namespace quarn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,8 +11,9 @@
 
 #include "core/bitmap.h"
 #include "core/palette_entry.h"
+#include "document/document_observer.h"
+#include "document/stroke_backup.h"
 #include "document/undo_history.h"
-#include "document/view_port.h"
 #include "formats/raw_layout.h"
 #include "raster/canvas.h"
 
@@ -25,42 +27,17 @@ struct SelectionRect {
     int Y2 = 0;
 };
 
-// What the screen shows of the document: the screen picture (the picture at ZoomFactor, from the
-// offsets on) with its canvas, the palette panel's picture, and the hooks to the widgets that show
-// them. Presenting fills ViewBitmap; with no Port nothing else happens.
-struct ScreenState {
-    Bitmap ViewBitmap;
-    Canvas ViewCanvas{ViewBitmap};
-    Bitmap PaletteBitmap;
-    int ZoomFactor = 0;
-    int ViewOffsetX = 0;
-    int ViewOffsetY = 0;
-    // The screen's image view, when there is one.
-    ViewPort* Port = nullptr;
-    // Whether ViewBitmap holds exactly the picture as the last redraw drew it: set by RedrawView,
-    // cleared by whatever draws on the view canvas besides (the tools, a selection's outline).
-    bool ViewShowsPicture = false;
-    // Repaints the palette panel at once; set by the application.
-    std::function<void()> PalettePanelRepaint;
-
-    ScreenState() = default;
-    ScreenState(const ScreenState&) = delete;
-    ScreenState& operator=(const ScreenState&) = delete;
-};
-
-// What a picture's file held beside its pixels, kept so that a save gives it back. Each picture
-// taken in from a file or made anew sets it whole (ForgetPictureOrigin first).
+// What a picture's file held beside its pixels and palette, kept so that a save gives it back.
+// Each picture taken in from a file or made anew sets it whole (ForgetPictureOrigin first). What
+// the file said of the palette (entry count, transparent index, alpha table, 6-bit) belongs to the
+// palette and lives with it (ImageDocument::PaletteInfo).
 struct PictureOrigin {
     // A raw import's layout, header, padding and trailing bytes (its `picture` left empty: the
     // pixels are the document's); nothing for any other picture.
     std::optional<RawPicture> RawSource;
-    // The palette entry shown as transparent, -1 for none; PNG and GIF keep it.
-    int TransparentIndex = -1;
-    // A PNG's alpha table when it holds more than one partial alpha (written back whole); empty
-    // otherwise.
-    std::vector<std::uint8_t> PaletteAlpha;
-    // The entries the picture's file had (1 to 256): a shorter palette is written back short.
-    int PaletteCount = 256;
+    // The bytes a raw file of the size table held after the picture's rows (a 131884-byte file's
+    // last 812), written back by a raw save of a picture of the same size.
+    std::vector<std::uint8_t> RawTail;
 };
 
 // The drawing state the tools keep between pointer events: the colours, the pen, the selection and
@@ -81,55 +58,94 @@ struct ToolState {
 
 // Copies picture's indices into target row by row, width a row, for the top-left width x height
 // of the picture; never past the buffer's end or the picture's; nothing when picture is not
-// Indexed8. The one copy behind CapturePixels and the raw writer.
+// Indexed8.
 void CopyIndices(const Bitmap& picture, int width, int height, std::span<std::uint8_t> target);
 
-// The one editing state of the editor: the picture as bare palette indices (Pixels) and as the
-// bitmap that is drawn on and shown (WorkBitmap), the palette three times over, the view, and the
-// tools. Nothing here knows a widget: the screen is reached through ViewPort and the palette panel
-// through a callback the application registers.
+// The indices of an Indexed8 picture as one read-only run of bytes, row after row (the picture's
+// width a row); empty for a true-colour picture or none. A view: it follows the picture it was
+// taken from and must not outlive it.
+class IndexView {
+public:
+    IndexView() = default;
+    explicit IndexView(const Bitmap& picture)
+        : data_(picture.isIndexed() && !picture.isEmpty() ? picture.indexRow(0) : nullptr),
+          size_(data_ ? static_cast<std::size_t>(picture.width()) * picture.height() : 0) {}
+
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const std::uint8_t* begin() const { return data_; }
+    const std::uint8_t* end() const { return data_ + size_; }
+    std::uint8_t operator[](std::size_t i) const { return data_[i]; }
+    operator std::span<const std::uint8_t>() const { return {data_, size_}; }
+    // A copy of the indices, for whoever must keep them as they are now.
+    operator UnsetBytes() const { return UnsetBytes(begin(), end()); }
+
+    template <typename Bytes>
+    friend bool operator==(const IndexView& view, const Bytes& bytes)
+        requires requires { bytes.begin(); bytes.end(); }
+    {
+        return std::equal(view.begin(), view.end(), bytes.begin(), bytes.end());
+    }
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// The one editing state of the editor: the picture, held once (an Indexed8 bitmap of palette
+// indices while it is indexed, a true-colour bitmap after the commands that make it so), its
+// palette with what the palette's file said of it, the tools' state, the undo history and the file
+// the picture belongs to. Nothing here knows a widget or the screen: whatever shows the document
+// observes it (AddObserver) and hears of every change after it is made.
 //
-// The picture's and the palette's copies are private: code outside reads them through the const
-// accessors of the same names and changes them only through the operations below, which keep the
-// copies in step and count the edit. Tools paint through WorkCanvas, the document's canvas on
-// WorkBitmap; the stroke's end (the history's Push) captures the result into Pixels.
+// The picture and the palette are private: code outside reads them through the const accessors and
+// changes them only through the operations below, which count the edit and tell the observers.
+// Tools paint through WorkCanvas, the document's canvas on the picture; the stroke's end (the
+// history's Push) records what changed and tells the observers.
 //
-// Coordinates: picture pixels unless a field says view pixels. With Z = ZoomFactor, picture pixel
-// (px, py) is shown as the Z x Z block at (px * Z - ViewOffsetX, py * Z - ViewOffsetY).
+// Coordinates: picture pixels.
 class ImageDocument {
-    // The picture and the palette, declared first: the canvases below draw on these bitmaps.
-    UnsetBytes pixels_;
-    int imageWidth_ = 0;
-    int imageHeight_ = 0;
-    Bitmap workBitmap_;
-    std::array<PaletteEntry, 256> paletteEntries_{};
-    Palette paletteColors_{};
+    Bitmap picture_;
+    // The picture's indices as they were before the painting under way (the canvas's guard).
+    StrokeBackup strokeBackup_{picture_};
     // The edit count and its value at the last load, creation or save.
     std::uint64_t editGeneration_ = 0;
     std::uint64_t savedGeneration_ = 0;
     bool imageSaved_ = false;
     UndoHistory history_;
+    std::vector<DocumentObserver*> observers_;
+    // Changes made inside a batch (BeginChanges), told when the outermost batch ends.
+    int batchDepth_ = 0;
+    DocumentChanges pending_;
 
 public:
     ImageDocument();
     ImageDocument(const ImageDocument&) = delete;
     ImageDocument& operator=(const ImageDocument&) = delete;
 
-    // The picture: its indices row by row (ImageWidth a row), its size, and the bitmap drawn on.
-    const UnsetBytes& Pixels() const { return pixels_; }
-    int ImageWidth() const { return imageWidth_; }
-    int ImageHeight() const { return imageHeight_; }
-    const Bitmap& WorkBitmap() const { return workBitmap_; }
-    // The palette: the entries (panel, colour picking, palette files) and the packed colours
-    // (RenderPixels); WorkBitmap's palette holds the same colours.
-    const std::array<PaletteEntry, 256>& PaletteEntries() const { return paletteEntries_; }
-    const Palette& PaletteColors() const { return paletteColors_; }
+    // The picture: the one bitmap that is drawn on, shown and saved, and its size.
+    const Bitmap& WorkBitmap() const { return picture_; }
+    int ImageWidth() const { return picture_.width(); }
+    int ImageHeight() const { return picture_.height(); }
+    // The picture's indices while it is Indexed8 (empty otherwise).
+    IndexView Pixels() const { return IndexView(picture_); }
+    // The palette: the packed colours (0x00BBGGRR) and the same as entries with components.
+    const Palette& PaletteColors() const { return picture_.palette(); }
+    std::array<PaletteEntry, 256> PaletteEntries() const;
+    PaletteEntry PaletteEntryAt(int index) const {
+        return PaletteEntry::FromColor(picture_.palette()[static_cast<std::size_t>(index & 0xFF)]);
+    }
+    // What the palette's file said of it beyond the colours: entry count, transparent index, alpha
+    // table, and whether it came from a 6-bit palette file (and is saved so).
+    const PaletteExtent& PaletteInfo() const { return picture_.paletteExtent(); }
+    int TransparentIndex() const { return PaletteInfo().transparentIndex; }
+    bool PaletteSixBit() const { return PaletteInfo().sixBit; }
 
     // The canvas the tools paint the picture through.
-    Canvas WorkCanvas{workBitmap_};
+    Canvas WorkCanvas{picture_};
 
-    // What the screen shows of the document, and the tools' state between events.
-    ScreenState Screen;
+    // The tools' state between events.
     ToolState Tools;
 
     QString ProgramDir;
@@ -141,10 +157,9 @@ public:
 
     // What the picture's file held beside the pixels, kept so that a save gives it back.
     PictureOrigin Origin;
-    // Whether the palette in force came from a 6-bit palette file (and is saved so).
-    bool PaletteSixBit = false;
-    // Forgets the picture's file: no raw layout, no transparent index or alpha table, 256 entries.
-    // The palette's 6-bit state belongs to the palette and stays.
+    // Forgets the picture's file: no raw layout and no trailing bytes, and nothing of what its file
+    // said of the palette (256 entries, no transparent index, no alpha table). The 6-bit state came
+    // from the palette's own file and stays.
     void ForgetPictureOrigin();
 
     // Whether the picture is saved, as the file commands keep it: set by a load, a creation or a
@@ -160,83 +175,72 @@ public:
     // command): it counts as a change, and the picture is no longer saved.
     void MarkEdited();
     // A save is under way: the picture counts as saved only once it succeeds. Not an edit.
-    void ForgetSaved() { imageSaved_ = false; }
+    void ForgetSaved();
 
-    // The document's own operations. Code outside the document never sets the picture's or the
-    // palette's copies one by one: these keep them in step. What differs between callers (the undo
-    // history, the saved flag, the canvas colours, presenting) stays with the caller.
-    // Each one that replaces the picture or the palette first lets the undo history keep the
-    // picture as it was (UndoHistory::KeepBeforeReplace): the history rebuilds its slots from it.
+    // Observers hear of every change after it is made (in the order they were added). An
+    // observer must outlive the document or be removed first.
+    void AddObserver(DocumentObserver* observer);
+    void RemoveObserver(DocumentObserver* observer);
+    // Changes of the document to be told to its observers. Inside a batch (BeginChanges ..
+    // EndChanges, nested freely) they gather and are told once, when the outermost batch ends.
+    void Changed(const DocumentChanges& changes);
+    void BeginChanges() { ++batchDepth_; }
+    void EndChanges();
 
-    // Installs colors as the palette everywhere it is kept: PaletteEntries, PaletteColors and
-    // WorkBitmap's palette. The picture keeps its indices. Colours are stored with a zero top byte.
+    // The document's own operations. Each one that replaces the picture or the palette first lets
+    // the undo history keep the picture as it was (UndoHistory::KeepBeforeReplace). Each counts
+    // as a change of the picture or palette (EditGeneration) and tells the observers.
+
+    // The palette's colours := colors (stored with a zero top byte); the picture keeps its
+    // indices and the palette its facts (PaletteInfo).
     void InstallPalette(const Palette& colors);
     void InstallPalette(const std::array<PaletteEntry, 256>& entries);
-    // Replaces the picture by an Indexed8 picture: ImageWidth, ImageHeight, Pixels (its indices),
-    // WorkBitmap (a copy) and the palette (InstallPalette of its palette). Nothing is presented.
+    // The palette's facts := info (a palette file read, the transparent index set or cleared).
+    void SetPaletteInfo(PaletteExtent info);
+    // Replaces the picture by picture, in whatever format it comes: its palette and the palette's
+    // facts become the document's (a picture read from a file brings its own).
     void ReplacePicture(const Bitmap& picture);
-    // The same, taking the picture's storage as WorkBitmap's: a decoded picture is not copied.
     void ReplacePicture(Bitmap&& picture);
-    // Replaces the picture by picture (its size becomes the document's) and Pixels by pixels, the
-    // indices the caller has already taken from it (ImageWidth a row): a resize or depth change
-    // result. The picture's palette is installed as the document's. Nothing here throws once the
-    // history has kept the picture it may need (that copy runs first, before anything changes).
-    void InstallPicture(Bitmap&& picture, UnsetBytes&& pixels);
-    // Replaces the picture by the bare indices of a raw file, width x height: Pixels takes the
-    // bytes as they are (a buffer longer than the picture keeps its tail), WorkBitmap becomes an
-    // Indexed8 bitmap of that size with the current palette and is rendered from them.
+    // Replaces the picture's pixels and size by picture's (a resize, a depth change): its palette's
+    // colours become the document's, the palette's facts stay. The trailing bytes of a raw file
+    // are kept only while the size stays. Nothing here throws once the history has kept the
+    // picture it may need.
+    void InstallPicture(Bitmap&& picture);
+    // Replaces the picture by the bare indices of a raw file, width x height, under the current
+    // palette: the bytes become the picture's storage; bytes past the picture's are kept as the
+    // raw file's trailing bytes (Origin.RawTail), pixels a short buffer does not reach are 0.
     void InstallRawPicture(int width, int height, UnsetBytes&& bytes);
-    // A blank Indexed8 picture of width x height (the bitmap never negative) with the current
-    // palette, every index 0. The caller paints it through WorkCanvas and captures it.
+    // A blank Indexed8 picture of width x height (never negative) with the current palette, every
+    // index 0. The caller paints it through WorkCanvas.
     void StartPicture(int width, int height);
-    // WorkBitmap in 8-bit indexed form (a true-colour picture takes the nearest palette entries).
-    // Pixels stay as they are: the palette commands render them again afterwards.
+    // The picture in 8-bit indexed form (a true-colour picture takes the nearest palette entries).
     void ConvertToIndexed();
-    // Close image: WorkBitmap becomes empty; Pixels and the size stay until the next picture.
+    // Close image: the picture becomes empty; the palette stays.
     void ClosePicture();
     // Makes palette entry index (0 to 255) the current colour: CurrentColorIndex and CurrentColor,
     // the entry's colour as it is now.
     void ChooseCurrentColor(int index);
+    // The tools' state changed (the selection, the current colour): the observers are told.
+    void ToolsChanged();
 
-    // Paints the index buffer into WorkBitmap through PaletteColors. Moves the indices themselves,
-    // so a picture keeps every byte even under a palette with repeated colours. Stays inside the
-    // bitmap and the buffer whatever their sizes.
-    void RenderPixels(std::span<const std::uint8_t> source);
-    // Copies WorkBitmap's indices into target row by row (ImageWidth a row), never past the
-    // buffer's end; nothing when WorkBitmap is not Indexed8.
-    void CapturePixels(std::span<std::uint8_t> target) const;
-    // Pixels := WorkBitmap's indices (after a stroke painted through WorkCanvas).
-    void CapturePixels();
-    // The same inside area alone (picture pixels, inside both WorkBitmap and the picture's size).
-    void CapturePixels(const Rect& area);
-    // The picture's indices inside area (picture pixels, inside WorkBitmap, an Indexed8 bitmap of
-    // the picture's size) := rows, area.width() bytes a row, in WorkBitmap and Pixels alike. An
-    // undo step's restore: it counts no edit of its own.
+    // The picture's indices inside area (picture pixels, inside an Indexed8 picture) := rows,
+    // area.width() bytes a row. An undo step's restore: it counts no edit of its own.
     void WriteIndices(const Rect& area, const std::uint8_t* rows);
-
-    // ViewBitmap shows WorkBitmap afresh at ZoomFactor, with the selection outline when there is
-    // a selection.
-    void PresentImage();
-    // Draws WorkBitmap into ViewBitmap at factor zoom with the current offsets and sets the bars.
-    void RedrawView(int zoom);
-    // Draws WorkBitmap's area (picture pixels) into ViewBitmap again, and nothing else: for a
-    // change of indices alone, while the view's size, zoom, offsets and palette are what the last
-    // RedrawView drew with. The view then shows what RedrawView would show, without a selection
-    // outline inside the area.
-    void RedrawViewArea(const Rect& area);
-    void RefreshPalettePanel();
-
-    // The selection's rectangle in view pixels.
-    Rect SelectionViewRect() const;
-    // area (picture pixels) magnified by zoom, in view pixels at the current offsets.
-    Rect MagnifiedOnView(const Rect& area, int zoom) const;
-    // The picture pixel under view point (x, y); division truncates toward zero.
-    int ViewToPictureX(int x) const;
-    int ViewToPictureY(int y) const;
+    // The indices of area (inside the Indexed8 picture) as they were before the painting under
+    // way, area.width() bytes a row: what the picture was at the last recorded step.
+    void CopyIndicesBeforePainting(const Rect& area, std::uint8_t* out) const;
+    // What is being painted now is part of the picture as it is (a step was recorded, or the
+    // picture is taken as it is).
+    void SettlePainting() { strokeBackup_.Clear(); }
+    // The bytes the before-image of the painting under way takes.
+    std::size_t PaintingBackupBytes() const { return strokeBackup_.HeldBytes(); }
 
 private:
     // An operation changed the picture or the palette.
     void CountEdit() { ++editGeneration_; }
+    // The picture was replaced whole (size, format or every pixel): the painting under way
+    // belongs to the picture that went.
+    void PictureReplaced();
 };
 
 }  // namespace quarn

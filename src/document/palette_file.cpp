@@ -10,6 +10,18 @@
 
 namespace quarn {
 
+namespace {
+
+// The palette's 6-bit state := sixBit, its other facts kept.
+void SetSixBitState(ImageDocument& doc, bool sixBit) {
+    if (doc.PaletteSixBit() == sixBit) return;
+    PaletteExtent info = doc.PaletteInfo();
+    info.sixBit = sixBit;
+    doc.SetPaletteInfo(std::move(info));
+}
+
+}  // namespace
+
 PaletteSource LoadPaletteSource(ImageDocument& doc, const PaletteSource& source) {
     const PaletteFile palette = ReadPaletteSource(source);
     InstallPaletteFile(doc, palette);
@@ -25,32 +37,26 @@ bool LoadPaletteIfReadable(ImageDocument& doc, const PaletteSource& source) {
     }
 }
 
-PaletteSource ApplyPaletteSource(ImageDocument& doc, const PaletteSource& source) {
-    const PaletteSource read = LoadPaletteSource(doc, source);
-    doc.RefreshPalettePanel();
-    doc.RenderPixels(doc.Pixels());
-    doc.PresentImage();
-    return read;
-}
-
 PaletteSource ApplyChosenPaletteFile(ImageDocument& doc, const QString& path) {
-    return ApplyPaletteSource(doc, PaletteSource{path});
+    return LoadPaletteSource(doc, PaletteSource{path});
 }
 
 void InstallPaletteFile(ImageDocument& doc, const PaletteFile& palette) {
+    doc.BeginChanges();
     doc.InstallPalette(palette.colors);
-    doc.PaletteSixBit = palette.sixBit;
+    SetSixBitState(doc, palette.sixBit);
+    doc.EndChanges();
 }
 
 PaletteFile DocumentPaletteFile(const ImageDocument& doc) {
     PaletteFile palette;
     palette.colors = doc.PaletteColors();
-    palette.sixBit = doc.PaletteSixBit;
+    palette.sixBit = doc.PaletteSixBit();
     return palette;
 }
 
 void SetPaletteSixBit(ImageDocument& doc, bool sixBit) {
-    if (sixBit == doc.PaletteSixBit) return;
+    if (sixBit == doc.PaletteSixBit()) return;
     Palette colors = doc.PaletteColors();
     for (PackedColor& c : colors) {
         const int rgb[3] = {RedOf(c), GreenOf(c), BlueOf(c)};
@@ -64,11 +70,10 @@ void SetPaletteSixBit(ImageDocument& doc, bool sixBit) {
         }
         c = PackColor(out[0], out[1], out[2]);
     }
+    doc.BeginChanges();
     doc.InstallPalette(colors);
-    doc.PaletteSixBit = sixBit;
-    doc.RefreshPalettePanel();
-    doc.RenderPixels(doc.Pixels());
-    doc.PresentImage();
+    SetSixBitState(doc, sixBit);
+    doc.EndChanges();
 }
 
 void SavePaletteFile(const ImageDocument& doc, const QString& path) {

@@ -21,18 +21,14 @@ inline const QString kPaletteOpenFilter = QStringLiteral("Quarn1 Palette (*.pal)
 // its count black) and its 6-bit state. Returns the source that reads the same palette again
 // (SourceOfPalette), for the palette the next run starts with. One that cannot be read throws
 // EditorError saying why, and nothing changes; a file of no known form throws PaletteLayoutNeeded
-// for the caller to ask where its palette starts. Pixels are not repainted.
+// for the caller to ask where its palette starts. The document tells its observers once.
 PaletteSource LoadPaletteSource(ImageDocument& doc, const PaletteSource& source);
 
 // LoadPaletteSource for a palette nobody asked for in this run (the one remembered from the last
 // run, a stock palette, New Image's): one that cannot be read changes nothing and gives false.
 bool LoadPaletteIfReadable(ImageDocument& doc, const PaletteSource& source);
 
-// LoadPaletteSource, then the picture is shown in the new colours: the palette panel is repainted
-// and the indices are rendered and presented again. A source that cannot be read throws before
-// anything changes or is repainted.
-PaletteSource ApplyPaletteSource(ImageDocument& doc, const PaletteSource& source);
-// The same for a file the user chose, read whole by its content.
+// LoadPaletteSource for a file the user chose, read whole by its content.
 PaletteSource ApplyChosenPaletteFile(ImageDocument& doc, const QString& path);
 
 // Installs a palette read from a file: its colours (entries past its count black) and its 6-bit

@@ -19,13 +19,10 @@ namespace quarn {
 
 namespace {
 
-// The document's picture as its encoders take it: WorkBitmap with the palette's extent (entry
-// count, transparent index, alpha table) the document keeps.
-Bitmap PictureToWrite(const ImageDocument& doc) {
-    Bitmap picture = doc.WorkBitmap();
-    picture.setPaletteExtent(
-        {doc.Origin.PaletteCount, doc.Origin.TransparentIndex, doc.Origin.PaletteAlpha});
-    return picture;
+// The document's picture as its encoders take it: the picture itself, whose palette carries what
+// its file said of it (entry count, transparent index, alpha table).
+const Bitmap& PictureToWrite(const ImageDocument& doc) {
+    return doc.WorkBitmap();
 }
 
 // Writes the picture under CompleteExtension(path, the format's first extension); a name that
@@ -77,41 +74,28 @@ const std::array<PictureFormatEntry, 6> kFormats{{
 }};
 
 Palette PaletteOf(const ImageDocument& doc) {
-    Palette colors{};
-    for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = doc.PaletteEntries()[i].Color;
-    return colors;
+    return doc.PaletteColors();
 }
 
 // The picture of an open: the start file's read-ahead (with its indices copied already) when it
 // is this file, else the file.
-DocumentPicture ReadForOpen(const QString& path, PictureFormat format) {
-    if (std::optional<DocumentPicture> ahead = TakePictureReadAhead(path, format))
-        return std::move(*ahead);
-    return ReadDocumentPicture(path, format);
+Bitmap ReadForOpen(const QString& path, PictureFormat format) {
+    if (std::optional<Bitmap> ahead = TakePictureReadAhead(path, format)) return std::move(*ahead);
+    return ReadPictureFile(path, format);
 }
 
 }  // namespace
 
-void TakeInPicture(ImageDocument& doc, DocumentPicture&& read) {
-    Bitmap& decoded = read.picture;
-    UnsetBytes& indices = read.indices;
+void TakeInPicture(ImageDocument& doc, Bitmap&& read) {
+    doc.BeginChanges();
     doc.ForgetPictureOrigin();
-    // The decoded picture becomes WorkBitmap itself: no copy of it is made.
-    if (decoded.isIndexed()) {
-        // What the file said of its palette beyond the colours, written back by the next save.
-        PaletteExtent extent = decoded.paletteExtent();
-        if (indices.size() == static_cast<std::size_t>(decoded.width()) * decoded.height())
-            doc.InstallPicture(std::move(decoded), std::move(indices));
-        else
-            doc.ReplacePicture(std::move(decoded));
-        doc.Origin.PaletteCount = extent.count;
-        doc.Origin.TransparentIndex = extent.transparentIndex;
-        doc.Origin.PaletteAlpha = std::move(extent.alpha);
-    } else {
-        doc.ReplacePicture(ToIndexed(decoded));
-    }
-    doc.RefreshPalettePanel();
-    doc.PresentImage();
+    // The decoded picture becomes the document's picture itself: no copy of it is made. An indexed
+    // one brings what its file said of its palette (written back by the next save).
+    if (read.isIndexed())
+        doc.ReplacePicture(std::move(read));
+    else
+        doc.ReplacePicture(ToIndexed(read));
+    doc.EndChanges();
 }
 
 std::span<const PictureFormatEntry> PictureFormats() {

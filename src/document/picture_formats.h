@@ -65,12 +65,11 @@ struct DialogTarget {
 };
 DialogTarget TargetOfDialogAnswer(DialogUse use, const QString& typedName, int filterIndex);
 
-// Puts a picture read for the document into it: brought to 8-bit indexed first, so that Pixels
-// and the palette describe what is shown, then the picture with its own palette, the panel and the
-// view. The picture's storage becomes WorkBitmap's, and the read's indices, when they are the
-// indexed picture's, become Pixels; otherwise Pixels is copied from the picture. Nothing of the
-// document changes before the picture is ready.
-void TakeInPicture(ImageDocument& doc, DocumentPicture&& read);
+// Puts a picture read for the document into it: brought to 8-bit indexed first, so that what is
+// shown is what a raw save writes, then it becomes the picture with its own palette and what its
+// file said of it. An indexed picture's storage becomes the document's. Nothing of the document
+// changes before the picture is ready.
+void TakeInPicture(ImageDocument& doc, Bitmap&& read);
 
 // The prompt-free operations that Load image, Save image, the Save palette commands and dropped
 // files share. OpenPicture replaces the document's picture only after the whole file was read and

@@ -27,22 +27,26 @@ void ReadRawFile(ImageDocument& doc, const QString& path) {
     }
 
     // Everything is read: only now does the document change.
+    doc.BeginChanges();
     doc.ForgetPictureOrigin();
     doc.InstallRawPicture(dims.width, dims.height, std::move(bytes));
     doc.CurrentFile = path;
+    doc.EndChanges();
 }
 
 void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path) {
-    const Bitmap& picture = raw.picture;
-    UnsetBytes indices;
-    CopyIndices(picture, indices);  // the layout reader's picture is Indexed8
+    doc.BeginChanges();
     doc.ForgetPictureOrigin();
-    doc.InstallRawPicture(picture.width(), picture.height(), std::move(indices));
-    // The pixels are the document's from now on: only what the layout skipped is kept.
+    // The layout reader's picture (Indexed8) becomes the document's under the palette in force;
+    // only what the layout skipped is kept beside it.
+    Bitmap picture = std::move(raw.picture);
     raw.picture = Bitmap();
+    picture.setPalette(doc.PaletteColors());
+    picture.setPaletteExtent(doc.PaletteInfo());
+    doc.ReplacePicture(std::move(picture));
     doc.Origin.RawSource = std::move(raw);
     doc.CurrentFile = path;
-    doc.PresentImage();
+    doc.EndChanges();
 }
 
 void ImportRawPicture(ImageDocument& doc, const QString& path, const RawLayout& layout) {
@@ -55,24 +59,26 @@ bool RawLayoutSizeChanged(const ImageDocument& doc) {
 
 void LoadRawImage(ImageDocument& doc, const QString& path) {
     ReadRawFile(doc, path);
-    doc.RenderPixels(doc.Pixels());
-    doc.PresentImage();
 }
 
 namespace {
 
-// The bytes of the raw file of width SizeForWidth(doc.ImageWidth()): Pixels with picture's
-// indices (an Indexed8 form of WorkBitmap) over them.
+// The bytes of the raw file of width SizeForWidth(picture.width()): picture's indices (an Indexed8
+// form of the document's picture), then the trailing bytes its file had.
 std::vector<std::uint8_t> RawBytesOf(const ImageDocument& doc, const Bitmap& picture) {
-    const int size = SizeForWidth(doc.ImageWidth());
+    const int size = SizeForWidth(picture.width());
     if (size == 0) return {};
-    UnsetBytes indices = doc.Pixels();
-    CopyIndices(picture, doc.ImageWidth(), doc.ImageHeight(), indices);
-    // The file holds the first `size` bytes of the buffer; where the buffer is shorter (a picture
-    // lower than the table's height, a new 512-wide picture without the trailing bytes) the rest
-    // is zero. A loaded 512-wide picture keeps its trailing bytes this way.
+    // Where the picture and its trailing bytes are shorter than the file (a picture lower than the
+    // table's height, a new 512-wide picture without the trailing bytes) the rest is zero; a
+    // longer picture is cut at the file's size.
     std::vector<std::uint8_t> out(static_cast<std::size_t>(size), 0);
-    std::copy_n(indices.begin(), std::min(out.size(), indices.size()), out.begin());
+    CopyIndices(picture, picture.width(), picture.height(), out);
+    const std::size_t pictureBytes = static_cast<std::size_t>(picture.width()) * picture.height();
+    if (pictureBytes < out.size()) {
+        const std::vector<std::uint8_t>& tail = doc.Origin.RawTail;
+        std::copy_n(tail.begin(), std::min(tail.size(), out.size() - pictureBytes),
+                    out.begin() + static_cast<std::ptrdiff_t>(pictureBytes));
+    }
     return out;
 }
 
@@ -95,7 +101,6 @@ QString SaveInRawLayout(ImageDocument& doc, const QString& target) {
     written.picture = Bitmap();
     doc.Origin.RawSource = std::move(written);
     doc.ConvertToIndexed();
-    doc.CapturePixels();
     return target;
 }
 
@@ -104,15 +109,14 @@ QString SaveInRawLayout(ImageDocument& doc, const QString& target) {
 QString SaveRawImage(ImageDocument& doc, const QString& path) {
     const QString target = CompleteExtension(path, QStringLiteral(".kiv"));
     if (doc.Origin.RawSource) return SaveInRawLayout(doc, target);
-    const int size = SizeForWidth(doc.ImageWidth());
-    if (size == 0) {
+    if (SizeForWidth(doc.ImageWidth()) == 0) {
         throw EditorError(QStringLiteral("A raw picture must be %1 pixels wide; this picture is %2 "
                                          "pixels wide. Nothing was saved.")
                               .arg(RawWidthsText())
                               .arg(doc.ImageWidth()));
     }
     // The picture is written, and kept once saved, 8-bit indexed. A save that fails leaves the
-    // document as it was: a true-colour picture keeps its colours, Pixels its bytes.
+    // document as it was: a true-colour picture keeps its colours.
     std::vector<std::uint8_t> out;
     if (doc.WorkBitmap().isIndexed()) {
         out = RawBytesOf(doc, doc.WorkBitmap());
@@ -123,7 +127,6 @@ QString SaveRawImage(ImageDocument& doc, const QString& path) {
     }
     WriteFileAtomically(target, out.data(), out.size());
     doc.ConvertToIndexed();
-    doc.CapturePixels();
     return target;
 }
 

@@ -15,13 +15,13 @@ class ImageDocument;
 // Reads a raw picture into the document, paints and presents it. A file that cannot be read or
 // whose size is not in the table throws EditorError saying why, and nothing changes.
 void LoadRawImage(ImageDocument& doc, const QString& path);
-// The reader proper: Pixels, ImageWidth, ImageHeight, WorkBitmap's size and CurrentFile change only
-// when the whole file has been read.
+// The reader proper: the picture (under the palette in force) and CurrentFile change only when the
+// whole file has been read.
 void ReadRawFile(ImageDocument& doc, const QString& path);
-// The bytes a raw file of this picture holds, made from WorkBitmap's indices laid over Pixels (so a
-// loaded 512-wide picture keeps its trailing bytes) and cut or padded with zeros to the size the
-// table gives for ImageWidth. Empty when the width is not in the table. Changes nothing; the
-// saver puts WorkBitmap in Indexed8 form first (a true-colour WorkBitmap adds nothing here).
+// The bytes a raw file of this picture holds: its indices, then the trailing bytes its raw file had
+// (so a loaded 512-wide picture keeps them), cut or padded with zeros to the size the table gives
+// for its width. Empty when the width is not in the table. Changes nothing; the saver puts the
+// picture in Indexed8 form first (a true-colour picture's indices are zeros here).
 std::vector<std::uint8_t> RawFileBytes(const ImageDocument& doc);
 // Writes the picture as a raw file named by CompleteExtension(path, ".kiv"). A picture that came
 // from a raw import is written in its own layout (WriteRawLayout: the header, padding and trailing

@@ -24,12 +24,6 @@ Rect Intersect(const Rect& a, const Rect& b) {
             std::min(a.bottom, b.bottom)};
 }
 
-// The smallest rectangle holding both.
-Rect Union(const Rect& a, const Rect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 Rect Normalized(const Rect& r) {
     return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
             std::max(r.top, r.bottom)};
@@ -72,12 +66,8 @@ std::size_t UndoHistory::Step::Count() const {
 
 int UndoHistory::LiveSlot(const ImageDocument& doc) const {
     if (live_ < 0) return -1;
-    const Bitmap& picture = doc.WorkBitmap();
-    // The copies must still describe one Indexed8 picture of the document's size.
-    const bool whole = picture.isIndexed() && picture.width() == doc.ImageWidth() &&
-                       picture.height() == doc.ImageHeight() &&
-                       doc.Pixels().size() >= IndexCount(picture);
-    return whole ? live_ : -1;
+    // Only an Indexed8 picture can stand for a slot: the slots hold indices.
+    return doc.WorkBitmap().isIndexed() ? live_ : -1;
 }
 
 void UndoHistory::NoteLive(const ImageDocument& doc, int slot) {
@@ -110,13 +100,13 @@ Bitmap UndoHistory::Rebuild(const ImageDocument& doc, int from, int slot) const 
     if (const Bitmap* kept = KeptAt(from); kept && from != LiveSlot(doc)) {
         picture = *kept;
     } else {
-        // The live picture's indices are in Pixels (WorkBitmap may hold a stroke under way).
+        // The live picture as its slot holds it: without the painting under way, if any.
         const Bitmap& work = doc.WorkBitmap();
         picture.reshape(work.width(), work.height(), PixelFormat::Indexed8);
         picture.setPalette(work.palette());
         picture.setPaletteExtent(work.paletteExtent());
         if (IndexCount(picture) != 0)
-            std::memcpy(picture.indexRow(0), doc.Pixels().data(), IndexCount(picture));
+            doc.CopyIndicesBeforePainting(WholeOf(picture), picture.indexRow(0));
     }
     const Rect whole = WholeOf(picture);
     for (int k = from; k > slot; --k) {
@@ -154,17 +144,13 @@ void UndoHistory::TakeBase(ImageDocument& doc) {
     top_ = 0;
     newest_ = 0;
     ForgetFrom(0);
+    // Slot 0 is the picture as it is now, painting and all.
+    doc.SettlePainting();
     NoteLive(doc, 0);
-    // The live picture is slot 0 only when Pixels hold what WorkBitmap shows; otherwise slot 0 is
-    // kept whole as WorkBitmap shows it.
-    const Bitmap& work = doc.WorkBitmap();
-    const bool agree =
-        live_ == 0 && (IndexCount(work) == 0 ||
-                       std::memcmp(work.indexRow(0), doc.Pixels().data(), IndexCount(work)) == 0);
-    if (!agree) {
-        live_ = -1;
+    // A true-colour picture cannot stand for a slot: slot 0 keeps its indices whole.
+    if (live_ < 0) {
         KeptAt(0) = std::make_unique<Bitmap>();
-        StoreIndexed(*KeptAt(0), work);
+        StoreIndexed(*KeptAt(0), doc.WorkBitmap());
     }
 }
 
@@ -206,14 +192,17 @@ void UndoHistory::PrepareStep(ImageDocument& doc) {
 
 void UndoHistory::Push(ImageDocument& doc, const Rect& changed) {
     const Bitmap& picture = doc.WorkBitmap();
+    const Rect area = Intersect(Normalized(changed), WholeOf(picture));
     // A rectangle links the new slot to the top only when the picture is the top's apart from the
     // painting. At the newest slot without a shift the edit replaces that slot's: what differs
     // from the slot below is then more than this rectangle.
     if (LiveSlot(doc) != top_ || top_ == kNewestSlot) {
+        doc.BeginChanges();
+        if (!area.isEmpty()) doc.Changed(DocumentChanges::OfArea(area));
         Push(doc);
+        doc.EndChanges();
         return;
     }
-    const Rect area = Intersect(Normalized(changed), WholeOf(picture));
     ++top_;
     newest_ = top_;
     ForgetFrom(top_);
@@ -223,14 +212,17 @@ void UndoHistory::Push(ImageDocument& doc, const Rect& changed) {
     const std::size_t count = step.Count();
     step.bytes.resize(2 * count);
     if (count != 0) {
-        const Rect whole = WholeOf(picture);
-        CopyPart(doc.Pixels().data(), whole, step.bytes.data(), step.area, step.area);
-        CopyPart(picture.indexRow(0), whole, step.bytes.data() + count, step.area, step.area);
+        doc.CopyIndicesBeforePainting(step.area, step.bytes.data());
+        CopyPart(picture.indexRow(0), WholeOf(picture), step.bytes.data() + count, step.area,
+                 step.area);
     }
     live_ = -1;  // the edit is the history's own: nothing to keep
-    doc.MarkEdited();
-    doc.CapturePixels(step.area);
+    doc.SettlePainting();
     NoteLive(doc, top_);
+    doc.BeginChanges();
+    if (!step.area.isEmpty()) doc.Changed(DocumentChanges::OfArea(step.area));
+    doc.MarkEdited();
+    doc.EndChanges();
 }
 
 void UndoHistory::Push(ImageDocument& doc) {
@@ -247,28 +239,40 @@ void UndoHistory::Push(ImageDocument& doc) {
     step.area = {};
     step.bytes.clear();
     live_ = -1;
-    doc.MarkEdited();
-    if (doc.WorkBitmap().width() != 0) doc.CapturePixels();
+    doc.SettlePainting();
     NoteLive(doc, slot);
-    // A picture the live copies cannot stand for (true colour, a short index buffer) is kept.
+    // A picture that cannot stand for its slot (true colour) is kept.
     if (live_ < 0) {
         KeptAt(slot) = std::make_unique<Bitmap>();
         StoreIndexed(*KeptAt(slot), doc.WorkBitmap());
     }
+    doc.MarkEdited();
 }
 
 bool UndoHistory::MoveTo(ImageDocument& doc, int slot) {
     const int live = LiveSlot(doc);
     const int first = RunStart(slot);
     const int last = RunEnd(slot);
-    restoredArea_ = {};
-    restoredWhole_ = !(live >= first && live <= last);
-    if (!restoredWhole_) {
+    // The restore's changes reach the observers as one.
+    doc.BeginChanges();
+    struct EndChanges {
+        ImageDocument& doc;
+        ~EndChanges() { doc.EndChanges(); }
+    } endChanges{doc};
+    // A painting under way is given up: the slot's picture comes back as it was recorded.
+    if (live >= 0 && !doc.WorkBitmap().isEmpty()) {
+        const Rect whole = WholeOf(doc.WorkBitmap());
+        if (doc.PaintingBackupBytes() != 0) {
+            std::vector<std::uint8_t> before(IndexCount(doc.WorkBitmap()));
+            doc.CopyIndicesBeforePainting(whole, before.data());
+            doc.WriteIndices(whole, before.data());
+        }
+    }
+    if (live >= first && live <= last) {
         // Within the run only rectangles differ: write them, nearest first.
         const auto write = [&](const Step& step, const std::uint8_t* rows) {
             if (step.area.isEmpty()) return;
             doc.WriteIndices(step.area, rows);
-            restoredArea_ = restoredArea_.isEmpty() ? step.area : Union(restoredArea_, step.area);
         };
         for (int k = live; k > slot; --k) write(StepAt(k), StepAt(k).Before());
         for (int k = live + 1; k <= slot; ++k) write(StepAt(k), StepAt(k).After());
@@ -293,8 +297,9 @@ bool UndoHistory::MoveTo(ImageDocument& doc, int slot) {
     }
     top_ = slot;
     live_ = -1;
-    doc.MarkEdited();
+    doc.SettlePainting();
     NoteLive(doc, slot);
+    doc.MarkEdited();
     return true;
 }
 
@@ -308,40 +313,16 @@ bool UndoHistory::StepForward(ImageDocument& doc) {
     return MoveTo(doc, top_ + 1);
 }
 
-bool UndoHistory::RedrawRestoredArea(ImageDocument& doc) const {
-    // Only indices inside the rectangles changed; the size and palette did not, so the palette
-    // panel stays as it is and the view needs only that part drawn again. A selection outline or
-    // a tool's drawing on the view (a stroke the pointer has not moved away from yet) may lie
-    // elsewhere on it: then the whole view is redrawn.
-    if (restoredWhole_ || doc.Tools.HasSelection || !doc.Screen.ViewShowsPicture) return false;
-    doc.Screen.ViewCanvas.resetTools();  // as presenting the picture leaves it
-    doc.RedrawViewArea(restoredArea_);
-    return true;
-}
-
 HistoryStep UndoHistory::Undo(ImageDocument& doc) {
     HistoryStep step;
-    if (StepBack(doc)) {
-        if (!RedrawRestoredArea(doc)) {
-            doc.RefreshPalettePanel();
-            doc.RedrawView(doc.Screen.ZoomFactor);
-        }
-        step = {true, top_ > 0, true};
-    }
+    if (StepBack(doc)) step = {true, top_ > 0, true};
     ApplyCurrentColor(doc);
     return step;
 }
 
 HistoryStep UndoHistory::Redo(ImageDocument& doc) {
     HistoryStep step;
-    if (StepForward(doc)) {
-        if (!RedrawRestoredArea(doc)) {
-            doc.PresentImage();
-            doc.RefreshPalettePanel();
-            doc.RedrawView(doc.Screen.ZoomFactor);
-        }
-        step = {true, true, top_ < newest_};
-    }
+    if (StepForward(doc)) step = {true, true, top_ < newest_};
     ApplyCurrentColor(doc);
     return step;
 }

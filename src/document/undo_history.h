@@ -43,9 +43,10 @@ struct HistoryStep {
 // Every recorded picture is Indexed8: a true-colour picture is kept as the indices of its nearest
 // palette entries.
 //
-// The live picture's Pixels hold its slot's indices while the tools paint WorkBitmap: a push reads
-// the before bytes from Pixels and the after bytes from WorkBitmap, then Pixels follow WorkBitmap
-// inside the rectangle.
+// While the tools paint the live picture, the document keeps what they paint over as it was (its
+// before-image of the painting): a push reads the before bytes from there and the after bytes from
+// the picture. What a restore changes reaches the document's observers as the rectangles written
+// or the picture replaced; nothing here draws.
 class UndoHistory {
 public:
     static constexpr int kSlots = 12;
@@ -74,26 +75,23 @@ public:
 
     // Records the picture as a new edit that changed only `changed` (picture pixels; clipped to
     // the picture): Top + 1 (the shift has made room; at Top 11 the newest slot is replaced),
-    // that slot := the edit, Newest := Top (redo steps above are dropped), the picture counts as
-    // edited, and Pixels follow WorkBitmap inside the rectangle. The window then enables "Undo"
-    // and "Save image"; "Redo" is left as it was.
+    // that slot := the edit, Newest := Top (redo steps above are dropped), and the picture counts
+    // as edited; the painting is settled.
     void Push(ImageDocument& doc, const Rect& changed);
     // The same for an edit that may have changed every pixel, the palette or the size: the step
-    // links nothing, and Pixels are captured whole.
+    // links nothing.
     void Push(ImageDocument& doc);
 
     // Undo's document half. When Top > 0: Top - 1 and that slot's picture (size, indices, palette)
-    // becomes the picture, with Pixels and the palette following, the palette panel repainted, the
-    // view redrawn (without the selection outline) and the picture counted as edited. In every
-    // case the current colour is applied to both canvases again.
+    // becomes the picture, counted as edited. In every case the current colour is applied to the
+    // canvases again.
     HistoryStep Undo(ImageDocument& doc);
-    // Redo's document half. When Top < Newest: Top + 1 and the same restore as Undo (the view
-    // presented, then redrawn without the outline). In every case the current colour is applied
-    // to both canvases again.
+    // Redo's document half. When Top < Newest: Top + 1 and the same restore as Undo. In every
+    // case the current colour is applied to the canvases again.
     HistoryStep Redo(ImageDocument& doc);
 
-    // The restores alone, without the palette panel, the view or the canvases: Top moves one slot
-    // and the picture follows. False when there is no slot to move to.
+    // The restores alone, without the canvases: Top moves one slot and the picture follows. False
+    // when there is no slot to move to.
     bool StepBack(ImageDocument& doc);
     bool StepForward(ImageDocument& doc);
 
@@ -152,17 +150,11 @@ private:
     // The picture := slot's picture, from the live picture's rectangles when it lies in the same
     // run, else from the run's kept picture.
     bool MoveTo(ImageDocument& doc, int slot);
-    // After a move within a run: only the restored rectangles are drawn on the view again. False
-    // (nothing done) when the whole view must be presented again.
-    bool RedrawRestoredArea(ImageDocument& doc) const;
 
     std::array<Step, kSlots> steps_;  // slot 0 unused: no step leads to it
     std::array<std::unique_ptr<Bitmap>, kSlots> kept_;
     int top_ = 0;
     int newest_ = 0;
-    // What the last move changed: a whole picture, or only indices inside restoredArea_.
-    bool restoredWhole_ = true;
-    Rect restoredArea_;
     int live_ = -1;
 };
 

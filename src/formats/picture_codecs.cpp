@@ -81,36 +81,12 @@ Bitmap DecodeFileBytes(const PictureCodec& codec, std::span<const std::uint8_t> 
     }
 }
 
-DocumentPicture WithIndices(Bitmap&& picture, UnsetBytes&& spare) {
-    DocumentPicture read{std::move(picture), {}};
-    if (!read.picture.isIndexed()) return read;
-    const std::size_t count =
-        static_cast<std::size_t>(read.picture.width()) * read.picture.height();
-    // Storage much larger than the picture (a file of padded rows) would stay held for nothing.
-    if (spare.capacity() >= count && spare.capacity() - count <= count / 16 + 4096)
-        read.indices = std::move(spare);
-    CopyIndices(read.picture, read.indices);
-    return read;
-}
-
 }  // namespace
 
 Bitmap ReadPictureFile(const QString& path, PictureFormat format) {
     const PictureCodec& codec = CodecOf(format);
     const UnsetBytes bytes = ReadFileBytes(path, codec.maxFileBytes);
     return DecodeFileBytes(codec, bytes, path);
-}
-
-DocumentPicture ReadDocumentPicture(const QString& path, PictureFormat format) {
-    const PictureCodec& codec = CodecOf(format);
-    UnsetBytes bytes = ReadFileBytes(path, codec.maxFileBytes);
-    Bitmap picture = DecodeFileBytes(codec, bytes, path);
-    return WithIndices(std::move(picture), std::move(bytes));
-}
-
-DocumentPicture DecodeDocumentPicture(PictureFormat format, UnsetBytes&& bytes) {
-    Bitmap picture = CodecOf(format).decode(bytes);
-    return WithIndices(std::move(picture), std::move(bytes));
 }
 
 void WritePictureFile(const QString& path, PictureFormat format, const Bitmap& picture,

@@ -44,21 +44,6 @@ std::optional<PictureFormat> FormatOfExtension(const QString& fileName);
 // the user's message when the file cannot be read or is refused.
 Bitmap ReadPictureFile(const QString& path, PictureFormat format);
 
-// A picture read for a document: the decoded picture and, for an indexed one, a copy of its
-// indices (CopyIndices) for the document to keep beside it as its bare indices.
-struct DocumentPicture {
-    Bitmap picture;
-    UnsetBytes indices;  // empty for a true-colour or empty picture
-};
-
-// A file's bytes decoded for a document, the bytes taken over: where they are about the picture's
-// size (an uncompressed file), the indices are copied into their storage, whose pages the file's
-// read has touched already. A fresh buffer's pages would each fault in on the copy, and on a big
-// picture that first touch costs several times the copy itself. Throws the codec's EditorError.
-DocumentPicture DecodeDocumentPicture(PictureFormat format, UnsetBytes&& bytes);
-
-// The same from the file at path, read whole as ReadPictureFile reads it; throws as it does.
-DocumentPicture ReadDocumentPicture(const QString& path, PictureFormat format);
 // Encodes the picture and writes it through WriteFileAtomically: an existing file survives a
 // failed write. Throws EditorError.
 void WritePictureFile(const QString& path, PictureFormat format, const Bitmap& picture,

@@ -27,7 +27,7 @@ struct ReadAhead {
     QString path;
     PictureFormat format = PictureFormat::Raw;
     FileStamp stamp;
-    std::future<DocumentPicture> picture;  // its destructor waits for the thread
+    std::future<Bitmap> picture;  // its destructor waits for the thread
 };
 
 // Only the window's thread touches this; the reading thread owns nothing but its promise.
@@ -45,11 +45,11 @@ void StartPictureReadAhead(const QString& path, PictureFormat format) {
     DropPictureReadAhead();
     ReadAhead ahead{path, format, FileStamp::Of(path), {}};
     ahead.picture = std::async(std::launch::async,
-                               [path, format] { return ReadDocumentPicture(path, format); });
+                               [path, format] { return ReadPictureFile(path, format); });
     Pending() = std::move(ahead);
 }
 
-std::optional<DocumentPicture> TakePictureReadAhead(const QString& path, PictureFormat format) {
+std::optional<Bitmap> TakePictureReadAhead(const QString& path, PictureFormat format) {
     std::optional<ReadAhead>& pending = Pending();
     if (!pending || pending->path != path || pending->format != format) return std::nullopt;
     ReadAhead ahead = std::move(*pending);

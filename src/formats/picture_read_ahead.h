@@ -9,7 +9,7 @@
 namespace quarn {
 
 // Reading the picture the editor was started with while the window is still being made: the file
-// is read and decoded, its indices copied too (ReadDocumentPicture), on a thread of its own from
+// is read and decoded (ReadPictureFile) on a thread of its own from
 // the program's first moment, and the open that asks for that very file takes the result instead
 // of reading it again. A large picture's decoding then overlaps the start of the window instead of
 // following it.
@@ -24,7 +24,7 @@ void StartPictureReadAhead(const QString& path, PictureFormat format);
 // those it had when the read-ahead started; nothing otherwise (the caller reads the file itself).
 // A read-ahead that failed throws its EditorError here, as reading the file would have. A
 // read-ahead is given out once at most: the next call finds nothing.
-std::optional<DocumentPicture> TakePictureReadAhead(const QString& path, PictureFormat format);
+std::optional<Bitmap> TakePictureReadAhead(const QString& path, PictureFormat format);
 
 // Drops a read-ahead nobody took (waiting for its thread), so that a later open of the same file
 // reads it afresh.

@@ -86,10 +86,7 @@ bool ChangeDepth(ImageDocument& doc, int depth) {
         picture.setPalette(doc.PaletteColors());
         picture.setFormat(PixelFormat::Indexed8);
     }
-    // One copy of the indices into storage written once, not zero-filled first.
-    UnsetBytes pixels;
-    CopyIndices(picture, pixels);
-    doc.InstallPicture(std::move(picture), std::move(pixels));
+    doc.InstallPicture(std::move(picture));
     return true;
 }
 

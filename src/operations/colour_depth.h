@@ -45,9 +45,8 @@ void MapIndices(Bitmap& bitmap, const ByteTable& table);
 // chosen) changes nothing and returns false; 1 to 8 reduces WorkBitmap (mapping each pixel to the
 // palette entry nearest its reduced colour) and returns true. Afterwards WorkBitmap is Indexed8
 // under the document's palette (a TrueColor WorkBitmap is brought to its nearest entries) and
-// Pixels holds its indices, ImageWidth x ImageHeight being WorkBitmap's size. Any other depth
-// throws EditorError and changes nothing. The undo history, ImageSaved and the view are the
-// caller's; call PresentImage to show the result.
+// the picture keeps its size. Any other depth throws EditorError and changes nothing. The undo
+// history and ImageSaved are the caller's; the screen follows the document.
 bool ChangeDepth(ImageDocument& doc, int depth);
 
 }  // namespace quarn

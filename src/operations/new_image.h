@@ -20,8 +20,7 @@ struct NewImageChoice {
 // palette read by its content from choice.palettePath (with its 6-bit state), every pixel the
 // palette entry nearest to choice.color.
 //
-// Afterwards WorkBitmap is Indexed8 and filled, ViewBitmap shows it, Pixels holds its indices,
-// BackgroundColor is the fill colour, CurrentColorIndex is 0, and there is no
+// Afterwards the picture is Indexed8 and filled, BackgroundColor is the fill colour, CurrentColorIndex is 0, and there is no
 // selection, no undo history (its Top 0) and nothing unsaved. A palette file that cannot be read
 // leaves the document's palette as it was, and the picture is built with that palette.
 //

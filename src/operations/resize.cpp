@@ -159,12 +159,8 @@ bool ResizeDocument(ImageDocument& doc, int newWidth, int newHeight,
         resized.setPalette(doc.PaletteColors());
         resized.setFormat(PixelFormat::Indexed8);
     }
-    // One copy of the indices into storage written once, not zero-filled first.
-    UnsetBytes pixels;
-    CopyIndices(resized, pixels);
-
-    // Everything is allocated: the document changes only from here on, and nothing below throws.
-    doc.InstallPicture(std::move(resized), std::move(pixels));
+    // Everything is allocated: the document changes only from here on.
+    doc.InstallPicture(std::move(resized));
     return true;
 }
 

@@ -46,8 +46,7 @@ void SampleTruncated(const Bitmap& source, int newWidth, int newHeight, Bitmap& 
 // brought to its palette's nearest entries after the sampling). Returns true.
 //
 // On a refusal (exception) nothing of the document has changed. Nothing else is touched: the
-// undo history, ImageSaved, the selection and the view are the caller's; call PresentImage to
-// show the new picture.
+// undo history, ImageSaved and the selection are the caller's; the screen follows the document.
 bool ResizeNearest(ImageDocument& doc, int newWidth, int newHeight);
 bool ResizeTruncated(ImageDocument& doc, int newWidth, int newHeight);
 

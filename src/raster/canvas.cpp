@@ -111,6 +111,25 @@ const void* RowAt(const Bitmap& bitmap, int y, int x) {
 
 }  // namespace
 
+void Canvas::guard(const Rect& area) const {
+    if (!guard_) return;
+    const Rect r = Normalized(area);
+    const Rect clipped{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, bitmap_->width()),
+                       std::min(r.bottom, bitmap_->height())};
+    if (!clipped.isEmpty()) guard_->aboutToPaint(clipped);
+}
+
+Rect Canvas::penReach(const Rect& r) const {
+    const Rect box = Normalized(r);
+    // A wide pen is centred on the path: half its width on either side, and one more for rounding.
+    const long long reach = pen_.width / 2 + 2;
+    const auto clamp = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, -2147483647LL, 2147483647LL));
+    };
+    return {clamp(box.left - reach), clamp(box.top - reach), clamp(box.right + reach),
+            clamp(box.bottom + reach)};
+}
+
 void Canvas::setBrushColor(PackedColor color) {
     brush_.color = color;
     if (brush_.style == BrushStyle::Clear) brush_.style = BrushStyle::Solid;
@@ -126,7 +145,9 @@ PackedColor Canvas::pixel(int x, int y) const {
 }
 
 void Canvas::setPixel(int x, int y, PackedColor color) {
-    if (bitmap_->contains(x, y)) Plot(*bitmap_, x, y, InkFor(*bitmap_, color));
+    if (!bitmap_->contains(x, y)) return;
+    guard({x, y, x + 1, y + 1});
+    Plot(*bitmap_, x, y, InkFor(*bitmap_, color));
 }
 
 void Canvas::draw(int x, int y, const Bitmap& source) {
@@ -144,6 +165,8 @@ void Canvas::draw(int x, int y, const Bitmap& source) {
     const long long bottom =
         std::min<long long>(static_cast<long long>(y) + source.height(), dest.height());
     if (left >= right || top >= bottom) return;
+    guard({static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+           static_cast<int>(bottom)});
     const int destX = static_cast<int>(left);
     const int sourceX = static_cast<int>(left - x);
     const int count = static_cast<int>(right - left);
@@ -177,6 +200,7 @@ void Canvas::stretchDraw(const Rect& dest, const Bitmap& source, const Rect& cli
     const int right = std::min({dest.right, clip.right, target.width()});
     const int bottom = std::min({dest.bottom, clip.bottom, target.height()});
     if (left >= right || top >= bottom) return;
+    guard({left, top, right, bottom});
 
     // This runs at every pointer move over the view. The columns are mapped once, as runs of
     // destination columns that show one source column (a magnified pixel's width); each source

@@ -17,6 +17,15 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// Told of every area a canvas is about to write, before it writes there: whoever must keep the
+// pixels as they were (the undo history's before-image of a stroke) copies them then.
+class PaintGuard {
+public:
+    virtual ~PaintGuard() = default;
+    // area lies inside the bitmap and is not empty; it may be larger than what is written.
+    virtual void aboutToPaint(const Rect& area) = 0;
+};
+
 enum class PenStyle { Solid, Dot };
 enum class BrushStyle { Solid, Clear, DiagCross };
 
@@ -44,6 +53,9 @@ public:
 
     Bitmap& bitmap() { return *bitmap_; }
     const Bitmap& bitmap() const { return *bitmap_; }
+
+    // Every drawing call first tells guard the area it may write (none: nobody is told).
+    void setGuard(PaintGuard* guard) { guard_ = guard; }
 
     const Pen& pen() const { return pen_; }
     void setPenColor(PackedColor color) { pen_.color = color; }
@@ -110,7 +122,13 @@ public:
     void stretchDraw(const Rect& dest, const Bitmap& source, const Rect& clip);
 
 private:
+    // Tells the guard of area, clipped to the bitmap, when there is a guard and anything is left.
+    void guard(const Rect& area) const;
+    // The area a figure on r may touch with the pen: r grown by the pen's reach on every side.
+    Rect penReach(const Rect& r) const;
+
     Bitmap* bitmap_;
+    PaintGuard* guard_ = nullptr;
     Pen pen_;
     Brush brush_;
     int penX_ = 0;

@@ -386,6 +386,7 @@ std::pair<long long, long long> VisibleSteps(long long start, int direction, lon
 void Canvas::rectangle(const Rect& r) {
     const Rect box = Normalized(r);
     if (box.isEmpty()) return;
+    guard(penReach(box));
     SpanWriter writer(*bitmap_, pen_, brush_);
     const long long left = box.left;
     const long long top = box.top;
@@ -435,6 +436,7 @@ void Canvas::rectangle(const Rect& r) {
 void Canvas::ellipse(const Rect& r) {
     const Rect box = Normalized(r);
     if (box.isEmpty()) return;
+    guard(penReach(box));
     SpanWriter writer(*bitmap_, pen_, brush_);
     DrawEllipse(writer, box, pen_, writer.brushPaints(), ArcSweep());
 }
@@ -442,6 +444,7 @@ void Canvas::ellipse(const Rect& r) {
 void Canvas::arc(const Rect& r, int startX, int startY, int endX, int endY) {
     const Rect box = Normalized(r);
     if (box.isEmpty()) return;
+    guard(penReach(box));
     SpanWriter writer(*bitmap_, pen_, brush_);
     const EllipseGeometry path(box);
     const ArcSweep sweep = startX == endX && startY == endY
@@ -456,6 +459,7 @@ void Canvas::lineTo(int x, int y) {
     const long long y0 = penY_;
     penX_ = x;
     penY_ = y;
+    guard(penReach({static_cast<int>(x0), static_cast<int>(y0), x, y}));
     if (pen_.width > 1) {
         // Round ends: the end point is covered, and a line of no length is a dot.
         SpanWriter writer(*bitmap_, pen_, brush_);

@@ -149,7 +149,8 @@ void Canvas::fillRect(const Rect& r) {
     const int top = std::max(box.top, 0);
     const int right = std::min(box.right, bitmap_->width());
     const int bottom = std::min(box.bottom, bitmap_->height());
-    if (left >= right) return;
+    if (left >= right || top >= bottom) return;
+    guard({left, top, right, bottom});
     for (int y = top; y < bottom; ++y) writer.brush(y, left, right - 1);
 }
 
@@ -157,6 +158,8 @@ Rect Canvas::floodFill(int x, int y, PackedColor color) {
     Bitmap& bitmap = *bitmap_;
     if (brush_.style == BrushStyle::Clear || !bitmap.contains(x, y)) return {};
     if (bitmap.colorAt(x, y) != color) return {};
+    // Where the area ends is known only once it is filled.
+    guard({0, 0, bitmap.width(), bitmap.height()});
     const Ink ink = InkFor(bitmap, brush_.color);
     // The rectangle round every run the fill reached: the pixels it may have changed.
     Rect reached{x, y, x + 1, y + 1};

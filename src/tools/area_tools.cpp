@@ -5,6 +5,7 @@
 
 #include "document/current_color.h"
 #include "document/image_document.h"
+#include "screen/screen_view.h"
 #include "tools/tool_machine.h"
 
 namespace quarn {
@@ -23,9 +24,9 @@ void OutlineOnView(Canvas& view, const Rect& r) {
 
 void ToolMachine::FillPress(PointerButton button, int x, int y) {
     // The press prologue made both brushes solid in the current colour.
-    doc_.Screen.ViewCanvas.floodFill(x, y, doc_.Screen.ViewCanvas.pixel(x, y));
-    const int px = doc_.ViewToPictureX(x);
-    const int py = doc_.ViewToPictureY(y);
+    screen_.ViewCanvas.floodFill(x, y, screen_.ViewCanvas.pixel(x, y));
+    const int px = screen_.ViewToPictureX(x);
+    const int py = screen_.ViewToPictureY(y);
     // Outside the picture pixel() reports no colour and the fill paints nothing.
     const Rect filled = doc_.WorkCanvas.floodFill(px, py, doc_.WorkCanvas.pixel(px, py));
     if (!filled.isEmpty()) Touch(filled.left, filled.top, filled.right - 1, filled.bottom - 1, 0);
@@ -34,7 +35,7 @@ void ToolMachine::FillPress(PointerButton button, int x, int y) {
 
 void ToolMachine::PickColorPress(int x, int y) {
     // The colour shown on the view: the picture's, or the selection outline's where it passes.
-    const PackedColor shown = doc_.Screen.ViewCanvas.pixel(x, y);
+    const PackedColor shown = screen_.ViewCanvas.pixel(x, y);
     doc_.ChooseCurrentColor(NearestPaletteIndex(doc_, shown));
     if (hooks.CurrentColorPicked) hooks.CurrentColorPicked();
     ApplyCurrentColor(doc_);
@@ -48,15 +49,15 @@ void ToolMachine::SelectPress(PointerButton button, int x, int y) {
 }
 
 void ToolMachine::SelectMove(int x, int y) {
-    OutlineOnView(doc_.Screen.ViewCanvas, {doc_.Tools.AnchorX, doc_.Tools.AnchorY, x, y});
+    OutlineOnView(screen_.ViewCanvas, {doc_.Tools.AnchorX, doc_.Tools.AnchorY, x, y});
 }
 
 void ToolMachine::SelectRelease(int x, int y) {
     // Corners in drag order, as pressed and released; the anchor keeps the press point.
-    doc_.Tools.Selection.X1 = doc_.ViewToPictureX(doc_.Tools.AnchorX);
-    doc_.Tools.Selection.X2 = doc_.ViewToPictureX(x);
-    doc_.Tools.Selection.Y1 = doc_.ViewToPictureY(doc_.Tools.AnchorY);
-    doc_.Tools.Selection.Y2 = doc_.ViewToPictureY(y);
+    doc_.Tools.Selection.X1 = screen_.ViewToPictureX(doc_.Tools.AnchorX);
+    doc_.Tools.Selection.X2 = screen_.ViewToPictureX(x);
+    doc_.Tools.Selection.Y1 = screen_.ViewToPictureY(doc_.Tools.AnchorY);
+    doc_.Tools.Selection.Y2 = screen_.ViewToPictureY(y);
     doc_.Tools.HasSelection = true;
 }
 
@@ -78,11 +79,8 @@ bool ToolMachine::DeleteKeyDown() {
     if (touchesPicture) {
         doc_.History().Push(doc_, cleared);
         if (hooks.SnapshotPushed) hooks.SnapshotPushed();
-    } else if (doc_.WorkBitmap().width() != 0) {
-        doc_.CapturePixels();
     }
-    doc_.RenderPixels(doc_.Pixels());
-    doc_.PresentImage();
+    screen_.PresentImage();
     return true;
 }
 

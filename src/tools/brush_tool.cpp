@@ -2,12 +2,13 @@
 // while one exists.
 
 #include "document/image_document.h"
+#include "screen/screen_view.h"
 #include "tools/tool_machine.h"
 
 namespace quarn {
 
 bool ToolMachine::ConfineToSelection(int x, int y) {
-    const Rect edges = doc_.SelectionViewRect();
+    const Rect edges = screen_.SelectionViewRect();
     bool inside = true;
     // The anchor is left on the edge the pointer crossed, so a stroke that comes back in goes on
     // from there. Outside on both axes, the anchor keeps the crossed vertical edge's x: the corner.
@@ -40,11 +41,11 @@ void ToolMachine::BrushPress(PointerButton button, int x, int y) {
     if (!doc_.Tools.HasSelection || ConfineToSelection(x, y)) {
         doc_.Tools.AnchorX = x;
         doc_.Tools.AnchorY = y;
-        const int zoom = doc_.Screen.ZoomFactor;
-        doc_.Screen.ViewCanvas.setPenWidth(doc_.Tools.PenSize * zoom);
-        doc_.Screen.ViewCanvas.rectangle({x, y, x + 1, y + 1});
-        const int px = doc_.ViewToPictureX(x);
-        const int py = doc_.ViewToPictureY(y);
+        const int zoom = screen_.ZoomFactor;
+        screen_.ViewCanvas.setPenWidth(doc_.Tools.PenSize * zoom);
+        screen_.ViewCanvas.rectangle({x, y, x + 1, y + 1});
+        const int px = screen_.ViewToPictureX(x);
+        const int py = screen_.ViewToPictureY(y);
         doc_.WorkCanvas.setPenWidth(doc_.Tools.PenSize);
         doc_.WorkCanvas.rectangle({px, py, px + 1, py + 1});
         Touch(px, py, px, py, doc_.WorkCanvas.pen().width);
@@ -54,19 +55,19 @@ void ToolMachine::BrushPress(PointerButton button, int x, int y) {
 
 void ToolMachine::BrushMove(int x, int y) {
     if (doc_.Tools.HasSelection && !ConfineToSelection(x, y)) return;
-    Canvas& view = doc_.Screen.ViewCanvas;
+    Canvas& view = screen_.ViewCanvas;
     view.setBrushColor(doc_.Tools.CurrentColor);
     view.setPenColor(doc_.Tools.CurrentColor);
-    view.setPenWidth(doc_.Tools.PenSize * doc_.Screen.ZoomFactor);
+    view.setPenWidth(doc_.Tools.PenSize * screen_.ZoomFactor);
     view.moveTo(doc_.Tools.AnchorX, doc_.Tools.AnchorY);
     view.lineTo(x, y);
 
     Canvas& work = doc_.WorkCanvas;
     work.setPenWidth(doc_.Tools.PenSize);
-    const int fromX = doc_.ViewToPictureX(doc_.Tools.AnchorX);
-    const int fromY = doc_.ViewToPictureY(doc_.Tools.AnchorY);
-    const int toX = doc_.ViewToPictureX(x);
-    const int toY = doc_.ViewToPictureY(y);
+    const int fromX = screen_.ViewToPictureX(doc_.Tools.AnchorX);
+    const int fromY = screen_.ViewToPictureY(doc_.Tools.AnchorY);
+    const int toX = screen_.ViewToPictureX(x);
+    const int toY = screen_.ViewToPictureY(y);
     work.moveTo(fromX, fromY);
     work.lineTo(toX, toY);
     Touch(fromX, fromY, toX, toY, work.pen().width);

@@ -6,6 +6,7 @@
 // line).
 
 #include "document/image_document.h"
+#include "screen/screen_view.h"
 #include "tools/tool_machine.h"
 
 namespace quarn {
@@ -17,9 +18,9 @@ void ToolMachine::ShapePress(PointerButton button, int x, int y) {
 }
 
 void ToolMachine::LineMove(int x, int y) {
-    Canvas& view = doc_.Screen.ViewCanvas;
+    Canvas& view = screen_.ViewCanvas;
     view.setPenColor(doc_.Tools.CurrentColor);
-    view.setPenWidth(doc_.Tools.PenSize * doc_.Screen.ZoomFactor);
+    view.setPenWidth(doc_.Tools.PenSize * screen_.ZoomFactor);
     view.moveTo(doc_.Tools.AnchorX, doc_.Tools.AnchorY);
     view.lineTo(x, y);
 }
@@ -27,7 +28,7 @@ void ToolMachine::LineMove(int x, int y) {
 void ToolMachine::RectangleMove(int x, int y) {
     // The view canvas is fresh after presenting: the band is framed one pixel wide and hatched in
     // the new brush's white.
-    Canvas& view = doc_.Screen.ViewCanvas;
+    Canvas& view = screen_.ViewCanvas;
     view.setPenColor(doc_.Tools.CurrentColor);
     view.setBrushStyle(BrushStyle::DiagCross);
     view.setPenStyle(PenStyle::Solid);
@@ -35,17 +36,17 @@ void ToolMachine::RectangleMove(int x, int y) {
 }
 
 void ToolMachine::EllipseMove(int x, int y) {
-    Canvas& view = doc_.Screen.ViewCanvas;
+    Canvas& view = screen_.ViewCanvas;
     view.setPenColor(doc_.Tools.CurrentColor);
     view.setBrushStyle(BrushStyle::DiagCross);
     view.ellipse({doc_.Tools.AnchorX, doc_.Tools.AnchorY, x, y});
 }
 
 void ToolMachine::ShapeRelease(int x, int y) {
-    const int x1 = doc_.ViewToPictureX(doc_.Tools.AnchorX);
-    const int y1 = doc_.ViewToPictureY(doc_.Tools.AnchorY);
-    const int x2 = doc_.ViewToPictureX(x);
-    const int y2 = doc_.ViewToPictureY(y);
+    const int x1 = screen_.ViewToPictureX(doc_.Tools.AnchorX);
+    const int y1 = screen_.ViewToPictureY(doc_.Tools.AnchorY);
+    const int x2 = screen_.ViewToPictureX(x);
+    const int y2 = screen_.ViewToPictureY(y);
     Canvas& work = doc_.WorkCanvas;
     const bool filled = doc_.Tools.ShapeFillMode == 1;
     switch (stroke_) {

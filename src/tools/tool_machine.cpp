@@ -9,19 +9,21 @@
 #include "document/current_color.h"
 #include "document/image_document.h"
 #include "document/undo_history.h"
+#include "screen/screen_view.h"
 
 namespace quarn {
 
-ToolMachine::ToolMachine(ImageDocument& doc) : doc_(doc) {}
+ToolMachine::ToolMachine(ImageDocument& doc, ScreenView& screen) : doc_(doc), screen_(screen) {}
 
 void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
     // Only a press on the picture as shown starts anything.
-    if (x < 0 || y < 0 || x >= doc_.Screen.ViewBitmap.width() ||
-        y >= doc_.Screen.ViewBitmap.height())
+    if (x < 0 || y < 0 || x >= screen_.ViewBitmap.width() ||
+        y >= screen_.ViewBitmap.height())
         return;
     if (doc_.Tools.PressedButton != 0) FinishInterruptedStroke();
     if (doc_.History().Top() == 0) doc_.History().TakeBase(doc_);
     ApplyCurrentColor(doc_);
+    ApplyCurrentColorToView();
     stroke_ = CurrentTool;
     strokeArea_ = {};
     switch (stroke_) {
@@ -47,13 +49,18 @@ void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
     }
     // Brush and Fill drew on the view canvas: the screen shows it now, not at the next move.
     if (stroke_ == Tool::Brush || stroke_ == Tool::Fill) {
-        doc_.Screen.ViewShowsPicture = false;
+        screen_.ViewShowsPicture = false;
         ShowViewCanvas();
     }
 }
 
+void ToolMachine::ApplyCurrentColorToView() {
+    screen_.ViewCanvas.setBrushColor(doc_.Tools.CurrentColor);
+    screen_.ViewCanvas.setPenColor(doc_.Tools.CurrentColor);
+}
+
 void ToolMachine::ShowViewCanvas() {
-    if (doc_.Screen.Port) doc_.Screen.Port->viewChanged();
+    if (screen_.Port) screen_.Port->viewChanged();
 }
 
 void ToolMachine::FinishInterruptedStroke() {
@@ -88,10 +95,10 @@ void ToolMachine::RecordStroke() {
 
 void ToolMachine::Image1MouseMove(int x, int y) {
     // Presenting the picture afresh is what erases the last rubber band.
-    doc_.PresentImage();
+    screen_.PresentImage();
     if (doc_.Tools.PressedButton == 0) return;
     // The stroke or rubber band below is drawn on the view canvas as well.
-    doc_.Screen.ViewShowsPicture = false;
+    screen_.ViewShowsPicture = false;
     switch (stroke_) {
         case Tool::Brush:
             BrushMove(x, y);
@@ -126,15 +133,14 @@ void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
     if (stroke_ == Tool::Select) {
         SelectRelease(x, y);
         // The rubber band gives way to the selection's outline: presenting draws it.
-        doc_.PresentImage();
+        screen_.PresentImage();
         return;
     }
     doc_.Tools.AnchorX = 0;
     doc_.Tools.AnchorY = 0;
+    // The step's notice shows the picture in place of the rubber band or the stroke drawn on the
+    // view.
     RecordStroke();
-    // A shape's rubber band gives way to the figure itself. Brush and Fill strokes are on the view
-    // already: the whole view is not drawn again for them.
-    if (shape) doc_.PresentImage();
 }
 
 }  // namespace quarn

@@ -8,6 +8,7 @@
 namespace quarn {
 
 class ImageDocument;
+class ScreenView;
 
 // The mouse button of a press or release on the picture view. PressedButton records its ordinal
 // plus one; only zero or not is ever tested, so all three draw alike.
@@ -19,7 +20,7 @@ enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
 //
 // Coordinates given to the handlers are view pixels (the pointer on Image1, which may lie outside
 // the view while a button is held). Every step converts them to picture pixels at the moment of
-// drawing with the document's zoom and scroll offsets. Each stroke is drawn twice: on the view
+// drawing with the screen's zoom and scroll offsets. Each stroke is drawn twice: on the view
 // canvas as feedback and on WorkBitmap's canvas as the edit itself.
 //
 // The machine keeps no state of its own beyond CurrentTool, the tool of the stroke under way and
@@ -28,7 +29,8 @@ enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
 // document's fields.
 class ToolMachine {
 public:
-    explicit ToolMachine(ImageDocument& doc);
+    // Works on doc as screen shows it; both must outlive the machine.
+    ToolMachine(ImageDocument& doc, ScreenView& screen);
 
     // The tool whose button is down; set by the tool buttons only.
     Tool CurrentTool = Tool::None;
@@ -67,6 +69,7 @@ public:
     bool DeleteKeyDown();
 
     ImageDocument& document() { return doc_; }
+    ScreenView& screen() { return screen_; }
 
 private:
     // A press came while a stroke was still under way: its release never reached the view (a
@@ -76,6 +79,8 @@ private:
     void FinishInterruptedStroke();
     // The view canvas was drawn on directly: the screen shows the view picture again.
     void ShowViewCanvas();
+    // The view canvas's pen and brush take the current colour, as the picture's canvas has it.
+    void ApplyCurrentColorToView();
 
     // The tools' steps, one file per kind of tool.
     void BrushPress(PointerButton button, int x, int y);
@@ -103,6 +108,7 @@ private:
     void RecordStroke();
 
     ImageDocument& doc_;
+    ScreenView& screen_;
     // The picture pixels the stroke under way may have changed; empty before it paints.
     Rect strokeArea_;
     // The tool that began the stroke under way. A tool chosen while the button is still held (from

@@ -40,7 +40,7 @@ void ClipboardCommands::ConnectActions(QAction* copyImage, QAction* pasteImage) 
 void ClipboardCommands::CopyImage1Click() {
     if (doc_.WorkBitmap().isEmpty()) return;
     auto data = std::make_unique<QMimeData>();
-    data->setImageData(ClipboardImageOf(doc_.WorkBitmap(), doc_.Origin.TransparentIndex));
+    data->setImageData(ClipboardImageOf(doc_.WorkBitmap(), doc_.TransparentIndex()));
     if (doc_.WorkBitmap().isIndexed()) {
         const std::vector<std::uint8_t> bytes = EncodeClipboardPicture(doc_.WorkBitmap());
         data->setData(kClipboardPictureMimeType,
@@ -72,10 +72,7 @@ void ClipboardCommands::PasteImage1Click() {
     doc_.ForgetPictureOrigin();
     // The pasted picture has no file yet: it is an unsaved change until it is saved.
     doc_.CurrentFile.clear();
-    doc_.RefreshPalettePanel();
-    doc_.PresentImage();
-    // This plain redraw paints over the selection outline that PresentImage drew.
-    doc_.RedrawView(doc_.Screen.ZoomFactor);
+    doc_.Changed(DocumentChanges::OfFile());
     applyMenuRule_(MenuEvent::PicturePasted);
 }
 

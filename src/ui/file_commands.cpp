@@ -153,9 +153,10 @@ void FileCommands::Closeimage1Click() {
     wiring_.applyMenuRule(MenuEvent::PictureClosed);
     // Both canvases keep black as their brush colour afterwards.
     const Rect whole{0, 0, wiring_.view->width(), wiring_.view->height()};
-    doc_.Screen.ViewCanvas.setBrushColor(kBlack);
-    doc_.Screen.ViewCanvas.fillRect(whole);
-    doc_.Screen.ViewShowsPicture = false;
+    ScreenView& screen = wiring_.view->screen();
+    screen.ViewCanvas.setBrushColor(kBlack);
+    screen.ViewCanvas.fillRect(whole);
+    screen.ViewShowsPicture = false;
     doc_.WorkCanvas.setBrushColor(kBlack);
     doc_.WorkCanvas.fillRect(whole);
     wiring_.view->viewChanged();

@@ -32,15 +32,21 @@ QPoint PixelOf(const QMouseEvent* event) {
 
 }  // namespace
 
-ImageView::ImageView(const Bitmap& shown, QWidget* barsParent)
+ImageView::ImageView(ImageDocument& doc, QWidget* barsParent)
     : QWidget(barsParent),
-      shown_(shown),
+      screen_(doc),
       horizontal_(MakeBar(Qt::Horizontal, "HorzScrollBar", barsParent)),
       vertical_(MakeBar(Qt::Vertical, "VertScrollBar", barsParent)) {
     setObjectName(QStringLiteral("Image1"));
+    screen_.Port = this;
     setMouseTracking(true);
     // The view picture covers what it covers; the rest shows the window's background.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+ImageView::~ImageView() {
+    // The screen outlives this part of the view by a moment: it must not reach it any more.
+    screen_.Port = nullptr;
 }
 
 void ImageView::setBarVisible(Bar which, bool visible) {

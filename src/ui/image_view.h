@@ -6,8 +6,9 @@
 #include <optional>
 
 #include "core/bitmap.h"
-#include "document/view_port.h"
-#include "document/view_strips.h"
+#include "screen/screen_view.h"
+#include "screen/view_port.h"
+#include "screen/view_strips.h"
 #include "ui/pixel_grid.h"
 
 class QPainter;
@@ -15,9 +16,11 @@ class QScrollBar;
 
 namespace quarn {
 
-// The main window's view control (Image1): shows the document's view picture unscaled at its
-// top-left corner and owns the two scroll bars that the document's redraw sets. Coordinates are
-// view pixels, the pointer's own coordinates; picture coordinates are the document's business.
+// The main window's view control (Image1): owns what the screen shows of the document (its
+// ScreenView: the screen picture, the zoom and the scroll offsets, following the document's
+// changes), shows the screen picture unscaled at its top-left corner and owns the two scroll bars
+// that the screen's redraw sets. Coordinates are view pixels, the pointer's own coordinates; the
+// ScreenView converts them to picture pixels.
 //
 // The bars are siblings of the view, not children: they keep their own visibility when the view
 // is hidden. Both have minimum 0, and a maximum is never set below 0 (Qt would lower the minimum
@@ -35,9 +38,14 @@ class ImageView : public QWidget, public ViewPort {
     Q_OBJECT
 
 public:
-    // shown is the picture to paint (the document's ViewBitmap); it must outlive the view. The
-    // bars are created hidden as children of barsParent.
-    ImageView(const Bitmap& shown, QWidget* barsParent);
+    // Shows doc, which must outlive the view. The bars are created hidden as children of
+    // barsParent.
+    ImageView(ImageDocument& doc, QWidget* barsParent);
+    ~ImageView() override;
+
+    // What the screen shows of the document: the screen picture, the zoom and the offsets.
+    ScreenView& screen() { return screen_; }
+    const ScreenView& screen() const { return screen_; }
 
     QScrollBar* horizontalBar() const { return horizontal_; }
     QScrollBar* verticalBar() const { return vertical_; }
@@ -87,7 +95,8 @@ private:
     // Draws the view picture's part within area (view coordinates) strip by strip.
     void paintArea(QPainter& painter, const QRect& area);
 
-    const Bitmap& shown_;
+    ScreenView screen_;
+    const Bitmap& shown_ = screen_.ViewBitmap;
     ViewStrips strips_;
     std::function<std::optional<PixelGrid>()> gridSource_;
     std::optional<QPoint> pointer_;

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <algorithm>
 
+#include "document/document_follower.h"
 #include "document/image_document.h"
 #include "document/menu_state.h"
 #include "document/palette_file.h"
@@ -74,7 +75,6 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     PlaceControls();
     CentreOnScreen(*this);
 
-    doc.Screen.Port = Image1;
     RunHandler(&Tfrm_Main::FormCreate);
     pictures_ = std::make_unique<PictureCommands>(
         doc, prompts, this, [this](MenuEvent event) { ApplyMenuRule(event); });
@@ -92,20 +92,19 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     clipboard_->ConnectActions(CopyImage1, PasteImage1);
     rawImport_ = std::make_unique<RawImportCommands>(doc, prompts, this, *files_);
     rawImport_->ConnectAction(ImportRaw1);
+    titleFollower_ = std::make_unique<DocumentFollower>(doc, [this](const DocumentChanges& changes) {
+        if (changes.file || changes.history || changes.picture) ShowTitle();
+    });
 }
 
 Tfrm_Main::~Tfrm_Main() {
+    titleFollower_.reset();
     RunHandler(&Tfrm_Main::FormDestroy);
     // The view outlives this part of the window by a moment: what it would report or ask while
     // the window is taken down (a leave event as the window hides) must not reach it any more.
     Image1->setGridSource({});
     disconnect(Image1, nullptr, this, nullptr);
-    // The document outlives the window: it must not reach the view, the palette panel or the
-    // prompts any more.
-    if (doc.Screen.Port == Image1) {
-        doc.Screen.Port = nullptr;
-        doc.Screen.PalettePanelRepaint = nullptr;
-    }
+
 }
 
 void Tfrm_Main::CreateControls() {
@@ -114,7 +113,7 @@ void Tfrm_Main::CreateControls() {
     setCentralWidget(area);
     area->installEventFilter(this);
 
-    Image1 = new ImageView(doc.Screen.ViewBitmap, area);
+    Image1 = new ImageView(doc, area);
     Image1->hide();   // until the window is first shown
     Image1->lower();  // the bars overlap its last column and row
     Panel1 = new QWidget(area);
@@ -174,7 +173,7 @@ void Tfrm_Main::FormShow() {
     // the one remembered from the last run), entry 0 current.
     Panel2->PalImagePaint();
     Image1->show();
-    doc.Screen.ZoomFactor = 1;
+    Image1->screen().ZoomFactor = 1;
     Image1->verticalBar()->setMinimum(0);
 }
 
@@ -206,7 +205,6 @@ void Tfrm_Main::ApplySettings() {
     if (!palette.path.isEmpty()) {
         if (LoadPaletteIfReadable(doc, palette)) {
             doc.ChooseCurrentColor(doc.Tools.CurrentColorIndex);
-            doc.RefreshPalettePanel();
             ApplyMenuRule(MenuEvent::PaletteChanged);
         } else {
             Settings.ForgetLastPalette();

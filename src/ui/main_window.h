@@ -20,6 +20,7 @@ class QUrl;
 namespace quarn {
 
 class ImageDocument;
+class DocumentFollower;
 struct HistoryStep;
 class ImageView;
 class DrawOptionsBox;
@@ -187,6 +188,8 @@ private:
     std::unique_ptr<ModderComforts> comforts_;
     std::unique_ptr<RawImportCommands> rawImport_;
     std::unique_ptr<PaletteFormCommands> paletteForms_;
+    // The title follows the document's file and saved state.
+    std::unique_ptr<DocumentFollower> titleFollower_;
     bool shown_ = false;
 };
 

@@ -24,8 +24,8 @@ void Tfrm_Main::CreatePalettePanel() {
         doc, prompts, this, Panel2, palettes_->PalMenu(), OpenDialog1,
         [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { files_->PictureTakenIn(); }});
     paletteForms_ = std::make_unique<PaletteFormCommands>(
-        doc, prompts, this, palettes_->PalMenu(), [this](bool sixBit) { RememberSixBit(sixBit); });
-    doc.Screen.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
+        doc, prompts, this, palettes_->PalMenu(), [this](bool sixBit) { RememberSixBit(sixBit); },
+        [this] { ApplyMenuRule(MenuEvent::ToolStroke); });
 }
 
 // "6-bit palette" chosen while the remembered palette is the one in force: the next start reads it

@@ -87,7 +87,7 @@ void ModderComforts::PlaceReadout() {
 }
 
 void ModderComforts::UpdateReadout() {
-    const PointerReadout readout = ReadPointer(wiring_.doc, wiring_.view->pointerPosition());
+    const PointerReadout readout = ReadPointer(wiring_.view->screen(), wiring_.view->pointerPosition());
     // Only a changed text repaints its label.
     if (place_->text() != readout.place) place_->setText(readout.place);
     if (pixel_->text() != readout.pixel) pixel_->setText(readout.pixel);

@@ -66,7 +66,6 @@ void PaletteCommands::Importpalette1Click() {
     if (!wiring_.prompts.openFile(wiring_.window, kPaletteLoadFilter, wiring_.openDialog)) return;
     doc_.ConvertToIndexed();
     UsePaletteFile(wiring_.openDialog.FileName);
-    doc_.RedrawView(doc_.Screen.ZoomFactor);
     wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
@@ -76,8 +75,6 @@ void PaletteCommands::PalletefromQuarn11Click() {
 }
 
 void PaletteCommands::PalettefromQuarn21Click() {
-    // Folds what is drawn on the bitmap into the index buffer before it is painted again.
-    if (doc_.WorkBitmap().width() != 0) doc_.CapturePixels();
     ShowStockPalette(2);
 }
 
@@ -87,9 +84,6 @@ void PaletteCommands::ShowStockPalette(int game) {
     const QString path = StockPalettePath(doc_, game);
     const PaletteSource stock{path, {}, SixBitChoice::Never};  // the stock palettes are 8-bit
     if (LoadPaletteIfReadable(doc_, stock)) wiring_.paletteFileUsed(stock);
-    doc_.RefreshPalettePanel();
-    doc_.RenderPixels(doc_.Pixels());
-    doc_.PresentImage();
     wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 

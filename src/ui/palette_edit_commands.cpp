@@ -91,18 +91,13 @@ void PaletteEditCommands::ApplyEdit(const std::function<void(Bitmap&)>& change,
         // An edit that changes nothing (a second merge) is no step of the history.
         if (picture == doc_.WorkBitmap()) return;
         doc_.History().PrepareStep(doc_);
-        // The index buffer keeps what lies past the picture (a raw file's tail) as it was.
-        UnsetBytes pixels = doc_.Pixels();
-        CopyIndices(picture, doc_.ImageWidth(), doc_.ImageHeight(), pixels);
-        doc_.InstallPicture(std::move(picture), std::move(pixels));
+        doc_.InstallPicture(std::move(picture));
         doc_.History().Push(doc_);
         wiring_.applyMenuRule(MenuEvent::ToolStroke);
         wiring_.applyMenuRule(MenuEvent::PaletteChanged);
     }
-    doc_.Tools.CurrentColorIndex = follow ? (*follow)[static_cast<std::size_t>(current)] : current;
-    doc_.RefreshPalettePanel();
+    doc_.ChooseCurrentColor(follow ? (*follow)[static_cast<std::size_t>(current)] : current);
     ApplyCurrentColor(doc_);
-    if (!doc_.WorkBitmap().isEmpty()) doc_.PresentImage();
 }
 
 void PaletteEditCommands::EditEntry(int index) {
@@ -213,10 +208,7 @@ void PaletteEditCommands::TakeInMatched(const Bitmap& source) {
         doc_.History().Push(doc_);
         wiring_.applyMenuRule(MenuEvent::ToolStroke);
     }
-    doc_.RefreshPalettePanel();
     ApplyCurrentColor(doc_);
-    doc_.PresentImage();
-    doc_.RedrawView(doc_.Screen.ZoomFactor);
 }
 
 }  // namespace quarn

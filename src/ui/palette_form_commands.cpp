@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QMenu>
 #include <optional>
+#include <utility>
 
 #include "dialogs/palette_layout_dialog.h"
 #include "document/image_document.h"
+#include "document/undo_history.h"
 #include "document/palette_file.h"
 #include "io/file_names.h"
 #include "ui/replace_question.h"
@@ -30,7 +32,7 @@ std::optional<PaletteSource> LoadPaletteByContent(ImageDocument& doc, Prompts& p
         PaletteLayoutDialog dialog(prompts, window);
         const std::optional<std::int64_t> offset = dialog.Ask(path, needed.offsetGuesses());
         if (!offset) return std::nullopt;
-        return ApplyPaletteSource(doc, PaletteSource{path, *offset});
+        return LoadPaletteSource(doc, PaletteSource{path, *offset});
     }
 }
 
@@ -46,8 +48,13 @@ bool SaveJascPaletteIfChosen(const ImageDocument& doc, Prompts& prompts, QWidget
 }
 
 PaletteFormCommands::PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window,
-                                         QMenu* popup, std::function<void(bool)> sixBitChosen)
-    : doc_(doc), prompts_(prompts), window_(window), sixBitChosen_(std::move(sixBitChosen)) {
+                                         QMenu* popup, std::function<void(bool)> sixBitChosen,
+                                         std::function<void()> stepRecorded)
+    : doc_(doc),
+      prompts_(prompts),
+      window_(window),
+      sixBitChosen_(std::move(sixBitChosen)),
+      stepRecorded_(std::move(stepRecorded)) {
     popup->addSeparator();
     sixBit_ = popup->addAction(QStringLiteral("&6-bit palette"));
     sixBit_->setObjectName(QStringLiteral("SixBitPalette1"));
@@ -68,14 +75,12 @@ PaletteFormCommands::PaletteFormCommands(ImageDocument& doc, Prompts& prompts, Q
 }
 
 void PaletteFormCommands::ShowState() {
-    sixBit_->setChecked(doc_.PaletteSixBit);
-    transparent_->setChecked(doc_.Origin.TransparentIndex >= 0 &&
-                             doc_.Origin.TransparentIndex == doc_.Tools.CurrentColorIndex);
-    transparent_->setText(
-        doc_.Origin.TransparentIndex >= 0 &&
-                doc_.Origin.TransparentIndex != doc_.Tools.CurrentColorIndex
-            ? QStringLiteral("Transparent index (now #%1)").arg(doc_.Origin.TransparentIndex)
-            : QStringLiteral("Transparent index"));
+    const int transparent = doc_.TransparentIndex();
+    sixBit_->setChecked(doc_.PaletteSixBit());
+    transparent_->setChecked(transparent >= 0 && transparent == doc_.Tools.CurrentColorIndex);
+    transparent_->setText(transparent >= 0 && transparent != doc_.Tools.CurrentColorIndex
+                              ? QStringLiteral("&Transparent index (now #%1)").arg(transparent)
+                              : QStringLiteral("&Transparent index"));
 }
 
 void PaletteFormCommands::SixBitToggled(bool on) {
@@ -85,12 +90,22 @@ void PaletteFormCommands::SixBitToggled(bool on) {
 
 void PaletteFormCommands::TransparentToggled(bool on) {
     const int index = on ? doc_.Tools.CurrentColorIndex : -1;
-    if (index == doc_.Origin.TransparentIndex && doc_.Origin.PaletteAlpha.empty()) return;
-    doc_.Origin.TransparentIndex = index;
+    if (index == doc_.TransparentIndex() && doc_.PaletteInfo().alpha.empty()) return;
+    PaletteExtent info = doc_.PaletteInfo();
+    info.transparentIndex = index;
     // The user's choice replaces a file's alpha table: one transparent entry, or none.
-    doc_.Origin.PaletteAlpha.clear();
-    doc_.MarkEdited();
-    doc_.RefreshPalettePanel();
+    info.alpha.clear();
+    // One step of the history, like every other change of the palette; with no picture open there
+    // is nothing to step back to.
+    const bool step = !doc_.WorkBitmap().isEmpty();
+    if (step) doc_.History().PrepareStep(doc_);
+    doc_.SetPaletteInfo(std::move(info));
+    if (step) {
+        doc_.History().Push(doc_);
+        if (stepRecorded_) stepRecorded_();
+    } else {
+        doc_.MarkEdited();
+    }
 }
 
 }  // namespace quarn

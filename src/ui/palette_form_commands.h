@@ -46,9 +46,11 @@ bool SaveJascPaletteIfChosen(const ImageDocument& doc, Prompts& prompts, QWidget
 // each time the menu opens.
 class PaletteFormCommands {
 public:
-    // sixBitChosen is told the state the user chose for the palette in force.
+    // sixBitChosen is told the state the user chose for the palette in force; stepRecorded runs
+    // when a change became a step of the history.
     PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, QMenu* popup,
-                        std::function<void(bool)> sixBitChosen = {});
+                        std::function<void(bool)> sixBitChosen = {},
+                        std::function<void()> stepRecorded = {});
 
     void SixBitToggled(bool on);
     void TransparentToggled(bool on);
@@ -65,6 +67,7 @@ private:
     QAction* sixBit_ = nullptr;
     QAction* transparent_ = nullptr;
     std::function<void(bool)> sixBitChosen_;
+    std::function<void()> stepRecorded_;
 };
 
 }  // namespace quarn

@@ -108,7 +108,7 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
 
-    PalImage = new PaletteGridView(*this, doc_.Screen.PaletteBitmap);
+    PalImage = new PaletteGridView(*this, paletteBitmap_);
     PalImage->setGeometry(2, 0, kPaletteGridSize, kPaletteGridSize + kPaletteGridTop);
 
     pb_color = new ColorSwatch(QStringLiteral("pb_color"), false, this);
@@ -127,18 +127,33 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
     pb_green->setGeometry(102, 200, 22, 22);
     pb_blue = new ColorSwatch(QStringLiteral("pb_blue"), true, this);
     pb_blue->setGeometry(102, 224, 22, 22);
+    doc_.AddObserver(this);
 }
 
 void PalettePanel::PalImagePaint() {
-    DrawPaletteGrid(doc_.Screen.PaletteBitmap, doc_.PaletteEntries());
+    DrawPaletteGrid(paletteBitmap_, doc_.PaletteEntries());
     PalImage->update();
     ShowCurrentColor(doc_.Tools.CurrentColorIndex);
 }
 
+PalettePanel::~PalettePanel() {
+    doc_.RemoveObserver(this);
+}
+
+void PalettePanel::DocumentChanged(const DocumentChanges& changes) {
+    if (changes.palette)
+        PalImagePaint();
+    else if (changes.tools)
+        DisplayCurrentColor();
+}
+
 void PalettePanel::ShowCurrentColor(int index) {
     doc_.ChooseCurrentColor(index);
-    const PaletteEntry& e =
-        doc_.PaletteEntries()[static_cast<std::size_t>(doc_.Tools.CurrentColorIndex)];
+    DisplayCurrentColor();
+}
+
+void PalettePanel::DisplayCurrentColor() {
+    const PaletteEntry e = doc_.PaletteEntryAt(doc_.Tools.CurrentColorIndex);
     pb_color->setColor(e.Color);
     lb_red->setText(QString::number(e.Red));
     pb_red->setColor(PackColor(e.Red, 0, 0));
@@ -150,15 +165,14 @@ void PalettePanel::ShowCurrentColor(int index) {
     // repaints the grid, or the two paints would call each other for ever.
     if (marksShown_ && framedEntry_ != doc_.Tools.CurrentColorIndex) PalImage->update();
     QStringList bits;
-    if (doc_.PaletteSixBit) bits << QStringLiteral("6-bit");
-    if (doc_.Origin.TransparentIndex >= 0 &&
-        doc_.Origin.TransparentIndex == doc_.Tools.CurrentColorIndex)
-        bits << QStringLiteral("#%1 transparent").arg(doc_.Origin.TransparentIndex);
+    if (doc_.PaletteSixBit()) bits << QStringLiteral("6-bit");
+    if (doc_.TransparentIndex() >= 0 && doc_.TransparentIndex() == doc_.Tools.CurrentColorIndex)
+        bits << QStringLiteral("#%1 transparent").arg(doc_.TransparentIndex());
     lb_bits->setText(bits.join(QStringLiteral("  ")));
 }
 
 PackedColor PalettePanel::PalImageColorAt(int x, int y) const {
-    return PaletteGridColorAt(doc_.Screen.PaletteBitmap, x, y,
+    return PaletteGridColorAt(paletteBitmap_, x, y,
                               FromQColor(PalImage->palette().color(QPalette::Window)));
 }
 

@@ -3,7 +3,9 @@
 #include <QFrame>
 #include <functional>
 
+#include "core/bitmap.h"
 #include "core/color.h"
+#include "document/document_observer.h"
 #include "operations/index_set.h"
 #include "widgets/color_swatch.h"
 
@@ -15,7 +17,7 @@ namespace quarn {
 class ImageDocument;
 
 // The palette panel (Panel2): the 16 x 16 grid of the document's palette (PalImage, drawn from the
-// document's PaletteBitmap at its point (0, 2)), the swatch of the current colour with its red,
+// panel's PaletteBitmap at its point (0, 2)), the swatch of the current colour with its red,
 // green and blue read-out, and the pop-up menu of palette commands on a right click.
 //
 // A left click on a cell makes that entry the current colour. The entry is found from the colour
@@ -32,18 +34,27 @@ class ImageDocument;
 //    selected range of more than one entry, for a move of that block so that the pressed cell
 //    lands on the one under the release. Ctrl held at the release keeps the pixels' indices.
 //  - A double-click asks to edit the entry; hovering reports the entry under the pointer.
-class PalettePanel : public QFrame {
+//
+// The panel observes the document: a change of the palette redraws the grid, a change of the
+// current colour shows it.
+class PalettePanel : public QFrame, public DocumentObserver {
     Q_OBJECT
 
 public:
     PalettePanel(ImageDocument& doc, QWidget* parent);
+    ~PalettePanel() override;
 
-    // Redraws the grid from PaletteEntries and shows the entry at CurrentColorIndex as the current
-    // colour. The document's RefreshPalettePanel calls this.
+    // Redraws the grid from the palette and shows the entry at CurrentColorIndex as the current
+    // colour.
     void PalImagePaint();
+    // The 16 x 16 grid of the palette as PalImage shows it (the palette exported as a picture is
+    // drawn the same way).
+    const Bitmap& PaletteBitmap() const { return paletteBitmap_; }
     void PalImageMouseDown(Qt::MouseButton button, int x, int y);
     // Makes entry index the current colour and shows it in the swatch and the read-out.
     void ShowCurrentColor(int index);
+
+    void DocumentChanged(const DocumentChanges& changes) override;
     // The colour PalImage shows at (x, y): a grid pixel, or the panel's background.
     PackedColor PalImageColorAt(int x, int y) const;
     // The menu a right click on the grid opens.
@@ -89,8 +100,11 @@ private:
     void GridLeft();
     void SelectRange(int from, int to);
     void RestoreColorBeforePress();
+    // The swatch, the read-outs and the grid's frame show the current colour as it is.
+    void DisplayCurrentColor();
 
     ImageDocument& doc_;
+    Bitmap paletteBitmap_;
     QMenu* popup_ = nullptr;
     IndexSet selection_;
     int anchor_ = 0;

@@ -61,11 +61,10 @@ void PictureCommands::ShowChangedPicture() {
     doc_.History().Push(doc_);
     applyMenuRule_(MenuEvent::PictureChanged);
     applyMenuRule_(MenuEvent::ToolStroke);
-    doc_.PresentImage();
 }
 
 void PictureCommands::RunResize(ResizeOperation resize) {
-    if (doc_.Screen.ViewBitmap.isEmpty()) return;  // no picture shown
+    if (doc_.WorkBitmap().isEmpty()) return;  // no picture
     const std::optional<QSize> size = frm_Res()->Ask({doc_.ImageWidth(), doc_.ImageHeight()});
     if (!size) return;
     // Both 0 changes nothing. A refused size or scale throws before the picture changes.
@@ -83,7 +82,7 @@ void PictureCommands::Resize2Click() {
 }
 
 void PictureCommands::ChangeDepthClick() {
-    if (doc_.Screen.ViewBitmap.isEmpty()) return;  // no picture shown
+    if (doc_.WorkBitmap().isEmpty()) return;  // no picture
     // No depth chosen yet: nothing to do.
     const std::optional<int> depth = Form1()->Ask();
     if (!depth || *depth == 0) return;

@@ -2,6 +2,7 @@
 
 #include "document/image_document.h"
 #include "operations/palette_ops.h"
+#include "screen/screen_view.h"
 
 namespace quarn {
 
@@ -18,21 +19,22 @@ QString EntryText(int index, PackedColor color) {
 
 }  // namespace
 
-PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewPoint) {
+PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewPoint) {
+    const ImageDocument& doc = screen.document();
     const Bitmap& picture = doc.WorkBitmap();
     if (picture.isEmpty()) return {};
     // Only points on the view itself: the view-to-picture rule truncates toward zero, so a point
     // just left of or above the view would otherwise name column or row 0.
-    if (viewPoint && viewPoint->x() >= 0 && viewPoint->y() >= 0 && doc.Screen.ZoomFactor > 0) {
-        const int x = doc.ViewToPictureX(viewPoint->x());
-        const int y = doc.ViewToPictureY(viewPoint->y());
+    if (viewPoint && viewPoint->x() >= 0 && viewPoint->y() >= 0 && screen.ZoomFactor > 0) {
+        const int x = screen.ViewToPictureX(viewPoint->x());
+        const int y = screen.ViewToPictureY(viewPoint->y());
         if (picture.contains(x, y)) {
             const PackedColor color = picture.colorAt(x, y);
             QString pixel = ColorText(color);
             if (picture.isIndexed()) {
                 const int index = picture.indexRow(y)[x];
                 pixel = EntryText(index, color);
-                if (index == doc.Origin.TransparentIndex) pixel += QStringLiteral("  transparent");
+                if (index == doc.TransparentIndex()) pixel += QStringLiteral("  transparent");
             }
             return {QStringLiteral("%1, %2").arg(x).arg(y), pixel};
         }

@@ -10,6 +10,7 @@
 namespace quarn {
 
 class ImageDocument;
+class ScreenView;
 
 // The two lines of the pointer read-out under the options box.
 struct PointerReadout {
@@ -20,10 +21,10 @@ struct PointerReadout {
 };
 
 // What the read-out shows for the pointer at view point viewPoint (nothing: the pointer is not
-// over the view). The pixel is read from WorkBitmap at the picture point the view point lies on,
-// at the current zoom and offsets; a view point beyond the picture's right or bottom edge names
+// over the view) of the screen's document. The pixel is read from the picture at the picture point
+// the view point lies on, at the screen's zoom and offsets; a view point beyond the picture's right or bottom edge names
 // no pixel and shows the size. With no picture both lines are empty.
-PointerReadout ReadPointer(const ImageDocument& doc, std::optional<QPoint> viewPoint);
+PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewPoint);
 
 // The picture's use counts of the palette entries, counted again only once the document has
 // changed: the pointer moving over the palette grid asks for them at every cell it reaches, and a

@@ -87,7 +87,7 @@ Tool ToolOfKey(int key) {
 }  // namespace
 
 ToolCommands::ToolCommands(Wiring wiring)
-    : wiring_(std::move(wiring)), doc_(wiring_.doc), tools_(wiring_.doc) {
+    : wiring_(std::move(wiring)), doc_(wiring_.doc), tools_(wiring_.doc, wiring_.view->screen()) {
     QWidget* const window = wiring_.window;
     const auto run = [this](const std::function<void()>& command) {
         RunCommand(wiring_.prompts, wiring_.window, command);
@@ -180,7 +180,7 @@ void ToolCommands::SelectButtonClick() {
     doc_.Tools.PenSize = 1;
     options_->update();
     // Shows the picture without the selection's outline.
-    doc_.PresentImage();
+    wiring_.view->screen().PresentImage();
 }
 
 void ToolCommands::PickButtonClick() {

@@ -104,10 +104,10 @@ ViewCommands::ViewCommands(ImageDocument& doc, Prompts& prompts, QWidget* window
                          RunCommand(prompts_, window_, [&] { Image1Wheel(delta, modifiers, at); });
                      });
     view_->setGridSource([this]() -> std::optional<PixelGrid> {
-        if (!pixelGridOn_ || doc_.Screen.ZoomFactor < kPixelGridMinZoom ||
+        if (!pixelGridOn_ || view_->screen().ZoomFactor < kPixelGridMinZoom ||
             doc_.WorkBitmap().isEmpty())
             return std::nullopt;
-        return PixelGrid{doc_.Screen.ZoomFactor, doc_.Screen.ViewOffsetX, doc_.Screen.ViewOffsetY,
+        return PixelGrid{view_->screen().ZoomFactor, view_->screen().ViewOffsetX, view_->screen().ViewOffsetY,
                          doc_.WorkBitmap().width(), doc_.WorkBitmap().height()};
     });
 }
@@ -118,20 +118,20 @@ void ViewCommands::ZoomButtonClick(int factor) {
     // Each bar's change handler runs as the bar moves, as it does for a user's scroll.
     view_->verticalBar()->setValue(0);
     view_->horizontalBar()->setValue(0);
-    doc_.Screen.ViewOffsetX = 0;
-    doc_.Screen.ViewOffsetY = 0;
-    doc_.Screen.ZoomFactor = factor;
-    doc_.RedrawView(factor);
+    view_->screen().ViewOffsetX = 0;
+    view_->screen().ViewOffsetY = 0;
+    view_->screen().ZoomFactor = factor;
+    view_->screen().RedrawView(factor);
 }
 
 void ViewCommands::HorzScrollBarChange() {
-    doc_.Screen.ViewOffsetX = view_->horizontalBar()->value();
-    doc_.RedrawView(doc_.Screen.ZoomFactor);
+    view_->screen().ViewOffsetX = view_->horizontalBar()->value();
+    view_->screen().RedrawView(view_->screen().ZoomFactor);
 }
 
 void ViewCommands::VertScrollBarChange() {
-    doc_.Screen.ViewOffsetY = view_->verticalBar()->value();
-    doc_.RedrawView(doc_.Screen.ZoomFactor);
+    view_->screen().ViewOffsetY = view_->verticalBar()->value();
+    view_->screen().RedrawView(view_->screen().ZoomFactor);
 }
 
 void ViewCommands::Image1Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPoint at) {
@@ -154,7 +154,7 @@ void ViewCommands::Image1Wheel(QPoint angleDelta, Qt::KeyboardModifiers modifier
 }
 
 void ViewCommands::ZoomAbout(int direction, QPoint at) {
-    const int old = doc_.Screen.ZoomFactor;
+    const int old = view_->screen().ZoomFactor;
     const int factor = NeighbourZoomFactor(old, direction);
     if (factor == 0) return;
     // The pointer's place within the magnified picture, scaled to the new factor: the same
@@ -164,14 +164,14 @@ void ViewCommands::ZoomAbout(int direction, QPoint at) {
         const std::int64_t wanted = shifted * factor / old - viewCoordinate;
         return static_cast<int>(std::clamp<std::int64_t>(wanted, 0, 2147483647));
     };
-    const int wantedX = offsetFor(at.x(), doc_.Screen.ViewOffsetX);
-    const int wantedY = offsetFor(at.y(), doc_.Screen.ViewOffsetY);
+    const int wantedX = offsetFor(at.x(), view_->screen().ViewOffsetX);
+    const int wantedY = offsetFor(at.y(), view_->screen().ViewOffsetY);
 
-    doc_.Screen.ZoomFactor = factor;
+    view_->screen().ZoomFactor = factor;
     zoomGroup_->button(factor)->setChecked(true);
     // The redraw sets the bars' ranges for the new factor; moving the bars then runs their change
     // handlers, which store the offsets (clamped to the range) and redraw.
-    doc_.RedrawView(factor);
+    view_->screen().RedrawView(factor);
     view_->horizontalBar()->setValue(wantedX);
     view_->verticalBar()->setValue(wantedY);
 }
@@ -192,7 +192,7 @@ bool ViewCommands::ZoomKeyDown(int key) {
             return true;
         }
         case Qt::Key_G:
-            if (doc_.Screen.ZoomFactor < kPixelGridMinZoom) return false;
+            if (view_->screen().ZoomFactor < kPixelGridMinZoom) return false;
             pixelGridOn_ = !pixelGridOn_;
             // The screen's picture is rendered again with or without the grid; the document's
             // pictures are not touched.

@@ -15,14 +15,15 @@ declare -A may=(
   [formats]="formats raster io core"
   [document]="document formats raster io core"
   [operations]="operations document formats raster io core"
-  [tools]="tools document formats raster io core"
+  [screen]="screen document formats raster io core"
+  [tools]="tools screen document formats raster io core"
   [widgets]="widgets formats raster io core"
   [dialogs]="dialogs widgets operations document formats raster io core"
-  [ui]="ui dialogs widgets tools operations document formats raster io core"
+  [ui]="ui dialogs widgets tools screen operations document formats raster io core"
   [cli]="cli operations document formats raster io core"
-  [app]="app ui dialogs widgets tools operations document formats raster io core"
+  [app]="app ui dialogs widgets tools screen operations document formats raster io core"
 )
-widget_free="core io raster formats document operations tools cli"
+widget_free="core io raster formats document operations screen tools cli"
 
 status=0
 for dir in */; do

@@ -2,6 +2,7 @@
 
 #include "document/current_color.h"
 #include "document/image_document.h"
+#include "screen/screen_view.h"
 
 using namespace quarn;
 
@@ -28,6 +29,7 @@ ImageDocument& WithPalette(ImageDocument& doc) {
 
 TEST(NearestPaletteIndex, ExactMatchFirstThenLeastDistanceLowestIndexOnTies) {
     ImageDocument doc;
+    ScreenView screen{doc};
     WithPalette(doc);
     struct Case {
         PackedColor color;
@@ -42,12 +44,12 @@ TEST(NearestPaletteIndex, ExactMatchFirstThenLeastDistanceLowestIndexOnTies) {
     for (const Case& c : cases) EXPECT_EQ(NearestPaletteIndex(doc, c.color), c.expected) << c.color;
 }
 
-TEST(ApplyCurrentColor, GivesBothCanvasesThePenAndASolidBrushOfTheCurrentColour) {
+TEST(ApplyCurrentColor, GivesThePicturesCanvasThePenAndASolidBrushOfTheCurrentColour) {
     ImageDocument doc;
     doc.Tools.CurrentColor = PackColor(1, 2, 3);
-    doc.Screen.ViewCanvas.setBrushStyle(BrushStyle::Clear);
+    doc.WorkCanvas.setBrushStyle(BrushStyle::Clear);
     ApplyCurrentColor(doc);
-    for (const Canvas* canvas : {&doc.Screen.ViewCanvas, &doc.WorkCanvas}) {
+    for (const Canvas* canvas : {&doc.WorkCanvas}) {
         EXPECT_EQ(canvas->pen().color, PackColor(1, 2, 3));
         EXPECT_EQ(canvas->brush().color, PackColor(1, 2, 3));
         EXPECT_EQ(canvas->brush().style, BrushStyle::Solid);

@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "document/image_document.h"
+#include "support/indexed_picture.h"
 
 using namespace quarn;
 
@@ -67,9 +68,8 @@ TEST(ReduceDepth, TrueColourPixelsGetTheReducedColourExactly) {
 void LoadEveryIndex(ImageDocument& doc, const Palette& palette) {
     UnsetBytes pixels(256);
     for (int i = 0; i < 256; ++i) pixels[i] = static_cast<std::uint8_t>(i);
-    doc.InstallPicture(Bitmap(16, 16), std::move(pixels));
+    doc.InstallPicture(IndexedPicture(16, 16, pixels));
     doc.InstallPalette(palette);
-    doc.RenderPixels(doc.Pixels());
 }
 
 void ExpectPixelsFollowTheBitmap(const ImageDocument& doc) {
@@ -162,7 +162,7 @@ TEST(ChangeDepth, ATrueColourPictureEndsIndexedUnderThePalette) {
     ImageDocument doc;
     Bitmap picture(3, 2, PixelFormat::TrueColor);
     picture.fill(PackColor(126, 127, 200));
-    doc.InstallPicture(std::move(picture), {});
+    doc.InstallPicture(std::move(picture));
     doc.InstallPalette(palette);
     ASSERT_TRUE(ChangeDepth(doc, 1));
     ExpectPixelsFollowTheBitmap(doc);

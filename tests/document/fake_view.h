@@ -1,11 +1,13 @@
 #pragma once
 
-#include "document/image_document.h"
-#include "document/view_port.h"
+#include <algorithm>
+
+#include "screen/screen_view.h"
+#include "screen/view_port.h"
 
 namespace quarn {
 
-// A screen view for tests: records what the document sets and behaves like the real scroll bars:
+// A view control for tests: records what the screen sets and behaves like the real scroll bars:
 // a maximum below the position pulls the position down and runs the bar's change handler at once,
 // which stores the offset and redraws, as the main window's handlers do.
 class FakeView : public ViewPort {
@@ -17,11 +19,11 @@ public:
         int position = 0;
     };
 
-    FakeView(ImageDocument& doc, int width, int height)
-        : doc_(doc), width_(width), height_(height) {
-        doc_.Screen.Port = this;
+    FakeView(ScreenView& screen, int width, int height)
+        : screen_(screen), width_(width), height_(height) {
+        screen_.Port = this;
     }
-    ~FakeView() override { doc_.Screen.Port = nullptr; }
+    ~FakeView() override { screen_.Port = nullptr; }
 
     int viewWidth() const override { return width_; }
     int viewHeight() const override { return height_; }
@@ -40,9 +42,9 @@ public:
     void moveBar(Bar bar, int position) {
         BarState& s = state(bar);
         s.position = std::clamp(position, 0, s.maximum);
-        (bar == Bar::Horizontal ? doc_.Screen.ViewOffsetX : doc_.Screen.ViewOffsetY) = s.position;
+        (bar == Bar::Horizontal ? screen_.ViewOffsetX : screen_.ViewOffsetY) = s.position;
         ++nestedRedraws;
-        doc_.RedrawView(doc_.Screen.ZoomFactor);
+        screen_.RedrawView(screen_.ZoomFactor);
     }
 
     BarState horizontal;
@@ -53,7 +55,7 @@ public:
 private:
     BarState& state(Bar bar) { return bar == Bar::Horizontal ? horizontal : vertical; }
 
-    ImageDocument& doc_;
+    ScreenView& screen_;
     int width_;
     int height_;
 };

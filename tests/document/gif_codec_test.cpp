@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "document/codec_test_pictures.h"
 #include "support/temp_dir.h"
+#include "screen/screen_view.h"
 
 using namespace quarn;
 

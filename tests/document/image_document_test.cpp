@@ -3,7 +3,9 @@
 #include "document/image_document.h"
 #include "fake_view.h"
 #include "support/distinct_palette.h"
+#include "support/indexed_picture.h"
 #include "support/temp_dir.h"
+#include "screen/screen_view.h"
 
 using namespace quarn;
 
@@ -21,26 +23,26 @@ void LoadPattern(ImageDocument& doc, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             pixels[static_cast<std::size_t>(y) * width + x] = PatternAt(x, y);
-    doc.InstallPicture(Bitmap(width, height), std::move(pixels));
+    doc.InstallPicture(IndexedPicture(width, height, pixels));
     doc.InstallPalette(DistinctPalette());
-    doc.RenderPixels(doc.Pixels());
 }
 
 // The picture pixel a view pixel shows, by the coordinate rule; -1 outside the picture.
-int ExpectedIndexAt(const ImageDocument& doc, int vx, int vy) {
-    const int px = doc.ViewToPictureX(vx);
-    const int py = doc.ViewToPictureY(vy);
+int ExpectedIndexAt(const ScreenView& screen, int vx, int vy) {
+    const ImageDocument& doc = screen.document();
+    const int px = screen.ViewToPictureX(vx);
+    const int py = screen.ViewToPictureY(vy);
     if (px >= doc.ImageWidth() || py >= doc.ImageHeight()) return -1;
     return PatternAt(px, py);
 }
 
 // Every view pixel that shows the picture shows the right index.
-void ExpectViewShowsPicture(const ImageDocument& doc) {
-    const Bitmap& v = doc.Screen.ViewBitmap;
+void ExpectViewShowsPicture(const ScreenView& screen) {
+    const Bitmap& v = screen.ViewBitmap;
     ASSERT_TRUE(v.isIndexed());
     for (int y = 0; y < v.height(); ++y)
         for (int x = 0; x < v.width(); ++x) {
-            const int want = ExpectedIndexAt(doc, x, y);
+            const int want = ExpectedIndexAt(screen, x, y);
             if (want >= 0 && v.indexRow(y)[x] != want) {
                 ADD_FAILURE() << "view pixel (" << x << ", " << y << ") shows "
                               << int(v.indexRow(y)[x]) << ", expected " << want;
@@ -51,36 +53,35 @@ void ExpectViewShowsPicture(const ImageDocument& doc) {
 
 struct ViewFixture : ::testing::Test {
     ImageDocument doc;
-    FakeView view{doc, 705, 662};
-    void SetUp() override { doc.Screen.ZoomFactor = 1; }
+    ScreenView screen{doc};
+    FakeView view{screen, 705, 662};
+    void SetUp() override { screen.ZoomFactor = 1; }
     void Zoom(int z) {  // what a zoom button does
         view.moveBar(Bar::Vertical, 0);
         view.moveBar(Bar::Horizontal, 0);
-        doc.Screen.ZoomFactor = z;
-        doc.RedrawView(z);
+        screen.ZoomFactor = z;
+        screen.RedrawView(z);
     }
 };
 
 TEST_F(ViewFixture, NoPictureLeavesTheViewEmptyWithBothBarsHidden) {
-    doc.PresentImage();
-    EXPECT_TRUE(doc.Screen.ViewBitmap.isEmpty());
+    screen.PresentImage();
+    EXPECT_TRUE(screen.ViewBitmap.isEmpty());
     EXPECT_FALSE(view.horizontal.visible);
     EXPECT_FALSE(view.vertical.visible);
-    const auto before = doc.Pixels();
-    doc.RenderPixels(doc.Pixels());
-    doc.CapturePixels();
+    const UnsetBytes before = doc.Pixels();
     EXPECT_EQ(doc.Pixels(), before);
 }
 
 TEST_F(ViewFixture, ShowsTheWholePictureWithoutBarsWhenItFits) {
     LoadPattern(doc, 640, 480);
-    doc.PresentImage();
+    screen.PresentImage();
     EXPECT_FALSE(view.horizontal.visible);
     EXPECT_FALSE(view.vertical.visible);
-    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 640);
-    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 480);
-    EXPECT_EQ(doc.Screen.ViewBitmap.palette(), doc.WorkBitmap().palette());
-    ExpectViewShowsPicture(doc);
+    EXPECT_EQ(screen.ViewBitmap.width(), 640);
+    EXPECT_EQ(screen.ViewBitmap.height(), 480);
+    EXPECT_EQ(screen.ViewBitmap.palette(), doc.WorkBitmap().palette());
+    ExpectViewShowsPicture(screen);
 }
 
 TEST_F(ViewFixture, MagnifiedPictureGetsBarsWithTheRightMaxima) {
@@ -93,18 +94,18 @@ TEST_F(ViewFixture, MagnifiedPictureGetsBarsWithTheRightMaxima) {
     // The handles show the visible extent: all of the view but the column and row under the bars.
     EXPECT_EQ(view.horizontal.pageStep, 704);
     EXPECT_EQ(view.vertical.pageStep, 661);
-    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 705);
-    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 662);
-    ExpectViewShowsPicture(doc);
+    EXPECT_EQ(screen.ViewBitmap.width(), 705);
+    EXPECT_EQ(screen.ViewBitmap.height(), 662);
+    ExpectViewShowsPicture(screen);
 
     // Dragged to its end, the horizontal bar shows picture columns from 288 on, and the
     // magnified picture ends one view column before the view's right edge.
     view.moveBar(Bar::Horizontal, 10000);
-    EXPECT_EQ(doc.Screen.ViewOffsetX, 576);
-    EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(0)[0], PatternAt(288, 0));
-    EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(0)[703], PatternAt(639, 0));
-    EXPECT_EQ(ExpectedIndexAt(doc, 704, 0), -1);
-    ExpectViewShowsPicture(doc);
+    EXPECT_EQ(screen.ViewOffsetX, 576);
+    EXPECT_EQ(screen.ViewBitmap.indexRow(0)[0], PatternAt(288, 0));
+    EXPECT_EQ(screen.ViewBitmap.indexRow(0)[703], PatternAt(639, 0));
+    EXPECT_EQ(ExpectedIndexAt(screen, 704, 0), -1);
+    ExpectViewShowsPicture(screen);
 }
 
 // Redrawing only the area whose indices changed leaves the view exactly as a whole redraw would,
@@ -132,22 +133,22 @@ TEST_F(ViewFixture, RedrawingAChangedAreaShowsWhatAWholeRedrawShows) {
             rows[i] = static_cast<std::uint8_t>(i * 7 + 3);
         doc.WriteIndices(c.area, rows.data());
         const int repaints = view.repaints;
-        doc.RedrawViewArea(c.area);
+        screen.RedrawViewArea(c.area);
         EXPECT_EQ(view.repaints, repaints + 1) << "the screen is told";
-        const Bitmap partly = doc.Screen.ViewBitmap;
-        doc.RedrawView(c.zoom);
-        EXPECT_TRUE(partly == doc.Screen.ViewBitmap);
+        const Bitmap partly = screen.ViewBitmap;
+        screen.RedrawView(c.zoom);
+        EXPECT_TRUE(partly == screen.ViewBitmap);
     }
 }
 
 TEST_F(ViewFixture, APictureExactlyAsWideAsTheViewHasNoBar) {
-    FakeView narrow(doc, 640, 480);
+    FakeView narrow(screen, 640, 480);
     LoadPattern(doc, 640, 480);
-    doc.PresentImage();
+    screen.PresentImage();
     EXPECT_FALSE(narrow.horizontal.visible);
     EXPECT_FALSE(narrow.vertical.visible);
     LoadPattern(doc, 641, 481);
-    doc.PresentImage();
+    screen.PresentImage();
     EXPECT_TRUE(narrow.horizontal.visible);
     EXPECT_EQ(narrow.horizontal.maximum, 2);
     EXPECT_EQ(narrow.vertical.maximum, 2);
@@ -155,7 +156,7 @@ TEST_F(ViewFixture, APictureExactlyAsWideAsTheViewHasNoBar) {
     EXPECT_EQ(narrow.vertical.pageStep, 479);
     // Fitting again, the hidden bars keep no page.
     LoadPattern(doc, 640, 480);
-    doc.PresentImage();
+    screen.PresentImage();
     EXPECT_FALSE(narrow.horizontal.visible);
     EXPECT_EQ(narrow.horizontal.pageStep, 0);
     EXPECT_EQ(narrow.vertical.pageStep, 0);
@@ -169,18 +170,19 @@ TEST_F(ViewFixture, ALowerMaximumPullsTheOffsetDownThroughANestedRedraw) {
     view.moveBar(Bar::Horizontal, 576);
     view.moveBar(Bar::Vertical, 299);
 
-    LoadPattern(doc, 512, 256);  // 1024 x 512 at 2X: still wider, no longer taller than the view
+    // 1024 x 512 at 2X: still wider, no longer taller than the view. The screen follows the new
+    // picture by itself.
     view.nestedRedraws = 0;
-    doc.PresentImage();
+    LoadPattern(doc, 512, 256);
     EXPECT_EQ(view.horizontal.maximum, 320);
-    EXPECT_EQ(doc.Screen.ViewOffsetX, 320);
+    EXPECT_EQ(screen.ViewOffsetX, 320);
     EXPECT_FALSE(view.vertical.visible);
-    EXPECT_EQ(doc.Screen.ViewOffsetY, 0);  // a hidden bar goes back to the top
+    EXPECT_EQ(screen.ViewOffsetY, 0);  // a hidden bar goes back to the top
     EXPECT_EQ(view.nestedRedraws, 2);
-    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 705);
-    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 512);
-    EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(0)[0], PatternAt(160, 0));
-    ExpectViewShowsPicture(doc);
+    EXPECT_EQ(screen.ViewBitmap.width(), 705);
+    EXPECT_EQ(screen.ViewBitmap.height(), 512);
+    EXPECT_EQ(screen.ViewBitmap.indexRow(0)[0], PatternAt(160, 0));
+    ExpectViewShowsPicture(screen);
 }
 
 TEST_F(ViewFixture, SelectionOutlineAtTwoXWithAnOffset) {
@@ -189,10 +191,10 @@ TEST_F(ViewFixture, SelectionOutlineAtTwoXWithAnOffset) {
     view.moveBar(Bar::Horizontal, 10);
     doc.Tools.Selection = {5, 20, 5, 15};  // X1, X2, Y1, Y2
     doc.Tools.HasSelection = true;
-    EXPECT_EQ(doc.SelectionViewRect(), (Rect{0, 10, 30, 30}));
+    EXPECT_EQ(screen.SelectionViewRect(), (Rect{0, 10, 30, 30}));
 
-    doc.PresentImage();
-    const Bitmap& v = doc.Screen.ViewBitmap;
+    screen.PresentImage();
+    const Bitmap& v = screen.ViewBitmap;
     const int black = v.nearestIndex(kBlack);
     // The dotted outline runs along the rectangle's edges and nowhere else.
     int outlineDots = 0;
@@ -200,7 +202,7 @@ TEST_F(ViewFixture, SelectionOutlineAtTwoXWithAnOffset) {
         for (int x = 0; x < 40; ++x) {
             const bool onEdge =
                 ((x == 0 || x == 29) && y >= 10 && y < 30) || ((y == 10 || y == 29) && x < 30);
-            const bool changed = v.indexRow(y)[x] != ExpectedIndexAt(doc, x, y);
+            const bool changed = v.indexRow(y)[x] != ExpectedIndexAt(screen, x, y);
             if (changed) {
                 EXPECT_TRUE(onEdge) << x << ", " << y;
                 EXPECT_EQ(v.indexRow(y)[x], black);
@@ -209,33 +211,32 @@ TEST_F(ViewFixture, SelectionOutlineAtTwoXWithAnOffset) {
         }
     EXPECT_GT(outlineDots, 20);  // dotted: some of the 76 edge pixels,
     EXPECT_LT(outlineDots, 76);  // but not all of them
-    EXPECT_EQ(doc.Screen.ViewCanvas.pen().style, PenStyle::Dot);
-    EXPECT_EQ(doc.Screen.ViewCanvas.brush().style, BrushStyle::Clear);
+    EXPECT_EQ(screen.ViewCanvas.pen().style, PenStyle::Dot);
+    EXPECT_EQ(screen.ViewCanvas.brush().style, BrushStyle::Clear);
 
     // A plain redraw (a zoom button, a scroll) does not draw the outline.
     Zoom(2);
     view.moveBar(Bar::Horizontal, 10);
-    ExpectViewShowsPicture(doc);
-    for (int y = 10; y < 30; ++y) EXPECT_EQ(v.indexRow(y)[0], ExpectedIndexAt(doc, 0, y));
+    ExpectViewShowsPicture(screen);
+    for (int y = 10; y < 30; ++y) EXPECT_EQ(v.indexRow(y)[0], ExpectedIndexAt(screen, 0, y));
 }
 
 TEST(ViewCoordinates, ViewPointsMapToPicturePixelsTruncatingTowardZero) {
     ImageDocument doc;
-    doc.Screen.ZoomFactor = 4;
-    doc.Screen.ViewOffsetX = 8;
-    doc.Screen.ViewOffsetY = 0;
-    EXPECT_EQ(doc.ViewToPictureX(0), 2);
-    EXPECT_EQ(doc.ViewToPictureX(3), 2);
-    EXPECT_EQ(doc.ViewToPictureX(4), 3);
-    EXPECT_EQ(doc.ViewToPictureY(-3), 0);  // a drag outside the view: toward zero
-    EXPECT_EQ(doc.ViewToPictureY(-4), -1);
+    ScreenView screen{doc};
+    screen.ZoomFactor = 4;
+    screen.ViewOffsetX = 8;
+    screen.ViewOffsetY = 0;
+    EXPECT_EQ(screen.ViewToPictureX(0), 2);
+    EXPECT_EQ(screen.ViewToPictureX(3), 2);
+    EXPECT_EQ(screen.ViewToPictureX(4), 3);
+    EXPECT_EQ(screen.ViewToPictureY(-3), 0);  // a drag outside the view: toward zero
+    EXPECT_EQ(screen.ViewToPictureY(-4), -1);
 }
 
-// The conversions stay inside the bitmap and the buffer whatever their sizes. The document keeps
-// its size and its bitmap's together, so the rendering half is checked on the buffer sizes a
-// document can hold and on a closed picture (0 x 0 bitmap, size kept); the copy behind
-// CapturePixels is checked on every bitmap size.
-TEST(Conversions, StayInsideTheBitmapAndTheBuffer) {
+// The copy of a picture's indices into a buffer of a given width stays inside the bitmap and the
+// buffer whatever their sizes.
+TEST(Conversions, CopyStaysInsideTheBitmapAndTheBuffer) {
     const auto original = RandomBytes(64000, 1);
 
     struct Case {
@@ -252,23 +253,6 @@ TEST(Conversions, StayInsideTheBitmapAndTheBuffer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool documentCanHoldIt = c.bitmapWidth == 320 && c.bitmapHeight == 200;
-        if (documentCanHoldIt || c.bitmapWidth == 0) {
-            ImageDocument doc;
-            doc.InstallPicture(
-                Bitmap(320, 200),
-                UnsetBytes(original.begin(), original.begin() + static_cast<long>(c.bufferSize)));
-            if (c.bitmapWidth == 0) doc.ClosePicture();
-            doc.RenderPixels(doc.Pixels());
-            ASSERT_EQ(doc.ImageWidth(), 320);
-            for (int y = 0; y < std::min(200, c.bitmapHeight); ++y)
-                for (int x = 0; x < std::min(320, c.bitmapWidth); ++x) {
-                    const std::size_t k = static_cast<std::size_t>(y) * 320 + x;
-                    if (k < c.bufferSize) {
-                        ASSERT_EQ(doc.WorkBitmap().indexRow(y)[x], original[k]);
-                    }
-                }
-        }
         Bitmap bitmap(c.bitmapWidth, c.bitmapHeight);
         for (int y = 0; y < std::min(200, c.bitmapHeight); ++y)
             for (int x = 0; x < std::min(320, c.bitmapWidth); ++x)
@@ -283,30 +267,17 @@ TEST(Conversions, StayInsideTheBitmapAndTheBuffer) {
     }
 }
 
-TEST(Conversions, CaptureLeavesTheBufferAloneForATrueColourBitmap) {
-    ImageDocument doc;
-    doc.InstallPicture(Bitmap(4, 2, PixelFormat::TrueColor), {1, 2, 3, 4, 5, 6, 7, 8});
-    doc.CapturePixels();
-    EXPECT_EQ(doc.Pixels(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
-
-    // Rendering into a true-colour bitmap paints the palette's colours.
-    Palette colors = doc.PaletteColors();
-    colors[3] = PackColor(1, 2, 3);
-    doc.InstallPalette(colors);
-    doc.RenderPixels(doc.Pixels());
-    EXPECT_EQ(doc.WorkBitmap().colorAt(2, 0), PackColor(1, 2, 3));
-}
-
-// Indices are moved, not matched by colour: a palette with equal colours keeps every byte.
-TEST(Conversions, RenderAndCaptureKeepIndicesUnderRepeatedColours) {
+// Indices are moved, not matched by colour: a picture under a palette of 256 equal colours keeps
+// every index through a change of its palette, and its indices read back as they were put.
+TEST(Conversions, IndicesSurviveRepeatedColoursAndAPaletteChange) {
     ImageDocument doc;
     UnsetBytes pixels(256);
     for (int i = 0; i < 256; ++i) pixels[i] = static_cast<std::uint8_t>(i);
-    doc.InstallPicture(Bitmap(16, 16), std::move(pixels));  // all-black palette: 256 equal colours
-    doc.RenderPixels(doc.Pixels());
-    std::vector<std::uint8_t> back(256, 0);
-    doc.CapturePixels(back);
-    EXPECT_EQ(back, doc.Pixels());
+    doc.InstallPicture(IndexedPicture(16, 16, pixels));  // all-black palette: 256 equal colours
+    EXPECT_EQ(doc.Pixels(), pixels);
+    doc.InstallPalette(DistinctPalette());
+    EXPECT_EQ(doc.Pixels(), pixels);
+    EXPECT_EQ(doc.WorkBitmap().colorAt(3, 0), DistinctPalette()[3]);
 }
 
 }  // namespace

@@ -5,17 +5,19 @@
 
 #include <algorithm>
 
+#include "document/document_follower.h"
 #include "document/image_document.h"
 #include "support/distinct_palette.h"
 #include "support/history_steps.h"
 #include "support/temp_dir.h"
+#include "screen/screen_view.h"
 
 using namespace quarn;
 
 namespace {
 
 // 256 distinct colours, none of them black except where a test puts it.
-bool AllBytesAre(const UnsetBytes& bytes, std::uint8_t value) {
+bool AllBytesAre(const IndexView& bytes, std::uint8_t value) {
     return std::all_of(bytes.begin(), bytes.end(), [value](std::uint8_t b) { return b == value; });
 }
 
@@ -32,13 +34,12 @@ bool AllColoursAre(const Bitmap& bitmap, PackedColor colour) {
 class BuildNewImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        doc.Screen.ZoomFactor = 1;
-        doc.Screen.PalettePanelRepaint = [this] { ++panelRepaints; };
+        screen.ZoomFactor = 1;
         oldPalette.fill(PackColor(9, 9, 9));
         oldPalette[200] = PackColor(250, 0, 0);
         Bitmap old(100, 70, PixelFormat::TrueColor);
         old.fill(PackColor(1, 2, 3));
-        doc.InstallPicture(std::move(old), UnsetBytes(100 * 70, 5));
+        doc.InstallPicture(std::move(old));
         doc.InstallPalette(oldPalette);
         doc.Tools.HasSelection = true;
         doc.Tools.Selection = {2, 60, 3, 50};
@@ -49,13 +50,19 @@ protected:
         choice.width = 320;
         choice.height = 200;
         choice.palettePath = dir.write("new.pal", FileBytesOf(newPalette));
+        panelRepaints = 0;
     }
 
     ImageDocument doc;
+    ScreenView screen{doc};
     TempDir dir;
     Palette oldPalette{};
     Palette newPalette = DistinctPalette();
+    // The palette notices the document sent: what repaints the palette panel.
     int panelRepaints = 0;
+    DocumentFollower paletteNotices{doc, [this](const DocumentChanges& changes) {
+                                        if (changes.palette) ++panelRepaints;
+                                    }};
     NewImageChoice choice;
 };
 
@@ -77,8 +84,8 @@ TEST_F(BuildNewImageTest, FillsTheNewSizeWithTheChosenEntryUnderTheChosenPalette
     EXPECT_EQ(doc.Tools.BackgroundColor, newPalette[77]);
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 0);
 
-    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 320);
-    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 200);
+    EXPECT_EQ(screen.ViewBitmap.width(), 320);
+    EXPECT_EQ(screen.ViewBitmap.height(), 200);
 
     EXPECT_FALSE(doc.Tools.HasSelection);
     EXPECT_EQ(doc.History().Top(), 0);
@@ -90,7 +97,7 @@ TEST_F(BuildNewImageTest, TheOldSelectionLeavesNoOutlineOnTheNewPicture) {
     choice.color = newPalette[10];
     BuildNewImage(doc, choice);
     // The dotted black outline of the old selection would show in the view picture.
-    EXPECT_TRUE(AllColoursAre(doc.Screen.ViewBitmap, newPalette[10]));
+    EXPECT_TRUE(AllColoursAre(screen.ViewBitmap, newPalette[10]));
 }
 
 TEST_F(BuildNewImageTest, TheFillIsTheNearestEntryToTheChosenColour) {

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "document/image_document.h"
+#include "document/palette_file.h"
 #include "document/picture_formats.h"
 #include "formats/bmp_codec.h"
 #include "formats/clipboard_picture.h"
@@ -144,8 +145,8 @@ TEST(PaletteExtent, TheDocumentTakesItInAndWritesItBack) {
     const QString png = dir.write("sprite.png", EncodePng(picture));
     ImageDocument doc;
     OpenPicture(doc, png, PictureFormat::Png);
-    EXPECT_EQ(doc.Origin.TransparentIndex, 2);
-    EXPECT_EQ(doc.Origin.PaletteCount, 4);
+    EXPECT_EQ(doc.TransparentIndex(), 2);
+    EXPECT_EQ(doc.PaletteInfo().count, 4);
     ExportPng(doc, dir.path("again.png"));
     EXPECT_EQ(ReadBytes(dir.path("again.png")), ReadBytes(png));
     ExportGif(doc, dir.path("again.gif"));
@@ -153,12 +154,55 @@ TEST(PaletteExtent, TheDocumentTakesItInAndWritesItBack) {
               (PaletteExtent{4, 2, {}}));
 
     // The transparent index set by the user goes out; a picture from elsewhere forgets it.
-    doc.Origin.TransparentIndex = 1;
+    PaletteExtent info = doc.PaletteInfo();
+    info.transparentIndex = 1;
+    doc.SetPaletteInfo(info);
     ExportPng(doc, dir.path("one.png"));
     EXPECT_EQ(DecodePng(ReadBytes(dir.path("one.png"))).paletteExtent().transparentIndex, 1);
     OpenPicture(doc, dir.write("plain.kiv", RandomBytes(64000, 1)), PictureFormat::Raw);
-    EXPECT_EQ(doc.Origin.TransparentIndex, -1);
-    EXPECT_EQ(doc.Origin.PaletteCount, 256);
+    EXPECT_EQ(doc.TransparentIndex(), -1);
+    EXPECT_EQ(doc.PaletteInfo().count, 256);
+}
+
+}  // namespace
+
+namespace {
+
+// A palette file's bytes with every component below 64, which is read as a 6-bit palette.
+std::vector<std::uint8_t> SixBitPaletteBytes() {
+    std::vector<std::uint8_t> bytes(768);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i % 64);
+    return bytes;
+}
+
+// The 6-bit state belongs to the palette it was guessed for: a picture that brings its own 8-bit
+// palette brings its own state, and Save palette then writes that palette's bytes unchanged.
+TEST(PaletteSixBit, GoesWithThePaletteItWasGuessedFor) {
+    TempDir dir;
+    ImageDocument doc;
+    LoadChosenPaletteFile(doc, dir.write("vga.pal", SixBitPaletteBytes()));
+    ASSERT_TRUE(doc.PaletteSixBit());
+
+    Bitmap picture(8, 8, PixelFormat::Indexed8);
+    Palette full{};
+    for (int i = 0; i < 256; ++i) full[i] = PackColor(i, (i * 37) & 0xFF, 255 - i);
+    picture.setPalette(full);
+    OpenPicture(doc, dir.write("own.png", EncodePng(picture)), PictureFormat::Png);
+    EXPECT_FALSE(doc.PaletteSixBit()) << "the PNG's palette is 8-bit";
+
+    SavePaletteFile(doc, dir.path("out.pal"));
+    const std::vector<std::uint8_t> saved = ReadBytes(dir.path("out.pal"));
+    ASSERT_EQ(saved.size(), 768u);
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(saved[3 * i], RedOf(full[i])) << "entry " << i;
+        ASSERT_EQ(saved[3 * i + 1], GreenOf(full[i])) << "entry " << i;
+        ASSERT_EQ(saved[3 * i + 2], BlueOf(full[i])) << "entry " << i;
+    }
+
+    // A raw picture comes in under the palette in force, whose state stays.
+    LoadChosenPaletteFile(doc, dir.path("vga.pal"));
+    OpenPicture(doc, dir.write("plain.kiv", RandomBytes(64000, 3)), PictureFormat::Raw);
+    EXPECT_TRUE(doc.PaletteSixBit());
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include <stdexcept>
 
 #include "core/errors.h"
+#include "document/document_follower.h"
 #include "document/image_document.h"
 #include "document/picture_formats.h"
 #include "support/distinct_palette.h"
 #include "support/temp_dir.h"
+#include "screen/screen_view.h"
+#include "support/indexed_picture.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -31,11 +34,10 @@ namespace {
 class PaletteFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        doc.InstallPicture(Bitmap(320, 200), RandomIndices(320 * 200, 11));
-        doc.Screen.ZoomFactor = 1;
-        doc.Screen.PalettePanelRepaint = [this] { ++panelRepaints; };
+        doc.InstallPicture(IndexedPicture(320, 200, RandomIndices(320 * 200, 11)));
+        screen.ZoomFactor = 1;
         Install(DistinctPalette(1));
-        doc.RenderPixels(doc.Pixels());
+        panelRepaints = 0;
     }
 
     void Install(const Palette& p) { doc.InstallPalette(p); }
@@ -43,7 +45,7 @@ protected:
     // Entries, packed colours and the bitmap's palette all hold `expected`.
     void ExpectPaletteIs(const Palette& expected) const {
         for (int i = 0; i < 256; ++i) {
-            const PaletteEntry& e = doc.PaletteEntries()[i];
+            const PaletteEntry e = doc.PaletteEntryAt(static_cast<int>(i));
             ASSERT_EQ(e.Color, expected[i]) << "entry " << i;
             ASSERT_EQ(PackColor(e.Red, e.Green, e.Blue), e.Color) << "entry " << i;
         }
@@ -52,8 +54,13 @@ protected:
     }
 
     ImageDocument doc;
+    ScreenView screen{doc};
     TempDir dir;
+    // The palette notices the document sent: what repaints the palette panel.
     int panelRepaints = 0;
+    DocumentFollower paletteNotices{doc, [this](const DocumentChanges& changes) {
+                                        if (changes.palette) ++panelRepaints;
+                                    }};
 };
 
 TEST_F(PaletteFileTest, SavedPaletteLoadsBackWithTheSameColoursAndKeepsTheIndices) {
@@ -68,8 +75,6 @@ TEST_F(PaletteFileTest, SavedPaletteLoadsBackWithTheSameColoursAndKeepsTheIndice
     LoadPaletteSource(doc, PaletteSource{path});
     ExpectPaletteIs(saved);
 
-    doc.RenderPixels(doc.Pixels());
-    doc.CapturePixels();
     EXPECT_EQ(doc.Pixels(), indices);
     EXPECT_EQ(doc.WorkBitmap().colorAt(7, 3), saved[indices[3 * 320 + 7]]);
 }
@@ -82,7 +87,7 @@ TEST_F(PaletteFileTest, LoadingInstallsThePaletteWithoutRepaintingThePixels) {
     ASSERT_TRUE(LoadPaletteIfReadable(doc, PaletteSource{path}));
     ExpectPaletteIs(next);
     EXPECT_EQ(doc.WorkBitmap().indexRow(0)[0], 200);
-    EXPECT_EQ(panelRepaints, 0);
+    EXPECT_EQ(panelRepaints, 1) << "one notice for the whole load";
 }
 
 TEST_F(PaletteFileTest, ApplyRepaintsThePanelAndShowsThePictureInTheNewColours) {
@@ -90,11 +95,11 @@ TEST_F(PaletteFileTest, ApplyRepaintsThePanelAndShowsThePictureInTheNewColours) 
     ApplyChosenPaletteFile(doc, dir.write("next.pal", FileBytesOf(next)));
     ExpectPaletteIs(next);
     EXPECT_EQ(panelRepaints, 1);
-    ASSERT_EQ(doc.Screen.ViewBitmap.width(), 320);
-    ASSERT_EQ(doc.Screen.ViewBitmap.height(), 200);
+    ASSERT_EQ(screen.ViewBitmap.width(), 320);
+    ASSERT_EQ(screen.ViewBitmap.height(), 200);
     for (int y : {0, 99, 199})
         for (int x : {0, 160, 319})
-            EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(x, y), next[doc.Pixels()[y * 320 + x]]);
+            EXPECT_EQ(screen.ViewBitmap.colorAt(x, y), next[doc.Pixels()[y * 320 + x]]);
 }
 
 TEST_F(PaletteFileTest, ShortFileLeavesTheEntriesItDoesNotReachBlack) {
@@ -154,15 +159,15 @@ TEST_F(PaletteFileTest, TheSourceOfALoadReadsTheSamePaletteAgain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const PaletteSource used = LoadPaletteSource(doc, c.asked);
-        EXPECT_EQ(doc.PaletteSixBit, c.sixBitRead);
+        EXPECT_EQ(doc.PaletteSixBit(), c.sixBitRead);
         EXPECT_EQ(used.offset, c.asked.offset);
         EXPECT_NE(used.sixBit, SixBitChoice::Guess);
         const Palette loaded = doc.PaletteColors();
         Install(DistinctPalette(9));
-        doc.PaletteSixBit = !c.sixBitRead;
+        doc.PaletteSixBit() = !c.sixBitRead;
         LoadPaletteSource(doc, used);
         EXPECT_EQ(doc.PaletteColors(), loaded);
-        EXPECT_EQ(doc.PaletteSixBit, c.sixBitRead);
+        EXPECT_EQ(doc.PaletteSixBit(), c.sixBitRead);
     }
 }
 
@@ -297,13 +302,12 @@ TEST_F(PaletteFileTest, APictureBroughtInTakesItsOwnPaletteOver) {
     }
     // The picture keeps its indices when painted in the captured colours.
     const UnsetBytes indices = doc.Pixels();
-    doc.RenderPixels(doc.Pixels());
-    doc.CapturePixels();
     EXPECT_EQ(doc.Pixels(), indices);
 }
 
 TEST(StockPalettes, BothFilesHold256DistinctColours) {
     ImageDocument doc;
+    ScreenView screen{doc};
     doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
     for (int game : {1, 2}) {
         SCOPED_TRACE(game);
@@ -320,6 +324,7 @@ TEST(StockPalettes, BothFilesHold256DistinctColours) {
 
 TEST(StockPalettes, PathsLieInTheProgramFolder) {
     ImageDocument doc;
+    ScreenView screen{doc};
     doc.ProgramDir = QStringLiteral("/opt/quarn/bin/");
     EXPECT_EQ(StockPalettePath(doc, 1), QStringLiteral("/opt/quarn/bin/Quarn1.dat"));
     EXPECT_EQ(StockPalettePath(doc, 2), QStringLiteral("/opt/quarn/bin/Quarn2.dat"));

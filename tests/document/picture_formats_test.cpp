@@ -17,6 +17,7 @@
 #include "formats/png_codec.h"
 #include "raster/palette_grid.h"
 #include "support/temp_dir.h"
+#include "screen/screen_view.h"
 
 using namespace quarn;
 
@@ -43,16 +44,18 @@ struct DocumentState {
     std::array<PaletteEntry, 256> entries;
     Palette colors;
 
-    static DocumentState Of(const ImageDocument& doc) {
-        return {doc.Pixels(),          doc.ImageWidth(),     doc.ImageHeight(),  doc.WorkBitmap(),
-                doc.Screen.ViewBitmap, doc.PaletteEntries(), doc.PaletteColors()};
+    static DocumentState Of(const ScreenView& screen) {
+        const ImageDocument& doc = screen.document();
+        return {doc.Pixels(),      doc.ImageWidth(),     doc.ImageHeight(), doc.WorkBitmap(),
+                screen.ViewBitmap, doc.PaletteEntries(), doc.PaletteColors()};
     }
-    void expectSame(const ImageDocument& doc) const {
+    void expectSame(const ScreenView& screen) const {
+        const ImageDocument& doc = screen.document();
         EXPECT_EQ(doc.Pixels(), pixels);
         EXPECT_EQ(doc.ImageWidth(), width);
         EXPECT_EQ(doc.ImageHeight(), height);
         EXPECT_TRUE(doc.WorkBitmap() == work);
-        EXPECT_TRUE(doc.Screen.ViewBitmap == view);
+        EXPECT_TRUE(screen.ViewBitmap == view);
         EXPECT_EQ(doc.PaletteEntries(), entries);
         EXPECT_EQ(doc.PaletteColors(), colors);
     }
@@ -218,6 +221,7 @@ TEST(PictureFormatOperations, TrueColorPicturesComeInIndexedWithTheirOwnColours)
     WritePictureFile(path, PictureFormat::Png, colours);
 
     ImageDocument doc;
+    ScreenView screen{doc};
     ASSERT_NO_THROW(OpenPicture(doc, path, PictureFormat::Png));
     ASSERT_TRUE(doc.WorkBitmap().isIndexed());
     for (int y = 0; y < 4; ++y)
@@ -252,54 +256,37 @@ TEST(PictureFormatOperations, RefusedFilesLeaveTheDocumentAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ImageDocument doc;
+        ScreenView screen{doc};
         PutPicture(doc, RepeatedColorPicture(16, 8, 11));
-        doc.PresentImage();
-        const DocumentState before = DocumentState::Of(doc);
+        screen.PresentImage();
+        const DocumentState before = DocumentState::Of(screen);
         try {
             OpenPicture(doc, c.path, c.format);
             ADD_FAILURE() << "the file was taken in";
         } catch (const EditorError& e) {
             EXPECT_TRUE(e.message().startsWith(QString::fromLatin1(c.message))) << e.what();
         }
-        before.expectSame(doc);
+        before.expectSame(screen);
     }
 }
 
-// A picture read for a document carries its indices; they are copied into the file's own bytes
-// when those are about the picture's size, and into storage of their own otherwise.
-TEST(DocumentPictures, TheIndicesTakeTheFilesStorageOnlyWhereItFits) {
-    Bitmap bands(300, 200, PixelFormat::Indexed8);
-    for (int y = 0; y < bands.height(); ++y)
-        std::fill_n(bands.indexRow(y), bands.width(), static_cast<std::uint8_t>(y / 10));
+// A picture taken into the document is held there once: the decoded bitmap's storage becomes the
+// document's picture, indexed or brought to indices, and no second copy of it is made.
+TEST(DocumentPictures, ThePictureTakenInIsTheDecodedOneItself) {
+    const Bitmap original = RandomIndexedPicture(64, 48, 1);
+    Bitmap decoded = CodecOf(PictureFormat::Bmp).decode(CodecOf(PictureFormat::Bmp).encode(original));
+    const std::uint8_t* storage = decoded.indexRow(0);
+    ImageDocument doc;
+    TakeInPicture(doc, std::move(decoded));
+    ExpectSamePicture(original, doc.WorkBitmap());
+    EXPECT_EQ(doc.WorkBitmap().indexRow(0), storage) << "the decoded storage itself";
+    EXPECT_EQ(doc.Pixels().data(), storage) << "the indices are the picture's own";
+
     Bitmap trueColour(64, 20, PixelFormat::TrueColor);
     trueColour.fill(PackColor(10, 200, 30));
-    struct Case {
-        const char* what;
-        PictureFormat format;
-        Bitmap picture;
-        bool inFileStorage;
-    };
-    const Case cases[] = {
-        {"a BMP of unpadded rows", PictureFormat::Bmp, RandomIndexedPicture(64, 48, 1), true},
-        {"a BMP whose rows are mostly padding", PictureFormat::Bmp,
-         RandomIndexedPicture(1, 4000, 2), false},
-        {"a PNG, smaller than its picture", PictureFormat::Png, bands, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<std::uint8_t> file = CodecOf(c.format).encode(c.picture);
-        UnsetBytes bytes(file.begin(), file.end());
-        const std::uint8_t* fileStorage = bytes.data();
-        const DocumentPicture read = DecodeDocumentPicture(c.format, std::move(bytes));
-        ExpectSamePicture(c.picture, read.picture);
-        EXPECT_EQ(read.indices, PixelsOf(c.picture));
-        EXPECT_EQ(read.indices.data() == fileStorage, c.inFileStorage);
-    }
-    const std::vector<std::uint8_t> file = EncodePng(trueColour);
-    const DocumentPicture read =
-        DecodeDocumentPicture(PictureFormat::Png, {file.begin(), file.end()});
-    EXPECT_FALSE(read.picture.isIndexed());
-    EXPECT_TRUE(read.indices.empty()) << "a true-colour picture has no indices to keep";
+    TakeInPicture(doc, std::move(trueColour));
+    EXPECT_TRUE(doc.WorkBitmap().isIndexed()) << "brought to the palette's indices";
+    EXPECT_EQ(doc.Pixels().size(), 64u * 20u);
 }
 
 // Cell k of the indexed grid holds index k, the separator lines the entry nearest white, so GIF
@@ -307,6 +294,7 @@ TEST(DocumentPictures, TheIndicesTakeTheFilesStorageOnlyWhereItFits) {
 TEST(PaletteGridPictures, GifAndPcxWriteTheGridIndexedWithThePaletteItself) {
     TempDir dir;
     ImageDocument doc;
+    ScreenView screen{doc};
     Palette palette = RepeatedColorPalette();
     palette[3] = PackColor(250, 250, 250);  // nearest white, since no entry is white itself
     for (auto& c : palette)
@@ -333,6 +321,7 @@ TEST(PaletteGridPictures, GifAndPcxWriteTheGridIndexedWithThePaletteItself) {
 TEST(PaletteGridPictures, PngAndBmpWithoutAPanelWriteTheColourGrid) {
     TempDir dir;
     ImageDocument doc;
+    ScreenView screen{doc};
     Palette palette{};
     for (int i = 0; i < 256; ++i) palette[i] = PackColor(i, 255 - i, (7 * i) & 0xFF);
     doc.InstallPalette(palette);

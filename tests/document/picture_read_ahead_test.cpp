@@ -36,10 +36,9 @@ TEST_F(PictureReadAheadTest, TheOpenOfThatFileTakesItOnce) {
     WritePictureFile(path, PictureFormat::Png, picture);
 
     StartPictureReadAhead(path, PictureFormat::Png);
-    const std::optional<DocumentPicture> taken = TakePictureReadAhead(path, PictureFormat::Png);
+    const std::optional<Bitmap> taken = TakePictureReadAhead(path, PictureFormat::Png);
     ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(taken->picture, picture);
-    EXPECT_EQ(taken->indices, IndicesOf(picture)) << "copied on the reading thread";
+    EXPECT_EQ(*taken, picture);
     EXPECT_FALSE(TakePictureReadAhead(path, PictureFormat::Png).has_value()) << "given out once";
 }
 

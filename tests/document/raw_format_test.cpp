@@ -11,6 +11,7 @@
 #include "io/file_names.h"
 
 #include "support/temp_dir.h"
+#include "support/indexed_picture.h"
 
 using namespace quarn;
 
@@ -27,7 +28,7 @@ const SizeCase kStockSizes[] = {
 };
 
 struct RecordingDocument : ImageDocument {
-    RecordingDocument() { Screen.ZoomFactor = 1; }
+    RecordingDocument() = default;
 };
 
 // The message of the EditorError that loading path throws; empty when it loads.
@@ -158,7 +159,7 @@ TEST(RawLoad, RefusedFilesLeaveTheDocumentUntouched) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const auto pixels = doc.Pixels();
+        const UnsetBytes pixels = doc.Pixels();
         const Bitmap bitmap = doc.WorkBitmap();
         const QString message = LoadFailure(doc, c.path);
         ASSERT_FALSE(message.isEmpty());
@@ -184,11 +185,12 @@ TEST(RawLoad, KeepsTheTrailingBytesOfA512WidePicture) {
     RecordingDocument doc;
     const auto original = RandomBytes(131884, 5);
     ASSERT_NO_THROW(LoadRawImage(doc, dir.write("wide.kiv", original)));
-    ASSERT_EQ(doc.Pixels().size(), 131884u);
+    ASSERT_EQ(doc.Pixels().size(), 131072u);
+    EXPECT_EQ(doc.Origin.RawTail, std::vector<std::uint8_t>(original.begin() + 131072, original.end()));
     // Edit one pixel: the tail still comes back as it was read.
     Bitmap edited = doc.WorkBitmap();
     edited.indexRow(0)[0] = static_cast<std::uint8_t>(original[0] ^ 0xFF);
-    doc.InstallPicture(std::move(edited), UnsetBytes(doc.Pixels()));
+    doc.InstallPicture(std::move(edited));
     auto expected = original;
     expected[0] ^= 0xFF;
     EXPECT_EQ(ReadBytes(SaveRawImage(doc, dir.path("wide2.kiv"))), expected);
@@ -196,11 +198,9 @@ TEST(RawLoad, KeepsTheTrailingBytesOfA512WidePicture) {
 
 // A document holding a picture of any size, as an import or New image leaves it.
 void SetPicture(ImageDocument& doc, int width, int height, unsigned seed) {
-    Bitmap bitmap(width, height);
-    bitmap.setPalette(doc.WorkBitmap().palette());
-    doc.InstallPicture(std::move(bitmap),
-                       RandomIndices(static_cast<std::size_t>(width) * height, seed));
-    doc.RenderPixels(doc.Pixels());
+    doc.InstallPicture(IndexedPicture(width, height,
+                                      RandomIndices(static_cast<std::size_t>(width) * height, seed),
+                                      doc.WorkBitmap().palette()));
 }
 
 TEST(RawSave, PicturesOfOtherHeightsFillTheTableSize) {
@@ -209,7 +209,7 @@ TEST(RawSave, PicturesOfOtherHeightsFillTheTableSize) {
         SCOPED_TRACE("320 x 240 keeps its top 200 rows");
         RecordingDocument doc;
         SetPicture(doc, 320, 240, 11);
-        const auto pixels = doc.Pixels();
+        const UnsetBytes pixels = doc.Pixels();
         const auto bytes = ReadBytes(SaveRawImage(doc, dir.path("tall.raw")));
         ASSERT_EQ(bytes.size(), 64000u);
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), pixels.begin()));
@@ -241,12 +241,12 @@ TEST(RawSave, SavesWhatWasDrawnOnTheBitmap) {
     for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
     doc.InstallPalette(grey);
     SetPicture(doc, 160, 120, 4);
-    auto expected = doc.Pixels();
+    UnsetBytes expected = doc.Pixels();
     doc.WorkCanvas.setPixel(159, 119, grey[42]);
     expected[19199] = 42;
     Bitmap trueColour = doc.WorkBitmap();
     trueColour.setFormat(PixelFormat::TrueColor);  // the save brings it back to indices
-    doc.InstallPicture(std::move(trueColour), UnsetBytes(doc.Pixels()));
+    doc.InstallPicture(std::move(trueColour));
     EXPECT_EQ(ReadBytes(SaveRawImage(doc, dir.path("p.kiv"))), expected);
     EXPECT_EQ(doc.WorkBitmap().format(), PixelFormat::Indexed8);
 }

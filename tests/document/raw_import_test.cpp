@@ -57,7 +57,6 @@ TEST_P(RawImportTest, SavesBackByteExactAndAnEditedPixelChangesThatByteOnly) {
     EXPECT_EQ(ReadBytes(dir.path("same.dat")), original);
 
     doc.WorkCanvas.setPixel(3, 2, PackColor(200, 200, 200));
-    doc.CapturePixels();
     SaveRawImage(doc, dir.path("edited.dat"));
     std::vector<std::uint8_t> expected = original;
     expected[static_cast<std::size_t>(layout.headerBytes) +

@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "document/image_document.h"
+#include "support/indexed_picture.h"
 
 using namespace quarn;
 
@@ -48,10 +49,7 @@ void LoadPicture(ImageDocument& doc, int width, int height) {
     UnsetBytes pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels[y * width + x] = IndexAt(x, y);
-    Bitmap bitmap(width, height);
-    bitmap.setPalette(TestPalette());
-    doc.InstallPicture(std::move(bitmap), std::move(pixels));
-    doc.RenderPixels(doc.Pixels());
+    doc.InstallPicture(IndexedPicture(width, height, pixels, TestPalette()));
 }
 
 // After a resize the document describes the picture the user sees: raw save writes it.
@@ -206,10 +204,7 @@ TEST(ResizeDocument, MovesIndicesEvenUnderRepeatedColours) {
         LoadPicture(doc, 40, 30);
         Palette repeated = doc.PaletteColors();
         repeated[9] = repeated[5];
-        Bitmap bitmap(40, 30);
-        bitmap.setPalette(repeated);
-        doc.InstallPicture(std::move(bitmap), UnsetBytes(40 * 30, 9));
-        doc.RenderPixels(doc.Pixels());
+        doc.InstallPicture(IndexedPicture(40, 30, UnsetBytes(40 * 30, 9), repeated));
         ASSERT_TRUE(resize(doc, 80, 60));
         EXPECT_EQ(doc.Pixels()[0], 9);
         EXPECT_EQ(doc.WorkBitmap().indexRow(58)[78], 9);

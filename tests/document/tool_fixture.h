@@ -11,6 +11,7 @@
 #include "fake_view.h"
 #include "support/distinct_palette.h"
 #include "tools/tool_machine.h"
+#include "screen/screen_view.h"
 
 namespace quarn {
 
@@ -23,8 +24,9 @@ struct ToolFixture : ::testing::Test {
     static constexpr int kDrawIndex = 250;
 
     ImageDocument doc;
-    FakeView view{doc, 705, 662};
-    ToolMachine machine{doc};
+    ScreenView screen{doc};
+    FakeView view{screen, 705, 662};
+    ToolMachine machine{doc, screen};
     bool undoEnabled = false;
     bool redoEnabled = false;
     int pushes = 0;
@@ -41,8 +43,8 @@ struct ToolFixture : ::testing::Test {
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) picture.indexRow(y)[x] = PatternAt(x, y);
         doc.ReplacePicture(picture);
-        doc.Screen.ZoomFactor = 1;
-        doc.PresentImage();
+        screen.ZoomFactor = 1;
+        screen.PresentImage();
         doc.MarkSaved();
         doc.ChooseCurrentColor(kDrawIndex);
         loaded.assign(doc.Pixels().begin(), doc.Pixels().end());

@@ -5,6 +5,7 @@
 
 #include "formats/raw_format.h"
 #include "tool_fixture.h"
+#include "screen/screen_view.h"
 
 using namespace quarn;
 
@@ -15,9 +16,9 @@ using Bar = ViewPort::Bar;
 TEST_F(ToolFixture, APressOutsideTheShownPictureIsIgnored) {
     machine.CurrentTool = Tool::Brush;
     doc.Tools.PenSize = 5;
-    const int width = doc.Screen.ViewBitmap.width();
+    const int width = screen.ViewBitmap.width();
     machine.Image1MouseDown(PointerButton::Left, width, 10);
-    machine.Image1MouseDown(PointerButton::Left, 10, doc.Screen.ViewBitmap.height());
+    machine.Image1MouseDown(PointerButton::Left, 10, screen.ViewBitmap.height());
     machine.Image1MouseDown(PointerButton::Left, -1, 10);
     EXPECT_EQ(doc.Tools.PressedButton, 0);
     EXPECT_TRUE(doc.History().PictureAt(doc, 0).isEmpty()) << "no base snapshot";
@@ -42,8 +43,8 @@ TEST_F(ToolFixture, PickColorAndNoToolRecordNothing) {
 }
 
 TEST_F(ToolFixture, ABrushClickAt4XPaintsAFivePixelDot) {
-    doc.Screen.ZoomFactor = 4;
-    doc.PresentImage();
+    screen.ZoomFactor = 4;
+    screen.PresentImage();
     doc.Tools.PenSize = 5;
     Click(Tool::Brush, 100, 100);  // picture (25, 25)
     EXPECT_EQ(pushes, 1);
@@ -58,8 +59,8 @@ TEST_F(ToolFixture, ABrushClickAt4XPaintsAFivePixelDot) {
 
     // About twenty view pixels across on the view, which the release did not redraw.
     int across = 0;
-    for (int x = 0; x < doc.Screen.ViewBitmap.width(); ++x)
-        across += doc.Screen.ViewBitmap.indexRow(100)[x] == kDrawIndex;
+    for (int x = 0; x < screen.ViewBitmap.width(); ++x)
+        across += screen.ViewBitmap.indexRow(100)[x] == kDrawIndex;
     EXPECT_GE(across, 17);
     EXPECT_LE(across, 23);
     EXPECT_EQ(doc.Tools.AnchorX, 0);
@@ -100,8 +101,8 @@ TEST_F(ToolFixture, AReversedSelectionConfinesTheBrushToNothing) {
 }
 
 TEST_F(ToolFixture, At10XAfterScrollingTheBrushLandsUnderThePointer) {
-    doc.Screen.ZoomFactor = 10;
-    doc.PresentImage();
+    screen.ZoomFactor = 10;
+    screen.PresentImage();
     ASSERT_TRUE(view.horizontal.visible);
     view.moveBar(Bar::Horizontal, 300);
     view.moveBar(Bar::Vertical, 200);
@@ -157,12 +158,12 @@ TEST_F(ToolFixture, TheReleaseShowsTheFigureInPlaceOfTheRubberBand) {
     machine.Image1MouseDown(PointerButton::Left, 20, 20);
     machine.Image1MouseMove(50, 40);
     machine.Image1MouseMove(80, 60);
-    const int white = doc.Screen.ViewBitmap.nearestIndex(kWhite);
+    const int white = screen.ViewBitmap.nearestIndex(kWhite);
     // The hatch of the rubber band is on the view, where the picture is not white.
     int hatch = 0;
     for (int y = 22; y < 58; ++y)
         for (int x = 22; x < 78; ++x)
-            hatch += doc.Screen.ViewBitmap.indexRow(y)[x] == white && WorkAt(x, y) != white;
+            hatch += screen.ViewBitmap.indexRow(y)[x] == white && WorkAt(x, y) != white;
     EXPECT_GT(hatch, 50);
 
     const int repaintsBefore = view.repaints;
@@ -171,12 +172,13 @@ TEST_F(ToolFixture, TheReleaseShowsTheFigureInPlaceOfTheRubberBand) {
     EXPECT_EQ(view.repaints, repaintsBefore + 1);
     for (int y = 0; y < kHeight; ++y)
         ASSERT_TRUE(std::equal(doc.WorkBitmap().indexRow(y), doc.WorkBitmap().indexRow(y) + kWidth,
-                               doc.Screen.ViewBitmap.indexRow(y)))
+                               screen.ViewBitmap.indexRow(y)))
             << "row " << y;
 }
 
 // What Brush and Fill draw at the press is on the view canvas already: the screen is told at the
-// press, and neither the press nor the release draws the whole view again.
+// press without a redraw of the whole view; the release, which records the step, shows exactly the
+// picture once more (the view's own drawing of a magnified stroke may differ at its edges).
 TEST_F(ToolFixture, BrushAndFillPressesTellTheScreenOnceAndRedrawNothing) {
     struct Case {
         Tool tool;
@@ -184,15 +186,18 @@ TEST_F(ToolFixture, BrushAndFillPressesTellTheScreenOnceAndRedrawNothing) {
     };
     for (const Case& c : {Case{Tool::Brush, 100, 100}, Case{Tool::Fill, 200, 150}}) {
         SCOPED_TRACE(static_cast<int>(c.tool));
-        ASSERT_NE(doc.Screen.ViewBitmap.indexRow(c.y)[c.x], kDrawIndex);
+        ASSERT_NE(screen.ViewBitmap.indexRow(c.y)[c.x], kDrawIndex);
         doc.Tools.PenSize = 5;
         machine.CurrentTool = c.tool;
         const int repaintsBefore = view.repaints;
         machine.Image1MouseDown(PointerButton::Left, c.x, c.y);
         EXPECT_EQ(view.repaints, repaintsBefore + 1);
-        EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(c.y)[c.x], kDrawIndex);
+        EXPECT_EQ(screen.ViewBitmap.indexRow(c.y)[c.x], kDrawIndex);
         machine.Image1MouseUp(PointerButton::Left, c.x, c.y);
-        EXPECT_EQ(view.repaints, repaintsBefore + 1) << "the release redrew the view";
+        EXPECT_EQ(view.repaints, repaintsBefore + 2) << "the release shows the picture once";
+        const Bitmap shown = screen.ViewBitmap;
+        screen.RedrawView(screen.ZoomFactor);
+        EXPECT_TRUE(shown == screen.ViewBitmap) << "the screen shows exactly the picture";
     }
     // A press that draws nothing tells the screen nothing.
     for (Tool tool : {Tool::PickColor, Tool::Rectangle, Tool::Select}) {
@@ -209,10 +214,10 @@ TEST_F(ToolFixture, TheLineRubberBandFollowsThePointerOnTheView) {
     machine.CurrentTool = Tool::Line;
     machine.Image1MouseDown(PointerButton::Left, 20, 100);
     machine.Image1MouseMove(200, 100);
-    EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(100)[150], kDrawIndex);
+    EXPECT_EQ(screen.ViewBitmap.indexRow(100)[150], kDrawIndex);
     EXPECT_EQ(doc.Pixels(), loaded) << "nothing on the picture before the release";
     machine.Image1MouseMove(20, 180);
-    EXPECT_NE(doc.Screen.ViewBitmap.indexRow(100)[150], kDrawIndex) << "the old band is gone";
+    EXPECT_NE(screen.ViewBitmap.indexRow(100)[150], kDrawIndex) << "the old band is gone";
     machine.Image1MouseUp(PointerButton::Left, 20, 180);
     EXPECT_EQ(PixelAt(20, 140), kDrawIndex);
     EXPECT_EQ(PixelAt(150, 100), LoadedAt(150, 100));
@@ -238,7 +243,7 @@ TEST_F(ToolFixture, AFillStopsAtAnotherIndexOfTheSameColour) {
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) halves.indexRow(y)[x] = x < 100 ? 5 : 6;
     doc.ReplacePicture(halves);
-    doc.PresentImage();
+    screen.PresentImage();
     Click(Tool::Fill, 10, 10);
     for (int y = 0; y < kHeight; ++y) {
         ASSERT_EQ(std::count(doc.Pixels().begin() + y * kWidth,
@@ -259,18 +264,18 @@ TEST_F(ToolFixture, PickColorReadsTheViewAndTheOutline) {
 
     Drag(Tool::Select, {{21, 20}, {60, 60}});
     const int black = doc.WorkBitmap().nearestIndex(kBlack);
-    ASSERT_EQ(doc.Screen.ViewBitmap.indexRow(20)[21], black) << "the outline passes here";
+    ASSERT_EQ(screen.ViewBitmap.indexRow(20)[21], black) << "the outline passes here";
     ASSERT_NE(PatternAt(21, 20), black);
     Click(Tool::PickColor, 21, 20);
     EXPECT_EQ(doc.Tools.CurrentColorIndex, black);
     EXPECT_EQ(doc.Tools.CurrentColor, DistinctPalette()[black]);
-    EXPECT_EQ(doc.Screen.ViewCanvas.brush().color, doc.Tools.CurrentColor);
+    EXPECT_EQ(screen.ViewCanvas.brush().color, doc.Tools.CurrentColor);
     EXPECT_EQ(pushes, 0);
 }
 
 TEST_F(ToolFixture, SelectKeepsDragOrderAndShiftsOnlyAtTheTop) {
-    doc.Screen.ZoomFactor = 2;
-    doc.PresentImage();
+    screen.ZoomFactor = 2;
+    screen.PresentImage();
     Drag(Tool::Select, {{101, 81}, {30, 41}, {21, 11}});
     EXPECT_TRUE(doc.Tools.HasSelection);
     EXPECT_EQ(doc.Tools.Selection.X1, 50);
@@ -311,7 +316,7 @@ TEST_P(DeleteTable, ClearsTheRectangleBetweenTheCorners) {
     EXPECT_EQ(doc.History().Top(), 1) << "the clearing is one undo step";
     EXPECT_EQ(pushes, 1);
     EXPECT_TRUE(doc.Tools.HasSelection);
-    EXPECT_EQ(doc.Screen.ViewBitmap.indexRow(30)[30], 177)
+    EXPECT_EQ(screen.ViewBitmap.indexRow(30)[30], 177)
         << "the view shows the cleared rectangle";
     Undo();
     EXPECT_EQ(doc.Pixels(), loaded);
@@ -333,10 +338,11 @@ TEST_F(ToolFixture, DeleteThatClearsNoPixelLeavesThePictureSaved) {
     // After Close image there is no picture on show to change.
     Drag(Tool::Select, {{10, 10}, {50, 50}});
     doc.ClosePicture();
-    doc.PresentImage();
+    doc.MarkSaved();
     EXPECT_TRUE(machine.DeleteKeyDown());
     EXPECT_TRUE(doc.ImageSaved());
-    EXPECT_EQ(doc.Pixels(), loaded);
+    EXPECT_TRUE(doc.WorkBitmap().isEmpty());
+    EXPECT_EQ(pushes, 0);
 }
 
 // Every edit, saved as a raw file, changes only the bytes of the pixels it drew: all others stay
@@ -440,7 +446,7 @@ TEST_F(ToolFixture, APressDuringAStrokeKeepsWhatItPainted) {
     machine.CurrentTool = Tool::Rectangle;
     machine.Image1MouseDown(PointerButton::Left, 30, 30);
     machine.Image1MouseMove(60, 60);
-    const auto before = doc.Pixels();
+    const UnsetBytes before = doc.Pixels();
     machine.CurrentTool = Tool::Brush;
     doc.Tools.PenSize = 5;           // as the Brush button sets it
     doc.Tools.HasSelection = false;  // the selection would confine the brush

@@ -10,6 +10,8 @@
 #include <set>
 
 #include "tool_fixture.h"
+#include "document/document_follower.h"
+#include "screen/screen_view.h"
 
 using namespace quarn;
 
@@ -37,9 +39,6 @@ struct UndoFixture : ToolFixture {
     void ExpectPictureIs(int state) {
         ASSERT_EQ(doc.Pixels(), states[static_cast<std::size_t>(state)])
             << "expected state " << state;
-        std::vector<std::uint8_t> shown(doc.Pixels().size());
-        doc.CapturePixels(shown);
-        EXPECT_EQ(shown, doc.Pixels()) << "WorkBitmap and Pixels disagree";
     }
 };
 
@@ -126,11 +125,12 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
     for (int i = 0; i < 256; ++i) other[i] = PackColor(255 - i, i / 2, 40);
     const std::size_t held = doc.History().HeldBytes();
     doc.InstallPalette(other);
-    doc.RenderPixels(doc.Pixels());
     EXPECT_EQ(doc.History().HeldBytes(), held + static_cast<std::size_t>(kWidth) * kHeight)
         << "the picture the strokes' rectangles lead from is kept once, before the palette goes";
     int panelRepaints = 0;
-    doc.Screen.PalettePanelRepaint = [&] { ++panelRepaints; };
+    DocumentFollower paletteNotices{doc, [&](const DocumentChanges& changes) {
+                                        if (changes.palette) ++panelRepaints;
+                                    }};
 
     Undo();
     ExpectPictureIs(1);
@@ -138,9 +138,10 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
     EXPECT_EQ(doc.WorkBitmap().palette(), before);
     EXPECT_EQ(doc.PaletteEntries()[7].Color, before[7]);
     EXPECT_EQ(panelRepaints, 1);
-    // The current colour is applied to both canvases again.
+    // The current colour is applied to the picture's canvas again (the screen's canvas takes it at
+    // the next press).
     EXPECT_EQ(doc.WorkCanvas.pen().color, doc.Tools.CurrentColor);
-    EXPECT_EQ(doc.Screen.ViewCanvas.brush().color, doc.Tools.CurrentColor);
+    EXPECT_EQ(doc.WorkCanvas.brush().color, doc.Tools.CurrentColor);
 }
 
 TEST_F(UndoFixture, DeleteIsAStepOfItsOwn) {
@@ -183,7 +184,7 @@ TEST_F(UndoFixture, ASnapshotOfAnotherSizeBringsItsSizeBack) {
     small.setPalette(DistinctPalette());
     small.fill(DistinctPalette()[3]);
     doc.ReplacePicture(small);
-    doc.PresentImage();
+    screen.PresentImage();
 
     Undo();
     EXPECT_EQ(doc.ImageWidth(), kWidth);
@@ -207,7 +208,7 @@ TEST_F(UndoFixture, SnapshotsAreIndexedEvenOfATrueColourPicture) {
     const UnsetBytes indices = doc.Pixels();
     Bitmap trueColour = doc.WorkBitmap();
     trueColour.setFormat(PixelFormat::TrueColor);
-    doc.InstallPicture(std::move(trueColour), UnsetBytes(indices));
+    doc.InstallPicture(std::move(trueColour));
     doc.History().Push(doc);
     // One more edit, then Undo: the picture given back is the one recorded, Indexed8 with the
     // indices of the nearest entries.
@@ -220,27 +221,41 @@ TEST_F(UndoFixture, SnapshotsAreIndexedEvenOfATrueColourPicture) {
             ASSERT_EQ(slot.indexRow(y)[x], indices[static_cast<std::size_t>(y) * kWidth + x]);
 }
 
-// The first press takes slot 0 as WorkBitmap shows it. When the document's index buffer does not
-// hold the same picture (a true-colour picture, or indices not yet captured), slot 0 is kept whole
-// from WorkBitmap, and Undo gives back exactly that picture, Pixels following.
-TEST_F(UndoFixture, ABaseThatPixelsDoNotHoldIsKeptWhole) {
-    for (const bool trueColour : {true, false}) {
-        SCOPED_TRACE(trueColour ? "true colour" : "indices not captured");
-        const Bitmap shown = doc.WorkBitmap();
-        Bitmap picture = shown;
-        if (trueColour) picture.setFormat(PixelFormat::TrueColor);
-        doc.InstallPicture(std::move(picture), UnsetBytes(doc.Pixels().size(), kDrawIndex + 1));
-        doc.History().Reset();
-        Click(Tool::Brush, 50, 50);
-        ASSERT_EQ(doc.History().Top(), 1);
-        EXPECT_GE(doc.History().HeldBytes(), static_cast<std::size_t>(kWidth) * kHeight);
-        Undo();
-        ASSERT_TRUE(doc.WorkBitmap() == shown);
-        ASSERT_EQ(doc.Pixels(), loaded);
-        Redo();
-        EXPECT_EQ(PixelAt(50, 50), kDrawIndex);
-        Undo();
-    }
+// The first press takes slot 0 as the picture is. A true-colour picture cannot stand for a slot of
+// indices: slot 0 is kept whole as its nearest indices, and Undo gives back exactly that picture.
+TEST_F(UndoFixture, ATrueColourBaseIsKeptWhole) {
+    const Bitmap shown = doc.WorkBitmap();
+    Bitmap picture = shown;
+    picture.setFormat(PixelFormat::TrueColor);
+    doc.InstallPicture(std::move(picture));
+    doc.History().Reset();
+    Click(Tool::Brush, 50, 50);
+    ASSERT_EQ(doc.History().Top(), 1);
+    EXPECT_GE(doc.History().HeldBytes(), static_cast<std::size_t>(kWidth) * kHeight);
+    Undo();
+    ASSERT_TRUE(doc.WorkBitmap() == shown);
+    ASSERT_EQ(doc.Pixels(), loaded);
+    Redo();
+    EXPECT_EQ(PixelAt(50, 50), kDrawIndex);
+}
+
+// Painting that no step recorded (a stroke whose release never came) is part of the picture the
+// next step starts from: slot 0 is the picture as the press finds it, painting and all, and the
+// stroke's step holds only what the stroke itself changed.
+TEST_F(UndoFixture, PaintingNoStepRecordedBelongsToTheBase) {
+    doc.WorkCanvas.setBrushColor(doc.PaletteColors()[kDrawIndex + 1]);
+    doc.WorkCanvas.fillRect({0, 0, 8, 8});
+    const UnsetBytes painted = doc.Pixels();
+    doc.History().Reset();
+    Click(Tool::Brush, 50, 50);
+    ASSERT_EQ(doc.History().Top(), 1);
+    EXPECT_LT(doc.History().HeldBytes(), static_cast<std::size_t>(kWidth) * kHeight)
+        << "a rectangle step, no whole picture";
+    Undo();
+    ASSERT_EQ(doc.Pixels(), painted);
+    Redo();
+    EXPECT_EQ(PixelAt(50, 50), kDrawIndex);
+    EXPECT_EQ(PixelAt(0, 0), kDrawIndex + 1);
 }
 
 // Recording reuses each slot's storage: once the eleven steps above slot 0 hold what strokes of
@@ -354,10 +369,6 @@ struct RecordedPictures : UndoFixture {
         ASSERT_EQ(doc.History().Top(), model.top) << what << " at step " << step;
         ASSERT_EQ(doc.History().Newest(), model.newest) << what << " at step " << step;
         ASSERT_TRUE(doc.WorkBitmap() == model.pictures[model.top]) << what << " at step " << step;
-        std::vector<std::uint8_t> shown(static_cast<std::size_t>(doc.ImageWidth()) *
-                                        doc.ImageHeight());
-        doc.CapturePixels(shown);
-        ASSERT_EQ(shown, doc.Pixels()) << what << " at step " << step;
         ASSERT_EQ(doc.PaletteColors(), doc.WorkBitmap().palette());
         // Every slot Undo and Redo may reach is still the recorded picture.
         for (int k = 0; k <= model.newest; ++k)
@@ -429,7 +440,6 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
             Palette other{};
             for (int i = 0; i < 256; ++i) other[i] = PackColor(pick(256), pick(256), pick(256));
             doc.InstallPalette(other);
-            doc.RenderPixels(doc.Pixels());
             doc.History().Push(doc);
             model.Push(doc.WorkBitmap());
         } else if (action == 6 && pick(4) == 0) {
@@ -440,7 +450,7 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
             Bitmap resized = doc.WorkBitmap();
             resized.setSize(100 + pick(300), 80 + pick(200));
             doc.ReplacePicture(resized);
-            doc.PresentImage();
+            screen.PresentImage();
             doc.History().Push(doc);
             model.Push(doc.WorkBitmap());
         } else if (action <= 9) {
@@ -491,18 +501,18 @@ TEST_F(UndoFixture, AShortStrokeKeepsOnlyTheRectangleItChanged) {
 }
 
 // Undo and Redo of strokes redraw only what the strokes changed, yet the view shows exactly what a
-// whole redraw shows, magnified and scrolled; with a selection outline on show the whole view is
-// presented again, so the outline goes as it always did.
+// whole redraw shows, magnified and scrolled; with a selection the whole view is presented again,
+// its outline included.
 TEST_F(UndoFixture, UndoAndRedoShowWhatAWholeRedrawShows) {
-    doc.Screen.ZoomFactor = 3;
-    doc.RedrawView(3);
+    screen.ZoomFactor = 3;
+    screen.RedrawView(3);
     view.moveBar(Bar::Horizontal, 37);
     view.moveBar(Bar::Vertical, 11);
     for (int k = 0; k < 4; ++k) Stroke();
     const auto expectWholeView = [this](const char* step) {
-        const Bitmap shown = doc.Screen.ViewBitmap;
-        doc.RedrawView(doc.Screen.ZoomFactor);
-        EXPECT_TRUE(shown == doc.Screen.ViewBitmap) << step;
+        const Bitmap shown = screen.ViewBitmap;
+        screen.RedrawView(screen.ZoomFactor);
+        EXPECT_TRUE(shown == screen.ViewBitmap) << step;
     };
     for (int k = 0; k < 3; ++k) {
         const int repaints = view.repaints;
@@ -513,14 +523,17 @@ TEST_F(UndoFixture, UndoAndRedoShowWhatAWholeRedrawShows) {
     Redo();
     expectWholeView("redo");
 
-    // The selection's outline on the view is cleared by Undo, as before.
+    // The selection stays through Undo, and so does its outline: the view shows the restored
+    // picture as presenting it shows it, outline and all.
     doc.Tools.HasSelection = true;
     doc.Tools.Selection = {.X1 = 2, .X2 = 40, .Y1 = 2, .Y2 = 30};
-    doc.PresentImage();
-    const Bitmap outlined = doc.Screen.ViewBitmap;
+    screen.PresentImage();
     Undo();
-    EXPECT_FALSE(outlined == doc.Screen.ViewBitmap) << "the outline was on show";
-    expectWholeView("undo with a selection");
+    const Bitmap shown = screen.ViewBitmap;
+    screen.PresentImage();
+    EXPECT_TRUE(shown == screen.ViewBitmap) << "undo with a selection";
+    screen.RedrawView(screen.ZoomFactor);
+    EXPECT_FALSE(shown == screen.ViewBitmap) << "the outline is on show";
 }
 
 // Twelve short strokes on a 4000 x 3000 picture hold kilobytes, not a copy of its 12 MB; every
@@ -530,15 +543,16 @@ TEST(UndoHistoryOnABigPicture, TwelveShortStrokesHoldKilobytes) {
     constexpr int kBigWidth = 4000;
     constexpr int kBigHeight = 3000;
     ImageDocument doc;
-    FakeView view{doc, 705, 662};
-    ToolMachine machine{doc};
+    ScreenView screen{doc};
+    FakeView view{screen, 705, 662};
+    ToolMachine machine{doc, screen};
     Bitmap picture(kBigWidth, kBigHeight);
     picture.setPalette(DistinctPalette());
     for (int y = 0; y < kBigHeight; ++y)
         for (int x = 0; x < kBigWidth; ++x) picture.indexRow(y)[x] = ToolFixture::PatternAt(x, y);
     doc.ReplacePicture(std::move(picture));
-    doc.Screen.ZoomFactor = 1;
-    doc.PresentImage();
+    screen.ZoomFactor = 1;
+    screen.PresentImage();
     doc.Tools.PenSize = 9;
     machine.CurrentTool = Tool::Brush;
     const UnsetBytes loaded = doc.Pixels();
@@ -563,9 +577,7 @@ TEST(UndoHistoryOnABigPicture, TwelveShortStrokesHoldKilobytes) {
             ASSERT_EQ(std::memcmp(doc.Pixels().data() + from, loaded.data() + from, to - from), 0)
                 << "row " << y << " after stroke " << k;
         }
-        std::vector<std::uint8_t> work(loaded.size());
-        doc.CapturePixels(work);
-        ASSERT_TRUE(work == doc.Pixels()) << "WorkBitmap and Pixels disagree after stroke " << k;
+        EXPECT_EQ(doc.PaintingBackupBytes(), 0u) << "nothing is kept once the step is recorded";
     };
 
     std::vector<std::vector<std::uint8_t>> after{shown()};

@@ -1,4 +1,4 @@
-#include "document/view_strips.h"
+#include "screen/view_strips.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,125 @@
+#include "screen/screen_view.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "document/image_document.h"
+
+namespace quarn {
+
+ScreenView::ScreenView(ImageDocument& doc) : doc_(doc) {
+    doc_.AddObserver(this);
+}
+
+ScreenView::~ScreenView() {
+    doc_.RemoveObserver(this);
+}
+
+void ScreenView::DocumentChanged(const DocumentChanges& changes) {
+    // Before the window is first shown there is no zoom, and nothing is on the screen to follow.
+    if (ZoomFactor == 0) return;
+    if (changes.picture || changes.palette) {
+        PresentImage();
+    } else if (!changes.area.isEmpty()) {
+        // Only indices changed. While the screen picture is exactly the picture, that part alone is
+        // drawn again; a selection outline or a tool's drawing may lie elsewhere on it, and then
+        // the whole picture is presented again.
+        if (ViewShowsPicture && !doc_.Tools.HasSelection) {
+            ViewCanvas.resetTools();  // as presenting the picture leaves it
+            RedrawViewArea(changes.area);
+        } else {
+            PresentImage();
+        }
+    }
+}
+
+void ScreenView::PresentImage() {
+    // A fresh view picture starts with a new canvas's pen and brush.
+    ViewCanvas.resetTools();
+    RedrawView(ZoomFactor);
+    if (doc_.Tools.HasSelection) {
+        ViewCanvas.setPenColor(kBlack);
+        ViewCanvas.setBrushStyle(BrushStyle::Clear);
+        ViewCanvas.setPenStyle(PenStyle::Dot);
+        ViewCanvas.rectangle(SelectionViewRect());
+        ViewShowsPicture = false;
+        if (Port) Port->viewChanged();
+    }
+}
+
+void ScreenView::RedrawView(int zoom) {
+    using Bar = ViewPort::Bar;
+    const Bitmap& picture = doc_.WorkBitmap();
+    const std::int64_t shownWidth = std::int64_t{picture.width()} * zoom;
+    const std::int64_t shownHeight = std::int64_t{picture.height()} * zoom;
+
+    // The view picture is never larger than the view control. With no screen view (tests,
+    // benchmarks) it is as large as the magnified picture.
+    int viewWidth = static_cast<int>(shownWidth);
+    int viewHeight = static_cast<int>(shownHeight);
+    const bool wide = Port && shownWidth > Port->viewWidth();
+    const bool tall = Port && shownHeight > Port->viewHeight();
+    if (wide) viewWidth = Port->viewWidth();
+    if (tall) viewHeight = Port->viewHeight();
+    ViewBitmap.reshape(viewWidth, viewHeight, picture.format());
+    ViewBitmap.setPalette(picture.palette());
+
+    // The bars never get a maximum below 0. A bar that is hidden because the picture now fits goes
+    // back to 0, so a smaller picture is not left drawn shifted by an offset that no visible bar
+    // can undo. The visible extent leaves out the view's last column and row, which the other bar
+    // covers; the handle's length shows it against the whole (page step = the visible extent).
+    if (Port) {
+        auto setBar = [this](Bar bar, bool shown, std::int64_t extent, int visible) {
+            Port->setBarVisible(bar, shown);
+            const std::int64_t maximum = extent - visible;
+            Port->setBarMaximum(
+                bar,
+                shown ? static_cast<int>(std::clamp<std::int64_t>(maximum, 0, 2147483647)) : 0);
+            Port->setBarPageStep(bar, shown ? std::max(0, visible) : 0);
+        };
+        setBar(Bar::Horizontal, wide, shownWidth, Port->viewWidth() - 1);
+        setBar(Bar::Vertical, tall, shownHeight, Port->viewHeight() - 1);
+    }
+
+    // A bar's handler may have run a nested redraw above; the offsets are read only now.
+    const Rect target = MagnifiedOnView({0, 0, picture.width(), picture.height()}, zoom);
+    const bool coversView = target.left <= 0 && target.top <= 0 &&
+                            target.right >= ViewBitmap.width() &&
+                            target.bottom >= ViewBitmap.height();
+    if (!coversView) ViewBitmap.fill(kBlack);
+    ViewCanvas.stretchDraw(target, picture);
+    ViewShowsPicture = true;
+    if (Port) Port->viewChanged();
+}
+
+void ScreenView::RedrawViewArea(const Rect& area) {
+    const Bitmap& picture = doc_.WorkBitmap();
+    const int z = ZoomFactor;
+    const Rect target = MagnifiedOnView({0, 0, picture.width(), picture.height()}, z);
+    // Each picture pixel of the area is z x z view pixels.
+    ViewCanvas.stretchDraw(target, picture, MagnifiedOnView(area, z));
+    if (Port) Port->viewChanged();
+}
+
+Rect ScreenView::SelectionViewRect() const {
+    const SelectionRect& s = doc_.Tools.Selection;
+    return MagnifiedOnView({s.X1, s.Y1, s.X2, s.Y2}, ZoomFactor);
+}
+
+Rect ScreenView::MagnifiedOnView(const Rect& area, int zoom) const {
+    const auto at = [zoom](int v, int offset) {
+        return static_cast<int>(std::int64_t{v} * zoom) - offset;
+    };
+    return {at(area.left, ViewOffsetX), at(area.top, ViewOffsetY), at(area.right, ViewOffsetX),
+            at(area.bottom, ViewOffsetY)};
+}
+
+int ScreenView::ViewToPictureX(int x) const {
+    return ZoomFactor > 0 ? (x + ViewOffsetX) / ZoomFactor : x + ViewOffsetX;
+}
+
+int ScreenView::ViewToPictureY(int y) const {
+    return ZoomFactor > 0 ? (y + ViewOffsetY) / ZoomFactor : y + ViewOffsetY;
+}
+
+}  // namespace quarn

@@ -360,6 +360,8 @@ TEST_F(SettingsTest, TheSixBitStateChosenInThePopUpIsRemembered) {
         ASSERT_EQ(second.doc.PaletteColors(), own);
         toggleSixBit(second);
         ASSERT_TRUE(second.doc.PaletteSixBit);
+        // The picture's colours changed: quitting asks, and the change is given up.
+        prompts.expectClosingQuestion(Answer::No);
         second.Quit();
     }
     EditorRun third(prompts, SettingsFile());

@@ -73,12 +73,11 @@ TEST(DataFolder, StockPalettesAreReadFromWhereTheyLie) {
         SCOPED_TRACE(programDir.toStdString());
         ImageDocument doc;
         doc.ProgramDir = programDir;
-        PaletteEntries256 entries{};
-        ASSERT_TRUE(ReadPaletteFile(StockPalettePath(doc, 2), entries));
+        const PaletteFile read = ReadPaletteFile(StockPalettePath(doc, 2), SixBitChoice::Never);
         for (std::size_t i = 0; i < 256; ++i) {
-            ASSERT_EQ(entries[i].Red, bytes[3 * i]) << i;
-            ASSERT_EQ(entries[i].Green, bytes[3 * i + 1]) << i;
-            ASSERT_EQ(entries[i].Blue, bytes[3 * i + 2]) << i;
+            ASSERT_EQ(RedOf(read.colors[i]), bytes[3 * i]) << i;
+            ASSERT_EQ(GreenOf(read.colors[i]), bytes[3 * i + 1]) << i;
+            ASSERT_EQ(BlueOf(read.colors[i]), bytes[3 * i + 2]) << i;
         }
     }
 }

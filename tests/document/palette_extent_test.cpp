@@ -180,7 +180,7 @@ std::vector<std::uint8_t> SixBitPaletteBytes() {
 TEST(PaletteSixBit, GoesWithThePaletteItWasGuessedFor) {
     TempDir dir;
     ImageDocument doc;
-    LoadChosenPaletteFile(doc, dir.write("vga.pal", SixBitPaletteBytes()));
+    ApplyChosenPaletteFile(doc, dir.write("vga.pal", SixBitPaletteBytes()));
     ASSERT_TRUE(doc.PaletteSixBit());
 
     Bitmap picture(8, 8, PixelFormat::Indexed8);
@@ -200,7 +200,7 @@ TEST(PaletteSixBit, GoesWithThePaletteItWasGuessedFor) {
     }
 
     // A raw picture comes in under the palette in force, whose state stays.
-    LoadChosenPaletteFile(doc, dir.path("vga.pal"));
+    ApplyChosenPaletteFile(doc, dir.path("vga.pal"));
     OpenPicture(doc, dir.write("plain.kiv", RandomBytes(64000, 3)), PictureFormat::Raw);
     EXPECT_TRUE(doc.PaletteSixBit());
 }

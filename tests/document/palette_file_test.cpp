@@ -164,7 +164,9 @@ TEST_F(PaletteFileTest, TheSourceOfALoadReadsTheSamePaletteAgain) {
         EXPECT_NE(used.sixBit, SixBitChoice::Guess);
         const Palette loaded = doc.PaletteColors();
         Install(DistinctPalette(9));
-        doc.PaletteSixBit() = !c.sixBitRead;
+        PaletteExtent flipped = doc.PaletteInfo();
+        flipped.sixBit = !c.sixBitRead;
+        doc.SetPaletteInfo(flipped);
         LoadPaletteSource(doc, used);
         EXPECT_EQ(doc.PaletteColors(), loaded);
         EXPECT_EQ(doc.PaletteSixBit(), c.sixBitRead);

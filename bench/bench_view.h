@@ -6,7 +6,7 @@
 namespace quarn {
 
 // A screen view of a fixed size whose bars keep their positions at 0: the benchmarks measure the
-// document's drawing, not a widget's.
+// screen's drawing, not a widget's.
 class BenchView : public ViewPort {
 public:
     BenchView(int width, int height) : width_(width), height_(height) {}
@@ -25,15 +25,16 @@ private:
 
 // A 640 x 480 picture of varied indices under a palette of distinct colours.
 inline void LoadBenchPicture(ImageDocument& doc) {
-    UnsetBytes pixels(640 * 480);
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
     Palette palette;
     for (int i = 0; i < 256; ++i) palette[i] = PackColor(i, 255 - i, i / 2);
     Bitmap bitmap(640, 480);
     bitmap.setPalette(palette);
-    doc.InstallPicture(std::move(bitmap), std::move(pixels));
-    doc.RenderPixels(doc.Pixels());
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * 640 + x;
+            bitmap.indexRow(y)[x] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
+        }
+    doc.InstallPicture(std::move(bitmap));
 }
 
 }  // namespace quarn

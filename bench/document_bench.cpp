@@ -11,6 +11,7 @@
 #include "bench_view.h"
 #include "document/raw_files.h"
 #include "formats/raw_format.h"
+#include "screen/screen_view.h"
 
 using namespace quarn;
 
@@ -33,7 +34,7 @@ void CopyBytes(benchmark::State& state, std::size_t count, std::size_t rowBytes 
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * count));
 }
 
-// Yardstick of RenderPixels: the 307,200 index bytes of the picture.
+// Yardstick of a raw picture's open: the 307,200 index bytes of the picture.
 void BM_Memcpy_Picture(benchmark::State& state) {
     CopyBytes(state, 640 * 480);
 }
@@ -43,31 +44,47 @@ void BM_Memcpy_PictureByRows(benchmark::State& state) {
 BENCHMARK(BM_Memcpy_Picture);
 BENCHMARK(BM_Memcpy_PictureByRows);
 
-void BM_RenderPixels(benchmark::State& state) {
+// A palette put over the picture on show at 1X (a palette file, a stock palette): the document
+// takes the colours and the screen, following it, shows the picture in them. Its yardstick is
+// BM_Memcpy_View1X, the bytes of the screen picture.
+void BM_InstallPalette_Shown1X(benchmark::State& state) {
     ImageDocument doc;
+    ScreenView screen{doc};
+    BenchView view(640, 480);
+    screen.Port = &view;
+    screen.ZoomFactor = 1;
     LoadBenchPicture(doc);
+    Palette colours[2];
+    for (int i = 0; i < 256; ++i) {
+        colours[0][i] = PackColor(i, i, i);
+        colours[1][i] = PackColor(255 - i, i, 0);
+    }
+    int next = 0;
     for (auto _ : state) {
-        doc.RenderPixels(doc.Pixels());
+        doc.InstallPalette(colours[next]);
+        next ^= 1;
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.Pixels().size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            screen.ViewBitmap.width() * screen.ViewBitmap.height());
 }
-BENCHMARK(BM_RenderPixels);
+BENCHMARK(BM_InstallPalette_Shown1X);
 
 // PresentImage at zoom z into a view of the given size. Its yardstick is a copy of ViewBitmap's
 // storage: 640 x 480 bytes at 1X, 705 x 662 bytes at 10X.
 void PresentAt(benchmark::State& state, int zoom, int viewWidth, int viewHeight) {
     ImageDocument doc;
+    ScreenView screen{doc};
     BenchView view(viewWidth, viewHeight);
-    doc.Screen.Port = &view;
-    doc.Screen.ZoomFactor = zoom;
+    screen.Port = &view;
+    screen.ZoomFactor = zoom;
     LoadBenchPicture(doc);
     for (auto _ : state) {
-        doc.PresentImage();
+        screen.PresentImage();
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            doc.Screen.ViewBitmap.width() * doc.Screen.ViewBitmap.height());
+                            screen.ViewBitmap.width() * screen.ViewBitmap.height());
 }
 
 void BM_Memcpy_View1X(benchmark::State& state) {
@@ -95,7 +112,7 @@ BENCHMARK(BM_Memcpy_View10X);
 BENCHMARK(BM_Memcpy_View10XByRows);
 BENCHMARK(BM_PresentImage_10X);
 
-// Opening a 640 x 480 raw picture: read, render and present.
+// Opening a 640 x 480 raw picture: read, take in and present.
 void BM_LoadRawImage(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.kiv");
@@ -105,9 +122,10 @@ void BM_LoadRawImage(benchmark::State& state) {
         f.write(QByteArray(640 * 480, '\x05'));
     }
     ImageDocument doc;
+    ScreenView screen{doc};
     BenchView view(705, 662);
-    doc.Screen.Port = &view;
-    doc.Screen.ZoomFactor = 1;
+    screen.Port = &view;
+    screen.ZoomFactor = 1;
     for (auto _ : state) {
         LoadRawImage(doc, path);
         benchmark::ClobberMemory();

@@ -15,6 +15,7 @@
 #include "document/picture_formats.h"
 #include "document/undo_history.h"
 #include "formats/bmp_codec.h"
+#include "screen/screen_view.h"
 #include "tools/tool_machine.h"
 
 using namespace quarn;
@@ -68,24 +69,25 @@ UnsetBytes ReadLargeBmp(benchmark::State& state) {
     return read;
 }
 
-// The BMP's bytes decoded into a fresh document shown at 1X in view.
-void OpenAtOneX(ImageDocument& doc, BenchView& view, UnsetBytes&& bytes) {
-    doc.Screen.Port = &view;
-    doc.Screen.ZoomFactor = 1;
-    TakeInPicture(doc, DecodeDocumentPicture(PictureFormat::Bmp, std::move(bytes)));
+// The BMP's bytes decoded into a fresh document whose screen, at 1X in view, follows it.
+void OpenAtOneX(ImageDocument& doc, ScreenView& screen, BenchView& view, const UnsetBytes& bytes) {
+    screen.Port = &view;
+    screen.ZoomFactor = 1;
+    TakeInPicture(doc, DecodeBmp(bytes));
 }
 
-// Load image's work after the file is read: decode, take the picture in (WorkBitmap, Pixels,
-// palette) and present the view. Each iteration opens into a fresh document, as a start with a
-// file named on the command line does. The file's read is outside the timing, as it is outside
-// the yardstick's.
+// Load image's work after the file is read: decode, take the picture in (the one picture with its
+// palette) and the screen presenting it. Each iteration opens into a fresh document, as a start
+// with a file named on the command line does. The file's read is outside the timing, as it is
+// outside the yardstick's.
 void BM_Open4000x3000_BmpToScreen(benchmark::State& state) {
     for (auto _ : state) {
         UnsetBytes bytes = ReadLargeBmp(state);
         ImageDocument doc;
+        ScreenView screen{doc};
         BenchView view(705, 662);
-        OpenAtOneX(doc, view, std::move(bytes));
-        benchmark::DoNotOptimize(doc.Screen.ViewBitmap.indexRow(0));
+        OpenAtOneX(doc, screen, view, bytes);
+        benchmark::DoNotOptimize(screen.ViewBitmap.indexRow(0));
         benchmark::ClobberMemory();
     }
 }
@@ -110,12 +112,13 @@ void BM_Open4000x3000_TwelveStrokesMemory(benchmark::State& state) {
     for (auto _ : state) {
         UnsetBytes bytes = ReadLargeBmp(state);
         ImageDocument doc;
+        ScreenView screen{doc};
         BenchView view(705, 662);
-        OpenAtOneX(doc, view, std::move(bytes));
+        OpenAtOneX(doc, screen, view, bytes);
         malloc_trim(0);
         const double opened = ResidentBytes();
         doc.Tools.PenSize = 15;
-        ToolMachine machine(doc);
+        ToolMachine machine(doc, screen);
         machine.CurrentTool = Tool::Brush;
         for (int i = 0; i < 12; ++i) {
             const int x = 40 + 50 * i;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench_view.h"
+#include "screen/screen_view.h"
 #include "screen/view_strips.h"
 
 using namespace quarn;
@@ -33,14 +34,15 @@ BENCHMARK(BM_Memcpy_ViewImageByRows);
 
 void ScreenPathAt(benchmark::State& state, int zoom) {
     ImageDocument doc;
+    ScreenView screen{doc};
     BenchView view(kViewWidth, kViewHeight);
-    doc.Screen.Port = &view;
-    doc.Screen.ZoomFactor = zoom;
+    screen.Port = &view;
+    screen.ZoomFactor = zoom;
     LoadBenchPicture(doc);
     ViewStrips strips;
-    const Bitmap& shown = doc.Screen.ViewBitmap;
+    const Bitmap& shown = screen.ViewBitmap;
     for (auto _ : state) {
-        doc.PresentImage();
+        screen.PresentImage();
         for (int top = 0; top < shown.height(); top += ViewStrips::kRows) {
             const QImage& strip = strips.render(shown, top, ViewStrips::kRows);
             benchmark::DoNotOptimize(strip.constBits());

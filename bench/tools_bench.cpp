@@ -8,6 +8,7 @@
 
 #include "bench_view.h"
 #include "document/undo_history.h"
+#include "screen/screen_view.h"
 #include "tools/tool_machine.h"
 
 using namespace quarn;
@@ -17,12 +18,13 @@ namespace {
 // Yardstick of a brush move: the move presents the whole view again, then draws one segment.
 void BM_Tools_PresentImage_10X(benchmark::State& state) {
     ImageDocument doc;
+    ScreenView screen{doc};
     BenchView view(705, 662);
-    doc.Screen.Port = &view;
-    doc.Screen.ZoomFactor = 10;
+    screen.Port = &view;
+    screen.ZoomFactor = 10;
     LoadBenchPicture(doc);
     for (auto _ : state) {
-        doc.PresentImage();
+        screen.PresentImage();
         benchmark::ClobberMemory();
     }
 }
@@ -32,13 +34,14 @@ BENCHMARK(BM_Tools_PresentImage_10X);
 // segment 150 view pixels wide on the view and 15 pixels wide on WorkBitmap.
 void BM_Tools_BrushMove_Pen15_10X(benchmark::State& state) {
     ImageDocument doc;
+    ScreenView screen{doc};
     BenchView view(705, 662);
-    doc.Screen.Port = &view;
-    doc.Screen.ZoomFactor = 10;
+    screen.Port = &view;
+    screen.ZoomFactor = 10;
     LoadBenchPicture(doc);
-    doc.PresentImage();
+    screen.PresentImage();
     doc.Tools.PenSize = 15;
-    ToolMachine machine(doc);
+    ToolMachine machine(doc, screen);
     machine.CurrentTool = Tool::Brush;
     machine.Image1MouseDown(PointerButton::Left, 300, 300);
     bool right = false;
@@ -64,8 +67,8 @@ BENCHMARK(BM_Tools_Memcpy_Picture);
 
 // Recording a 15-pixel brush stroke of 10 picture pixels as a release in a long session does: the
 // full history shifts down by one (the top slot's storage freed for reuse), then the rectangle
-// the stroke changed (the box round its path and pen), before and after, goes into the top slot
-// and Pixels follow inside it. Goal: within 0.25x BM_Tools_Memcpy_Picture.
+// the stroke changed (the box round its path and pen), before and after, goes into the top slot.
+// Goal: within 0.25x BM_Tools_Memcpy_Picture.
 constexpr Rect kStrokeArea{300 - 15, 300 - 15, 310 + 15 + 1, 300 + 15 + 1};
 
 void BM_History_PushStroke(benchmark::State& state) {
@@ -85,8 +88,8 @@ void BM_History_PushStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_History_PushStroke);
 
-// Undo and Redo of that stroke, the picture and Pixels restored inside its rectangle (the view's
-// redraw is measured apart below). Goal: each within 0.25x BM_Tools_Memcpy_Picture.
+// Undo and Redo of that stroke, the picture restored inside its rectangle (the screen following
+// it is measured apart below). Goal: each within 0.25x BM_Tools_Memcpy_Picture.
 void BM_History_UndoRedoStroke(benchmark::State& state) {
     ImageDocument doc;
     LoadBenchPicture(doc);
@@ -104,13 +107,14 @@ void BM_History_UndoRedoStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_History_UndoRedoStroke);
 
-// The same through the Edit menu's whole Undo and Redo: the restore, the palette panel and the
-// view redrawn (705 x 662 at 1X).
+// The same through the Edit menu's whole Undo and Redo: the restore and the screen (705 x 662 at
+// 1X) following it.
 void BM_History_UndoRedoStroke_WithView(benchmark::State& state) {
     ImageDocument doc;
+    ScreenView screen{doc};
     BenchView view(705, 662);
-    doc.Screen.Port = &view;
-    doc.Screen.ZoomFactor = 1;
+    screen.Port = &view;
+    screen.ZoomFactor = 1;
     LoadBenchPicture(doc);
     UndoHistory& history = doc.History();
     history.TakeBase(doc);

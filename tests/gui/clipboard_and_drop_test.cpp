@@ -79,7 +79,7 @@ TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     EXPECT_EQ(doc.Pixels(), copied);
     EXPECT_EQ(doc.PaletteColors(), TwoColourPalette());
     EXPECT_EQ(doc.WorkBitmap().palette(), TwoColourPalette());
-    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 160);
+    EXPECT_EQ(Screen().ViewBitmap.width(), 160);
     EXPECT_EQ(doc.Tools.CurrentColor,
               doc.PaletteColors()[static_cast<std::size_t>(doc.Tools.CurrentColorIndex)]);
     // The paste is one more step of the history: the redo steps above are dropped and Undo is
@@ -113,7 +113,7 @@ TEST_F(ClipboardAndDropTest, ATrueColourImageFromAnotherProgramComesInWithItsCol
 TEST_F(ClipboardAndDropTest, PasteRefusesWhatItCannotTakeAndChangesNothing) {
     PutRandomPicture(DistinctPalette(), 160, 120, 3);
     RecordHistory(doc, 2, 2);
-    const auto pixels = doc.Pixels();
+    const UnsetBytes pixels = doc.Pixels();
     const Bitmap work = doc.WorkBitmap();
 
     QGuiApplication::clipboard()->setText(QStringLiteral("not a picture"));
@@ -184,7 +184,7 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
         doc.CurrentFile = "before";
         const QString path = dir.write(c.name, c.bytes);
         ASSERT_GT(path.size(), 0);
-        const auto pixels = doc.Pixels();
+        const UnsetBytes pixels = doc.Pixels();
 
         if (c.outcome == Outcome::Message) {
             if (c.message.isEmpty())
@@ -227,7 +227,7 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
 
 TEST_F(ClipboardAndDropTest, TwoFilesAtOnceAreRefused) {
     PutRandomPicture(DistinctPalette(), 160, 120, 4);
-    const auto pixels = doc.Pixels();
+    const UnsetBytes pixels = doc.Pixels();
     const QString a = dir.write("a.kiv", RandomBytes(19200, 1));
     const QString b = dir.write("b.kiv", RandomBytes(19200, 2));
     prompts.expectMessage(QStringLiteral("Only one file"));

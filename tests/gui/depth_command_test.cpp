@@ -80,7 +80,7 @@ TEST_F(DepthCommandTest, TheCloseBoxKeepsTheChoiceAndEscapeCancelsIt) {
     EXPECT_EQ(window->Pictures().Form1()->NewDepth, 4);
     EXPECT_EQ(doc.Pixels(), ReducedOriginal(4));
 
-    const auto afterFour = doc.Pixels();
+    const UnsetBytes afterFour = doc.Pixels();
     RunWithDialog(window->ChangeDepth, [](QWidget* dialog) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         list->setCurrentIndex(list->findText("1"));
@@ -136,7 +136,7 @@ TEST_F(DepthCommandTest, LoadPaletteAfterADepthChangeShowsTheChangedPicture) {
     window->Loadpalette1->trigger();
 
     EXPECT_EQ(BitmapIndices(), reduced);
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 4), inverse[reduced[4 * 160 + 3]]);
+    EXPECT_EQ(Screen().ViewBitmap.colorAt(3, 4), inverse[reduced[4 * 160 + 3]]);
 }
 
 TEST_F(DepthCommandTest, TheDialogStartsWithNothingChosenAndNoPictureMeansNoDialog) {

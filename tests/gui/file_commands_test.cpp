@@ -32,16 +32,21 @@ struct Snapshot {
     bool viewShown;
 
     static Snapshot Of(const ImageDocument& doc, const Tfrm_Main& window) {
-        return {doc.Pixels(),     doc.ImageWidth(),          doc.ImageHeight(),
-                doc.WorkBitmap(), doc.Screen.ViewBitmap,     doc.ImageSaved(),
-                doc.CurrentFile,  window.Image1->isVisible()};
+        return {doc.Pixels(),
+                doc.ImageWidth(),
+                doc.ImageHeight(),
+                doc.WorkBitmap(),
+                window.Image1->screen().ViewBitmap,
+                doc.ImageSaved(),
+                doc.CurrentFile,
+                window.Image1->isVisible()};
     }
     void expectSame(const ImageDocument& doc, const Tfrm_Main& window) const {
         EXPECT_EQ(doc.Pixels(), pixels);
         EXPECT_EQ(doc.ImageWidth(), width);
         EXPECT_EQ(doc.ImageHeight(), height);
         EXPECT_TRUE(doc.WorkBitmap() == work);
-        EXPECT_TRUE(doc.Screen.ViewBitmap == view);
+        EXPECT_TRUE(window.Image1->screen().ViewBitmap == view);
         EXPECT_EQ(doc.ImageSaved(), imageSaved);
         EXPECT_EQ(doc.CurrentFile, currentFile);
         EXPECT_EQ(window.Image1->isVisible(), viewShown);
@@ -235,30 +240,28 @@ TEST_F(MainWindowTest, FailedSaveLeavesTheExistingFileAsItWas) {
 
 TEST_F(MainWindowTest, CloseImageEmptiesTheWorkBitmapAndHidesTheView) {
     InstallGreyPalette();
-    doc.Screen.ZoomFactor = 2;  // 640 x 480 at 2X shows both bars
+    Screen().ZoomFactor = 2;  // 640 x 480 at 2X shows both bars
     LoadThroughMenu(WriteRawFile("big.kiv", 307200, 9));
     window->Image1->horizontalBar()->setValue(100);
-    const auto pixels = doc.Pixels();
+    const Palette palette = doc.PaletteColors();
 
     window->Closeimage1->trigger();
     EXPECT_EQ(doc.WorkBitmap().width(), 0);
     EXPECT_EQ(doc.WorkBitmap().height(), 0);
     EXPECT_FALSE(window->Image1->isVisible());
-    // The closed picture's buffer and size stay; so do the saved flag and the scroll state.
-    EXPECT_EQ(doc.Pixels(), pixels);
-    EXPECT_EQ(doc.ImageWidth(), 640);
-    EXPECT_EQ(doc.ImageHeight(), 480);
+    // The palette stays; so do the saved flag and the scroll state.
+    EXPECT_EQ(doc.PaletteColors(), palette);
     EXPECT_TRUE(doc.ImageSaved());
     EXPECT_EQ(doc.History().Top(), 0);
     // Nothing is left to scroll: the bars go with the view (their positions stay).
     EXPECT_FALSE(window->Image1->horizontalBar()->isVisible());
     EXPECT_FALSE(window->Image1->verticalBar()->isVisible());
     EXPECT_EQ(window->Image1->horizontalBar()->value(), 100);
-    EXPECT_EQ(doc.Screen.ViewOffsetX, 100);
+    EXPECT_EQ(Screen().ViewOffsetX, 100);
     // The view picture is black, and both canvases keep black as their brush colour.
-    for (int y = 0; y < doc.Screen.ViewBitmap.height(); y += 37)
-        for (int x = 0; x < doc.Screen.ViewBitmap.width(); x += 41)
-            ASSERT_EQ(doc.Screen.ViewBitmap.colorAt(x, y), kBlack) << x << "," << y;
-    EXPECT_EQ(doc.Screen.ViewCanvas.brush().color, kBlack);
+    for (int y = 0; y < Screen().ViewBitmap.height(); y += 37)
+        for (int x = 0; x < Screen().ViewBitmap.width(); x += 41)
+            ASSERT_EQ(Screen().ViewBitmap.colorAt(x, y), kBlack) << x << "," << y;
+    EXPECT_EQ(Screen().ViewCanvas.brush().color, kBlack);
     EXPECT_EQ(doc.WorkCanvas.brush().color, kBlack);
 }

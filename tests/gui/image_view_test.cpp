@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "main_window_fixture.h"
+#include "support/indexed_picture.h"
 #include "ui/image_view.h"
 
 using namespace quarn;
@@ -54,29 +55,32 @@ TEST(MainWindowStart, FirstShowingShowsTheViewAndSetsTheZoomOnce) {
     ScriptedPrompts prompts;
     {
         Tfrm_Main window(doc, prompts);
+        ScreenView& screen = window.Image1->screen();
         EXPECT_TRUE(doc.ImageSaved());
         EXPECT_TRUE(doc.ProgramDir.endsWith('/'));
-        EXPECT_EQ(doc.Screen.Port, window.Image1);
+        EXPECT_EQ(screen.Port, window.Image1);
         EXPECT_TRUE(window.acceptDrops());
         EXPECT_TRUE(window.Image1->isHidden());
         EXPECT_TRUE(window.Image1->horizontalBar()->isHidden());
         EXPECT_TRUE(window.Image1->verticalBar()->isHidden());
         EXPECT_EQ(window.Image1->size(), QSize(705, 662));  // sized before it is first shown
-        EXPECT_EQ(doc.Screen.ZoomFactor, 0);
+        EXPECT_EQ(screen.ZoomFactor, 0);
 
         window.show();
         EXPECT_TRUE(window.Image1->isVisible());
-        EXPECT_EQ(doc.Screen.ZoomFactor, 1);
+        EXPECT_EQ(screen.ZoomFactor, 1);
         // A later showing (a restored window) is not the first one.
-        doc.Screen.ZoomFactor = 4;
+        screen.ZoomFactor = 4;
         window.hide();
         window.show();
-        EXPECT_EQ(doc.Screen.ZoomFactor, 4);
+        EXPECT_EQ(screen.ZoomFactor, 4);
     }
-    // The document outlives the window and no longer reaches it.
-    EXPECT_EQ(doc.Screen.Port, nullptr);
-    EXPECT_FALSE(doc.Screen.PalettePanelRepaint);
-    doc.RefreshPalettePanel();  // must not reach the destroyed panel
+    // The document outlives the window and no longer reaches it: changes of the picture, the
+    // palette and the tools must not touch the destroyed view or palette panel.
+    doc.ReplacePicture(IndexedPicture(3, 2, std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
+    doc.InstallPalette(Palette{});
+    doc.ChooseCurrentColor(5);
+    EXPECT_EQ(doc.Pixels(), std::vector<std::uint8_t>({1, 2, 3, 4, 5, 6}));
     prompts.verifyAllUsed();
 }
 
@@ -88,10 +92,10 @@ TEST_F(MainWindowTest, BarsAppearWithTheirMaximaWhenTheMagnifiedPictureIsLarger)
     LoadThroughMenu(big);  // at 1X 640 x 480 fits into 705 x 662
     EXPECT_FALSE(horizontal->isVisible());
     EXPECT_FALSE(vertical->isVisible());
-    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 640);
-    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 480);
+    EXPECT_EQ(Screen().ViewBitmap.width(), 640);
+    EXPECT_EQ(Screen().ViewBitmap.height(), 480);
 
-    doc.Screen.ZoomFactor = 2;
+    Screen().ZoomFactor = 2;
     LoadThroughMenu(big);
     EXPECT_TRUE(horizontal->isVisible());
     EXPECT_TRUE(vertical->isVisible());
@@ -106,13 +110,13 @@ TEST_F(MainWindowTest, BarsAppearWithTheirMaximaWhenTheMagnifiedPictureIsLarger)
         EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->maximum() + bar->pageStep(), bar == horizontal ? 1280 : 960);
     }
-    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 705);
-    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 662);
+    EXPECT_EQ(Screen().ViewBitmap.width(), 705);
+    EXPECT_EQ(Screen().ViewBitmap.height(), 662);
 }
 
 TEST_F(MainWindowTest, MovingABarScrollsTheViewPicture) {
     InstallGreyPalette();
-    doc.Screen.ZoomFactor = 2;
+    Screen().ZoomFactor = 2;
     LoadThroughMenu(WriteRawFile("big.kiv", 307200, 4));
     const auto pictureAt = [this](int x, int y) {
         const int i = doc.Pixels()[static_cast<std::size_t>(y) * 640 + x];
@@ -121,16 +125,16 @@ TEST_F(MainWindowTest, MovingABarScrollsTheViewPicture) {
 
     window->Image1->horizontalBar()->setValue(576);
     window->Image1->verticalBar()->setValue(100);
-    EXPECT_EQ(doc.Screen.ViewOffsetX, 576);
-    EXPECT_EQ(doc.Screen.ViewOffsetY, 100);
+    EXPECT_EQ(Screen().ViewOffsetX, 576);
+    EXPECT_EQ(Screen().ViewOffsetY, 100);
     // View (0, 0) now shows picture pixel (288, 50).
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), pictureAt(288, 50));
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 5), pictureAt(289, 52));
+    EXPECT_EQ(Screen().ViewBitmap.colorAt(0, 0), pictureAt(288, 50));
+    EXPECT_EQ(Screen().ViewBitmap.colorAt(3, 5), pictureAt(289, 52));
 }
 
 TEST_F(MainWindowTest, ALowerMaximumPullsThePositionDownAndRedrawsAtOnce) {
     InstallGreyPalette();
-    doc.Screen.ZoomFactor = 2;
+    Screen().ZoomFactor = 2;
     LoadThroughMenu(WriteRawFile("big.kiv", 307200, 4));
     window->Image1->horizontalBar()->setValue(576);
 
@@ -139,11 +143,11 @@ TEST_F(MainWindowTest, ALowerMaximumPullsThePositionDownAndRedrawsAtOnce) {
     QScrollBar* horizontal = window->Image1->horizontalBar();
     EXPECT_EQ(horizontal->maximum(), 320);
     EXPECT_EQ(horizontal->value(), 320);
-    EXPECT_EQ(doc.Screen.ViewOffsetX, 320);
+    EXPECT_EQ(Screen().ViewOffsetX, 320);
     EXPECT_FALSE(window->Image1->verticalBar()->isVisible());
     // The view shows the new picture from column 160, not from a stale offset.
     const int i = doc.Pixels()[160];
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), PackColor(i, i, i));
+    EXPECT_EQ(Screen().ViewBitmap.colorAt(0, 0), PackColor(i, i, i));
 }
 
 TEST_F(MainWindowTest, BarMaximaNeverFallBelowZero) {
@@ -160,7 +164,7 @@ TEST_F(MainWindowTest, BarMaximaNeverFallBelowZero) {
 
 TEST_F(MainWindowTest, ViewPaintsTheViewPictureUnscaledAtItsTopLeft) {
     InstallGreyPalette();
-    doc.Screen.ZoomFactor = 1;
+    Screen().ZoomFactor = 1;
     LoadThroughMenu(WriteRawFile("small.kiv", 19200, 12));
     const QImage shown = window->Image1->grab().toImage();
     ASSERT_GE(shown.width(), 160);
@@ -173,13 +177,12 @@ TEST_F(MainWindowTest, ViewPaintsTheViewPictureUnscaledAtItsTopLeft) {
 
 // After a resize the picture is true colour; packed colours have no alpha, yet show opaque.
 TEST_F(MainWindowTest, ViewPaintsATrueColourPictureOpaque) {
-    doc.Screen.ZoomFactor = 1;
+    Screen().ZoomFactor = 1;
     PutPicture(4, 3, std::vector<std::uint8_t>(12, 0));
     Bitmap trueColour(4, 3, PixelFormat::TrueColor);
     trueColour.fill(PackColor(10, 200, 30));
     trueColour.setPalette(doc.PaletteColors());
-    doc.InstallPicture(std::move(trueColour), UnsetBytes(12, 0));
-    doc.PresentImage();
+    doc.InstallPicture(std::move(trueColour));
     const QImage shown = window->Image1->grab().toImage();
     EXPECT_EQ(shown.pixelColor(2, 1), QColor(10, 200, 30));
 }

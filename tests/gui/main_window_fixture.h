@@ -9,8 +9,10 @@
 
 #include "document/image_document.h"
 #include "scripted_prompts.h"
+#include "support/indexed_picture.h"
 #include "support/temp_dir.h"
 #include "ui/file_commands.h"
+#include "ui/image_view.h"
 #include "ui/main_window.h"
 #include "ui/palette_commands.h"
 #include "ui/picture_commands.h"
@@ -61,15 +63,14 @@ protected:
     }
     // A picture of any size put straight into the document and the menus, as an import leaves them.
     void PutPicture(int width, int height, const std::vector<std::uint8_t>& pixels) {
-        Bitmap bitmap(width, height);
-        bitmap.setPalette(doc.PaletteColors());
-        doc.InstallPicture(std::move(bitmap), UnsetBytes(pixels.begin(), pixels.end()));
-        doc.RenderPixels(doc.Pixels());
-        doc.PresentImage();
+        doc.InstallPicture(IndexedPicture(width, height, pixels, doc.PaletteColors()));
         // As a load: the picture has no unsaved changes.
         doc.MarkSaved();
         window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureLoaded);
     }
+
+    // What the window's view shows of the document: the screen picture, the zoom, the offsets.
+    ScreenView& Screen() { return window->Image1->screen(); }
 
     ImageDocument doc;
     ScriptedPrompts prompts;

@@ -78,11 +78,11 @@ protected:
     QScrollBar* VBar() { return window->Image1->verticalBar(); }
     // The offsets always follow the bars.
     void ExpectOffsetsFollowBars() {
-        EXPECT_EQ(doc.Screen.ViewOffsetX, HBar()->value());
-        EXPECT_EQ(doc.Screen.ViewOffsetY, VBar()->value());
+        EXPECT_EQ(Screen().ViewOffsetX, HBar()->value());
+        EXPECT_EQ(Screen().ViewOffsetY, VBar()->value());
     }
     int ShownIndex(QPoint viewPoint) {
-        return doc.Screen.ViewBitmap.indexRow(viewPoint.y())[viewPoint.x()];
+        return Screen().ViewBitmap.indexRow(viewPoint.y())[viewPoint.x()];
     }
 };
 
@@ -116,11 +116,11 @@ TEST_F(ModderComfortsTest, ReadoutNamesThePixelUnderThePointerAtOneXAndAtTenXScr
     Zoom(10);
     HBar()->setValue(HBar()->maximum());
     VBar()->setValue(VBar()->maximum());
-    ASSERT_EQ(doc.Screen.ViewOffsetX, kWidth * 10 - viewWidth + 1);
-    ASSERT_EQ(doc.Screen.ViewOffsetY, kHeight * 10 - viewHeight + 1);
+    ASSERT_EQ(Screen().ViewOffsetX, kWidth * 10 - viewWidth + 1);
+    ASSERT_EQ(Screen().ViewOffsetY, kHeight * 10 - viewHeight + 1);
     const auto pictureAt = [&](QPoint view) {
-        return QPoint((view.x() + doc.Screen.ViewOffsetX) / 10,
-                      (view.y() + doc.Screen.ViewOffsetY) / 10);
+        return QPoint((view.x() + Screen().ViewOffsetX) / 10,
+                      (view.y() + Screen().ViewOffsetY) / 10);
     };
     for (QPoint view : {QPoint(viewWidth - 2, viewHeight - 2), QPoint(1, 0), QPoint(7, 300),
                         QPoint(viewWidth - 12, 3)}) {
@@ -136,7 +136,7 @@ TEST_F(ModderComfortsTest, ReadoutNamesThePixelUnderThePointerAtOneXAndAtTenXScr
     // Scrolling while the pointer stands still: the read-out follows the picture.
     QTest::mouseMove(window->Image1, {100, 100});
     HBar()->setValue(0);
-    EXPECT_EQ(PlaceLine(), QStringLiteral("10, %1").arg((100 + doc.Screen.ViewOffsetY) / 10));
+    EXPECT_EQ(PlaceLine(), QStringLiteral("10, %1").arg((100 + Screen().ViewOffsetY) / 10));
 
     // Leaving the view shows the size.
     // (Above the palette grid: over the grid the read-out names the entry under the pointer.)
@@ -220,7 +220,7 @@ TEST_F(ModderComfortsTest, WheelScrollsThroughTheBarsAndShiftScrollsSideways) {
     // At 1X the picture fits: the wheel moves nothing.
     Zoom(1);
     Wheel({100, 100}, {0, -120});
-    EXPECT_EQ(doc.Screen.ViewOffsetY, 0);
+    EXPECT_EQ(Screen().ViewOffsetY, 0);
 }
 
 TEST_F(ModderComfortsTest, CtrlWheelStepsThroughTheFactorsKeepingThePixelUnderThePointer) {
@@ -229,13 +229,13 @@ TEST_F(ModderComfortsTest, CtrlWheelStepsThroughTheFactorsKeepingThePixelUnderTh
     const int px = 300;
     const int py = 200;
     const auto expectFactor = [&](int factor) {
-        EXPECT_EQ(doc.Screen.ZoomFactor, factor);
+        EXPECT_EQ(Screen().ZoomFactor, factor);
         EXPECT_EQ(window->View().ZoomGroup()->checkedId(), factor);
         EXPECT_TRUE(window->View().ZoomGroup()->button(factor)->isChecked());
         ExpectOffsetsFollowBars();
         // Inside the scroll range here: the same pixel stays under the pointer, on the view too.
-        EXPECT_EQ(doc.ViewToPictureX(at.x()), px);
-        EXPECT_EQ(doc.ViewToPictureY(at.y()), py);
+        EXPECT_EQ(Screen().ViewToPictureX(at.x()), px);
+        EXPECT_EQ(Screen().ViewToPictureY(at.y()), py);
         EXPECT_EQ(ShownIndex(at), IndexAt(px, py));
         EXPECT_EQ(PlaceLine(), QStringLiteral("300, 200"));
     };
@@ -255,7 +255,7 @@ TEST_F(ModderComfortsTest, CtrlWheelStepsThroughTheFactorsKeepingThePixelUnderTh
     HBar()->setValue(HBar()->maximum());
     VBar()->setValue(VBar()->maximum());
     Wheel({10, 10}, {0, -120}, Qt::ControlModifier);
-    EXPECT_EQ(doc.Screen.ZoomFactor, 8);
+    EXPECT_EQ(Screen().ZoomFactor, 8);
     EXPECT_EQ(HBar()->value(), HBar()->maximum());
     EXPECT_EQ(HBar()->maximum(), kWidth * 8 - window->Image1->width() + 1);
     EXPECT_EQ(VBar()->value(), VBar()->maximum());
@@ -297,15 +297,15 @@ TEST_F(ModderComfortsTest, LetterKeysChooseToolsAndPlusMinusStepTheZoomToTheCorn
     VBar()->setValue(100);
     HBar()->setValue(50);
     QTest::keyClick(window.get(), Qt::Key_Plus);
-    EXPECT_EQ(doc.Screen.ZoomFactor, 4);
+    EXPECT_EQ(Screen().ZoomFactor, 4);
     EXPECT_TRUE(window->View().ZoomGroup()->button(4)->isChecked());
-    EXPECT_EQ(doc.Screen.ViewOffsetX, 0);
-    EXPECT_EQ(doc.Screen.ViewOffsetY, 0);
+    EXPECT_EQ(Screen().ViewOffsetX, 0);
+    EXPECT_EQ(Screen().ViewOffsetY, 0);
     ExpectOffsetsFollowBars();
     QTest::keyClick(window.get(), Qt::Key_Minus);
     QTest::keyClick(window.get(), Qt::Key_Minus);
     QTest::keyClick(window.get(), Qt::Key_Minus);
-    EXPECT_EQ(doc.Screen.ZoomFactor, 1);
+    EXPECT_EQ(Screen().ZoomFactor, 1);
     EXPECT_TRUE(window->View().ZoomGroup()->button(1)->isChecked());
     // With Ctrl the letters are the menus' shortcuts, never tools.
     const Tool before = window->Drawing().Tools().CurrentTool;
@@ -322,7 +322,7 @@ TEST_F(ModderComfortsTest, KeysTypedIntoATextFieldOrTheNewImageDialogChooseNothi
     for (Qt::Key key : {Qt::Key_B, Qt::Key_L, Qt::Key_G, Qt::Key_Plus}) QTest::keyClick(field, key);
     EXPECT_EQ(field->text(), QStringLiteral("blg+"));
     EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::None);
-    EXPECT_EQ(doc.Screen.ZoomFactor, 1);
+    EXPECT_EQ(Screen().ZoomFactor, 1);
     delete field;
 
     bool typed = false;
@@ -340,7 +340,7 @@ TEST_F(ModderComfortsTest, KeysTypedIntoATextFieldOrTheNewImageDialogChooseNothi
     EXPECT_TRUE(typed);
     EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::None);
     EXPECT_FALSE(window->Drawing().ToolGroup()->checkedButton());
-    EXPECT_EQ(doc.Screen.ZoomFactor, 1);
+    EXPECT_EQ(Screen().ZoomFactor, 1);
 }
 
 class PixelGridTest : public ModderComfortsTest {
@@ -370,11 +370,11 @@ protected:
     // True when the screen's picture shows exactly the view picture's colours.
     bool ScreenIsViewBitmap() {
         const QImage screen = window->Image1->shownImage();
-        if (screen.size() != QSize(doc.Screen.ViewBitmap.width(), doc.Screen.ViewBitmap.height()))
+        if (screen.size() != QSize(Screen().ViewBitmap.width(), Screen().ViewBitmap.height()))
             return false;
         for (int y = 0; y < screen.height(); ++y)
             for (int x = 0; x < screen.width(); ++x) {
-                const PackedColor c = doc.Screen.ViewBitmap.colorAt(x, y);
+                const PackedColor c = Screen().ViewBitmap.colorAt(x, y);
                 if (screen.pixel(x, y) != qRgb(RedOf(c), GreenOf(c), BlueOf(c))) return false;
             }
         return true;
@@ -394,7 +394,7 @@ TEST_F(PixelGridTest, GridShowsOnTheScreenFromSixXAndReachesNothingElse) {
     // On the screen: the line is there, between pixels, and the inside of a pixel is untouched.
     const QImage screen = window->Image1->shownImage();
     const auto viewColor = [&](QPoint p) {
-        const PackedColor c = doc.Screen.ViewBitmap.colorAt(p.x(), p.y());
+        const PackedColor c = Screen().ViewBitmap.colorAt(p.x(), p.y());
         return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
     };
     for (QPoint line : {QPoint(6, 1), QPoint(1, 6), QPoint(6 * 100, 6 * 70 + 3), onGridLine})

@@ -51,7 +51,7 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     EXPECT_EQ(doc.WorkBitmap().width(), 640);
     EXPECT_EQ(doc.Pixels().size(), 640u * 480u);
     EXPECT_TRUE(window->Image1->isVisible());
-    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 640);
+    EXPECT_EQ(Screen().ViewBitmap.width(), 640);
     for (QAction* on : {window->Closeimage1, window->Saveas1, window->Savepalette1, window->Resize1,
                         window->Resize2, window->Histogram1, window->ChangeDepth})
         EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
@@ -77,7 +77,7 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
 
 TEST_F(NewImageCommandTest, CancelChangesNothing) {
     PutPicture(160, 120, RandomBytes(19200, 4));
-    const auto pixels = doc.Pixels();
+    const UnsetBytes pixels = doc.Pixels();
     const Bitmap bitmap = doc.WorkBitmap();
     const auto palette = doc.PaletteEntries();
 

@@ -19,6 +19,7 @@
 #include "document/image_document.h"
 #include "operations/new_image.h"
 #include "scripted_prompts.h"
+#include "support/indexed_picture.h"
 #include "support/palette_bytes.h"
 #include "support/temp_dir.h"
 
@@ -424,11 +425,10 @@ TEST_F(NewImageDialogTest, DotsSelectOtherPaletteAndATypedPathLoadsOnlyWhenItIsS
 TEST_F(NewImageDialogTest, CancelAndTheCloseBoxChangeNothingAndTheNextShowingIsQuarn1Again) {
     // A picture is open with a palette of its own.
     const Palette own = MadePalette(1);
-    doc.InstallPicture(Bitmap(160, 120), RandomIndices(160 * 120, 4));
+    doc.InstallPicture(IndexedPicture(160, 120, RandomIndices(160 * 120, 4)));
     InstallPalette(own);
-    doc.RenderPixels(doc.Pixels());
     const Bitmap work = doc.WorkBitmap();
-    const auto pixels = doc.Pixels();
+    const UnsetBytes pixels = doc.Pixels();
     const Palette quarn1 = PaletteOfFile(kDataDir + "Quarn1.dat");
 
     using Close = std::function<void(Tfrm_New&)>;

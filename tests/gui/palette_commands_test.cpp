@@ -2,11 +2,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 #include "document/palette_file.h"
 #include "main_window_fixture.h"
 #include "support/palette_bytes.h"
 #include "ui/palette_panel.h"
+#include "ui/tool_commands.h"
 #include "widgets/bitmap_image.h"
 
 using namespace quarn;
@@ -30,7 +32,6 @@ protected:
         Palette grey;
         for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
         doc.InstallPalette(grey);
-        doc.RefreshPalettePanel();
     }
 };
 
@@ -98,11 +99,11 @@ TEST_F(PalettePanelTest, AClickOnACellMakesItsEntryTheCurrentColour) {
 
 TEST_F(PalettePanelTest, TheClickSetsTheWorkingPenAndBrushButNotTheView) {
     UseGreyPalette();
-    doc.Screen.ViewCanvas.setPenColor(PackColor(1, 2, 3));
+    Screen().ViewCanvas.setPenColor(PackColor(1, 2, 3));
     Click(Qt::LeftButton, 12, 14);
     EXPECT_EQ(doc.WorkCanvas.pen().color, PackColor(17, 17, 17));
     EXPECT_EQ(doc.WorkCanvas.brush().color, PackColor(17, 17, 17));
-    EXPECT_EQ(doc.Screen.ViewCanvas.pen().color, PackColor(1, 2, 3));
+    EXPECT_EQ(Screen().ViewCanvas.pen().color, PackColor(1, 2, 3));
 }
 
 TEST_F(PalettePanelTest, OfTwoEqualColoursTheLowerEntryWins) {
@@ -110,7 +111,6 @@ TEST_F(PalettePanelTest, OfTwoEqualColoursTheLowerEntryWins) {
     Palette repeated = doc.PaletteColors();
     repeated[200] = repeated[5];
     doc.InstallPalette(repeated);
-    doc.RefreshPalettePanel();
     Click(Qt::LeftButton, 8 * 8 + 4, 8 * 12 + 6);  // entry 200: row 12, column 8
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 5);
     Click(Qt::LeftButton, 8 * 5 + 4, 6);  // entry 5 itself
@@ -143,15 +143,18 @@ TEST_F(PalettePanelTest, APaletteChangeShowsTheNewEntryAtTheSameIndex) {
 
 TEST_F(PalettePanelTest, LoadPaletteShowsThePictureInTheNewColours) {
     PutPicture(320, 200, RandomBytes(64000, 3));
-    const auto pixels = doc.Pixels();
+    const UnsetBytes pixels = doc.Pixels();
     prompts.expectOpen(dir.write("ramp.pal", RampPaletteBytes()), 1);
     window->Loadpalette1->trigger();
     EXPECT_EQ(doc.PaletteColors()[40], PackColor(40, 215, 20));
     EXPECT_EQ(doc.WorkBitmap().palette(), doc.PaletteColors());
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), doc.PaletteColors()[pixels[0]]);
-    std::vector<std::uint8_t> back(pixels.size());
-    doc.CapturePixels(back);
-    EXPECT_EQ(back, pixels);
+    for (const QPoint p : {QPoint(0, 0), QPoint(319, 0), QPoint(0, 199), QPoint(319, 199)}) {
+        const std::size_t at = static_cast<std::size_t>(p.y()) * 320 + p.x();
+        EXPECT_EQ(Screen().ViewBitmap.colorAt(p.x(), p.y()), doc.PaletteColors()[pixels[at]])
+            << p.x() << "," << p.y();
+    }
+    // A palette changes the colours only: every index stays.
+    EXPECT_EQ(doc.Pixels(), pixels);
     EXPECT_TRUE(window->Savepalette1->isEnabled());
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
 }
@@ -189,16 +192,19 @@ TEST_F(PalettePanelTest, MissingStockPalettesLeaveThePaletteAsItWas) {
     EXPECT_TRUE(window->Savepalette1->isEnabled());  // the command still ran to its end
 }
 
-TEST_F(PalettePanelTest, PaletteFromQuarn2FoldsWhatWasDrawnIntoTheIndices) {
+TEST_F(PalettePanelTest, PaletteFromQuarn2KeepsWhatWasDrawn) {
     doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
+    UseGreyPalette();  // so that entry 9 is a colour of its own to draw with
     PutPicture(160, 120, std::vector<std::uint8_t>(19200, 3));
-    Bitmap drawn = doc.WorkBitmap();
-    drawn.indexRow(5)[7] = 9;  // drawn since the last capture
-    doc.InstallPicture(std::move(drawn), UnsetBytes(doc.Pixels()));
-    ASSERT_EQ(doc.Pixels()[5 * 160 + 7], 3);
+    window->Panel2->ShowCurrentColor(9);
+    QTest::mouseClick(window->Drawing().DrawButton(), Qt::LeftButton);
+    QTest::mouseClick(window->Image1, Qt::LeftButton, {}, QPoint(7, 5));
+    ASSERT_EQ(doc.Pixels()[5 * 160 + 7], 9);
+    const UnsetBytes drawn = doc.Pixels();
+
     window->Palettes().PalettefromQuarn21()->trigger();
-    EXPECT_EQ(doc.Pixels()[5 * 160 + 7], 9);
-    EXPECT_EQ(doc.WorkBitmap().indexRow(5)[7], 9);
+    EXPECT_EQ(doc.Pixels(), drawn);
+    EXPECT_EQ(Screen().ViewBitmap.colorAt(7, 5), doc.PaletteColors()[9]);
 }
 
 TEST_F(PalettePanelTest, SavePaletteWritesAPaletteFileUnderTheCompletedName) {

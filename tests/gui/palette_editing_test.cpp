@@ -60,7 +60,6 @@ protected:
             pixels[i] = static_cast<std::uint8_t>(i % 10);
         pixels[5] = 37;
         PutPicture(kWidth, kHeight, pixels);
-        doc.RefreshPalettePanel();
     }
 
     QWidget* Grid() const { return window->Panel2->PalImage; }
@@ -120,7 +119,6 @@ TEST_F(PaletteEditingTest, TheCurrentEntryIsFramedInBlackAndWhiteOnAnyColour) {
         Palette flat{};
         flat.fill(fill);
         doc.InstallPalette(flat);
-        doc.RefreshPalettePanel();
         // Of equal colours a click chooses the lowest entry: entry 37 is made current directly.
         window->Panel2->ShowCurrentColor(37);
         ASSERT_EQ(doc.Tools.CurrentColorIndex, 37);
@@ -206,14 +204,14 @@ TEST_F(PaletteEditingTest, ADoubleClickEditsTheEntryEverywhereAsOneUndoStep) {
     EXPECT_EQ(doc.PaletteEntries()[3].Color, brighter);
     EXPECT_EQ(IndicesOf(doc.WorkBitmap()), IndicesOf(before));
     EXPECT_EQ(doc.WorkBitmap().colorAt(3, 0), brighter);
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 0), brighter) << "the view shows it at once";
+    EXPECT_EQ(Screen().ViewBitmap.colorAt(3, 0), brighter) << "the view shows it at once";
     EXPECT_EQ(window->Panel2->PalImageColorAt(Cell(3).x(), Cell(3).y()), brighter);
     EXPECT_TRUE(doc.HasUnsavedChanges());
     EXPECT_TRUE(UndoEnabled());
 
     window->Undo1->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 0), TestColor(3));
+    EXPECT_EQ(Screen().ViewBitmap.colorAt(3, 0), TestColor(3));
 
     // A cancelled dialog changes nothing and records nothing.
     prompts.expectColorCancel();
@@ -332,7 +330,6 @@ TEST_F(PaletteEditingTest, MergeDuplicatesMovesPixelsToTheLowestEntryOnce) {
     Palette repeated = doc.PaletteColors();
     repeated[4] = repeated[7] = repeated[37] = TestColor(1);
     doc.InstallPalette(repeated);
-    doc.RenderPixels(doc.Pixels());
     const Bitmap before = doc.WorkBitmap();
 
     window->PaletteEdits().MergeDuplicates1()->trigger();
@@ -479,7 +476,6 @@ TEST_F(PaletteEditingTest, EveryEditUndoesToTheSameBytes) {
              Palette repeated = doc.PaletteColors();
              repeated[8] = repeated[2];
              doc.InstallPalette(repeated);
-             doc.RenderPixels(doc.Pixels());
          }},
         {"paste into palette, Floyd-Steinberg",
          [&] {

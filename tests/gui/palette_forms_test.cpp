@@ -75,7 +75,7 @@ TEST_F(PaletteFormsTest, AGamePaletteAfterAHeaderComesThroughTheLayoutDialogAtIt
     });
     LoadPalette(path);
     EXPECT_EQ(doc.PaletteColors(), Colours());
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), Colours()[doc.Pixels()[0]]);
+    EXPECT_EQ(Screen().ViewBitmap.colorAt(0, 0), Colours()[doc.Pixels()[0]]);
 }
 
 TEST_F(PaletteFormsTest, CancellingTheLayoutDialogChangesNothing) {
@@ -108,7 +108,7 @@ TEST_F(PaletteFormsTest, APictureOrALargeFileIsRefusedByName) {
 TEST_F(PaletteFormsTest, ASixBitPaletteIsShownExpandedAndSavedBackSixBit) {
     const auto original = SixBitBytes();
     LoadPalette(dir.write("vga.pal", original));
-    EXPECT_TRUE(doc.PaletteSixBit);
+    EXPECT_TRUE(doc.PaletteSixBit());
     EXPECT_EQ(doc.PaletteColors()[1],
               PackColor(ExpandSixBit(21), ExpandSixBit(28), ExpandSixBit(35)));
     EXPECT_TRUE(window->Panel2->lb_bits->text().contains("6-bit"));
@@ -122,9 +122,9 @@ TEST_F(PaletteFormsTest, ASixBitPaletteIsShownExpandedAndSavedBackSixBit) {
     emit window->Palettes().PalMenu()->aboutToShow();
     EXPECT_TRUE(toggle->isChecked());
     toggle->trigger();
-    EXPECT_FALSE(doc.PaletteSixBit);
+    EXPECT_FALSE(doc.PaletteSixBit());
     EXPECT_EQ(doc.PaletteColors()[1], PackColor(21, 28, 35));
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), doc.PaletteColors()[doc.Pixels()[0]]);
+    EXPECT_EQ(Screen().ViewBitmap.colorAt(0, 0), doc.PaletteColors()[doc.Pixels()[0]]);
     EXPECT_FALSE(window->Panel2->lb_bits->text().contains("6-bit"));
     prompts.expectSave(dir.path("eight.pal"), 1);
     window->Savepalette1->trigger();
@@ -134,14 +134,14 @@ TEST_F(PaletteFormsTest, ASixBitPaletteIsShownExpandedAndSavedBackSixBit) {
     emit window->Palettes().PalMenu()->aboutToShow();
     EXPECT_FALSE(toggle->isChecked());
     toggle->trigger();
-    EXPECT_TRUE(doc.PaletteSixBit);
+    EXPECT_TRUE(doc.PaletteSixBit());
     EXPECT_EQ(doc.PaletteColors()[1],
               PackColor(ExpandSixBit(21), ExpandSixBit(28), ExpandSixBit(35)));
 }
 
 TEST_F(PaletteFormsTest, AnEightBitPaletteCannotBeMadeSixBit) {
     LoadPalette(dir.write("bright.pal", FileBytesOf(Colours())));
-    EXPECT_FALSE(doc.PaletteSixBit);
+    EXPECT_FALSE(doc.PaletteSixBit());
     prompts.expectMessageContaining("above 63");
     window->PaletteForms().SixBitPalette()->trigger();
     EXPECT_EQ(doc.PaletteColors(), Colours());
@@ -182,12 +182,12 @@ TEST_F(PaletteFormsTest, ThePopupSetsAndClearsTheTransparentIndexThatPngSavesWri
     emit window->Palettes().PalMenu()->aboutToShow();
     EXPECT_FALSE(transparent->isChecked());
     transparent->trigger();
-    EXPECT_EQ(doc.Origin.TransparentIndex, index);
+    EXPECT_EQ(doc.TransparentIndex(), index);
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(
         window->Panel2->lb_bits->text().contains(QStringLiteral("#%1 transparent").arg(index)));
-    doc.Screen.ZoomFactor = 1;
-    EXPECT_TRUE(ReadPointer(doc, QPoint(0, 0)).pixel.endsWith("transparent"));
+    Screen().ZoomFactor = 1;
+    EXPECT_TRUE(ReadPointer(Screen(), QPoint(0, 0)).pixel.endsWith("transparent"));
 
     SaveThroughMenu(dir.path("sprite.png"), 5);
     EXPECT_EQ(DecodePng(ReadBytes(dir.path("sprite.png"))).paletteExtent().transparentIndex, index);
@@ -195,8 +195,8 @@ TEST_F(PaletteFormsTest, ThePopupSetsAndClearsTheTransparentIndexThatPngSavesWri
     emit window->Palettes().PalMenu()->aboutToShow();
     EXPECT_TRUE(transparent->isChecked());
     transparent->trigger();
-    EXPECT_EQ(doc.Origin.TransparentIndex, -1);
-    EXPECT_FALSE(ReadPointer(doc, QPoint(0, 0)).pixel.contains("transparent"));
+    EXPECT_EQ(doc.TransparentIndex(), -1);
+    EXPECT_FALSE(ReadPointer(Screen(), QPoint(0, 0)).pixel.contains("transparent"));
     SaveThroughMenu(dir.path("plain.png"), 5);
     EXPECT_EQ(DecodePng(ReadBytes(dir.path("plain.png"))).paletteExtent().transparentIndex, -1);
 }

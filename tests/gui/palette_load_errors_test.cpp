@@ -19,8 +19,7 @@ protected:
         for (int i = 0; i < 256; ++i) before[i] = PackColor(i, 0, 255 - i);
         PutPicture(320, 200, RandomBytes(64000, 5));
         doc.InstallPalette(before);
-        doc.RenderPixels(doc.Pixels());
-        doc.PresentImage();
+        Screen().PresentImage();
     }
 
     // Every file the user might choose that holds no palette to load.
@@ -41,14 +40,14 @@ protected:
         EXPECT_EQ(doc.PaletteColors(), before);
         EXPECT_EQ(doc.WorkBitmap().palette(), before);
         EXPECT_EQ(doc.Pixels(), pixels);
-        EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), before[pixels[0]]);
+        EXPECT_EQ(Screen().ViewBitmap.colorAt(0, 0), before[pixels[0]]);
     }
 
     Palette before{};
 };
 
 TEST_F(PaletteLoadErrorTest, LoadPaletteAndThePanelsLoadSayWhyAndChangeNothing) {
-    const auto pixels = doc.Pixels();
+    const UnsetBytes pixels = doc.Pixels();
     for (const auto& [what, path] : UnloadableFiles()) {
         SCOPED_TRACE(what);
         for (QAction* command : {window->Loadpalette1, window->Palettes().Importpalette1()}) {

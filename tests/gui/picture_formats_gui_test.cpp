@@ -135,8 +135,8 @@ TEST_F(PictureFormatsTest, RefusedFilesChangeNothing) {
         SCOPED_TRACE(c.what);
         const auto menus = MenuStates(*window);
         const auto palette = doc.PaletteEntries();
-        const Bitmap view = doc.Screen.ViewBitmap;
-        const auto pixels = doc.Pixels();
+        const Bitmap view = Screen().ViewBitmap;
+        const UnsetBytes pixels = doc.Pixels();
         const Bitmap work = doc.WorkBitmap();
         // No gives the edit up, but a refused file replaces nothing: the edit stays.
         prompts.expectClosingQuestion(Prompts::Answer::No);
@@ -148,7 +148,7 @@ TEST_F(PictureFormatsTest, RefusedFilesChangeNothing) {
         window->Loadfile1->trigger();
         EXPECT_EQ(doc.Pixels(), pixels);
         EXPECT_TRUE(doc.WorkBitmap() == work);
-        EXPECT_TRUE(doc.Screen.ViewBitmap == view);
+        EXPECT_TRUE(Screen().ViewBitmap == view);
         EXPECT_EQ(doc.PaletteEntries(), palette);
         EXPECT_EQ(doc.ImageWidth(), 320);
         EXPECT_EQ(MenuStates(*window), menus);
@@ -182,7 +182,6 @@ TEST_F(PictureFormatsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
 TEST_F(PictureFormatsTest, SavePaletteWritesEveryFormat) {
     const Palette palette = RepeatedPalette();
     doc.InstallPalette(palette);
-    doc.RefreshPalettePanel();
     window->ApplyMenuRule(Tfrm_Main::MenuEvent::PaletteChanged);
     const auto cellColour = [&](int x, int y) { return palette[16 * (y / 8) + x / 8]; };
     const auto onLine = [](int x, int y) { return x % 8 == 0 || y % 8 == 0; };

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -461,25 +462,31 @@ private:
 
         const std::size_t area =
             static_cast<std::size_t>(d.ImageWidth()) * static_cast<std::size_t>(d.ImageHeight());
-        const bool withTail =
-            d.ImageWidth() == 512 && d.ImageHeight() == 256 && d.Pixels().size() == area + kRawTail;
-        if (d.ImageWidth() < 0 || d.ImageHeight() < 0 || (d.Pixels().size() != area && !withTail)) {
+        if (d.ImageWidth() < 0 || d.ImageHeight() < 0 ||
+            (d.WorkBitmap().isIndexed() && d.Pixels().size() != area)) {
             fault << "Pixels holds " << d.Pixels().size() << " bytes for a " << d.ImageWidth()
                   << " x " << d.ImageHeight() << " picture";
             return fault.str();
         }
+        // A raw file's trailing bytes are kept only with the picture size they came with (or with
+        // the picture closed, whose file they were).
+        const std::vector<std::uint8_t>& tail = d.Origin.RawTail;
+        if (!tail.empty() && !d.WorkBitmap().isEmpty() &&
+            (d.ImageWidth() != 512 || d.ImageHeight() != 256 || tail.size() != kRawTail)) {
+            fault << "a raw tail of " << tail.size() << " bytes kept for a " << d.ImageWidth()
+                  << " x " << d.ImageHeight() << " picture";
+            return fault.str();
+        }
 
-        // The palette's three copies change only together (ImageDocument::InstallPalette), so
-        // only what the panel shows is checked against them.
+        // The palette panel shows the palette's colours.
+        const Bitmap& grid = window_->Panel2->PaletteBitmap();
         for (int i = 0; i < 256; ++i) {
             const PackedColor entry = d.PaletteEntries()[static_cast<std::size_t>(i)].Color;
             const int x = (i % kPaletteGridCells) * kPaletteCellPitch + 4;
             const int y = (i / kPaletteGridCells) * kPaletteCellPitch + 4 + kPaletteGridTop;
-            if (!d.Screen.PaletteBitmap.isEmpty() &&
-                PaletteGridColorAt(d.Screen.PaletteBitmap, x, y, kWhite) != (entry & 0xFFFFFF)) {
+            if (!grid.isEmpty() && PaletteGridColorAt(grid, x, y, kWhite) != (entry & 0xFFFFFF)) {
                 fault << "the palette panel's cell " << i << " shows " << std::hex
-                      << PaletteGridColorAt(d.Screen.PaletteBitmap, x, y, kWhite)
-                      << ", the entry is " << entry;
+                      << PaletteGridColorAt(grid, x, y, kWhite) << ", the entry is " << entry;
                 return fault.str();
             }
         }
@@ -492,20 +499,7 @@ private:
                   << d.ImageHeight() << " picture";
             return fault.str();
         }
-        // While a button is held on the picture the stroke draws on WorkBitmap alone; Pixels
-        // catches up at the release.
-        for (int y = 0; d.Tools.PressedButton == 0 && y < b.height(); ++y) {
-            const std::uint8_t* row = b.indexRow(y);
-            const std::uint8_t* pixels =
-                d.Pixels().data() + static_cast<std::size_t>(y) * b.width();
-            for (int x = 0; x < b.width(); ++x) {
-                if (row[x] != pixels[x]) {
-                    fault << "WorkBitmap index " << int(row[x]) << " but Pixels " << int(pixels[x])
-                          << " at (" << x << ", " << y << ")";
-                    return fault.str();
-                }
-            }
-        }
+        if (const std::string shown = CheckScreen(); !shown.empty()) return shown;
 
         // What Save image would write as a raw file reads back as this picture.
         const int fileBytes = SizeForWidth(d.ImageWidth());
@@ -532,12 +526,66 @@ private:
             // Past the rows the table holds: a taller picture's next row, else the kept tail.
             const std::uint8_t kept =
                 i < area ? b.indexRow(static_cast<int>(i / dims.width))[i % dims.width]
-                : i < d.Pixels().size() ? d.Pixels()[i]
-                                        : 0;
+                : i - area < tail.size() ? tail[i - area]
+                                         : 0;
             if (bytes[i] != kept) {
                 fault << "the raw file's trailing byte " << i << " is " << int(bytes[i])
                       << ", the picture kept " << int(kept);
                 return fault.str();
+            }
+        }
+        return {};
+    }
+
+    // Unless a button is held on the picture (a tool's rubber band may be on the screen), the
+    // screen shows the picture at the zoom from the scroll offsets, in the palette's colours; only
+    // the selection's outline lies over it. Every fifth view pixel each way is looked at, from a
+    // corner that moves with each action.
+    std::string CheckScreen() const {
+        const ImageDocument& d = doc_;
+        const ScreenView& screen = window_->Image1->screen();
+        if (d.Tools.PressedButton != 0) return {};
+        const Bitmap& b = d.WorkBitmap();
+        const Bitmap& view = screen.ViewBitmap;
+        const int z = screen.ZoomFactor;
+        // The outline's corners come as pressed and released, in either order.
+        const Rect corners = screen.SelectionViewRect();
+        const int left = std::min(corners.left, corners.right);
+        const int right = std::max(corners.left, corners.right);
+        const int top = std::min(corners.top, corners.bottom);
+        const int bottom = std::max(corners.top, corners.bottom);
+        const auto nearOutline = [&](int x, int y) {
+            const auto near = [](int v, int edge) { return v >= edge - 2 && v <= edge + 2; };
+            const bool inX = x >= left - 2 && x <= right + 2;
+            const bool inY = y >= top - 2 && y <= bottom + 2;
+            return (inX && (near(y, top) || near(y, bottom))) ||
+                   (inY && (near(x, left) || near(x, right)));
+        };
+        // Beyond the picture the screen is black, or the palette's nearest colour to black.
+        const PackedColor background =
+            d.PaletteColors()[static_cast<std::size_t>(NearestIndex(d.PaletteColors(), kBlack))] &
+            0xFFFFFF;
+        const int phase = static_cast<int>(log_.size() % 5);
+        for (int vy = phase; vy < view.height(); vy += 5) {
+            for (int vx = phase; vx < view.width(); vx += 5) {
+                if (d.Tools.HasSelection && nearOutline(vx, vy)) continue;
+                const std::int64_t px = (std::int64_t{vx} + screen.ViewOffsetX) / z;
+                const std::int64_t py = (std::int64_t{vy} + screen.ViewOffsetY) / z;
+                const bool inside = px < b.width() && py < b.height();
+                const PackedColor expected =
+                    inside ? d.PaletteColors()[b.indexRow(static_cast<int>(py))[px]] & 0xFFFFFF
+                           : background;
+                const PackedColor shown = view.colorAt(vx, vy) & 0xFFFFFF;
+                if (shown != expected) {
+                    std::ostringstream fault;
+                    fault << "the screen shows " << std::hex << shown << " at view (" << std::dec
+                          << vx << ", " << vy << "), picture (" << px << ", " << py << ") is "
+                          << std::hex << expected << std::dec << "; the screen picture is "
+                          << view.width() << " x " << view.height() << " at " << z << "X from ("
+                          << screen.ViewOffsetX << ", " << screen.ViewOffsetY << "), the picture "
+                          << b.width() << " x " << b.height();
+                    return fault.str();
+                }
             }
         }
         return {};

@@ -67,8 +67,7 @@ TEST_F(RawImportWindowTest, EnterTakesTheHeaderGuessAndSaveWritesTheFileBackByte
     ASSERT_EQ(doc.ImageWidth(), 800);
     ASSERT_EQ(doc.ImageHeight(), 600);
     EXPECT_TRUE(std::equal(doc.Pixels().begin(), doc.Pixels().end(), original.begin() + 4));
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0),
-              PackColor(original[4], original[4], original[4]));
+    EXPECT_EQ(Screen().ViewBitmap.colorAt(0, 0), PackColor(original[4], original[4], original[4]));
     EXPECT_TRUE(window->Saveas1->isEnabled());
     EXPECT_TRUE(doc.ImageSaved());
 
@@ -102,7 +101,7 @@ TEST_F(RawImportWindowTest, TypedFieldsChangeThePreviewAndALayoutThatDoesNotFitD
 
 TEST_F(RawImportWindowTest, CancelLeavesThePictureAsItWas) {
     PutPicture(320, 200, RandomBytes(64000, 2));
-    const auto before = doc.Pixels();
+    const UnsetBytes before = doc.Pixels();
     Import(dir.write("game.dat", GamePicture(40, 30, 3)),
            [](RawLayoutDialog& dialog) { QTest::mouseClick(dialog.CancelButton, Qt::LeftButton); });
     EXPECT_EQ(doc.Pixels(), before);
@@ -112,7 +111,7 @@ TEST_F(RawImportWindowTest, CancelLeavesThePictureAsItWas) {
 TEST_F(RawImportWindowTest, UnsavedChangesAreAskedAboutFirst) {
     PutPicture(320, 200, RandomBytes(64000, 2));
     doc.MarkEdited();
-    const auto before = doc.Pixels();
+    const UnsetBytes before = doc.Pixels();
     prompts.expectClosingQuestion(Prompts::Answer::Cancel);
     window->ImportRaw1->trigger();
     EXPECT_EQ(doc.Pixels(), before);

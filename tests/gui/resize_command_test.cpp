@@ -157,9 +157,9 @@ TEST_F(ResizeCommandTest, HalvingTakesEvenColumnsAndRowsAndIsShownAtOnce) {
     // Still a palette picture whose bitmap holds the same indices, and the view shows it.
     EXPECT_TRUE(doc.WorkBitmap().isIndexed());
     EXPECT_EQ(IndicesOf(doc.WorkBitmap()), doc.Pixels());
-    EXPECT_EQ(doc.Screen.ViewBitmap.width(), 160);
-    EXPECT_EQ(doc.Screen.ViewBitmap.height(), 100);
-    EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(7, 9), doc.WorkBitmap().colorAt(7, 9));
+    EXPECT_EQ(Screen().ViewBitmap.width(), 160);
+    EXPECT_EQ(Screen().ViewBitmap.height(), 100);
+    EXPECT_EQ(Screen().ViewBitmap.colorAt(7, 9), doc.WorkBitmap().colorAt(7, 9));
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(window->Saveas1->isEnabled());
 }

@@ -105,13 +105,12 @@ protected:
         Palette palette{};
         for (int i = 0; i < 256; ++i) palette[i] = PackColor(i, (i * 5) & 0xFF, 255 - i);
         doc.InstallPalette(palette);
-        doc.RefreshPalettePanel();
         PutPicture(320, 200, RandomBytes(320 * 200, 21));
         window->ApplyMenuRule(Tfrm_Main::MenuEvent::PaletteChanged);
         if (GetParam().trueColour) {
             Bitmap trueColour = doc.WorkBitmap();
             trueColour.setFormat(PixelFormat::TrueColor);
-            doc.InstallPicture(std::move(trueColour), UnsetBytes(doc.Pixels()));
+            doc.InstallPicture(std::move(trueColour));
         }
         // The unprivileged child must reach the test's folder: QTemporaryDir makes it private.
         SetMode(dir.path(""), 0755);
@@ -137,7 +136,7 @@ protected:
         const std::size_t callsBefore = prompts.calls().size();
         const int failuresBefore = FailureCount();
         const Bitmap picture = doc.WorkBitmap();
-        const auto pixels = doc.Pixels();
+        const UnsetBytes pixels = doc.Pixels();
         commandOf(w)->trigger();
         Outcome outcome;
         for (std::size_t i = callsBefore; i < prompts.calls().size(); ++i)
@@ -178,12 +177,11 @@ protected:
         const QString probe = dir.path(QStringLiteral("probe") + w.extension);
         const bool imageSaved = doc.ImageSaved();
         const Bitmap picture = doc.WorkBitmap();  // a raw save keeps a true-colour picture indexed
-        const auto pixels = doc.Pixels();
         prompts.expectSave(probe, w.filterIndex);
         commandOf(w)->trigger();
         const qint64 size = QFileInfo(probe).size();
         QFile::remove(probe);
-        doc.InstallPicture(Bitmap(picture), UnsetBytes(pixels));
+        doc.InstallPicture(Bitmap(picture));
         if (imageSaved)
             doc.MarkSaved();
         else

@@ -94,7 +94,7 @@ TEST_F(SettingsTest, APaletteUsedInOneRunIsInForceAtTheNextStart) {
 
     second.window->OpenStartFiles({picture});
     ASSERT_EQ(second.doc.ImageWidth(), 320);
-    EXPECT_EQ(second.doc.Screen.ViewBitmap.colorAt(5, 0), RampPalette()[bytes[5]]);
+    EXPECT_EQ(second.window->Image1->screen().ViewBitmap.colorAt(5, 0), RampPalette()[bytes[5]]);
     EXPECT_EQ(second.doc.Pixels(), bytes);
 }
 
@@ -270,7 +270,7 @@ TEST_F(SettingsTest, RecentPicturesAreListedNewestFirstAndTheMissingOnesDropped)
 
     // Gone after the menu was shown: choosing it does nothing and drops it, without a word.
     second.RecentMenu();
-    const auto before = second.doc.Pixels();
+    const UnsetBytes before = second.doc.Pixels();
     ASSERT_TRUE(QFile::remove(paths[7]));
     QAction* gone = nullptr;
     for (QAction* item : second.window->Recent1->actions())

@@ -69,7 +69,7 @@ TEST_F(StartFileTest, ARawPictureIsShownUnderTheCurrentPalette) {
     EXPECT_EQ(doc.ImageWidth(), 160);
     EXPECT_EQ(doc.ImageHeight(), 120);
     EXPECT_EQ(doc.CurrentFile, path);
-    EXPECT_EQ(doc.Screen.ZoomFactor, 1);
+    EXPECT_EQ(Screen().ZoomFactor, 1);
     EXPECT_TRUE(window->Image1->isVisible());
     EXPECT_TRUE(window->Saveas1->isEnabled());
     EXPECT_TRUE(doc.ImageSaved());

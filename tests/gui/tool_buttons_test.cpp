@@ -122,10 +122,10 @@ TEST_F(ToolButtonsTest, TheSelectButtonClearsTheSelectionEveryTimeOtherButtonsKe
     PutPicture(160, 120, std::vector<std::uint8_t>(160 * 120, 200));
     doc.Tools.Selection = {10, 50, 10, 50};
     doc.Tools.HasSelection = true;
-    doc.PresentImage();
+    Screen().PresentImage();
     const auto outlineDots = [this] {
         int dots = 0;
-        for (int y = 10; y <= 50; ++y) dots += doc.Screen.ViewBitmap.colorAt(10, y) == kBlack;
+        for (int y = 10; y <= 50; ++y) dots += Screen().ViewBitmap.colorAt(10, y) == kBlack;
         return dots;
     };
     ASSERT_GT(outlineDots(), 5);  // the dotted outline's left edge

@@ -107,7 +107,7 @@ TEST_F(ToolStrokesTest, ABrushClickAtFourXPaintsAFivePixelDotAndRecordsOneStep) 
     // On the view the dot is about 20 view pixels across.
     int shown = 0;
     for (int x = 0; x < 100; ++x)
-        shown += doc.Screen.ViewBitmap.colorAt(x, 42) == PackColor(kInk, kInk, kInk);
+        shown += Screen().ViewBitmap.colorAt(x, 42) == PackColor(kInk, kInk, kInk);
     EXPECT_GE(shown, 16);
     EXPECT_LE(shown, 24);
 
@@ -124,8 +124,8 @@ TEST_F(ToolStrokesTest, ABrushStrokeAtTenXAfterScrollingLandsUnderThePointer) {
     QTest::mouseClick(window->findChild<QToolButton*>("ZoomButtonx10"), Qt::LeftButton);
     window->Image1->horizontalBar()->setValue(1234);
     window->Image1->verticalBar()->setValue(567);
-    ASSERT_EQ(doc.Screen.ViewOffsetX, 1234);
-    ASSERT_EQ(doc.Screen.ViewOffsetY, 567);
+    ASSERT_EQ(Screen().ViewOffsetX, 1234);
+    ASSERT_EQ(Screen().ViewOffsetY, 567);
     Choose(window->Drawing().DrawButton());
     PressOptions(10, 10);  // size 1
     ASSERT_EQ(doc.Tools.PenSize, 1);
@@ -499,7 +499,7 @@ TEST_F(DeleteKeyTest, UndoAndRedoOfEachPictureCommandRestoreThePictureByteForByt
         EXPECT_EQ(doc.ImageWidth(), before.width());
         EXPECT_EQ(doc.ImageHeight(), before.height());
         EXPECT_EQ(doc.PaletteColors(), before.palette());
-        EXPECT_EQ(doc.Screen.ViewBitmap.width(), before.width()) << "the view shows the old size";
+        EXPECT_EQ(Screen().ViewBitmap.width(), before.width()) << "the view shows the old size";
         ASSERT_TRUE(window->Redo1->isEnabled());
 
         window->Redo1->trigger();

@@ -23,7 +23,7 @@ protected:
                 pixels[y * 640 + x] = static_cast<std::uint8_t>(x / 3 + y);
         PutPicture(640, 480, pixels);
     }
-    int ShownIndex(int vx, int vy) { return doc.Screen.ViewBitmap.indexRow(vy)[vx]; }
+    int ShownIndex(int vx, int vy) { return Screen().ViewBitmap.indexRow(vy)[vx]; }
 };
 
 TEST_F(ZoomTest, ButtonsHaveTheirCaptionsHintsAndPlaces) {
@@ -49,7 +49,7 @@ TEST_F(ZoomTest, ButtonsHaveTheirCaptionsHintsAndPlaces) {
         EXPECT_EQ(b->parentWidget(), window->Panel1);
         EXPECT_EQ(b->isChecked(), std::string(c.name) == "ZoomButtonx1");
     }
-    EXPECT_EQ(doc.Screen.ZoomFactor, 1);
+    EXPECT_EQ(Screen().ZoomFactor, 1);
 }
 
 TEST_F(ZoomTest, EveryFactorMagnifiesThePictureAndExactlyOneButtonIsDown) {
@@ -63,7 +63,7 @@ TEST_F(ZoomTest, EveryFactorMagnifiesThePictureAndExactlyOneButtonIsDown) {
     for (auto [name, factor] : buttons) {
         SCOPED_TRACE(name);
         QTest::mouseClick(Button(name), Qt::LeftButton);
-        EXPECT_EQ(doc.Screen.ZoomFactor, factor);
+        EXPECT_EQ(Screen().ZoomFactor, factor);
         EXPECT_TRUE(Button(name)->isChecked());
         EXPECT_EQ(window->findChild<QButtonGroup*>()->checkedId(), factor);
         EXPECT_EQ(ShownIndex(factor - 1, 0), 0);               // picture pixel (0, 0)
@@ -85,16 +85,16 @@ TEST_F(ZoomTest, BarsAppearAtTwoXAndScrollToEveryEdge) {
     EXPECT_EQ(v->maximum(), 299);
 
     h->setValue(h->maximum());  // dragged to its end
-    EXPECT_EQ(doc.Screen.ViewOffsetX, 576);
+    EXPECT_EQ(Screen().ViewOffsetX, 576);
     EXPECT_EQ(ShownIndex(0, 0), 288 / 3);  // picture column 288
     v->setValue(v->maximum());
-    EXPECT_EQ(doc.Screen.ViewOffsetY, 299);
+    EXPECT_EQ(Screen().ViewOffsetY, 299);
     EXPECT_EQ(ShownIndex(0, 660), static_cast<std::uint8_t>(288 / 3 + (660 + 299) / 2));
 
     // Any zoom button, even the one that is down, returns to the top-left corner.
     QTest::mouseClick(Button("SpeedButton1ZoomButtonx2"), Qt::LeftButton);
-    EXPECT_EQ(doc.Screen.ViewOffsetX, 0);
-    EXPECT_EQ(doc.Screen.ViewOffsetY, 0);
+    EXPECT_EQ(Screen().ViewOffsetX, 0);
+    EXPECT_EQ(Screen().ViewOffsetY, 0);
     EXPECT_EQ(h->value(), 0);
     EXPECT_EQ(v->value(), 0);
     EXPECT_EQ(ShownIndex(0, 0), 0);
@@ -104,7 +104,7 @@ TEST_F(ZoomTest, AZoomButtonDoesNotDrawTheSelectionOutline) {
     LoadLargePicture();
     doc.Tools.Selection = {5, 20, 5, 15};
     doc.Tools.HasSelection = true;
-    doc.PresentImage();
+    Screen().PresentImage();
     const std::uint8_t outlined = static_cast<std::uint8_t>(ShownIndex(5, 5));
     QTest::mouseClick(Button("ZoomButtonx1"), Qt::LeftButton);
     EXPECT_EQ(ShownIndex(5, 5), 5 / 3 + 5);

@@ -46,8 +46,8 @@ TEST_F(XcbMainWindowTest, ScreenShowsThePictureAt2XAndItsPalette) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
     ASSERT_NO_FATAL_FAILURE(ZoomWithButton(2));
     SettleUntilQuiet();
-    ASSERT_EQ(doc.Screen.ViewOffsetX, 0);
-    ASSERT_EQ(doc.Screen.ViewOffsetY, 0);
+    ASSERT_EQ(Screen().ViewOffsetX, 0);
+    ASSERT_EQ(Screen().ViewOffsetY, 0);
     KeepScreenshot(window.get(), QStringLiteral("main_window_2x.png"));
 
     const QImage view = ScreenPixelsOf(window->Image1);

@@ -168,7 +168,7 @@ protected:
         QAbstractButton* button = window->View().ZoomGroup()->button(factor);
         ASSERT_NE(button, nullptr);
         button->click();
-        ASSERT_EQ(doc.Screen.ZoomFactor, factor);
+        ASSERT_EQ(Screen().ZoomFactor, factor);
     }
 
     // After settling, kIdleMs in the event loop with no paint and under 2% of a core; then a

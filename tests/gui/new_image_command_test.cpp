@@ -101,7 +101,7 @@ TEST_F(NewImageCommandTest, EachStockPaletteIsInForceExactly) {
     for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>((i * 3) % 64);
     prompts.expectOpen(dir.write("vga.pal", vga), 1);
     window->Loadpalette1->trigger();
-    ASSERT_TRUE(doc.PaletteSixBit);
+    ASSERT_TRUE(doc.PaletteSixBit());
 
     const struct {
         const char* radio;
@@ -120,8 +120,8 @@ TEST_F(NewImageCommandTest, EachStockPaletteIsInForceExactly) {
         const Palette expected =
             PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn%1.dat").arg(game)));
         EXPECT_EQ(doc.PaletteColors(), expected);
-        EXPECT_FALSE(doc.PaletteSixBit);
-        EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(10, 10), expected[0]);
+        EXPECT_FALSE(doc.PaletteSixBit());
+        EXPECT_EQ(Screen().ViewBitmap.colorAt(10, 10), expected[0]);
         EXPECT_EQ(window->Panel2->PalImageColorAt(124, 126), expected[255]);
     }
 }

@@ -108,7 +108,7 @@ TEST_F(SettingsTest, AStockPaletteChosenIsTheNextStartsPalette) {
     }
     EditorRun second(prompts, SettingsFile());
     EXPECT_EQ(second.doc.PaletteColors(), StockColours(2));
-    EXPECT_FALSE(second.doc.PaletteSixBit);
+    EXPECT_FALSE(second.doc.PaletteSixBit());
 }
 
 // A palette file in every form, loaded in one run, is in force at the next start exactly as it was
@@ -174,7 +174,7 @@ TEST_F(SettingsTest, ARememberedPaletteComesBackExactlyInEveryForm) {
         }
         EditorRun second(prompts, settings);
         EXPECT_EQ(second.doc.PaletteColors(), c.expected);
-        EXPECT_EQ(second.doc.PaletteSixBit, c.sixBit);
+        EXPECT_EQ(second.doc.PaletteSixBit(), c.sixBit);
         EXPECT_EQ(second.doc.Tools.CurrentColor, c.expected[0]);
         EXPECT_TRUE(second.window->Savepalette1->isEnabled());
         if (c.savedBack) {
@@ -198,7 +198,7 @@ TEST_F(SettingsTest, ARememberedPaletteOfAnOlderSettingsFileIsReadByItsContent) 
         settings.setValue("palette/last", palette);
     }
     EditorRun run(prompts, SettingsFile());
-    EXPECT_TRUE(run.doc.PaletteSixBit);
+    EXPECT_TRUE(run.doc.PaletteSixBit());
     EXPECT_EQ(run.doc.PaletteColors()[1],
               PackColor(ExpandSixBit(vga[3]), ExpandSixBit(vga[4]), ExpandSixBit(vga[5])));
 }
@@ -340,14 +340,14 @@ TEST_F(SettingsTest, TheSixBitStateChosenInThePopUpIsRemembered) {
         EditorRun first(prompts, SettingsFile());
         prompts.expectOpen(palette, 1);
         first.window->Loadpalette1->trigger();
-        ASSERT_TRUE(first.doc.PaletteSixBit);
+        ASSERT_TRUE(first.doc.PaletteSixBit());
         toggleSixBit(first);  // the user says: these are 8-bit colours
-        ASSERT_FALSE(first.doc.PaletteSixBit);
+        ASSERT_FALSE(first.doc.PaletteSixBit());
         first.Quit();
     }
     {
         EditorRun second(prompts, SettingsFile());
-        EXPECT_FALSE(second.doc.PaletteSixBit);
+        EXPECT_FALSE(second.doc.PaletteSixBit());
         EXPECT_EQ(second.doc.PaletteColors(), PaletteFromRgbBytes(dark));
         // A picture brings its own palette; its 6-bit state is its own business.
         Palette own{};
@@ -359,12 +359,12 @@ TEST_F(SettingsTest, TheSixBitStateChosenInThePopUpIsRemembered) {
         second.window->Loadfile1->trigger();
         ASSERT_EQ(second.doc.PaletteColors(), own);
         toggleSixBit(second);
-        ASSERT_TRUE(second.doc.PaletteSixBit);
+        ASSERT_TRUE(second.doc.PaletteSixBit());
         // The picture's colours changed: quitting asks, and the change is given up.
         prompts.expectClosingQuestion(Answer::No);
         second.Quit();
     }
     EditorRun third(prompts, SettingsFile());
-    EXPECT_FALSE(third.doc.PaletteSixBit);
+    EXPECT_FALSE(third.doc.PaletteSixBit());
     EXPECT_EQ(third.doc.PaletteColors(), PaletteFromRgbBytes(dark));
 }

@@ -1,8 +1,19 @@
 #include "document/current_color.h"
 
+#include <cstddef>
+
 #include "document/image_document.h"
 
 namespace quarn {
+
+PackedColor CurrentColor(const ImageDocument& doc) {
+    return doc.PaletteEntries()[static_cast<std::size_t>(doc.Tools.CurrentColorIndex & 0xFF)].Color;
+}
+
+int BackgroundIndexOf(const ImageDocument& doc) {
+    if (doc.Tools.BackgroundIndex) return *doc.Tools.BackgroundIndex & 0xFF;
+    return NearestPaletteIndex(doc, kBlack);
+}
 
 int NearestPaletteIndex(const ImageDocument& doc, PackedColor color) {
     Palette colors;
@@ -12,8 +23,8 @@ int NearestPaletteIndex(const ImageDocument& doc, PackedColor color) {
 
 void ApplyCurrentColor(ImageDocument& doc) {
     for (Canvas* canvas : {&doc.Screen.ViewCanvas, &doc.WorkCanvas}) {
-        canvas->setBrushColor(doc.Tools.CurrentColor);
-        canvas->setPenColor(doc.Tools.CurrentColor);
+        canvas->setBrushIndex(doc.Tools.CurrentColorIndex);
+        canvas->setPenIndex(doc.Tools.CurrentColorIndex);
     }
 }
 

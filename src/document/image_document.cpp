@@ -111,7 +111,6 @@ void ImageDocument::ClosePicture() {
 
 void ImageDocument::ChooseCurrentColor(int index) {
     Tools.CurrentColorIndex = index & 0xFF;
-    Tools.CurrentColor = paletteEntries_[static_cast<std::size_t>(Tools.CurrentColorIndex)].Color;
 }
 
 void ImageDocument::RenderPixels(std::span<const std::uint8_t> source) {

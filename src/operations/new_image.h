@@ -20,7 +20,7 @@ struct NewImageChoice {
 // palette loaded from choice.palettePath, every pixel the palette entry nearest to choice.color.
 //
 // Afterwards WorkBitmap is Indexed8 and filled, ViewBitmap shows it, Pixels holds its indices,
-// BackgroundColor is the fill colour, CurrentColorIndex is 0, and there is no
+// BackgroundIndex is the fill entry, CurrentColorIndex is 0, and there is no
 // selection, no undo history (its Top 0) and nothing unsaved. A palette file that cannot be read
 // leaves the document's palette as it was, and the picture is built with that palette.
 //

@@ -153,11 +153,10 @@ void Canvas::fillRect(const Rect& r) {
     for (int y = top; y < bottom; ++y) writer.brush(y, left, right - 1);
 }
 
-Rect Canvas::floodFill(int x, int y, PackedColor color) {
+Rect Canvas::floodFill(int x, int y) {
     Bitmap& bitmap = *bitmap_;
     if (brush_.style == BrushStyle::Clear || !bitmap.contains(x, y)) return {};
-    if (bitmap.colorAt(x, y) != color) return {};
-    const Ink ink = InkFor(bitmap, brush_.color);
+    const Ink ink = InkFor(bitmap, brush_.paint);
     // The rectangle round every run the fill reached: the pixels it may have changed.
     Rect reached{x, y, x + 1, y + 1};
     const auto reach = [&reached](int row, int first, int last) {

@@ -14,7 +14,7 @@ namespace quarn {
 
 ToolMachine::ToolMachine(ImageDocument& doc) : doc_(doc) {}
 
-void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
+void ToolMachine::Press(PointerButton button, int x, int y) {
     // Only a press on the picture as shown starts anything.
     if (x < 0 || y < 0 || x >= doc_.Screen.ViewBitmap.width() ||
         y >= doc_.Screen.ViewBitmap.height())
@@ -86,7 +86,7 @@ void ToolMachine::RecordStroke() {
     if (hooks.SnapshotPushed) hooks.SnapshotPushed();
 }
 
-void ToolMachine::Image1MouseMove(int x, int y) {
+void ToolMachine::Move(int x, int y) {
     // Presenting the picture afresh is what erases the last rubber band.
     doc_.PresentImage();
     if (doc_.Tools.PressedButton == 0) return;
@@ -115,7 +115,7 @@ void ToolMachine::Image1MouseMove(int x, int y) {
     }
 }
 
-void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
+void ToolMachine::Release(PointerButton, int x, int y) {
     if (doc_.Tools.PressedButton == 0) return;
     if (stroke_ == Tool::None || stroke_ == Tool::PickColor) return;
     const bool shape =

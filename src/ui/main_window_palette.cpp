@@ -27,8 +27,4 @@ void Tfrm_Main::CreatePalettePanel() {
     doc.Screen.PalettePanelRepaint = [this] { Panel2->PalImagePaint(); };
 }
 
-void Tfrm_Main::FormPaint() {
-    Panel2->ShowCurrentColor(doc.Tools.CurrentColorIndex);
-}
-
 }  // namespace quarn

@@ -42,7 +42,8 @@ public:
     // colour. The document's RefreshPalettePanel calls this.
     void PalImagePaint();
     void PalImageMouseDown(Qt::MouseButton button, int x, int y);
-    // Makes entry index the current colour and shows it in the swatch and the read-out.
+    // Makes entry index the current colour and shows its colour, as the palette has it now, in
+    // the swatch and the read-out.
     void ShowCurrentColor(int index);
     // The colour PalImage shows at (x, y): a grid pixel, or the panel's background.
     PackedColor PalImageColorAt(int x, int y) const;
@@ -89,6 +90,9 @@ private:
     void GridLeft();
     void SelectRange(int from, int to);
     void RestoreColorBeforePress();
+    // WorkBitmap's pen and brush take the current entry; the view's canvas takes it at the next
+    // press on the picture.
+    void UseCurrentColorOnPicture();
 
     ImageDocument& doc_;
     QMenu* popup_ = nullptr;

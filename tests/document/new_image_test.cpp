@@ -79,7 +79,7 @@ TEST_F(BuildNewImageTest, FillsTheNewSizeWithTheChosenEntryUnderTheChosenPalette
     ASSERT_EQ(doc.Pixels().size(), 320u * 200u);
     EXPECT_TRUE(AllBytesAre(doc.Pixels(), 77));
     EXPECT_EQ(doc.WorkBitmap().indexRow(199)[319], 77);
-    EXPECT_EQ(doc.Tools.BackgroundColor, newPalette[77]);
+    EXPECT_EQ(doc.Tools.BackgroundIndex, 77);
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 0);
 
     EXPECT_EQ(doc.Screen.ViewBitmap.width(), 320);
@@ -119,7 +119,7 @@ TEST_F(BuildNewImageTest, TheFillIsTheNearestEntryToTheChosenColour) {
         choice.color = c.chosen;
         BuildNewImage(doc, choice);
         EXPECT_TRUE(AllBytesAre(doc.Pixels(), static_cast<std::uint8_t>(c.entry)));
-        EXPECT_EQ(doc.Tools.BackgroundColor, palette[c.entry]);
+        EXPECT_EQ(doc.Tools.BackgroundIndex, c.entry);
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(BuildNewImageTest, APaletteFileThatCannotBeReadKeepsTheDocumentsPalette) 
         EXPECT_EQ(doc.PaletteColors(), oldPalette);
         EXPECT_EQ(doc.WorkBitmap().palette(), oldPalette);
         EXPECT_TRUE(AllBytesAre(doc.Pixels(), 200));
-        EXPECT_EQ(doc.Tools.BackgroundColor, oldPalette[200]);
+        EXPECT_EQ(doc.Tools.BackgroundIndex, 200);
     }
 }
 

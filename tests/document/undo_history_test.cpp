@@ -131,6 +131,8 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
         << "the picture the strokes' rectangles lead from is kept once, before the palette goes";
     int panelRepaints = 0;
     doc.Screen.PalettePanelRepaint = [&] { ++panelRepaints; };
+    doc.WorkCanvas.setPenColor(kWhite);  // whatever drew last
+    doc.Screen.ViewCanvas.setBrushStyle(BrushStyle::Clear);
 
     Undo();
     ExpectPictureIs(1);
@@ -139,16 +141,16 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
     EXPECT_EQ(doc.PaletteEntries()[7].Color, before[7]);
     EXPECT_EQ(panelRepaints, 1);
     // The current colour is applied to both canvases again.
-    EXPECT_EQ(doc.WorkCanvas.pen().color, doc.Tools.CurrentColor);
-    EXPECT_EQ(doc.Screen.ViewCanvas.brush().color, doc.Tools.CurrentColor);
+    EXPECT_EQ(doc.WorkCanvas.pen().paint, Paint::Index(doc.Tools.CurrentColorIndex));
+    EXPECT_EQ(doc.Screen.ViewCanvas.brush().paint, Paint::Index(doc.Tools.CurrentColorIndex));
 }
 
 TEST_F(UndoFixture, DeleteIsAStepOfItsOwn) {
     Stroke();
     Drag(Tool::Select, {{0, 0}, {60, 60}});
     Stroke();
-    ASSERT_TRUE(machine.DeleteKeyDown());
-    ASSERT_EQ(PixelAt(30, 30), doc.WorkBitmap().nearestIndex(doc.Tools.BackgroundColor));
+    ASSERT_TRUE(machine.DeleteSelectedArea());
+    ASSERT_EQ(PixelAt(30, 30), BackgroundIndexOf(doc));
     EXPECT_EQ(doc.History().Top(), 3) << "Delete records a step";
     EXPECT_EQ(pushes, 3);
     const UnsetBytes cleared = doc.Pixels();
@@ -293,7 +295,7 @@ TEST_F(UndoFixture, EveryEditCountsAsAnUnsavedChangeAndSavingClearsIt) {
         {"Delete",
          [this] {
              Drag(Tool::Select, {{5, 5}, {30, 30}});
-             ASSERT_TRUE(machine.DeleteKeyDown());
+             ASSERT_TRUE(machine.DeleteSelectedArea());
          },
          true},
     };
@@ -413,12 +415,12 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
                                     b});
             });
             // Delete clears the selection's rectangle as a step of its own.
-            doc.Tools.BackgroundColor = doc.PaletteColors()[static_cast<std::size_t>(pick(256))];
+            doc.Tools.BackgroundIndex = pick(256);
             const Bitmap before = doc.WorkBitmap();
             const std::uint64_t edits = doc.EditGeneration();
             model.Prepare(before);
             model.Shift();
-            ASSERT_TRUE(machine.DeleteKeyDown());
+            ASSERT_TRUE(machine.DeleteSelectedArea());
             if (doc.EditGeneration() != edits) model.Push(doc.WorkBitmap());
             doc.Tools.HasSelection = false;
         } else if (action == 5 && pick(4) == 0) {
@@ -573,9 +575,9 @@ TEST(UndoHistoryOnABigPicture, TwelveShortStrokesHoldKilobytes) {
         doc.ChooseCurrentColor(150 + i);
         const int x = 40 + 50 * i;
         const int y = 60 + 40 * (i % 4);
-        machine.Image1MouseDown(PointerButton::Left, x, y);
-        machine.Image1MouseMove(x + 12, y + 8);
-        machine.Image1MouseUp(PointerButton::Left, x + 20, y + 15);
+        machine.Press(PointerButton::Left, x, y);
+        machine.Move(x + 12, y + 8);
+        machine.Release(PointerButton::Left, x + 20, y + 15);
         after.push_back(shown());
         ASSERT_NE(after.back(), after[after.size() - 2]) << "stroke " << i + 1 << " drew nothing";
     }

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <memory>
 
+#include "document/current_color.h"
 #include "document/palette_file.h"
 #include "main_window_fixture.h"
 #include "support/palette_bytes.h"
@@ -76,7 +77,7 @@ TEST_F(SettingsTest, APaletteUsedInOneRunIsInForceAtTheNextStart) {
     }
     EditorRun second(prompts, SettingsFile());
     EXPECT_EQ(second.doc.PaletteColors(), RampPalette());
-    EXPECT_EQ(second.doc.Tools.CurrentColor, RampPalette()[0]);
+    EXPECT_EQ(CurrentColor(second.doc), RampPalette()[0]);
     EXPECT_TRUE(second.window->Savepalette1->isEnabled());
     EXPECT_EQ(second.window->OpenDialog1.Folder, QFileInfo(picture).absolutePath());
     EXPECT_EQ(second.window->size(), QSize(900, 750));

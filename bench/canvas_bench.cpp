@@ -22,11 +22,11 @@ void BM_FloodFill_WholePicture(benchmark::State& state) {
     bitmap.setPalette(palette);
     bitmap.fill(palette[5]);
     Canvas canvas(bitmap);
-    PackedColor next = palette[6];
+    int next = 6;
     for (auto _ : state) {
-        canvas.setBrushColor(next);
-        canvas.floodFill(kWidth / 2, kHeight / 2, canvas.pixel(kWidth / 2, kHeight / 2));
-        next = next == palette[6] ? palette[5] : palette[6];
+        canvas.setBrushIndex(next);
+        canvas.floodFill(kWidth / 2, kHeight / 2);
+        next = next == 6 ? 5 : 6;
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kWidth * kHeight);
@@ -53,6 +53,7 @@ void BM_BrushSegment_Pen15(benchmark::State& state) {
     Bitmap bitmap(kWidth, kHeight);
     bitmap.fill(kWhite);
     Canvas canvas(bitmap);
+    canvas.setPenIndex(200);
     canvas.setPenWidth(15);
     for (auto _ : state) {
         canvas.moveTo(306, 207);

@@ -123,11 +123,11 @@ void BM_Open4000x3000_TwelveStrokesMemory(benchmark::State& state) {
         for (int i = 0; i < 12; ++i) {
             const int x = 40 + 50 * i;
             const int y = 60 + 40 * (i % 4);
-            machine.Image1MouseDown(PointerButton::Left, x, y);
-            machine.Image1MouseMove(x + 10, y + 5);
-            machine.Image1MouseMove(x + 20, y + 12);
-            machine.Image1MouseUp(PointerButton::Left, x + 30, y + 15);
-            machine.Image1MouseMove(x + 40, y + 20);  // the pointer moves on
+            machine.Press(PointerButton::Left, x, y);
+            machine.Move(x + 10, y + 5);
+            machine.Move(x + 20, y + 12);
+            machine.Release(PointerButton::Left, x + 30, y + 15);
+            machine.Move(x + 40, y + 20);  // the pointer moves on
         }
         added = ResidentBytes() - opened;
         held = static_cast<double>(doc.History().HeldBytes());

@@ -43,11 +43,11 @@ void BM_Tools_BrushMove_Pen15_10X(benchmark::State& state) {
     doc.Tools.PenSize = 15;
     ToolMachine machine(doc, screen);
     machine.CurrentTool = Tool::Brush;
-    machine.Image1MouseDown(PointerButton::Left, 300, 300);
+    machine.Press(PointerButton::Left, 300, 300);
     bool right = false;
     for (auto _ : state) {
         right = !right;
-        machine.Image1MouseMove(right ? 400 : 300, 300);
+        machine.Move(right ? 400 : 300, 300);
         benchmark::ClobberMemory();
     }
 }

@@ -177,7 +177,6 @@ void ImageDocument::ClosePicture() {
 
 void ImageDocument::ChooseCurrentColor(int index) {
     Tools.CurrentColorIndex = index & 0xFF;
-    Tools.CurrentColor = picture_.palette()[static_cast<std::size_t>(Tools.CurrentColorIndex)];
     ToolsChanged();
 }
 

@@ -41,11 +41,14 @@ struct PictureOrigin {
 };
 
 // The drawing state the tools keep between pointer events: the colours, the pen, the selection and
-// the press under way.
+// the press under way. Both colours are palette entries; their colours are read from the palette
+// when needed (document/current_color.h).
 struct ToolState {
+    // The entry the tools draw with.
     int CurrentColorIndex = 0;
-    PackedColor CurrentColor = kBlack;
-    PackedColor BackgroundColor = kBlack;
+    // The entry the Delete key clears to, once New image has filled a picture with it; until
+    // then the entry nearest to black.
+    std::optional<int> BackgroundIndex;
     int PenSize = 0;
     int ShapeFillMode = 0;
     SelectionRect Selection;
@@ -217,8 +220,7 @@ public:
     void ConvertToIndexed();
     // Close image: the picture becomes empty; the palette stays.
     void ClosePicture();
-    // Makes palette entry index (0 to 255) the current colour: CurrentColorIndex and CurrentColor,
-    // the entry's colour as it is now.
+    // Makes palette entry index (0 to 255) the current colour (CurrentColorIndex).
     void ChooseCurrentColor(int index);
     // The tools' state changed (the selection, the current colour): the observers are told.
     void ToolsChanged();

@@ -1,7 +1,5 @@
 #include "operations/new_image.h"
 
-#include <cstddef>
-
 #include "document/current_color.h"
 #include "document/image_document.h"
 #include "document/palette_file.h"
@@ -27,14 +25,12 @@ void BuildNewImage(ImageDocument& doc, const NewImageChoice& choice) {
     // it (a file that cannot be read changes nothing).
     LoadPaletteIfReadable(doc, PaletteSource{choice.palettePath});
 
-    // The fill goes through the canvas, which stores the nearest index of the colour: with a
-    // palette that repeats the colour this may be an earlier entry than the one looked up.
-    doc.Tools.CurrentColorIndex = NearestPaletteIndex(doc, choice.color);
-    const PackedColor fill =
-        doc.PaletteColors()[static_cast<std::size_t>(doc.Tools.CurrentColorIndex)];
-    doc.WorkCanvas.setBrushColor(fill);
+    // The chosen colour's entry (the first of equal colours) fills the picture and is what Delete
+    // clears a selection to from now on.
+    const int fill = NearestPaletteIndex(doc, choice.color);
+    doc.WorkCanvas.setBrushIndex(fill);
     doc.WorkCanvas.fillRect({0, 0, width, height});
-    doc.Tools.BackgroundColor = fill;  // what Delete clears a selection with
+    doc.Tools.BackgroundIndex = fill;
     doc.Tools.CurrentColorIndex = 0;
 
     // The old selection belongs to the old picture: no outline of it is drawn over the blank one.

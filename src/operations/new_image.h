@@ -20,7 +20,8 @@ struct NewImageChoice {
 // palette read by its content from choice.palettePath (with its 6-bit state), every pixel the
 // palette entry nearest to choice.color.
 //
-// Afterwards the picture is Indexed8 and filled, BackgroundColor is the fill colour, CurrentColorIndex is 0, and there is no
+// Afterwards the picture is Indexed8 and filled, BackgroundIndex is the fill entry,
+// CurrentColorIndex is 0, and there is no
 // selection, no undo history (its Top 0) and nothing unsaved. A palette file that cannot be read
 // leaves the document's palette as it was, and the picture is built with that palette.
 //

@@ -130,24 +130,30 @@ Rect Canvas::penReach(const Rect& r) const {
             clamp(box.bottom + reach)};
 }
 
-void Canvas::setBrushColor(PackedColor color) {
-    brush_.color = color;
+void Canvas::setBrushPaint(Paint paint) {
+    brush_.paint = paint;
     if (brush_.style == BrushStyle::Clear) brush_.style = BrushStyle::Solid;
 }
 
 void Canvas::setBrushStyle(BrushStyle style) {
     brush_.style = style;
-    if (style == BrushStyle::Clear) brush_.color = kWhite;
+    if (style == BrushStyle::Clear) brush_.paint = Paint::Color(kWhite);
 }
 
 PackedColor Canvas::pixel(int x, int y) const {
     return bitmap_->contains(x, y) ? bitmap_->colorAt(x, y) : kInvalidColor;
 }
 
+int Canvas::pixelIndex(int x, int y) const {
+    if (!bitmap_->contains(x, y)) return -1;
+    if (bitmap_->isIndexed()) return bitmap_->indexRow(y)[x];
+    return bitmap_->nearestIndex(bitmap_->colorRow(y)[x]);
+}
+
 void Canvas::setPixel(int x, int y, PackedColor color) {
     if (!bitmap_->contains(x, y)) return;
     guard({x, y, x + 1, y + 1});
-    Plot(*bitmap_, x, y, InkFor(*bitmap_, color));
+    Plot(*bitmap_, x, y, InkFor(*bitmap_, Paint::Color(color)));
 }
 
 void Canvas::draw(int x, int y, const Bitmap& source) {

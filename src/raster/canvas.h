@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/bitmap.h"
 
 namespace quarn {
@@ -29,14 +31,43 @@ public:
 enum class PenStyle { Solid, Dot };
 enum class BrushStyle { Solid, Clear, DiagCross };
 
+// What a pen or a brush puts down: a palette index, or a colour.
+//
+// The picture is painted with indices: on an Indexed8 bitmap the index is written as it is, even
+// where a lower entry repeats its colour; a TrueColor bitmap takes its palette's colour of that
+// index. Colours are for what is drawn beside the picture (the screen's selection outline and the
+// white of a fresh or clear brush, the palette grid, the option samples): a TrueColor bitmap takes
+// the colour as it is, an Indexed8 one the index of its nearest palette entry.
+class Paint {
+public:
+    static constexpr Paint Index(int index) {
+        return Paint(true, static_cast<std::uint32_t>(index & 0xFF));
+    }
+    static constexpr Paint Color(PackedColor color) { return Paint(false, color); }
+
+    constexpr bool isIndex() const { return isIndex_; }
+    // The index of an index paint (0 to 255).
+    constexpr int index() const { return static_cast<int>(value_); }
+    // The colour of a colour paint.
+    constexpr PackedColor color() const { return value_; }
+
+    friend constexpr bool operator==(const Paint&, const Paint&) = default;
+
+private:
+    constexpr Paint(bool isIndex, std::uint32_t value) : isIndex_(isIndex), value_(value) {}
+
+    bool isIndex_;
+    std::uint32_t value_;
+};
+
 struct Pen {
-    PackedColor color = kBlack;
+    Paint paint = Paint::Color(kBlack);
     int width = 1;
     PenStyle style = PenStyle::Solid;
 };
 
 struct Brush {
-    PackedColor color = kWhite;
+    Paint paint = Paint::Color(kWhite);
     BrushStyle style = BrushStyle::Solid;
 };
 
@@ -44,9 +75,11 @@ struct Brush {
 // its bitmap (it does not own it) and lives as long as the document that owns both: replacing the
 // bitmap's pixels keeps the pen and brush.
 //
-// Every figure is clipped to the bitmap. On an Indexed8 bitmap each colour is stored as the index
-// of its nearest palette entry (NearestIndex); copies between bitmaps move indices, not colours,
-// whenever both palettes agree.
+// Every figure is clipped to the bitmap. The tools give the pen and the brush palette indices
+// (setPenIndex, setBrushIndex), which are written as they are; colours (setPenColor,
+// setBrushColor) are the screen's, stored on an Indexed8 bitmap as the index of their nearest
+// palette entry (NearestIndex). Copies between bitmaps move indices, not colours, whenever both
+// palettes agree.
 class Canvas {
 public:
     explicit Canvas(Bitmap& bitmap) : bitmap_(&bitmap) {}
@@ -58,14 +91,17 @@ public:
     void setGuard(PaintGuard* guard) { guard_ = guard; }
 
     const Pen& pen() const { return pen_; }
-    void setPenColor(PackedColor color) { pen_.color = color; }
+    void setPenIndex(int index) { pen_.paint = Paint::Index(index); }
+    void setPenColor(PackedColor color) { pen_.paint = Paint::Color(color); }
     void setPenWidth(int width) { pen_.width = width < 1 ? 1 : width; }
     void setPenStyle(PenStyle style) { pen_.style = style; }
 
     const Brush& brush() const { return brush_; }
-    // Giving a brush a colour makes a clear brush solid.
-    void setBrushColor(PackedColor color);
-    // Making a brush clear makes its colour white.
+    // Giving a brush an index or a colour makes a clear brush solid.
+    void setBrushIndex(int index) { setBrushPaint(Paint::Index(index)); }
+    void setBrushColor(PackedColor color) { setBrushPaint(Paint::Color(color)); }
+    // Making a brush clear makes it white: the colour white, which an Indexed8 bitmap stores as
+    // its entry nearest to white should the brush be made hatched and drawn with.
     void setBrushStyle(BrushStyle style);
 
     // Back to a new canvas's pen and brush: black solid pen one pixel wide, white solid brush.
@@ -77,6 +113,9 @@ public:
     // The colour at (x, y), or kInvalidColor outside the bitmap.
     static constexpr PackedColor kInvalidColor = 0xFFFFFFFF;
     PackedColor pixel(int x, int y) const;
+    // The palette index at (x, y): the index itself on an Indexed8 bitmap, the nearest entry of
+    // the colour on a TrueColor one; -1 outside the bitmap.
+    int pixelIndex(int x, int y) const;
     void setPixel(int x, int y, PackedColor color);
 
     // Fills r with the brush; a clear brush fills nothing, a hatched brush paints only its hatch
@@ -94,11 +133,12 @@ public:
     // to the ray towards (endX, endY); the whole outline when both rays are alike.
     void arc(const Rect& r, int startX, int startY, int endX, int endY);
 
-    // Fills with the brush the area of pixels 4-connected to (x, y) that equal it, when (x, y)
-    // shows `color` (otherwise nothing). On an Indexed8 bitmap pixels are compared by index, so
-    // an entry that repeats another's colour bounds the area. A hatched brush paints the area's
-    // hatch lines only. Returns the rectangle round the area (empty when nothing was filled).
-    Rect floodFill(int x, int y, PackedColor color);
+    // Fills with the brush the area of pixels 4-connected to (x, y) that hold what it holds: the
+    // same index on an Indexed8 bitmap (an entry that repeats another's colour bounds the area),
+    // the same colour on a TrueColor one. A hatched brush paints the area's hatch lines only.
+    // Returns the rectangle round the area (empty when nothing was filled: (x, y) outside, a
+    // clear brush, or an area that holds the solid brush already).
+    Rect floodFill(int x, int y);
 
     void moveTo(int x, int y) {
         penX_ = x;
@@ -122,6 +162,7 @@ public:
     void stretchDraw(const Rect& dest, const Bitmap& source, const Rect& clip);
 
 private:
+    void setBrushPaint(Paint paint);
     // Tells the guard of area, clipped to the bitmap, when there is a guard and anything is left.
     void guard(const Rect& area) const;
     // The area a figure on r may touch with the pen: r grown by the pen's reach on every side.

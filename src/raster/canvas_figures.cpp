@@ -495,7 +495,7 @@ void Canvas::lineTo(int x, int y) {
         static_cast<unsigned long long>(first) * static_cast<unsigned long long>(minor);
     long long q = static_cast<long long>(product / umajor);
     long long r = static_cast<long long>(product % umajor);
-    const Ink ink = InkFor(*bitmap_, pen_.color);
+    const Ink ink = InkFor(*bitmap_, pen_.paint);
     for (long long i = first; i < end; ++i) {
         const long long along = majorStart + i * majorDir;
         const long long across = minorStart + (q + (2 * r >= major ? 1 : 0)) * minorDir;

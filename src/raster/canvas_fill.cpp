@@ -154,13 +154,12 @@ void Canvas::fillRect(const Rect& r) {
     for (int y = top; y < bottom; ++y) writer.brush(y, left, right - 1);
 }
 
-Rect Canvas::floodFill(int x, int y, PackedColor color) {
+Rect Canvas::floodFill(int x, int y) {
     Bitmap& bitmap = *bitmap_;
     if (brush_.style == BrushStyle::Clear || !bitmap.contains(x, y)) return {};
-    if (bitmap.colorAt(x, y) != color) return {};
     // Where the area ends is known only once it is filled.
     guard({0, 0, bitmap.width(), bitmap.height()});
-    const Ink ink = InkFor(bitmap, brush_.color);
+    const Ink ink = InkFor(bitmap, brush_.paint);
     // The rectangle round every run the fill reached: the pixels it may have changed.
     Rect reached{x, y, x + 1, y + 1};
     const auto reach = [&reached](int row, int first, int last) {

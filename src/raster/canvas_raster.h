@@ -14,16 +14,24 @@ namespace quarn {
 
 namespace canvas_detail {
 
-// A colour in the form the bitmap stores it, matched once per call rather than per pixel.
+// A paint in the form the bitmap stores it, worked out once per call rather than per pixel: an
+// index paint is its index on an Indexed8 bitmap and its palette colour on a TrueColor one; a
+// colour paint is its nearest entry on an Indexed8 bitmap and itself on a TrueColor one.
 struct Ink {
     std::uint8_t index = 0;
     PackedColor color = 0;
 };
 
-inline Ink InkFor(const Bitmap& bitmap, PackedColor color) {
+inline Ink InkFor(const Bitmap& bitmap, const Paint& paint) {
     Ink ink;
-    ink.color = color;
-    if (bitmap.isIndexed()) ink.index = static_cast<std::uint8_t>(bitmap.nearestIndex(color));
+    if (paint.isIndex()) {
+        ink.index = static_cast<std::uint8_t>(paint.index());
+        ink.color = bitmap.palette()[ink.index];
+    } else {
+        ink.color = paint.color();
+        if (bitmap.isIndexed())
+            ink.index = static_cast<std::uint8_t>(bitmap.nearestIndex(paint.color()));
+    }
     return ink;
 }
 
@@ -76,8 +84,8 @@ class SpanWriter {
 public:
     SpanWriter(Bitmap& bitmap, const Pen& pen, const Brush& brush)
         : bitmap_(bitmap),
-          pen_(InkFor(bitmap, pen.color)),
-          brush_(InkFor(bitmap, brush.color)),
+          pen_(InkFor(bitmap, pen.paint)),
+          brush_(InkFor(bitmap, brush.paint)),
           brushStyle_(brush.style) {}
 
     Bitmap& bitmap() { return bitmap_; }

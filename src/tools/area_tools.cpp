@@ -23,20 +23,22 @@ void OutlineOnView(Canvas& view, const Rect& r) {
 }  // namespace
 
 void ToolMachine::FillPress(PointerButton button, int x, int y) {
-    // The press prologue made both brushes solid in the current colour.
-    screen_.ViewCanvas.floodFill(x, y, screen_.ViewCanvas.pixel(x, y));
+    // The press prologue made both brushes solid in the current entry. Each fill takes the area
+    // of the index under the point: an entry that repeats its colour bounds it.
+    screen_.ViewCanvas.floodFill(x, y);
     const int px = screen_.ViewToPictureX(x);
     const int py = screen_.ViewToPictureY(y);
-    // Outside the picture pixel() reports no colour and the fill paints nothing.
-    const Rect filled = doc_.WorkCanvas.floodFill(px, py, doc_.WorkCanvas.pixel(px, py));
+    // Outside the picture the fill paints nothing.
+    const Rect filled = doc_.WorkCanvas.floodFill(px, py);
     if (!filled.isEmpty()) Touch(filled.left, filled.top, filled.right - 1, filled.bottom - 1, 0);
     doc_.Tools.PressedButton = static_cast<int>(button) + 1;
 }
 
 void ToolMachine::PickColorPress(int x, int y) {
-    // The colour shown on the view: the picture's, or the selection outline's where it passes.
-    const PackedColor shown = screen_.ViewCanvas.pixel(x, y);
-    doc_.ChooseCurrentColor(NearestPaletteIndex(doc_, shown));
+    // The index shown on the view: the picture's own, or the selection outline's where it passes.
+    const int shown = screen_.ViewCanvas.pixelIndex(x, y);
+    if (shown < 0) return;  // the press guard keeps the point on the view
+    doc_.ChooseCurrentColor(shown);
     if (hooks.CurrentColorPicked) hooks.CurrentColorPicked();
     ApplyCurrentColor(doc_);
 }
@@ -61,7 +63,7 @@ void ToolMachine::SelectRelease(int x, int y) {
     doc_.Tools.HasSelection = true;
 }
 
-bool ToolMachine::DeleteKeyDown() {
+bool ToolMachine::DeleteSelectedArea() {
     if (!doc_.Tools.HasSelection) return false;
     const SelectionRect& s = doc_.Tools.Selection;
     // The rectangle between the two corners, whichever way the selection was dragged.
@@ -74,7 +76,7 @@ bool ToolMachine::DeleteKeyDown() {
 
     // A clearing of the picture on show is one undo step, and it must not pass for saved.
     if (touchesPicture) doc_.History().PrepareStep(doc_);
-    doc_.WorkCanvas.setBrushColor(doc_.Tools.BackgroundColor);
+    doc_.WorkCanvas.setBrushIndex(BackgroundIndexOf(doc_));
     doc_.WorkCanvas.fillRect(cleared);
     if (touchesPicture) {
         doc_.History().Push(doc_, cleared);

@@ -56,8 +56,8 @@ void ToolMachine::BrushPress(PointerButton button, int x, int y) {
 void ToolMachine::BrushMove(int x, int y) {
     if (doc_.Tools.HasSelection && !ConfineToSelection(x, y)) return;
     Canvas& view = screen_.ViewCanvas;
-    view.setBrushColor(doc_.Tools.CurrentColor);
-    view.setPenColor(doc_.Tools.CurrentColor);
+    view.setBrushIndex(doc_.Tools.CurrentColorIndex);
+    view.setPenIndex(doc_.Tools.CurrentColorIndex);
     view.setPenWidth(doc_.Tools.PenSize * screen_.ZoomFactor);
     view.moveTo(doc_.Tools.AnchorX, doc_.Tools.AnchorY);
     view.lineTo(x, y);

@@ -19,7 +19,7 @@ void ToolMachine::ShapePress(PointerButton button, int x, int y) {
 
 void ToolMachine::LineMove(int x, int y) {
     Canvas& view = screen_.ViewCanvas;
-    view.setPenColor(doc_.Tools.CurrentColor);
+    view.setPenIndex(doc_.Tools.CurrentColorIndex);
     view.setPenWidth(doc_.Tools.PenSize * screen_.ZoomFactor);
     view.moveTo(doc_.Tools.AnchorX, doc_.Tools.AnchorY);
     view.lineTo(x, y);
@@ -29,7 +29,7 @@ void ToolMachine::RectangleMove(int x, int y) {
     // The view canvas is fresh after presenting: the band is framed one pixel wide and hatched in
     // the new brush's white.
     Canvas& view = screen_.ViewCanvas;
-    view.setPenColor(doc_.Tools.CurrentColor);
+    view.setPenIndex(doc_.Tools.CurrentColorIndex);
     view.setBrushStyle(BrushStyle::DiagCross);
     view.setPenStyle(PenStyle::Solid);
     view.rectangle({doc_.Tools.AnchorX, doc_.Tools.AnchorY, x, y});
@@ -37,7 +37,7 @@ void ToolMachine::RectangleMove(int x, int y) {
 
 void ToolMachine::EllipseMove(int x, int y) {
     Canvas& view = screen_.ViewCanvas;
-    view.setPenColor(doc_.Tools.CurrentColor);
+    view.setPenIndex(doc_.Tools.CurrentColorIndex);
     view.setBrushStyle(BrushStyle::DiagCross);
     view.ellipse({doc_.Tools.AnchorX, doc_.Tools.AnchorY, x, y});
 }
@@ -55,7 +55,7 @@ void ToolMachine::ShapeRelease(int x, int y) {
             work.rectangle({x1, y1, x2, y2});
             break;
         case Tool::Ellipse:
-            // The press made the working brush solid in the current colour.
+            // The press made the working brush solid in the current entry.
             if (filled)
                 work.ellipse({x1, y1, x2, y2});
             else

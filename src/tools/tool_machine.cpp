@@ -15,7 +15,7 @@ namespace quarn {
 
 ToolMachine::ToolMachine(ImageDocument& doc, ScreenView& screen) : doc_(doc), screen_(screen) {}
 
-void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
+void ToolMachine::Press(PointerButton button, int x, int y) {
     // Only a press on the picture as shown starts anything.
     if (x < 0 || y < 0 || x >= screen_.ViewBitmap.width() ||
         y >= screen_.ViewBitmap.height())
@@ -55,8 +55,8 @@ void ToolMachine::Image1MouseDown(PointerButton button, int x, int y) {
 }
 
 void ToolMachine::ApplyCurrentColorToView() {
-    screen_.ViewCanvas.setBrushColor(doc_.Tools.CurrentColor);
-    screen_.ViewCanvas.setPenColor(doc_.Tools.CurrentColor);
+    screen_.ViewCanvas.setBrushIndex(doc_.Tools.CurrentColorIndex);
+    screen_.ViewCanvas.setPenIndex(doc_.Tools.CurrentColorIndex);
 }
 
 void ToolMachine::ShowViewCanvas() {
@@ -93,7 +93,7 @@ void ToolMachine::RecordStroke() {
     if (hooks.SnapshotPushed) hooks.SnapshotPushed();
 }
 
-void ToolMachine::Image1MouseMove(int x, int y) {
+void ToolMachine::Move(int x, int y) {
     // Presenting the picture afresh is what erases the last rubber band.
     screen_.PresentImage();
     if (doc_.Tools.PressedButton == 0) return;
@@ -122,7 +122,7 @@ void ToolMachine::Image1MouseMove(int x, int y) {
     }
 }
 
-void ToolMachine::Image1MouseUp(PointerButton, int x, int y) {
+void ToolMachine::Release(PointerButton, int x, int y) {
     if (doc_.Tools.PressedButton == 0) return;
     if (stroke_ == Tool::None || stroke_ == Tool::PickColor) return;
     const bool shape =

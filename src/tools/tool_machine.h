@@ -18,10 +18,11 @@ enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
 // Rectangle, Pick Color, Select, Ellipse, Line) and the Delete key. No widgets: the window forwards
 // its pointer and key events here and applies the menu effects the hooks report.
 //
-// Coordinates given to the handlers are view pixels (the pointer on Image1, which may lie outside
-// the view while a button is held). Every step converts them to picture pixels at the moment of
-// drawing with the screen's zoom and scroll offsets. Each stroke is drawn twice: on the view
-// canvas as feedback and on WorkBitmap's canvas as the edit itself.
+// Coordinates given to the handlers are view pixels (the pointer on the picture view, which may
+// lie outside the view while a button is held). Every step converts them to picture pixels at the
+// moment of drawing with the screen's zoom and scroll offsets. Each stroke is drawn twice: on the
+// view canvas as feedback and on the picture's canvas as the edit itself, both with the current
+// entry's index (CurrentColorIndex), so what is shown is what is written.
 //
 // The machine keeps no state of its own beyond CurrentTool, the tool of the stroke under way and
 // the hooks: the press state
@@ -39,34 +40,34 @@ public:
     struct Hooks {
         // An edit became an undo step: enable "Undo" and "Save image".
         std::function<void()> SnapshotPushed;
-        // Pick Color made another entry the current colour (CurrentColorIndex, CurrentColor are
-        // set): show it in the colour swatch and the red, green and blue readouts.
+        // Pick Color made another entry the current colour (CurrentColorIndex is set): show it in
+        // the colour swatch and the red, green and blue readouts.
         std::function<void()> CurrentColorPicked;
     };
     Hooks hooks;
 
     // A press on the view at (x, y). Ignored unless the point lies on the view's picture
     // (0 <= x < ViewBitmap's width, 0 <= y < its height). Otherwise: the history's base when its
-    // Top is 0 (for every tool and for none), the current colour into both canvases, then the
+    // Top is 0 (for every tool and for none), the current entry into both canvases, then the
     // tool's press step. What Brush and Fill draw at the press is on the screen at once.
-    void Image1MouseDown(PointerButton button, int x, int y);
+    void Press(PointerButton button, int x, int y);
     // A move over the view, with or without a button held: the picture is presented afresh (which
     // erases any rubber band), then while a drag is under way the tool's stroke segment or rubber
     // band is drawn on the view.
-    void Image1MouseMove(int x, int y);
+    void Move(int x, int y);
     // A release: ends a drag with the tool's final figure on WorkBitmap, then records the edit
     // (every tool but Select; the SnapshotPushed hook runs) or, for Select, sets the selection.
     // A shape or a selection is shown at once by presenting the picture afresh; Brush and Fill
     // strokes are on the view already and nothing is redrawn for them.
-    void Image1MouseUp(PointerButton button, int x, int y);
+    void Release(PointerButton button, int x, int y);
 
-    // The Delete key (FormKeyDown's document half): while a selection exists, the rectangle between
-    // its corners (columns min..max-1, rows min..max-1 of X1/X2 and Y1/Y2) is cleared to
-    // BackgroundColor, Pixels follow, and the picture is presented with the outline. Keeps the
+    // The Delete key's work: while a selection exists, the rectangle between its corners (columns
+    // min..max-1, rows min..max-1 of X1/X2 and Y1/Y2) is cleared to the background entry
+    // (BackgroundIndexOf), Pixels follow, and the picture is presented with the outline. Keeps the
     // selection. When a picture is shown and the rectangle covers any of its pixels, the clearing
     // is one undo step (the SnapshotPushed hook runs) and the picture is unsaved. Returns true when
     // it did anything.
-    bool DeleteKeyDown();
+    bool DeleteSelectedArea();
 
     ImageDocument& document() { return doc_; }
     ScreenView& screen() { return screen_; }

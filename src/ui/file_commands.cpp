@@ -101,8 +101,8 @@ void FileCommands::PictureTakenIn() {
     doc_.MarkSaved();
     wiring_.view->show();
     wiring_.applyMenuRule(MenuEvent::PictureLoaded);
-    doc_.WorkCanvas.setBrushColor(doc_.Tools.CurrentColor);
-    doc_.WorkCanvas.setPenColor(doc_.Tools.CurrentColor);
+    doc_.WorkCanvas.setBrushIndex(doc_.Tools.CurrentColorIndex);
+    doc_.WorkCanvas.setPenIndex(doc_.Tools.CurrentColorIndex);
     if (!doc_.CurrentFile.isEmpty()) wiring_.pictureFileUsed(doc_.CurrentFile);
 }
 

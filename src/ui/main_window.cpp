@@ -78,10 +78,11 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     RunHandler(&Tfrm_Main::FormCreate);
     pictures_ = std::make_unique<PictureCommands>(
         doc, prompts, this, [this](MenuEvent event) { ApplyMenuRule(event); });
-    files_ = std::make_unique<FileCommands>(FileCommands::Wiring{
-        doc, prompts, this, Image1, OpenDialog1, SaveDialog1,
-        [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { FormPaint(); },
-        [this](const QString& path) { RememberPicture(path); }});
+    files_ = std::make_unique<FileCommands>(
+        FileCommands::Wiring{doc, prompts, this, Image1, OpenDialog1, SaveDialog1,
+                             [this](MenuEvent event) { ApplyMenuRule(event); },
+                             [this] { Panel2->ShowCurrentColor(doc.Tools.CurrentColorIndex); },
+                             [this](const QString& path) { RememberPicture(path); }});
     files_->ConnectActions({Newimage1, Loadfile1, Saveas1, Closeimage1, Exit1});
     pictures_->ConnectActions({Resize1, Resize2, Histogram1, ChangeDepth, about1});
     clipboard_ = std::make_unique<ClipboardCommands>(ClipboardCommands::Wiring{
@@ -177,11 +178,6 @@ void Tfrm_Main::FormShow() {
     Image1->verticalBar()->setMinimum(0);
 }
 
-void Tfrm_Main::paintEvent(QPaintEvent* event) {
-    QMainWindow::paintEvent(event);
-    RunHandler(&Tfrm_Main::FormPaint);
-}
-
 void Tfrm_Main::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
     // An error while asking keeps the window open: the picture is not given up by accident.
@@ -204,7 +200,6 @@ void Tfrm_Main::ApplySettings() {
     const PaletteSource palette = Settings.LastPalette();
     if (!palette.path.isEmpty()) {
         if (LoadPaletteIfReadable(doc, palette)) {
-            doc.ChooseCurrentColor(doc.Tools.CurrentColorIndex);
             ApplyMenuRule(MenuEvent::PaletteChanged);
         } else {
             Settings.ForgetLastPalette();

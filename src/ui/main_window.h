@@ -150,7 +150,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     // Files dropped on the window go to the clipboard and drop commands.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -161,8 +160,6 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
-    // The window's repaint shows the current colour again (main_window_palette.cpp).
-    void FormPaint();
 
     // Runs one handler as a command (see RunCommand); for the slots of this window and its
     // controllers.

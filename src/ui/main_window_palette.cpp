@@ -43,8 +43,4 @@ void Tfrm_Main::RememberSixBit(bool sixBit) {
     Settings.SetLastPalette(remembered);
 }
 
-void Tfrm_Main::FormPaint() {
-    Panel2->ShowCurrentColor(doc.Tools.CurrentColorIndex);
-}
-
 }  // namespace quarn

@@ -133,7 +133,7 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
 void PalettePanel::PalImagePaint() {
     DrawPaletteGrid(paletteBitmap_, doc_.PaletteEntries());
     PalImage->update();
-    ShowCurrentColor(doc_.Tools.CurrentColorIndex);
+    DisplayCurrentColor();
 }
 
 PalettePanel::~PalettePanel() {
@@ -161,8 +161,7 @@ void PalettePanel::DisplayCurrentColor() {
     pb_green->setColor(PackColor(0, e.Green, 0));
     lb_blue->setText(QString::number(e.Blue));
     pb_blue->setColor(PackColor(0, 0, e.Blue));
-    // The window's paint shows the current colour again each time: only a frame that has to move
-    // repaints the grid, or the two paints would call each other for ever.
+    // Only a frame that has to move repaints the grid.
     if (marksShown_ && framedEntry_ != doc_.Tools.CurrentColorIndex) PalImage->update();
     QStringList bits;
     if (doc_.PaletteSixBit()) bits << QStringLiteral("6-bit");
@@ -178,11 +177,17 @@ PackedColor PalettePanel::PalImageColorAt(int x, int y) const {
 
 void PalettePanel::PalImageMouseDown(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton) return;  // the right button opens the pop-up menu
-    if (IsPaletteGridSeparator(x, y)) return;
-    doc_.Tools.CurrentColorIndex = NearestPaletteIndex(doc_, PalImageColorAt(x, y));
-    ShowCurrentColor(doc_.Tools.CurrentColorIndex);
-    doc_.WorkCanvas.setBrushColor(doc_.Tools.CurrentColor);
-    doc_.WorkCanvas.setPenColor(doc_.Tools.CurrentColor);
+    // The entry of the cell under the pointer, found from its place: of two entries of one colour
+    // the one clicked is the one the tools write.
+    const int entry = PaletteCellAt(x, y);
+    if (entry < 0) return;  // a separator line, or beside the grid
+    ShowCurrentColor(entry);
+    UseCurrentColorOnPicture();
+}
+
+void PalettePanel::UseCurrentColorOnPicture() {
+    doc_.WorkCanvas.setBrushIndex(doc_.Tools.CurrentColorIndex);
+    doc_.WorkCanvas.setPenIndex(doc_.Tools.CurrentColorIndex);
 }
 
 void PalettePanel::SetSelection(const IndexSet& indices) {
@@ -209,10 +214,8 @@ void PalettePanel::SelectRange(int from, int to) {
 }
 
 void PalettePanel::RestoreColorBeforePress() {
-    doc_.Tools.CurrentColorIndex = colorBeforePress_;
     ShowCurrentColor(colorBeforePress_);
-    doc_.WorkCanvas.setBrushColor(doc_.Tools.CurrentColor);
-    doc_.WorkCanvas.setPenColor(doc_.Tools.CurrentColor);
+    UseCurrentColorOnPicture();
 }
 
 void PalettePanel::GridPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {

@@ -51,7 +51,8 @@ public:
     // drawn the same way).
     const Bitmap& PaletteBitmap() const { return paletteBitmap_; }
     void PalImageMouseDown(Qt::MouseButton button, int x, int y);
-    // Makes entry index the current colour and shows it in the swatch and the read-out.
+    // Makes entry index the current colour and shows its colour, as the palette has it now, in
+    // the swatch and the read-out.
     void ShowCurrentColor(int index);
 
     void DocumentChanged(const DocumentChanges& changes) override;
@@ -102,6 +103,9 @@ private:
     void RestoreColorBeforePress();
     // The swatch, the read-outs and the grid's frame show the current colour as it is.
     void DisplayCurrentColor();
+    // The picture's pen and brush take the current entry; the view's canvas takes it at the next
+    // press on the picture.
+    void UseCurrentColorOnPicture();
 
     ImageDocument& doc_;
     Bitmap paletteBitmap_;

@@ -202,15 +202,15 @@ void ToolCommands::DrawOptionsMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, 
 }
 
 void ToolCommands::Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-    if (const auto pressed = PointerButtonOf(button)) tools_.Image1MouseDown(*pressed, x, y);
+    if (const auto pressed = PointerButtonOf(button)) tools_.Press(*pressed, x, y);
 }
 
 void ToolCommands::Image1MouseMove(Qt::KeyboardModifiers, int x, int y) {
-    tools_.Image1MouseMove(x, y);
+    tools_.Move(x, y);
 }
 
 void ToolCommands::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-    if (const auto released = PointerButtonOf(button)) tools_.Image1MouseUp(*released, x, y);
+    if (const auto released = PointerButtonOf(button)) tools_.Release(*released, x, y);
 }
 
 // A restore changes the picture: it is no longer what was saved, so "Save image" is offered and
@@ -232,7 +232,7 @@ void ToolCommands::FormKeyDown(int key, Qt::KeyboardModifiers) {
     if (key != Qt::Key_Delete) return;
     // The cleared rectangle is an unsaved change of the open picture; with no picture open (after
     // Close image) there is nothing to save.
-    if (tools_.DeleteKeyDown() && !doc_.WorkBitmap().isEmpty())
+    if (tools_.DeleteSelectedArea() && !doc_.WorkBitmap().isEmpty())
         wiring_.setMenuState(NextMenuState(wiring_.menus, MenuEvent::PictureChanged));
 }
 

@@ -86,7 +86,6 @@ TEST(CanvasFloodFill, FillsTheFourConnectedAreaOfOnePixelValue) {
         const char* name;
         std::vector<std::string> before;
         int x, y;
-        PackedColor color;                  // the colour passed, normally the pixel's own
         std::vector<std::string> expected;  // after a red solid fill
     };
     const std::vector<Case> cases = {
@@ -94,40 +93,34 @@ TEST(CanvasFloodFill, FillsTheFourConnectedAreaOfOnePixelValue) {
          {"..#..", "..#..", "###..", "....."},
          0,
          0,
-         kWhite,
          {"rr#..", "rr#..", "###..", "....."}},
         {"diagonal neighbours stay",
          {".#...", "#.#..", ".#...", "....."},
          1,
          1,
-         kWhite,
          {".#...", "#r#..", ".#...", "....."}},
         {"reaches round corners",
          {".....", ".#.#.", ".#.#.", "##.##"},
          2,
          3,
-         kWhite,
          {"rrrrr", "r#r#r", "r#r#r", "##r##"}},
         {"a spiral",
          {"......", "#####.", "...#..", ".#.#.#", ".#...#", ".#####"},
          0,
          2,
-         kWhite,
          {"rrrrrr", "#####r", "rrr#rr", "r#r#r#", "r#rrr#", "r#####"}},
         {"an entry repeating the colour bounds the area",
          {"..ww.", "..w..", "ww..."},
          0,
          0,
-         kWhite,
          {"rr...", "rr...", "....."}},
-        {"a colour the pixel does not show fills nothing",
-         {"...", "..."},
-         1,
-         1,
-         kBlack,
-         {"...", "..."}},
-        {"outside fills nothing", {"...", "..."}, 3, 0, kWhite, {"...", "..."}},
-        {"an area of the brush's colour stays", {"rr#", "..."}, 0, 0, kRed, {"rr#", "..."}},
+        {"the repeating entry's own area is filled alone",
+         {"..ww.", "..w..", "ww..."},
+         3,
+         0,
+         {"..rr.", "..r..", "....."}},
+        {"outside fills nothing", {"...", "..."}, 3, 0, {"...", "..."}},
+        {"an area of the brush's colour stays", {"rr#", "..."}, 0, 0, {"rr#", "..."}},
     };
     for (PixelFormat format : kFormats) {
         for (const Case& c : cases) {
@@ -140,7 +133,7 @@ TEST(CanvasFloodFill, FillsTheFourConnectedAreaOfOnePixelValue) {
             const Bitmap original = bitmap;
             Canvas canvas(bitmap);
             canvas.setBrushColor(kRed);
-            canvas.floodFill(c.x, c.y, c.color);
+            canvas.floodFill(c.x, c.y);
             EXPECT_EQ(Picture(bitmap), c.expected);
             if (c.expected == c.before) {
                 EXPECT_EQ(bitmap, original);
@@ -151,7 +144,7 @@ TEST(CanvasFloodFill, FillsTheFourConnectedAreaOfOnePixelValue) {
     Bitmap bitmap = FromPicture({"..ww.", "..w..", "ww..."}, PixelFormat::Indexed8);
     Canvas canvas(bitmap);
     canvas.setBrushColor(kRed);
-    canvas.floodFill(0, 0, kWhite);
+    canvas.floodFill(0, 0);
     EXPECT_EQ(bitmap.indexRow(0)[2], 9);
     EXPECT_EQ(bitmap.indexRow(0)[4], 0);
 }
@@ -163,12 +156,12 @@ TEST(CanvasFloodFill, ClearBrushFillsNothingHatchedBrushPaintsTheAreaHatch) {
     canvas.fillRect({9, 0, 10, 10});  // a wall: the area is columns 0 to 8
     const Bitmap walled = bitmap;
     canvas.setBrushStyle(BrushStyle::Clear);
-    canvas.floodFill(0, 0, kWhite);
+    canvas.floodFill(0, 0);
     EXPECT_EQ(bitmap, walled);
 
     canvas.setBrushColor(kRed);
     canvas.setBrushStyle(BrushStyle::DiagCross);
-    canvas.floodFill(3, 3, kWhite);
+    canvas.floodFill(3, 3);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 16; ++x) {
             const PackedColor expected = x == 9 ? kBlue : x < 9 && OnHatch(x, y) ? kRed : kWhite;
@@ -215,7 +208,7 @@ TEST(CanvasFloodFill, MatchesAPlainFillOnRandomPictures) {
             filled.setFormat(format);
             Canvas canvas(filled);
             canvas.setBrushColor(kRed);
-            canvas.floodFill(x, y, filled.colorAt(x, y));
+            canvas.floodFill(x, y);
             Bitmap want = expected;
             want.setFormat(format);
             EXPECT_EQ(filled, want) << FormatName(format);
@@ -227,7 +220,7 @@ TEST(CanvasFloodFill, WholePictureAndALongSerpentineNeedNoRecursion) {
     Bitmap bitmap = MakeBitmap(640, 480, PixelFormat::Indexed8, kWhite);
     Canvas canvas(bitmap);
     canvas.setBrushColor(kRed);
-    canvas.floodFill(320, 240, kWhite);
+    canvas.floodFill(320, 240);
     for (int y = 0; y < 480; ++y)
         ASSERT_EQ(std::string(reinterpret_cast<const char*>(bitmap.indexRow(y)), 640),
                   std::string(640, '\x02'))
@@ -239,7 +232,7 @@ TEST(CanvasFloodFill, WholePictureAndALongSerpentineNeedNoRecursion) {
     for (int x = 1; x < 640; x += 2)
         canvas.fillRect({x, x % 4 == 1 ? 1 : 0, x + 1, x % 4 == 1 ? 480 : 479});
     canvas.setBrushColor(kRed);
-    canvas.floodFill(0, 479, kWhite);
+    canvas.floodFill(0, 479);
     EXPECT_EQ(bitmap.colorAt(638, 0), kRed);
     EXPECT_EQ(bitmap.colorAt(639, 479), kRed);
     EXPECT_EQ(bitmap.colorAt(639, 0), kBlack);

@@ -17,24 +17,167 @@ namespace {
 TEST(CanvasTools, BrushAndPenSideEffects) {
     Bitmap bitmap(2, 2);
     Canvas canvas(bitmap);
-    EXPECT_EQ(canvas.brush().color, kWhite);
+    EXPECT_EQ(canvas.brush().paint, Paint::Color(kWhite));
     EXPECT_EQ(canvas.brush().style, BrushStyle::Solid);
+    EXPECT_EQ(canvas.pen().paint, Paint::Color(kBlack));
 
     canvas.setBrushColor(kRed);
     canvas.setBrushStyle(BrushStyle::Clear);
-    EXPECT_EQ(canvas.brush().color, kWhite) << "a clear brush turns white";
+    EXPECT_EQ(canvas.brush().paint, Paint::Color(kWhite)) << "a clear brush turns white";
 
     canvas.setBrushColor(kBlue);
     EXPECT_EQ(canvas.brush().style, BrushStyle::Solid) << "a colour makes a clear brush solid";
-    EXPECT_EQ(canvas.brush().color, kBlue);
+    EXPECT_EQ(canvas.brush().paint, Paint::Color(kBlue));
+
+    canvas.setBrushStyle(BrushStyle::Clear);
+    canvas.setBrushIndex(200);
+    EXPECT_EQ(canvas.brush().style, BrushStyle::Solid) << "an index makes a clear brush solid";
+    EXPECT_EQ(canvas.brush().paint, Paint::Index(200));
+    canvas.setBrushStyle(BrushStyle::Clear);
+    EXPECT_EQ(canvas.brush().paint, Paint::Color(kWhite)) << "a clear brush forgets its index";
 
     canvas.setBrushStyle(BrushStyle::DiagCross);
     canvas.setBrushColor(kGreen);
     EXPECT_EQ(canvas.brush().style, BrushStyle::DiagCross) << "only a clear brush turns solid";
-    EXPECT_EQ(canvas.brush().color, kGreen);
+    EXPECT_EQ(canvas.brush().paint, Paint::Color(kGreen));
+    canvas.setBrushIndex(7);
+    EXPECT_EQ(canvas.brush().style, BrushStyle::DiagCross);
 
+    canvas.setPenIndex(200);
+    EXPECT_EQ(canvas.pen().paint, Paint::Index(200));
+    EXPECT_NE(canvas.pen().paint, Paint::Color(200)) << "an index is no colour of equal value";
     canvas.setPenWidth(0);
     EXPECT_EQ(canvas.pen().width, 1);
+}
+
+// Entries 7 and 200 are the same red, 9 is white like entry 0: a palette that repeats colours
+// on purpose, as game palettes do.
+Palette RepeatingPalette() {
+    Palette palette = TestPalette();
+    palette[7] = kRed;
+    palette[200] = kRed;
+    palette[9] = kWhite;
+    return palette;
+}
+
+// Every way the canvas writes with its pen or brush, each on a white (entry 0) picture.
+struct IndexPaintCase {
+    const char* name;
+    void (*draw)(Canvas&);
+};
+
+const IndexPaintCase kIndexPaintCases[] = {
+    {"fillRect",
+     [](Canvas& c) {
+         c.fillRect({2, 2, 9, 7});
+     }},
+    {"hatched fillRect",
+     [](Canvas& c) {
+         c.setBrushStyle(BrushStyle::DiagCross);
+         c.setBrushIndex(200);
+         c.fillRect({0, 0, 12, 10});
+     }},
+    {"rectangle outline",
+     [](Canvas& c) {
+         c.setBrushStyle(BrushStyle::Clear);
+         c.rectangle({1, 1, 10, 8});
+     }},
+    {"filled rectangle, wide pen",
+     [](Canvas& c) {
+         c.setPenWidth(3);
+         c.rectangle({2, 2, 9, 8});
+     }},
+    {"filled ellipse",
+     [](Canvas& c) {
+         c.ellipse({1, 1, 11, 9});
+     }},
+    {"arc",
+     [](Canvas& c) {
+         c.arc({1, 1, 11, 9}, 1, 1, 1, 1);
+     }},
+    {"one-pixel line",
+     [](Canvas& c) {
+         c.moveTo(0, 0);
+         c.lineTo(11, 7);
+     }},
+    {"dotted line",
+     [](Canvas& c) {
+         c.setPenStyle(PenStyle::Dot);
+         c.moveTo(0, 5);
+         c.lineTo(12, 5);
+     }},
+    {"wide line",
+     [](Canvas& c) {
+         c.setPenWidth(5);
+         c.moveTo(2, 2);
+         c.lineTo(9, 6);
+     }},
+    {"flood fill", [](Canvas& c) { c.floodFill(5, 5); }},
+};
+
+// The tools give the canvas the entry the user chose: that index is the one written, even where a
+// lower entry holds the same colour; a true-colour bitmap takes that entry's colour.
+TEST(CanvasIndexPaint, EveryFigureWritesTheChosenIndexItself) {
+    for (const IndexPaintCase& c : kIndexPaintCases) {
+        for (PixelFormat format : kFormats) {
+            SCOPED_TRACE(std::string(c.name) + ", " + FormatName(format));
+            Bitmap bitmap(12, 10, format);
+            bitmap.setPalette(RepeatingPalette());
+            bitmap.fill(kWhite);
+            const Bitmap before = bitmap;
+            Canvas canvas(bitmap);
+            canvas.setPenIndex(200);
+            canvas.setBrushIndex(200);
+            c.draw(canvas);
+            int written = 0;
+            for (int y = 0; y < bitmap.height(); ++y)
+                for (int x = 0; x < bitmap.width(); ++x) {
+                    if (bitmap.colorAt(x, y) == kWhite) continue;
+                    ++written;
+                    if (format == PixelFormat::Indexed8)
+                        ASSERT_EQ(bitmap.indexRow(y)[x], 200) << x << "," << y;
+                    else
+                        ASSERT_EQ(bitmap.colorRow(y)[x], kRed) << x << "," << y;
+                }
+            EXPECT_GT(written, 0);
+            EXPECT_NE(bitmap, before);
+        }
+    }
+}
+
+// On a true-colour bitmap an index paint takes the colour its palette gives that entry now.
+TEST(CanvasIndexPaint, TrueColorTakesThePaletteColourOfTheIndex) {
+    Bitmap bitmap = MakeBitmap(4, 1, PixelFormat::TrueColor, kWhite);
+    Palette palette = TestPalette();
+    palette[77] = PackColor(1, 2, 3);
+    bitmap.setPalette(palette);
+    Canvas canvas(bitmap);
+    canvas.setBrushIndex(77);
+    canvas.fillRect({0, 0, 2, 1});
+    EXPECT_EQ(bitmap.colorRow(0)[0], PackColor(1, 2, 3));
+    EXPECT_EQ(bitmap.colorRow(0)[2], kWhite);
+}
+
+TEST(CanvasPixelIndex, ReadsTheIndexOnIndexed8TheNearestEntryOnTrueColor) {
+    Bitmap indexed(3, 1);
+    indexed.setPalette(RepeatingPalette());
+    indexed.indexRow(0)[0] = 200;
+    indexed.indexRow(0)[1] = 9;
+    indexed.indexRow(0)[2] = 7;
+    const Canvas onIndexed(indexed);
+    EXPECT_EQ(onIndexed.pixelIndex(0, 0), 200);
+    EXPECT_EQ(onIndexed.pixelIndex(1, 0), 9);
+    EXPECT_EQ(onIndexed.pixelIndex(2, 0), 7);
+
+    Bitmap trueColor = indexed;
+    trueColor.setFormat(PixelFormat::TrueColor);
+    const Canvas onTrueColor(trueColor);
+    EXPECT_EQ(onTrueColor.pixelIndex(0, 0), 2) << "red's first entry: no index is kept";
+    EXPECT_EQ(onTrueColor.pixelIndex(1, 0), 0);
+    for (auto [x, y] : {std::pair{-1, 0}, {3, 0}, {0, 1}, {0, -1}}) {
+        EXPECT_EQ(onIndexed.pixelIndex(x, y), -1);
+        EXPECT_EQ(onTrueColor.pixelIndex(x, y), -1);
+    }
 }
 
 TEST(CanvasPixel, ReadsAndWritesOnlyInside) {

@@ -44,16 +44,48 @@ TEST(NearestPaletteIndex, ExactMatchFirstThenLeastDistanceLowestIndexOnTies) {
     for (const Case& c : cases) EXPECT_EQ(NearestPaletteIndex(doc, c.color), c.expected) << c.color;
 }
 
-TEST(ApplyCurrentColor, GivesThePicturesCanvasThePenAndASolidBrushOfTheCurrentColour) {
+TEST(ApplyCurrentColor, GivesThePicturesCanvasThePenAndASolidBrushOfTheCurrentEntry) {
     ImageDocument doc;
-    doc.Tools.CurrentColor = PackColor(1, 2, 3);
+    WithPalette(doc);
+    doc.ChooseCurrentColor(2);  // the second of two equal greys
     doc.WorkCanvas.setBrushStyle(BrushStyle::Clear);
     ApplyCurrentColor(doc);
     for (const Canvas* canvas : {&doc.WorkCanvas}) {
-        EXPECT_EQ(canvas->pen().color, PackColor(1, 2, 3));
-        EXPECT_EQ(canvas->brush().color, PackColor(1, 2, 3));
+        EXPECT_EQ(canvas->pen().paint, Paint::Index(2));
+        EXPECT_EQ(canvas->brush().paint, Paint::Index(2));
         EXPECT_EQ(canvas->brush().style, BrushStyle::Solid);
     }
+}
+
+// The current colour is read from the palette each time: it follows an edit of the entry with no
+// one to refresh it, and the entry stays the one chosen.
+TEST(CurrentColor, IsThePaletteColourOfTheCurrentEntryNow) {
+    ImageDocument doc;
+    WithPalette(doc);
+    doc.ChooseCurrentColor(2);
+    EXPECT_EQ(CurrentColor(doc), PackColor(100, 100, 100));
+    Palette edited = doc.PaletteColors();
+    edited[2] = PackColor(1, 2, 3);
+    doc.InstallPalette(edited);
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 2);
+    EXPECT_EQ(CurrentColor(doc), PackColor(1, 2, 3));
+    doc.ChooseCurrentColor(256 + 3);
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 3);
+    EXPECT_EQ(CurrentColor(doc), PackColor(110, 110, 110));
+}
+
+TEST(BackgroundIndexOf, IsTheChosenEntryElseTheEntryNearestBlackNow) {
+    ImageDocument doc;
+    WithPalette(doc);
+    EXPECT_EQ(BackgroundIndexOf(doc), 0) << "black itself";
+    Palette noBlack = doc.PaletteColors();
+    noBlack[0] = PackColor(200, 200, 200);
+    noBlack[5] = PackColor(10, 0, 0);
+    noBlack[6] = PackColor(10, 0, 0);
+    doc.InstallPalette(noBlack);
+    EXPECT_EQ(BackgroundIndexOf(doc), 5) << "the first of the two entries nearest to black";
+    doc.Tools.BackgroundIndex = 2;
+    EXPECT_EQ(BackgroundIndexOf(doc), 2) << "a chosen entry stays, equal colours or not";
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(BuildNewImageTest, FillsTheNewSizeWithTheChosenEntryUnderTheChosenPalette
     ASSERT_EQ(doc.Pixels().size(), 320u * 200u);
     EXPECT_TRUE(AllBytesAre(doc.Pixels(), 77));
     EXPECT_EQ(doc.WorkBitmap().indexRow(199)[319], 77);
-    EXPECT_EQ(doc.Tools.BackgroundColor, newPalette[77]);
+    EXPECT_EQ(doc.Tools.BackgroundIndex, 77);
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 0);
 
     EXPECT_EQ(screen.ViewBitmap.width(), 320);
@@ -121,7 +121,7 @@ TEST_F(BuildNewImageTest, TheFillIsTheNearestEntryToTheChosenColour) {
         choice.color = c.chosen;
         BuildNewImage(doc, choice);
         EXPECT_TRUE(AllBytesAre(doc.Pixels(), static_cast<std::uint8_t>(c.entry)));
-        EXPECT_EQ(doc.Tools.BackgroundColor, palette[c.entry]);
+        EXPECT_EQ(doc.Tools.BackgroundIndex, c.entry);
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(BuildNewImageTest, APaletteFileThatCannotBeReadKeepsTheDocumentsPalette) 
         EXPECT_EQ(doc.PaletteColors(), oldPalette);
         EXPECT_EQ(doc.WorkBitmap().palette(), oldPalette);
         EXPECT_TRUE(AllBytesAre(doc.Pixels(), 200));
-        EXPECT_EQ(doc.Tools.BackgroundColor, oldPalette[200]);
+        EXPECT_EQ(doc.Tools.BackgroundIndex, 200);
     }
 }
 

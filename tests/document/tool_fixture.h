@@ -68,13 +68,13 @@ struct ToolFixture : ::testing::Test {
     void Drag(Tool tool, std::initializer_list<std::pair<int, int>> points) {
         machine.CurrentTool = tool;
         const auto first = *points.begin();
-        machine.Image1MouseDown(PointerButton::Left, first.first, first.second);
+        machine.Press(PointerButton::Left, first.first, first.second);
         std::pair<int, int> last = first;
         for (auto it = points.begin() + 1; it != points.end(); ++it) {
-            machine.Image1MouseMove(it->first, it->second);
+            machine.Move(it->first, it->second);
             last = *it;
         }
-        machine.Image1MouseUp(PointerButton::Left, last.first, last.second);
+        machine.Release(PointerButton::Left, last.first, last.second);
     }
     void Click(Tool tool, int x, int y) { Drag(tool, {{x, y}}); }
 

@@ -17,16 +17,16 @@ TEST_F(ToolFixture, APressOutsideTheShownPictureIsIgnored) {
     machine.CurrentTool = Tool::Brush;
     doc.Tools.PenSize = 5;
     const int width = screen.ViewBitmap.width();
-    machine.Image1MouseDown(PointerButton::Left, width, 10);
-    machine.Image1MouseDown(PointerButton::Left, 10, screen.ViewBitmap.height());
-    machine.Image1MouseDown(PointerButton::Left, -1, 10);
+    machine.Press(PointerButton::Left, width, 10);
+    machine.Press(PointerButton::Left, 10, screen.ViewBitmap.height());
+    machine.Press(PointerButton::Left, -1, 10);
     EXPECT_EQ(doc.Tools.PressedButton, 0);
     EXPECT_TRUE(doc.History().PictureAt(doc, 0).isEmpty()) << "no base snapshot";
-    machine.Image1MouseUp(PointerButton::Left, 10, 10);
+    machine.Release(PointerButton::Left, 10, 10);
     EXPECT_EQ(pushes, 0);
     EXPECT_EQ(doc.Pixels(), loaded);
 
-    machine.Image1MouseDown(PointerButton::Right, width - 1, 10);
+    machine.Press(PointerButton::Right, width - 1, 10);
     EXPECT_EQ(doc.Tools.PressedButton, 2);
 }
 
@@ -73,12 +73,12 @@ TEST_F(ToolFixture, TheBrushGoesOnFromTheEdgeItCrossed) {
     Drag(Tool::Select, {{10, 10}, {50, 50}});
     doc.Tools.PenSize = 1;
     machine.CurrentTool = Tool::Brush;
-    machine.Image1MouseDown(PointerButton::Left, 30, 30);
-    machine.Image1MouseMove(80, 30);
+    machine.Press(PointerButton::Left, 30, 30);
+    machine.Move(80, 30);
     EXPECT_EQ(doc.Tools.AnchorX, 50);
     EXPECT_EQ(doc.Tools.AnchorY, 30);
-    machine.Image1MouseMove(40, 30);
-    machine.Image1MouseUp(PointerButton::Left, 40, 30);
+    machine.Move(40, 30);
+    machine.Release(PointerButton::Left, 40, 30);
 
     EXPECT_EQ(PixelAt(30, 30), kDrawIndex) << "the press's dot";
     for (int x = 31; x <= 40; ++x) EXPECT_EQ(PixelAt(x, 30), LoadedAt(x, 30)) << "x " << x;
@@ -155,9 +155,9 @@ TEST_F(ToolFixture, AFilledEllipseAfterAnOutlineRectangleIsFilled) {
 // at once, and the screen is told once.
 TEST_F(ToolFixture, TheReleaseShowsTheFigureInPlaceOfTheRubberBand) {
     machine.CurrentTool = Tool::Rectangle;
-    machine.Image1MouseDown(PointerButton::Left, 20, 20);
-    machine.Image1MouseMove(50, 40);
-    machine.Image1MouseMove(80, 60);
+    machine.Press(PointerButton::Left, 20, 20);
+    machine.Move(50, 40);
+    machine.Move(80, 60);
     const int white = screen.ViewBitmap.nearestIndex(kWhite);
     // The hatch of the rubber band is on the view, where the picture is not white.
     int hatch = 0;
@@ -167,7 +167,7 @@ TEST_F(ToolFixture, TheReleaseShowsTheFigureInPlaceOfTheRubberBand) {
     EXPECT_GT(hatch, 50);
 
     const int repaintsBefore = view.repaints;
-    machine.Image1MouseUp(PointerButton::Left, 80, 60);
+    machine.Release(PointerButton::Left, 80, 60);
     EXPECT_EQ(PixelAt(20, 40), kDrawIndex) << "the picture holds the rectangle";
     EXPECT_EQ(view.repaints, repaintsBefore + 1);
     for (int y = 0; y < kHeight; ++y)
@@ -190,10 +190,10 @@ TEST_F(ToolFixture, BrushAndFillPressesTellTheScreenOnceAndRedrawNothing) {
         doc.Tools.PenSize = 5;
         machine.CurrentTool = c.tool;
         const int repaintsBefore = view.repaints;
-        machine.Image1MouseDown(PointerButton::Left, c.x, c.y);
+        machine.Press(PointerButton::Left, c.x, c.y);
         EXPECT_EQ(view.repaints, repaintsBefore + 1);
         EXPECT_EQ(screen.ViewBitmap.indexRow(c.y)[c.x], kDrawIndex);
-        machine.Image1MouseUp(PointerButton::Left, c.x, c.y);
+        machine.Release(PointerButton::Left, c.x, c.y);
         EXPECT_EQ(view.repaints, repaintsBefore + 2) << "the release shows the picture once";
         const Bitmap shown = screen.ViewBitmap;
         screen.RedrawView(screen.ZoomFactor);
@@ -203,22 +203,22 @@ TEST_F(ToolFixture, BrushAndFillPressesTellTheScreenOnceAndRedrawNothing) {
     for (Tool tool : {Tool::PickColor, Tool::Rectangle, Tool::Select}) {
         machine.CurrentTool = tool;
         const int repaintsBefore = view.repaints;
-        machine.Image1MouseDown(PointerButton::Left, 100, 100);
+        machine.Press(PointerButton::Left, 100, 100);
         EXPECT_EQ(view.repaints, repaintsBefore) << static_cast<int>(tool);
-        machine.Image1MouseUp(PointerButton::Left, 100, 100);
+        machine.Release(PointerButton::Left, 100, 100);
     }
 }
 
 TEST_F(ToolFixture, TheLineRubberBandFollowsThePointerOnTheView) {
     doc.Tools.PenSize = 5;
     machine.CurrentTool = Tool::Line;
-    machine.Image1MouseDown(PointerButton::Left, 20, 100);
-    machine.Image1MouseMove(200, 100);
+    machine.Press(PointerButton::Left, 20, 100);
+    machine.Move(200, 100);
     EXPECT_EQ(screen.ViewBitmap.indexRow(100)[150], kDrawIndex);
     EXPECT_EQ(doc.Pixels(), loaded) << "nothing on the picture before the release";
-    machine.Image1MouseMove(20, 180);
+    machine.Move(20, 180);
     EXPECT_NE(screen.ViewBitmap.indexRow(100)[150], kDrawIndex) << "the old band is gone";
-    machine.Image1MouseUp(PointerButton::Left, 20, 180);
+    machine.Release(PointerButton::Left, 20, 180);
     EXPECT_EQ(PixelAt(20, 140), kDrawIndex);
     EXPECT_EQ(PixelAt(150, 100), LoadedAt(150, 100));
 }
@@ -258,9 +258,9 @@ TEST_F(ToolFixture, AFillStopsAtAnotherIndexOfTheSameColour) {
 TEST_F(ToolFixture, PickColorReadsTheViewAndTheOutline) {
     Click(Tool::PickColor, 100, 100);
     EXPECT_EQ(doc.Tools.CurrentColorIndex, PatternAt(100, 100));
-    EXPECT_EQ(doc.Tools.CurrentColor, DistinctPalette()[PatternAt(100, 100)]);
+    EXPECT_EQ(CurrentColor(doc), DistinctPalette()[PatternAt(100, 100)]);
     EXPECT_EQ(picks, 1);
-    EXPECT_EQ(doc.WorkCanvas.pen().color, doc.Tools.CurrentColor);
+    EXPECT_EQ(doc.WorkCanvas.pen().paint, Paint::Index(PatternAt(100, 100)));
 
     Drag(Tool::Select, {{21, 20}, {60, 60}});
     const int black = doc.WorkBitmap().nearestIndex(kBlack);
@@ -268,8 +268,8 @@ TEST_F(ToolFixture, PickColorReadsTheViewAndTheOutline) {
     ASSERT_NE(PatternAt(21, 20), black);
     Click(Tool::PickColor, 21, 20);
     EXPECT_EQ(doc.Tools.CurrentColorIndex, black);
-    EXPECT_EQ(doc.Tools.CurrentColor, DistinctPalette()[black]);
-    EXPECT_EQ(screen.ViewCanvas.brush().color, doc.Tools.CurrentColor);
+    EXPECT_EQ(CurrentColor(doc), DistinctPalette()[black]);
+    EXPECT_EQ(doc.WorkCanvas.brush().paint, Paint::Index(black));
     EXPECT_EQ(pushes, 0);
 }
 
@@ -305,8 +305,8 @@ class DeleteTable : public ToolFixture, public ::testing::WithParamInterface<Del
 TEST_P(DeleteTable, ClearsTheRectangleBetweenTheCorners) {
     const DeleteCase& c = GetParam();
     Drag(Tool::Select, {{c.fromX, c.fromY}, {c.toX, c.toY}});
-    doc.Tools.BackgroundColor = DistinctPalette()[177];
-    EXPECT_TRUE(machine.DeleteKeyDown());
+    doc.Tools.BackgroundIndex = 177;
+    EXPECT_TRUE(machine.DeleteSelectedArea());
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const bool inside = x >= 10 && x < 50 && y >= 10 && y < 50;
@@ -327,10 +327,10 @@ INSTANTIATE_TEST_SUITE_P(Delete, DeleteTable, ::testing::ValuesIn(kDeleteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToolFixture, DeleteThatClearsNoPixelLeavesThePictureSaved) {
-    EXPECT_FALSE(machine.DeleteKeyDown()) << "no selection";
+    EXPECT_FALSE(machine.DeleteSelectedArea()) << "no selection";
 
     Drag(Tool::Select, {{30, 30}, {30, 30}});
-    EXPECT_TRUE(machine.DeleteKeyDown());
+    EXPECT_TRUE(machine.DeleteSelectedArea());
     EXPECT_EQ(doc.Pixels(), loaded);
     EXPECT_TRUE(doc.ImageSaved());
     EXPECT_EQ(pushes, 0) << "no step for a clearing of no pixel";
@@ -339,7 +339,7 @@ TEST_F(ToolFixture, DeleteThatClearsNoPixelLeavesThePictureSaved) {
     Drag(Tool::Select, {{10, 10}, {50, 50}});
     doc.ClosePicture();
     doc.MarkSaved();
-    EXPECT_TRUE(machine.DeleteKeyDown());
+    EXPECT_TRUE(machine.DeleteSelectedArea());
     EXPECT_TRUE(doc.ImageSaved());
     EXPECT_TRUE(doc.WorkBitmap().isEmpty());
     EXPECT_EQ(pushes, 0);
@@ -376,10 +376,10 @@ TEST_P(EditTable, ChangesOnlyThePixelsItDrew) {
     doc.Tools.PenSize = c.penSize;
     doc.Tools.ShapeFillMode = c.fillMode;
     machine.CurrentTool = c.tool;
-    machine.Image1MouseDown(PointerButton::Left, c.points.front().first, c.points.front().second);
+    machine.Press(PointerButton::Left, c.points.front().first, c.points.front().second);
     for (std::size_t i = 1; i < c.points.size(); ++i)
-        machine.Image1MouseMove(c.points[i].first, c.points[i].second);
-    machine.Image1MouseUp(PointerButton::Left, c.points.back().first, c.points.back().second);
+        machine.Move(c.points[i].first, c.points[i].second);
+    machine.Release(PointerButton::Left, c.points.back().first, c.points.back().second);
     if (c.tool == Tool::PickColor) {
         ASSERT_NE(doc.Tools.CurrentColorIndex, kDrawIndex);
     }
@@ -414,10 +414,10 @@ INSTANTIATE_TEST_SUITE_P(Edits, EditTable, ::testing::ValuesIn(kEditCases),
 // under way: the tool that began it finishes it, so the edit reaches Pixels and the history.
 TEST_F(ToolFixture, AToolChosenMidStrokeDoesNotTakeItOver) {
     machine.CurrentTool = Tool::Fill;
-    machine.Image1MouseDown(PointerButton::Right, 5, 5);
+    machine.Press(PointerButton::Right, 5, 5);
     machine.CurrentTool = Tool::Select;
-    machine.Image1MouseMove(40, 40);
-    machine.Image1MouseUp(PointerButton::Right, 40, 40);
+    machine.Move(40, 40);
+    machine.Release(PointerButton::Right, 40, 40);
     EXPECT_EQ(pushes, 1);
     EXPECT_FALSE(doc.Tools.HasSelection);
     EXPECT_EQ(PixelAt(5, 5), kDrawIndex);
@@ -435,23 +435,23 @@ TEST_F(ToolFixture, AToolChosenMidStrokeDoesNotTakeItOver) {
 // drawn yet is given up rather than drawn later.
 TEST_F(ToolFixture, APressDuringAStrokeKeepsWhatItPainted) {
     machine.CurrentTool = Tool::Fill;
-    machine.Image1MouseDown(PointerButton::Left, 5, 5);  // its release never comes
+    machine.Press(PointerButton::Left, 5, 5);  // its release never comes
     machine.CurrentTool = Tool::Select;
-    machine.Image1MouseDown(PointerButton::Left, 10, 10);
-    machine.Image1MouseUp(PointerButton::Left, 20, 20);
+    machine.Press(PointerButton::Left, 10, 10);
+    machine.Release(PointerButton::Left, 20, 20);
     EXPECT_EQ(pushes, 1);
     EXPECT_EQ(PixelAt(5, 5), kDrawIndex);
     EXPECT_TRUE(doc.Tools.HasSelection);
 
     machine.CurrentTool = Tool::Rectangle;
-    machine.Image1MouseDown(PointerButton::Left, 30, 30);
-    machine.Image1MouseMove(60, 60);
+    machine.Press(PointerButton::Left, 30, 30);
+    machine.Move(60, 60);
     const UnsetBytes before = doc.Pixels();
     machine.CurrentTool = Tool::Brush;
     doc.Tools.PenSize = 5;           // as the Brush button sets it
     doc.Tools.HasSelection = false;  // the selection would confine the brush
-    machine.Image1MouseDown(PointerButton::Right, 100, 100);
-    machine.Image1MouseUp(PointerButton::Right, 100, 100);
+    machine.Press(PointerButton::Right, 100, 100);
+    machine.Release(PointerButton::Right, 100, 100);
     EXPECT_EQ(pushes, 2);  // the brush dab alone
     EXPECT_EQ(PixelAt(30, 30), before[30 * kWidth + 30]);
     EXPECT_EQ(PixelAt(100, 100), kDrawIndex);

@@ -131,6 +131,7 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
     DocumentFollower paletteNotices{doc, [&](const DocumentChanges& changes) {
                                         if (changes.palette) ++panelRepaints;
                                     }};
+    doc.WorkCanvas.setPenColor(kWhite);  // whatever drew last
 
     Undo();
     ExpectPictureIs(1);
@@ -140,16 +141,16 @@ TEST_F(UndoFixture, UndoBringsBackPictureAndPaletteTogether) {
     EXPECT_EQ(panelRepaints, 1);
     // The current colour is applied to the picture's canvas again (the screen's canvas takes it at
     // the next press).
-    EXPECT_EQ(doc.WorkCanvas.pen().color, doc.Tools.CurrentColor);
-    EXPECT_EQ(doc.WorkCanvas.brush().color, doc.Tools.CurrentColor);
+    EXPECT_EQ(doc.WorkCanvas.pen().paint, Paint::Index(doc.Tools.CurrentColorIndex));
+    EXPECT_EQ(doc.WorkCanvas.brush().paint, Paint::Index(doc.Tools.CurrentColorIndex));
 }
 
 TEST_F(UndoFixture, DeleteIsAStepOfItsOwn) {
     Stroke();
     Drag(Tool::Select, {{0, 0}, {60, 60}});
     Stroke();
-    ASSERT_TRUE(machine.DeleteKeyDown());
-    ASSERT_EQ(PixelAt(30, 30), doc.WorkBitmap().nearestIndex(doc.Tools.BackgroundColor));
+    ASSERT_TRUE(machine.DeleteSelectedArea());
+    ASSERT_EQ(PixelAt(30, 30), BackgroundIndexOf(doc));
     EXPECT_EQ(doc.History().Top(), 3) << "Delete records a step";
     EXPECT_EQ(pushes, 3);
     const UnsetBytes cleared = doc.Pixels();
@@ -308,7 +309,7 @@ TEST_F(UndoFixture, EveryEditCountsAsAnUnsavedChangeAndSavingClearsIt) {
         {"Delete",
          [this] {
              Drag(Tool::Select, {{5, 5}, {30, 30}});
-             ASSERT_TRUE(machine.DeleteKeyDown());
+             ASSERT_TRUE(machine.DeleteSelectedArea());
          },
          true},
     };
@@ -424,12 +425,12 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
                                     b});
             });
             // Delete clears the selection's rectangle as a step of its own.
-            doc.Tools.BackgroundColor = doc.PaletteColors()[static_cast<std::size_t>(pick(256))];
+            doc.Tools.BackgroundIndex = pick(256);
             const Bitmap before = doc.WorkBitmap();
             const std::uint64_t edits = doc.EditGeneration();
             model.Prepare(before);
             model.Shift();
-            ASSERT_TRUE(machine.DeleteKeyDown());
+            ASSERT_TRUE(machine.DeleteSelectedArea());
             if (doc.EditGeneration() != edits) model.Push(doc.WorkBitmap());
             doc.Tools.HasSelection = false;
         } else if (action == 5 && pick(4) == 0) {
@@ -585,9 +586,9 @@ TEST(UndoHistoryOnABigPicture, TwelveShortStrokesHoldKilobytes) {
         doc.ChooseCurrentColor(150 + i);
         const int x = 40 + 50 * i;
         const int y = 60 + 40 * (i % 4);
-        machine.Image1MouseDown(PointerButton::Left, x, y);
-        machine.Image1MouseMove(x + 12, y + 8);
-        machine.Image1MouseUp(PointerButton::Left, x + 20, y + 15);
+        machine.Press(PointerButton::Left, x, y);
+        machine.Move(x + 12, y + 8);
+        machine.Release(PointerButton::Left, x + 20, y + 15);
         after.push_back(shown());
         ASSERT_NE(after.back(), after[after.size() - 2]) << "stroke " << i + 1 << " drew nothing";
     }

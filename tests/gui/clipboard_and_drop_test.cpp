@@ -18,6 +18,7 @@
 #include "support/history_steps.h"
 #include "support/palette_bytes.h"
 #include "ui/image_view.h"
+#include "ui/palette_panel.h"
 
 using namespace quarn;
 
@@ -80,7 +81,7 @@ TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     EXPECT_EQ(doc.PaletteColors(), TwoColourPalette());
     EXPECT_EQ(doc.WorkBitmap().palette(), TwoColourPalette());
     EXPECT_EQ(Screen().ViewBitmap.width(), 160);
-    EXPECT_EQ(doc.Tools.CurrentColor,
+    EXPECT_EQ(window->Panel2->pb_color->color(),
               doc.PaletteColors()[static_cast<std::size_t>(doc.Tools.CurrentColorIndex)]);
     // The paste is one more step of the history: the redo steps above are dropped and Undo is
     // on; the picture is unsaved.

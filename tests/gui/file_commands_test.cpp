@@ -56,7 +56,9 @@ struct Snapshot {
 }  // namespace
 
 TEST_F(MainWindowTest, EachRawSizeLoadsAndSavesBackByteExact) {
-    doc.Tools.CurrentColor = PackColor(10, 20, 30);
+    doc.ChooseCurrentColor(123);
+    doc.WorkCanvas.setPenColor(kWhite);
+    doc.WorkCanvas.setBrushColor(kWhite);
     for (const RawSize& size : kRawSizes) {
         SCOPED_TRACE(size.width);
         const auto original = RandomBytes(size.fileBytes, static_cast<unsigned>(size.width));
@@ -69,8 +71,8 @@ TEST_F(MainWindowTest, EachRawSizeLoadsAndSavesBackByteExact) {
         EXPECT_TRUE(window->Image1->isVisible());
         EXPECT_TRUE(doc.ImageSaved());
         EXPECT_EQ(doc.History().Top(), 0);
-        EXPECT_EQ(doc.WorkCanvas.pen().color, doc.Tools.CurrentColor);
-        EXPECT_EQ(doc.WorkCanvas.brush().color, doc.Tools.CurrentColor);
+        EXPECT_EQ(doc.WorkCanvas.pen().paint, Paint::Index(123));
+        EXPECT_EQ(doc.WorkCanvas.brush().paint, Paint::Index(123));
 
         const QString target = dir.path(QString("out%1.raw").arg(size.width));
         SaveThroughMenu(target);
@@ -262,6 +264,6 @@ TEST_F(MainWindowTest, CloseImageEmptiesTheWorkBitmapAndHidesTheView) {
     for (int y = 0; y < Screen().ViewBitmap.height(); y += 37)
         for (int x = 0; x < Screen().ViewBitmap.width(); x += 41)
             ASSERT_EQ(Screen().ViewBitmap.colorAt(x, y), kBlack) << x << "," << y;
-    EXPECT_EQ(Screen().ViewCanvas.brush().color, kBlack);
-    EXPECT_EQ(doc.WorkCanvas.brush().color, kBlack);
+    EXPECT_EQ(Screen().ViewCanvas.brush().paint, Paint::Color(kBlack));
+    EXPECT_EQ(doc.WorkCanvas.brush().paint, Paint::Color(kBlack));
 }

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "dialogs/new_image_dialog.h"
+#include "document/current_color.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
 #include "support/history_steps.h"
@@ -66,7 +67,7 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     EXPECT_TRUE(doc.ImageSaved());
     // The panel shows the new palette, and the current colour is its entry 0 again.
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 0);
-    EXPECT_EQ(doc.Tools.CurrentColor, doc.PaletteEntries()[0].Color);
+    EXPECT_EQ(CurrentColor(doc), doc.PaletteEntries()[0].Color);
     EXPECT_EQ(window->Panel2->pb_color->color(), doc.PaletteEntries()[0].Color);
     EXPECT_EQ(window->Panel2->PalImageColorAt(124, 126), doc.PaletteEntries()[255].Color);
 

@@ -239,7 +239,7 @@ TEST_F(NewImageDialogTest, FirstUseCreates640x480FilledWithQuarn1sEntryNearestTo
     const auto fill = static_cast<std::uint8_t>(FirstNearest(quarn1, kBlack));
     ASSERT_EQ(doc.Pixels().size(), 640u * 480u);
     EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), fill), 640 * 480);
-    EXPECT_EQ(doc.Tools.BackgroundColor, quarn1[fill]);
+    EXPECT_EQ(doc.Tools.BackgroundIndex, fill);
 }
 
 TEST_F(NewImageDialogTest, EachSizeOfTheListAndTypedTextThatNamesNoneKeepsTheSize) {
@@ -390,7 +390,7 @@ TEST_F(NewImageDialogTest, OtherPaletteWithNoPathAsksForAFile) {
     EXPECT_EQ(doc.PaletteColors(), chosen);
     EXPECT_EQ(doc.WorkBitmap().palette(), chosen);
     // Choosing a palette made its entry 0 the fill colour.
-    EXPECT_EQ(doc.Tools.BackgroundColor, chosen[0]);
+    EXPECT_EQ(doc.Tools.BackgroundIndex, 0);
     EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), 0), 640 * 480);
 }
 

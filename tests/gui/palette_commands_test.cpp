@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "document/current_color.h"
 #include "document/palette_file.h"
 #include "main_window_fixture.h"
 #include "support/palette_bytes.h"
@@ -58,7 +59,7 @@ TEST_F(PalettePanelTest, AtStartTheWholeGridShowsBlackCellsOnWhiteLines) {
         }
         EXPECT_EQ(window->Panel2->PalImageColorAt(c.x, c.y), FromQColor(c.colour));
     }
-    EXPECT_EQ(doc.Tools.CurrentColor, kBlack);
+    EXPECT_EQ(CurrentColor(doc), kBlack);
     EXPECT_EQ(window->Panel2->lb_red->text(), "0");
 }
 
@@ -86,8 +87,8 @@ TEST_F(PalettePanelTest, AClickOnACellMakesItsEntryTheCurrentColour) {
         Click(Qt::LeftButton, c.x, c.y);
         const int want = c.expectedIndex < 0 ? 100 : c.expectedIndex;
         EXPECT_EQ(doc.Tools.CurrentColorIndex, want);
-        EXPECT_EQ(doc.Tools.CurrentColor, PackColor(want, want, want));
-        EXPECT_EQ(window->Panel2->pb_color->color(), doc.Tools.CurrentColor);
+        EXPECT_EQ(CurrentColor(doc), PackColor(want, want, want));
+        EXPECT_EQ(window->Panel2->pb_color->color(), PackColor(want, want, want));
         EXPECT_EQ(window->Panel2->lb_red->text(), QString::number(want));
         EXPECT_EQ(window->Panel2->lb_green->text(), QString::number(want));
         EXPECT_EQ(window->Panel2->lb_blue->text(), QString::number(want));
@@ -101,18 +102,22 @@ TEST_F(PalettePanelTest, TheClickSetsTheWorkingPenAndBrushButNotTheView) {
     UseGreyPalette();
     Screen().ViewCanvas.setPenColor(PackColor(1, 2, 3));
     Click(Qt::LeftButton, 12, 14);
-    EXPECT_EQ(doc.WorkCanvas.pen().color, PackColor(17, 17, 17));
-    EXPECT_EQ(doc.WorkCanvas.brush().color, PackColor(17, 17, 17));
-    EXPECT_EQ(Screen().ViewCanvas.pen().color, PackColor(1, 2, 3));
+    EXPECT_EQ(doc.WorkCanvas.pen().paint, Paint::Index(17));
+    EXPECT_EQ(doc.WorkCanvas.brush().paint, Paint::Index(17));
+    EXPECT_EQ(Screen().ViewCanvas.pen().paint, Paint::Color(PackColor(1, 2, 3)));
 }
 
-TEST_F(PalettePanelTest, OfTwoEqualColoursTheLowerEntryWins) {
+// Entries of one colour are kept apart on purpose (reserved ranges, colour cycling): the cell
+// clicked names the entry, whatever its colour.
+TEST_F(PalettePanelTest, OfTwoEqualColoursTheClickedEntryIsChosen) {
     UseGreyPalette();
     Palette repeated = doc.PaletteColors();
     repeated[200] = repeated[5];
     doc.InstallPalette(repeated);
     Click(Qt::LeftButton, 8 * 8 + 4, 8 * 12 + 6);  // entry 200: row 12, column 8
-    EXPECT_EQ(doc.Tools.CurrentColorIndex, 5);
+    EXPECT_EQ(doc.Tools.CurrentColorIndex, 200);
+    EXPECT_EQ(doc.WorkCanvas.pen().paint, Paint::Index(200));
+    EXPECT_EQ(window->Panel2->pb_color->color(), repeated[5]);
     Click(Qt::LeftButton, 8 * 5 + 4, 6);  // entry 5 itself
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 5);
 }
@@ -136,7 +141,7 @@ TEST_F(PalettePanelTest, APaletteChangeShowsTheNewEntryAtTheSameIndex) {
     prompts.expectOpen(dir.write("ramp.pal", RampPaletteBytes()), 1);
     window->Loadpalette1->trigger();
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 17);
-    EXPECT_EQ(doc.Tools.CurrentColor, PackColor(17, 238, 8));
+    EXPECT_EQ(CurrentColor(doc), PackColor(17, 238, 8));
     EXPECT_EQ(window->Panel2->lb_green->text(), "238");
     EXPECT_EQ(window->Panel2->PalImageColorAt(12, 14), PackColor(17, 238, 8));
 }
@@ -173,7 +178,7 @@ TEST_F(PalettePanelTest, StockPalettesLoadEvenWithNoPicture) {
     window->Palettes().PalettefromQuarn21()->trigger();
     Palette expected = PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn2.dat")));
     EXPECT_EQ(doc.PaletteColors(), expected);
-    EXPECT_EQ(doc.Tools.CurrentColor, expected[0]);
+    EXPECT_EQ(CurrentColor(doc), expected[0]);
     EXPECT_TRUE(window->Savepalette1->isEnabled());
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
 

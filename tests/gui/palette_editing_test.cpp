@@ -245,7 +245,7 @@ TEST_F(PaletteEditingTest, DragsSwapEntriesWithOrWithoutTheirPixels) {
         EXPECT_EQ(doc.Pixels(), indices);
         // The press chose entry 2; the drag put the drawing colour back.
         EXPECT_EQ(doc.Tools.CurrentColorIndex, 9);
-        EXPECT_EQ(doc.WorkCanvas.pen().color, TestColor(9));
+        EXPECT_EQ(doc.WorkCanvas.pen().paint, Paint::Index(9));
         EXPECT_TRUE(UndoEnabled());
 
         window->Undo1->trigger();

@@ -107,7 +107,7 @@ TEST_F(PictureFormatsTest, EveryFilterIndexSavesAndLoadsBackThroughTheMenus) {
         }
         // The panel shows the loaded palette at the current index (a raw file brings none).
         if (index != 1) {
-            EXPECT_EQ(doc.Tools.CurrentColor,
+            EXPECT_EQ(window->Panel2->pb_color->color(),
                       doc.PaletteColors()[static_cast<std::size_t>(doc.Tools.CurrentColorIndex)]);
         }
     }

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "dialogs/palette_layout_dialog.h"
+#include "document/current_color.h"
 #include "formats/picture_codecs.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
@@ -87,7 +88,7 @@ TEST_F(SettingsTest, APaletteUsedInOneRunIsInForceAtTheNextStart) {
     }
     EditorRun second(prompts, SettingsFile());
     EXPECT_EQ(second.doc.PaletteColors(), RampPalette());
-    EXPECT_EQ(second.doc.Tools.CurrentColor, RampPalette()[0]);
+    EXPECT_EQ(CurrentColor(second.doc), RampPalette()[0]);
     EXPECT_TRUE(second.window->Savepalette1->isEnabled());
     EXPECT_EQ(second.window->OpenDialog1.Folder, QFileInfo(picture).absolutePath());
     EXPECT_EQ(second.window->size(), QSize(900, 750));
@@ -175,7 +176,7 @@ TEST_F(SettingsTest, ARememberedPaletteComesBackExactlyInEveryForm) {
         EditorRun second(prompts, settings);
         EXPECT_EQ(second.doc.PaletteColors(), c.expected);
         EXPECT_EQ(second.doc.PaletteSixBit(), c.sixBit);
-        EXPECT_EQ(second.doc.Tools.CurrentColor, c.expected[0]);
+        EXPECT_EQ(CurrentColor(second.doc), c.expected[0]);
         EXPECT_TRUE(second.window->Savepalette1->isEnabled());
         if (c.savedBack) {
             const QString saved = dir.path(QStringLiteral("saved-%1").arg(c.name));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "document/current_color.h"
 #include "main_window_fixture.h"
 #include "picture_dialogs.h"
 #include "ui/draw_options.h"
@@ -267,7 +268,7 @@ TEST_F(ToolStrokesTest, PickColorShowsThePickedEntryInTheSwatchesAndRecordsNothi
     Choose(window->Drawing().PickButton());
     ClickView({90, 60});
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 77);
-    EXPECT_EQ(doc.Tools.CurrentColor, PackColor(77, 77, 77));
+    EXPECT_EQ(CurrentColor(doc), PackColor(77, 77, 77));
     EXPECT_EQ(window->Panel2->pb_color->color(), PackColor(77, 77, 77));
     EXPECT_EQ(window->Panel2->lb_red->text(), "77");
     EXPECT_EQ(window->Panel2->pb_green->color(), PackColor(0, 77, 0));

@@ -30,8 +30,8 @@ Tfrm_Res* PictureCommands::frm_Res() {
     return resizeDialog_;
 }
 
-TForm1* PictureCommands::Form1() {
-    if (depthDialog_ == nullptr) depthDialog_ = new TForm1(prompts_, parent_);
+DepthDialog* PictureCommands::ChangeDepthDialog() {
+    if (depthDialog_ == nullptr) depthDialog_ = new DepthDialog(prompts_, parent_);
     return depthDialog_;
 }
 
@@ -85,7 +85,7 @@ void PictureCommands::Resize2Click() {
 void PictureCommands::ChangeDepthClick() {
     if (doc_.Screen.ViewBitmap.isEmpty()) return;  // no picture shown
     // No depth chosen yet: nothing to do.
-    const std::optional<int> depth = Form1()->Ask();
+    const std::optional<int> depth = ChangeDepthDialog()->Ask();
     if (!depth || *depth == 0) return;
     doc_.History().PrepareStep(doc_);
     if (!ChangeDepth(doc_, *depth)) return;

@@ -13,7 +13,7 @@ class ImageDocument;
 class Prompts;
 class TAboutBox;
 class Tfrm_Res;
-class TForm1;
+class DepthDialog;
 class THistogram;
 
 // The commands of the Picture menu (Resize, Resize 2, Change depth, Histogram) and Help > About,
@@ -46,7 +46,7 @@ public:
 
     TAboutBox* AboutBox();
     Tfrm_Res* frm_Res();
-    TForm1* Form1();
+    DepthDialog* ChangeDepthDialog();
     THistogram* Histogram();
 
 private:
@@ -61,7 +61,7 @@ private:
     std::function<void(MenuEvent)> applyMenuRule_;
     TAboutBox* aboutBox_ = nullptr;
     Tfrm_Res* resizeDialog_ = nullptr;
-    TForm1* depthDialog_ = nullptr;
+    DepthDialog* depthDialog_ = nullptr;
     THistogram* histogram_ = nullptr;
 };
 

@@ -35,7 +35,7 @@ protected:
         return out;
     }
     std::vector<std::uint8_t> BitmapIndices() const { return IndicesOf(doc.WorkBitmap()); }
-    QComboBox* List() const { return window->Pictures().Form1()->ComboBox1; }
+    QComboBox* List() const { return window->Pictures().ChangeDepthDialog()->ComboBox1; }
 
     std::vector<std::uint8_t> original;
 };
@@ -58,7 +58,7 @@ TEST_F(DepthCommandTest, FirstUseAndCancelFollowTheSavedDepth) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.choice) + " " + s.button);
         RunDepth(window->ChangeDepth, QString::fromLatin1(s.choice), s.button);
-        EXPECT_EQ(window->Pictures().Form1()->NewDepth, s.depthAfter);
+        EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, s.depthAfter);
         if (s.reducedWith != 0) {
             for (auto& index : expected)
                 index = static_cast<std::uint8_t>(ReducedByte(index, s.reducedWith));
@@ -77,7 +77,7 @@ TEST_F(DepthCommandTest, TheCloseBoxKeepsTheChoiceAndEscapeCancelsIt) {
         list->setCurrentIndex(list->findText("4"));
         dialog->close();  // the title bar's close box
     });
-    EXPECT_EQ(window->Pictures().Form1()->NewDepth, 4);
+    EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 4);
     EXPECT_EQ(doc.Pixels(), ReducedOriginal(4));
 
     const auto afterFour = doc.Pixels();
@@ -87,14 +87,14 @@ TEST_F(DepthCommandTest, TheCloseBoxKeepsTheChoiceAndEscapeCancelsIt) {
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     // Escape put back 4; depth 4 again leaves its own output as it is.
-    EXPECT_EQ(window->Pictures().Form1()->NewDepth, 4);
+    EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 4);
     EXPECT_EQ(doc.Pixels(), afterFour);
 }
 
 TEST_F(DepthCommandTest, TypedTextThatNamesNoItemLeavesTheDepth) {
     LoadPicture();
     RunDepth(window->ChangeDepth, QStringLiteral("5"), "Button1");
-    ASSERT_EQ(window->Pictures().Form1()->NewDepth, 5);
+    ASSERT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 5);
     RunWithDialog(window->ChangeDepth, [](QWidget* dialog) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         list->lineEdit()->selectAll();
@@ -102,25 +102,25 @@ TEST_F(DepthCommandTest, TypedTextThatNamesNoItemLeavesTheDepth) {
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")),
                           Qt::LeftButton);
     });
-    EXPECT_EQ(window->Pictures().Form1()->NewDepth, 5);
+    EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 5);
 }
 
 TEST_F(DepthCommandTest, TheDialogRemembersTheDepthAtEachShowingNotAtEachFocus) {
     LoadPicture();
     RunDepth(window->ChangeDepth, QStringLiteral("6"), "Button1");
     RunWithDialog(window->ChangeDepth, [this](QWidget* dialog) {
-        EXPECT_EQ(window->Pictures().Form1()->SavedDepth, 6);
+        EXPECT_EQ(window->Pictures().ChangeDepthDialog()->SavedDepth, 6);
         // Focus going away and back (as to a message box) is not a new showing.
-        window->Pictures().Form1()->NewDepth = 2;
+        window->Pictures().ChangeDepthDialog()->NewDepth = 2;
         QEvent deactivate(QEvent::WindowDeactivate);
         QApplication::sendEvent(dialog, &deactivate);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(dialog, &activate);
-        EXPECT_EQ(window->Pictures().Form1()->SavedDepth, 6);
+        EXPECT_EQ(window->Pictures().ChangeDepthDialog()->SavedDepth, 6);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Cancel")),
                           Qt::LeftButton);
     });
-    EXPECT_EQ(window->Pictures().Form1()->NewDepth, 6);
+    EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 6);
 }
 
 TEST_F(DepthCommandTest, LoadPaletteAfterADepthChangeShowsTheChangedPicture) {
@@ -148,7 +148,7 @@ TEST_F(DepthCommandTest, TheDialogStartsWithNothingChosenAndNoPictureMeansNoDial
     NoModalWindow guard;
     SetMenuItem(*window, &MenuState::ChangeDepth, true);
     window->ChangeDepth->trigger();
-    EXPECT_EQ(window->Pictures().Form1()->NewDepth, 0);
+    EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 0);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(XcbPictureWindowsTest, ResizePictureDialogIdle) {
 
 TEST_F(XcbPictureWindowsTest, NewDepthDialogIdle) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
-    TForm1* dialog = window->Pictures().Form1();
+    DepthDialog* dialog = window->Pictures().ChangeDepthDialog();
     ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(dialog));
     ExpectIdleThenProbeCounted(dialog);
     KeepScreenshot(dialog, QStringLiteral("new_depth_dialog.png"));

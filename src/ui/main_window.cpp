@@ -2,13 +2,18 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QUrl>
 #include <algorithm>
 
 #include "document/image_document.h"
@@ -17,13 +22,13 @@
 #include "ui/clipboard_commands.h"
 #include "ui/file_commands.h"
 #include "ui/image_view.h"
-#include "ui/modder_comforts.h"
 #include "ui/palette_commands.h"
 #include "ui/palette_edit_commands.h"
 #include "ui/palette_form_commands.h"
 #include "ui/palette_panel.h"
 #include "ui/picture_commands.h"
 #include "ui/raw_import_commands.h"
+#include "ui/readout_lines.h"
 #include "ui/tool_commands.h"
 #include "ui/view_commands.h"
 #include "widgets/command.h"
@@ -57,14 +62,21 @@ constexpr int kPanelWidth = 131;
 }  // namespace
 
 Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* parent)
-    : QMainWindow(parent), doc(document), prompts(userPrompts) {
+    : QMainWindow(parent), doc_(document), prompts_(userPrompts), runner_(userPrompts, this) {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(QString::fromLatin1(kEditorTitle));
     // The right-hand panel's places and sizes are laid out for an 8-point font.
     UseFormFont(*this);
     CreateControls();
+    pictures_ = std::make_unique<PictureCommands>(doc_, prompts_, runner_, this);
+    files_ = std::make_unique<FileCommands>(FileCommands::Wiring{
+        doc_, prompts_, runner_, this, Image1, OpenDialog1, SaveDialog1, [this] { FormPaint(); },
+        [this](const QString& path) { RememberPicture(path); },
+        [this](const QString& path) { Settings.SetLastPalette(path); }});
+    clipboard_ = std::make_unique<ClipboardCommands>(ClipboardCommands::Wiring{
+        doc_, prompts_, runner_, this, [this] { return files_->MayReplacePicture(); }});
+    rawImport_ = std::make_unique<RawImportCommands>(doc_, prompts_, runner_, this, *files_);
     CreateMenus();
-    tools_->ConnectUndoRedo(Undo1, Redo1);
 
     const int menuHeight = menuBar()->sizeHint().height();
     setMinimumSize(kMinAreaWidth, kMinAreaHeight + menuHeight);
@@ -74,37 +86,25 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     PlaceControls();
     CentreOnScreen(*this);
 
-    doc.Screen.Port = Image1;
+    doc_.Screen.Port = Image1;
+    // From here on the menus and the title follow the document after every command.
+    runner_.SetAfterEachCommand([this] { ShowDocumentState(); });
     RunHandler(&Tfrm_Main::FormCreate);
-    pictures_ = std::make_unique<PictureCommands>(
-        doc, prompts, this, [this](MenuEvent event) { ApplyMenuRule(event); });
-    files_ = std::make_unique<FileCommands>(FileCommands::Wiring{
-        doc, prompts, this, Image1, OpenDialog1, SaveDialog1,
-        [this](MenuEvent event) { ApplyMenuRule(event); }, [this] { FormPaint(); },
-        [this](const QString& path) { RememberPicture(path); }});
-    files_->ConnectActions({Newimage1, Loadfile1, Saveas1, Closeimage1, Exit1});
-    pictures_->ConnectActions({Resize1, Resize2, Histogram1, ChangeDepth, about1});
-    clipboard_ = std::make_unique<ClipboardCommands>(
-        ClipboardCommands::Wiring{doc, prompts, this, [this] { files_->PictureTakenIn(); },
-                                  [this] { return files_->MayReplacePicture(); },
-                                  [this](MenuEvent event) { ApplyMenuRule(event); },
-                                  [this](const QString& path) { Settings.SetLastPalette(path); }});
-    clipboard_->ConnectActions(CopyImage1, PasteImage1);
-    rawImport_ = std::make_unique<RawImportCommands>(doc, prompts, this, *files_);
-    rawImport_->ConnectAction(ImportRaw1);
 }
 
 Tfrm_Main::~Tfrm_Main() {
     RunHandler(&Tfrm_Main::FormDestroy);
+    // Nothing is shown of the document any more while the window is taken down.
+    runner_.SetAfterEachCommand({});
     // The view outlives this part of the window by a moment: what it would report or ask while
     // the window is taken down (a leave event as the window hides) must not reach it any more.
     Image1->setGridSource({});
     disconnect(Image1, nullptr, this, nullptr);
     // The document outlives the window: it must not reach the view, the palette panel or the
     // prompts any more.
-    if (doc.Screen.Port == Image1) {
-        doc.Screen.Port = nullptr;
-        doc.Screen.PalettePanelRepaint = nullptr;
+    if (doc_.Screen.Port == Image1) {
+        doc_.Screen.Port = nullptr;
+        doc_.Screen.PalettePanelRepaint = nullptr;
     }
 }
 
@@ -114,21 +114,18 @@ void Tfrm_Main::CreateControls() {
     setCentralWidget(area);
     area->installEventFilter(this);
 
-    Image1 = new ImageView(doc.Screen.ViewBitmap, area);
+    Image1 = new ImageView(doc_.Screen.ViewBitmap, area);
     Image1->hide();   // until the window is first shown
     Image1->lower();  // the bars overlap its last column and row
     Panel1 = new QWidget(area);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     CreatePalettePanel();
-    view_ = std::make_unique<ViewCommands>(doc, prompts, this, Image1, Panel1);
+    view_ = std::make_unique<ViewCommands>(doc_, runner_, Image1, Panel1);
     tools_ = std::make_unique<ToolCommands>(
-        ToolCommands::Wiring{doc, prompts, this, Panel1, Image1, Panel2, Menus,
-                             [this](const MenuState& state) { SetMenuState(state); }});
-    comforts_ = std::make_unique<ModderComforts>(
-        ModderComforts::Wiring{doc, prompts, this, Panel1, Image1, menuBar(), *tools_, *view_});
+        ToolCommands::Wiring{doc_, runner_, this, Panel1, Image1, Panel2});
+    readout_ = std::make_unique<ReadoutLines>(doc_, runner_, Panel1, Image1);
     // Over the palette grid the read-out shows the entry under the pointer, without choosing it.
-    connect(Panel2, &PalettePanel::entryHovered, comforts_.get(),
-            &ModderComforts::ShowPaletteEntry);
+    connect(Panel2, &PalettePanel::entryHovered, readout_.get(), &ReadoutLines::ShowPaletteEntry);
 }
 
 void Tfrm_Main::PlaceControls() {
@@ -141,7 +138,7 @@ void Tfrm_Main::PlaceControls() {
     Image1->verticalBar()->setGeometry(viewWidth - 1, 0, kBarThickness, viewHeight);
     Image1->horizontalBar()->setGeometry(0, viewHeight - 1, viewWidth, kBarThickness);
     Panel1->setGeometry(area.width() - kPanelWidth, 0, kPanelWidth, area.height());
-    comforts_->PlaceReadout();
+    readout_->Place();
 }
 
 bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
@@ -150,15 +147,15 @@ bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfrm_Main::RunHandler(void (Tfrm_Main::*handler)()) {
-    RunCommand(prompts, this, [this, handler] { (this->*handler)(); });
+    runner_.Run([this, handler] { (this->*handler)(); });
 }
 
 void Tfrm_Main::FormCreate() {
-    doc.ProgramDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    doc_.ProgramDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     // Files dropped on the window are taken by the drop handler of the clipboard and drop code.
     setAcceptDrops(true);
     // Qt paints every window double-buffered already.
-    doc.MarkSaved();
+    doc_.MarkSaved();
 }
 
 void Tfrm_Main::showEvent(QShowEvent* event) {
@@ -174,19 +171,20 @@ void Tfrm_Main::FormShow() {
     // the one remembered from the last run), entry 0 current.
     Panel2->PalImagePaint();
     Image1->show();
-    doc.Screen.ZoomFactor = 1;
+    doc_.Screen.ZoomFactor = 1;
     Image1->verticalBar()->setMinimum(0);
 }
 
 void Tfrm_Main::paintEvent(QPaintEvent* event) {
     QMainWindow::paintEvent(event);
-    RunHandler(&Tfrm_Main::FormPaint);
+    // A paint changes nothing, so nothing is derived after it: errors shown, no menu touched.
+    RunCommand(prompts_, this, [this] { FormPaint(); });
 }
 
 void Tfrm_Main::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
     // An error while asking keeps the window open: the picture is not given up by accident.
-    RunCommand(prompts, this, [this, &mayClose] { mayClose = files_->FormClose(); });
+    runner_.Run([this, &mayClose] { mayClose = files_->FormClose(); });
     event->setAccepted(mayClose);
     if (mayClose) RunHandler(&Tfrm_Main::StoreSettings);
 }
@@ -202,10 +200,9 @@ void Tfrm_Main::ApplySettings() {
     // did not ask for it in this run.
     const QString palette = Settings.LastPalette();
     if (!palette.isEmpty()) {
-        if (LoadPaletteFile(doc, palette)) {
-            doc.ChooseCurrentColor(doc.Tools.CurrentColorIndex);
-            doc.RefreshPalettePanel();
-            ApplyMenuRule(MenuEvent::PaletteChanged);
+        if (LoadPaletteFile(doc_, palette)) {
+            doc_.ChooseCurrentColor(doc_.Tools.CurrentColorIndex);
+            doc_.RefreshPalettePanel();
         } else {
             Settings.ForgetLastPalette();
         }
@@ -214,7 +211,6 @@ void Tfrm_Main::ApplySettings() {
     SaveDialog1.Folder = Settings.LastFolder(QStringLiteral("save"));
     const QByteArray geometry = Settings.WindowGeometry();
     if (!geometry.isEmpty()) restoreGeometry(geometry);
-    Recent1->menuAction()->setEnabled(!Settings.RecentPictures().isEmpty());
 }
 
 namespace {
@@ -234,11 +230,24 @@ void Tfrm_Main::StoreSettings() {
 
 void Tfrm_Main::RememberPicture(const QString& path) {
     Settings.AddRecentPicture(path);
-    Recent1->menuAction()->setEnabled(!Settings.RecentPictures().isEmpty());
 }
 
 void Tfrm_Main::FormDestroy() {
     setAcceptDrops(false);
+}
+
+void Tfrm_Main::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void Tfrm_Main::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    runner_.Run([this, &urls] { files_->FilesDropped(urls); });
+}
+
+void Tfrm_Main::OpenStartFiles(const QStringList& paths) {
+    files_->OpenStartFiles(paths);
 }
 
 }  // namespace quarn

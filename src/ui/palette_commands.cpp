@@ -36,22 +36,23 @@ PaletteCommands::PaletteCommands(Wiring wiring) : wiring_(std::move(wiring)), do
     export_ = add("Exportpalette1", "&Save palette", &PaletteCommands::Exportpalette1Click);
     import_ = add("Importpalette1", "&Load palette", &PaletteCommands::Importpalette1Click);
     wiring_.panel->setPopupMenu(menu_);
-}
 
-void PaletteCommands::ConnectActions(QAction* loadPalette, QAction* savePalette) {
-    Connect(loadPalette, &PaletteCommands::Loadpalette1Click);
-    Connect(savePalette, &PaletteCommands::Savepalette1Click);
+    const auto ctrlAlt = [](Qt::Key key) { return QKeySequence(Qt::CTRL | Qt::ALT | key); };
+    load_ = CreateMenuAction(wiring_.window, "Loadpalette1", QStringLiteral("Load &palette"),
+                             ctrlAlt(Qt::Key_L));
+    Connect(load_, &PaletteCommands::Loadpalette1Click);
+    save_ = CreateMenuAction(wiring_.window, "Savepalette1", QStringLiteral("Sa&ve palette"),
+                             ctrlAlt(Qt::Key_S));
+    Connect(save_, &PaletteCommands::Savepalette1Click);
 }
 
 void PaletteCommands::Connect(QAction* action, void (PaletteCommands::*handler)()) {
-    ConnectCommand(action, wiring_.prompts, wiring_.window,
-                   [this, handler] { (this->*handler)(); });
+    ConnectCommand(action, wiring_.runner, [this, handler] { (this->*handler)(); });
 }
 
 void PaletteCommands::Loadpalette1Click() {
     if (!wiring_.prompts.openFile(wiring_.window, kPaletteLoadFilter, wiring_.openDialog)) return;
     UsePaletteFile(wiring_.openDialog.FileName);
-    wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
 // Any palette form is read by its content; one read whole is the palette the next run starts with
@@ -66,7 +67,6 @@ void PaletteCommands::Importpalette1Click() {
     doc_.ConvertToIndexed();
     UsePaletteFile(wiring_.openDialog.FileName);
     doc_.RedrawView(doc_.Screen.ZoomFactor);
-    wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
 void PaletteCommands::PalletefromQuarn11Click() {
@@ -88,7 +88,6 @@ void PaletteCommands::ShowStockPalette(int game) {
     doc_.RefreshPalettePanel();
     doc_.RenderPixels(doc_.Pixels());
     doc_.PresentImage();
-    wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
 void PaletteCommands::Savepalette1Click() {

@@ -8,6 +8,7 @@ class QWidget;
 
 namespace quarn {
 
+class CommandRunner;
 class ImageDocument;
 class Prompts;
 struct FileDialogState;
@@ -42,7 +43,8 @@ bool SaveJascPaletteIfChosen(const ImageDocument& doc, Prompts& prompts, QWidget
 // each time the menu opens.
 class PaletteFormCommands {
 public:
-    PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, QMenu* popup);
+    // The items run through runner, as does showing their state when the menu opens.
+    PaletteFormCommands(ImageDocument& doc, CommandRunner& runner, QMenu* popup);
 
     void SixBitToggled(bool on);
     void TransparentToggled(bool on);
@@ -54,8 +56,6 @@ private:
     void ShowState();
 
     ImageDocument& doc_;
-    Prompts& prompts_;
-    QWidget* window_;
     QAction* sixBit_ = nullptr;
     QAction* transparent_ = nullptr;
 };

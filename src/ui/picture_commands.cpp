@@ -16,9 +16,24 @@
 
 namespace quarn {
 
-PictureCommands::PictureCommands(ImageDocument& doc, Prompts& prompts, QWidget* parent,
-                                 std::function<void(MenuEvent)> applyMenuRule)
-    : doc_(doc), prompts_(prompts), parent_(parent), applyMenuRule_(std::move(applyMenuRule)) {}
+PictureCommands::PictureCommands(ImageDocument& doc, Prompts& prompts, CommandRunner& runner,
+                                 QWidget* parent)
+    : doc_(doc), prompts_(prompts), parent_(parent), runner_(runner) {
+    resize1_ = Item("Resize1", QStringLiteral("&Resize"), &PictureCommands::Resize1Click);
+    resize2_ = Item("Resize2", QStringLiteral("Resize &2"), &PictureCommands::Resize2Click);
+    histogram1_ =
+        Item("Histogram1", QStringLiteral("&Histogram"), &PictureCommands::Histogram1Click);
+    changeDepth_ =
+        Item("ChangeDepth", QStringLiteral("Change &depth"), &PictureCommands::ChangeDepthClick);
+    about1_ = Item("about1", QStringLiteral("&About..."), &PictureCommands::about1Click);
+}
+
+QAction* PictureCommands::Item(const char* name, const QString& caption,
+                               void (PictureCommands::*handler)()) {
+    QAction* action = CreateMenuAction(parent_, name, caption);
+    ConnectCommand(action, runner_, [this, handler] { (this->*handler)(); });
+    return action;
+}
 
 TAboutBox* PictureCommands::AboutBox() {
     if (aboutBox_ == nullptr) aboutBox_ = new TAboutBox(parent_);
@@ -40,27 +55,10 @@ THistogram* PictureCommands::Histogram() {
     return histogram_;
 }
 
-void PictureCommands::ConnectActions(const Actions& actions) {
-    Connect(actions.resize, &PictureCommands::Resize1Click);
-    Connect(actions.resize2, &PictureCommands::Resize2Click);
-    Connect(actions.histogram, &PictureCommands::Histogram1Click);
-    Connect(actions.changeDepth, &PictureCommands::ChangeDepthClick);
-    Connect(actions.about, &PictureCommands::about1Click);
-}
-
-void PictureCommands::Connect(QAction* action, void (PictureCommands::*handler)()) {
-    // The parent window is the context: the connection ends with it, before this controller.
-    QObject::connect(action, &QAction::triggered, parent_, [this, handler] {
-        RunCommand(prompts_, parent_, [&] { (this->*handler)(); });
-    });
-}
-
 // After a command changed the picture: the change is one undo step and unsaved, so the closing
 // question protects it, and the view shows the new picture at once.
 void PictureCommands::ShowChangedPicture() {
     doc_.History().Push(doc_);
-    applyMenuRule_(MenuEvent::PictureChanged);
-    applyMenuRule_(MenuEvent::ToolStroke);
     doc_.PresentImage();
 }
 
@@ -88,7 +86,7 @@ void PictureCommands::ChangeDepthClick() {
     const std::optional<int> depth = ChangeDepthDialog()->Ask();
     if (!depth || *depth == 0) return;
     doc_.History().PrepareStep(doc_);
-    if (!ChangeDepth(doc_, *depth)) return;
+    if (!quarn::ChangeDepth(doc_, *depth)) return;
     ShowChangedPicture();
 }
 

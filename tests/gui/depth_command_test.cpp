@@ -57,7 +57,7 @@ TEST_F(DepthCommandTest, FirstUseAndCancelFollowTheSavedDepth) {
     std::vector<std::uint8_t> expected = original;
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.choice) + " " + s.button);
-        RunDepth(window->ChangeDepth, QString::fromLatin1(s.choice), s.button);
+        RunDepth(ActionOf(*window, "ChangeDepth"), QString::fromLatin1(s.choice), s.button);
         EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, s.depthAfter);
         if (s.reducedWith != 0) {
             for (auto& index : expected)
@@ -72,7 +72,7 @@ TEST_F(DepthCommandTest, FirstUseAndCancelFollowTheSavedDepth) {
 
 TEST_F(DepthCommandTest, TheCloseBoxKeepsTheChoiceAndEscapeCancelsIt) {
     LoadPicture();
-    RunWithDialog(window->ChangeDepth, [](QWidget* dialog) {
+    RunWithDialog(ActionOf(*window, "ChangeDepth"), [](QWidget* dialog) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         list->setCurrentIndex(list->findText("4"));
         dialog->close();  // the title bar's close box
@@ -81,7 +81,7 @@ TEST_F(DepthCommandTest, TheCloseBoxKeepsTheChoiceAndEscapeCancelsIt) {
     EXPECT_EQ(doc.Pixels(), ReducedOriginal(4));
 
     const auto afterFour = doc.Pixels();
-    RunWithDialog(window->ChangeDepth, [](QWidget* dialog) {
+    RunWithDialog(ActionOf(*window, "ChangeDepth"), [](QWidget* dialog) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         list->setCurrentIndex(list->findText("1"));
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -93,9 +93,9 @@ TEST_F(DepthCommandTest, TheCloseBoxKeepsTheChoiceAndEscapeCancelsIt) {
 
 TEST_F(DepthCommandTest, TypedTextThatNamesNoItemLeavesTheDepth) {
     LoadPicture();
-    RunDepth(window->ChangeDepth, QStringLiteral("5"), "Button1");
+    RunDepth(ActionOf(*window, "ChangeDepth"), QStringLiteral("5"), "Button1");
     ASSERT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 5);
-    RunWithDialog(window->ChangeDepth, [](QWidget* dialog) {
+    RunWithDialog(ActionOf(*window, "ChangeDepth"), [](QWidget* dialog) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         list->lineEdit()->selectAll();
         QTest::keyClicks(list->lineEdit(), QStringLiteral("9"));
@@ -107,8 +107,8 @@ TEST_F(DepthCommandTest, TypedTextThatNamesNoItemLeavesTheDepth) {
 
 TEST_F(DepthCommandTest, TheDialogRemembersTheDepthAtEachShowingNotAtEachFocus) {
     LoadPicture();
-    RunDepth(window->ChangeDepth, QStringLiteral("6"), "Button1");
-    RunWithDialog(window->ChangeDepth, [this](QWidget* dialog) {
+    RunDepth(ActionOf(*window, "ChangeDepth"), QStringLiteral("6"), "Button1");
+    RunWithDialog(ActionOf(*window, "ChangeDepth"), [this](QWidget* dialog) {
         EXPECT_EQ(window->Pictures().ChangeDepthDialog()->SavedDepth, 6);
         // Focus going away and back (as to a message box) is not a new showing.
         window->Pictures().ChangeDepthDialog()->NewDepth = 2;
@@ -125,7 +125,7 @@ TEST_F(DepthCommandTest, TheDialogRemembersTheDepthAtEachShowingNotAtEachFocus) 
 
 TEST_F(DepthCommandTest, LoadPaletteAfterADepthChangeShowsTheChangedPicture) {
     LoadPicture();
-    RunDepth(window->ChangeDepth, QStringLiteral("2"), "Button1");
+    RunDepth(ActionOf(*window, "ChangeDepth"), QStringLiteral("2"), "Button1");
     const std::vector<std::uint8_t> reduced = ReducedOriginal(2);
     ASSERT_EQ(doc.Pixels(), reduced);
 
@@ -133,7 +133,7 @@ TEST_F(DepthCommandTest, LoadPaletteAfterADepthChangeShowsTheChangedPicture) {
     Palette inverse{};
     for (int i = 0; i < 256; ++i) inverse[i] = PackColor(255 - i, 255 - i, 255 - i);
     prompts.expectOpen(dir.write(QStringLiteral("inverse.pal"), FileBytesOf(inverse)), 1);
-    window->Loadpalette1->trigger();
+    ActionOf(*window, "Loadpalette1")->trigger();
 
     EXPECT_EQ(BitmapIndices(), reduced);
     EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 4), inverse[reduced[4 * 160 + 3]]);
@@ -146,8 +146,9 @@ TEST_F(DepthCommandTest, TheDialogStartsWithNothingChosenAndNoPictureMeansNoDial
     for (int i = 0; i < 8; ++i) EXPECT_EQ(List()->itemText(i), QString::number(i + 1));
 
     NoModalWindow guard;
-    SetMenuItem(*window, &MenuState::ChangeDepth, true);
-    window->ChangeDepth->trigger();
+    // Forced on: the command itself refuses to run without a picture.
+    ActionOf(*window, "ChangeDepth")->setEnabled(true);
+    ActionOf(*window, "ChangeDepth")->trigger();
     EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 0);
 }
 

@@ -78,10 +78,10 @@ TEST_F(MainWindowTest, DialogsGetTheirFiltersAndRememberTheirChoiceBetweenUses) 
     const QString first = WriteRawFile("first.kiv", 19200);
     LoadThroughMenu(first);
     prompts.expectOpenCancel();
-    window->Loadfile1->trigger();
+    ActionOf(*window, "Loadfile1")->trigger();
     SaveThroughMenu(dir.path("saved.kiv"));
     prompts.expectSaveCancel();
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
 
     const auto& calls = prompts.calls();
     ASSERT_EQ(calls.size(), 4u);
@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, RefusedOrCancelledLoadChangesNothing) {
     InstallGreyPalette();
     LoadThroughMenu(WriteRawFile("good.kiv", 65536));
     prompts.expectSaveCancel();  // leaves ImageSaved 0, which a failed load must keep
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     ASSERT_FALSE(doc.ImageSaved());
     const Snapshot before = Snapshot::Of(doc, *window);
 
@@ -119,31 +119,31 @@ TEST_F(MainWindowTest, RefusedOrCancelledLoadChangesNothing) {
                        "64000, 65536, 131884 or 307200 bytes (use File > Import raw picture\u2026 "
                        "for other layouts).")
             .arg(dir.path("short.kiv")));
-    window->Loadfile1->trigger();
+    ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
 
     prompts.expectOpen(WriteRawFile("empty.kiv", 0), 1);
     prompts.expectMessage(InvalidRawSizeMessage(dir.path("empty.kiv"), 0));
-    window->Loadfile1->trigger();
+    ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
 
     prompts.expectOpen(dir.path("missing.kiv"), 1);
     prompts.expectAnyMessage();
-    window->Loadfile1->trigger();
+    ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
 
     prompts.expectOpenCancel();
-    window->Loadfile1->trigger();
+    ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
 }
 
 TEST_F(MainWindowTest, RefusedLoadAfterCloseImageKeepsTheViewHidden) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     const Snapshot before = Snapshot::Of(doc, *window);
     prompts.expectOpen(WriteRawFile("bad.kiv", 3), 1);
     prompts.expectMessage(InvalidRawSizeMessage(dir.path("bad.kiv"), 3));
-    window->Loadfile1->trigger();
+    ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
     EXPECT_FALSE(window->Image1->isVisible());
 }
@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, PictureReadersRefuseARawFileAndChangeNothing) {
         const Snapshot before = Snapshot::Of(doc, *window);
         prompts.expectOpen(path, index);
         prompts.expectAnyMessage();
-        window->Loadfile1->trigger();
+        ActionOf(*window, "Loadfile1")->trigger();
         before.expectSame(doc, *window);
     }
 }
@@ -175,14 +175,14 @@ TEST_F(MainWindowTest, SavingATallerPictureSaysHowManyRowsAreCutFirst) {
         doc.MarkSaved();
         prompts.expectSave(target, 1);
         prompts.expectQuestion("Save image", "the bottom 40 rows", refusal);
-        window->Saveas1->trigger();
+        ActionOf(*window, "Saveas1")->trigger();
         EXPECT_FALSE(doc.ImageSaved());
         EXPECT_FALSE(QFileInfo::exists(target));
     }
 
     prompts.expectSave(target, 1);
     prompts.expectQuestion("Save image", "the bottom 40 rows", Prompts::Answer::Yes);
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_TRUE(doc.ImageSaved());
     EXPECT_EQ(ReadBytes(target), std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + 64000));
 
@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, SavingAPictureOfAWidthNotInTheTableNamesThePossibleWidths
     doc.MarkSaved();
     prompts.expectSave(dir.path("odd.kiv"), 1);
     prompts.expectMessageContaining("160, 256, 320, 512 or 640");
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_FALSE(QFileInfo::exists(dir.path("odd.kiv")));
 }
@@ -205,12 +205,12 @@ TEST_F(MainWindowTest, FailedSaveShowsTheReasonAndKeepsThePictureUnsaved) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
     // An unsaved change, as a picture command leaves it.
     doc.MarkEdited();
-    window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureChanged);
+    window->ShowDocumentState();
     // Tests run as root: a missing folder is what makes the write fail.
     const QString target = dir.path("no-such-folder/picture.kiv");
     prompts.expectSave(target, 1);
     prompts.expectMessageContaining("picture.kiv");
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_FALSE(QFileInfo::exists(target));
 
@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, FailedSaveLeavesTheExistingFileAsItWas) {
     const QString inside = dir.write("taken.kiv/keep.bin", {1, 2, 3});
     prompts.expectSave(folder, 1);
     prompts.expectAnyMessage();
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_EQ(ReadBytes(inside), std::vector<std::uint8_t>({1, 2, 3}));
 }
@@ -240,7 +240,7 @@ TEST_F(MainWindowTest, CloseImageEmptiesTheWorkBitmapAndHidesTheView) {
     window->Image1->horizontalBar()->setValue(100);
     const auto pixels = doc.Pixels();
 
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     EXPECT_EQ(doc.WorkBitmap().width(), 0);
     EXPECT_EQ(doc.WorkBitmap().height(), 0);
     EXPECT_FALSE(window->Image1->isVisible());

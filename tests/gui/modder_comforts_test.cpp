@@ -145,7 +145,7 @@ TEST_F(ModderComfortsTest, ReadoutNamesThePixelUnderThePointerAtOneXAndAtTenXScr
     EXPECT_EQ(PlaceLine(), QString());
     EXPECT_EQ(PixelLine(), SizeText());
 
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     EXPECT_EQ(PixelLine(), QString());
 }
 
@@ -336,7 +336,7 @@ TEST_F(ModderComfortsTest, KeysTypedIntoATextFieldOrTheNewImageDialogChooseNothi
         typed = name->text().contains(QLatin1String("f+"));
         dialog->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
     });
-    window->Newimage1->trigger();
+    ActionOf(*window, "Newimage1")->trigger();
     EXPECT_TRUE(typed);
     EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::None);
     EXPECT_FALSE(window->Drawing().ToolGroup()->checkedButton());
@@ -357,7 +357,7 @@ protected:
         QFile saved(dir.path(name));
         EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
         out.savedFile = saved.readAll();
-        window->CopyImage1->trigger();
+        ActionOf(*window, "CopyImage1")->trigger();
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         if (data) out.copied = data->data(kClipboardPictureMimeType);
         QTest::keyClick(window.get(), Qt::Key_I);

@@ -29,15 +29,11 @@ protected:
             QTest::mouseClick(button, Qt::LeftButton);
             if (dialog->isVisible()) dialog->close();
         });
-        window->Newimage1->trigger();
+        ActionOf(*window, "Newimage1")->trigger();
     }
 };
 
 TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
-    SetMenuItem(*window, &MenuState::Copy, false);
-    SetMenuItem(*window, &MenuState::Paste, true);  // left as they were, whatever they were
-    SetMenuItem(*window, &MenuState::Undo, true);
-    SetMenuItem(*window, &MenuState::Redo, true);
     doc.Tools.HasSelection = true;
     RecordHistory(doc, 3, 3);
     doc.MarkEdited();
@@ -50,13 +46,12 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     EXPECT_EQ(doc.Pixels().size(), 640u * 480u);
     EXPECT_TRUE(window->Image1->isVisible());
     EXPECT_EQ(doc.Screen.ViewBitmap.width(), 640);
-    for (QAction* on : {window->Closeimage1, window->Saveas1, window->Savepalette1, window->Resize1,
-                        window->Resize2, window->Histogram1, window->ChangeDepth})
-        EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
-    EXPECT_FALSE(window->Undo1->isEnabled());
-    EXPECT_FALSE(window->Redo1->isEnabled());
-    EXPECT_FALSE(window->CopyImage1->isEnabled());
-    EXPECT_TRUE(window->PasteImage1->isEnabled());
+    // Every item of an open picture, Copy and Paste Image included; nothing to undo or redo.
+    for (const char* on : {"Closeimage1", "Saveas1", "Savepalette1", "Resize1", "Resize2",
+                           "Histogram1", "ChangeDepth", "CopyImage1", "PasteImage1"})
+        EXPECT_TRUE(ActionOf(*window, on)->isEnabled()) << on;
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
     // The new picture's palette can be saved from the palette panel's menu too.
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
     EXPECT_FALSE(doc.Tools.HasSelection);
@@ -86,7 +81,7 @@ TEST_F(NewImageCommandTest, CancelChangesNothing) {
     EXPECT_EQ(doc.PaletteEntries(), palette);
     EXPECT_EQ(doc.ImageWidth(), 160);
     // As the picture left it: on, for the palette the picture brought.
-    EXPECT_TRUE(window->Savepalette1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(PalettePanelTest, APaletteChangeShowsTheNewEntryAtTheSameIndex) {
     UseGreyPalette();
     Click(Qt::LeftButton, 12, 14);  // entry 17
     prompts.expectOpen(dir.write("ramp.pal", RampPaletteBytes()), 1);
-    window->Loadpalette1->trigger();
+    ActionOf(*window, "Loadpalette1")->trigger();
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 17);
     EXPECT_EQ(doc.Tools.CurrentColor, PackColor(17, 238, 8));
     EXPECT_EQ(window->Panel2->lb_green->text(), "238");
@@ -145,23 +145,23 @@ TEST_F(PalettePanelTest, LoadPaletteShowsThePictureInTheNewColours) {
     PutPicture(320, 200, RandomBytes(64000, 3));
     const auto pixels = doc.Pixels();
     prompts.expectOpen(dir.write("ramp.pal", RampPaletteBytes()), 1);
-    window->Loadpalette1->trigger();
+    ActionOf(*window, "Loadpalette1")->trigger();
     EXPECT_EQ(doc.PaletteColors()[40], PackColor(40, 215, 20));
     EXPECT_EQ(doc.WorkBitmap().palette(), doc.PaletteColors());
     EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), doc.PaletteColors()[pixels[0]]);
     std::vector<std::uint8_t> back(pixels.size());
     doc.CapturePixels(back);
     EXPECT_EQ(back, pixels);
-    EXPECT_TRUE(window->Savepalette1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
 }
 
 TEST_F(PalettePanelTest, ACancelledLoadPaletteChangesNothing) {
     prompts.expectOpenCancel();
-    window->Loadpalette1->trigger();
+    ActionOf(*window, "Loadpalette1")->trigger();
     prompts.expectOpenCancel();
     window->Palettes().Importpalette1()->trigger();
-    EXPECT_FALSE(window->Savepalette1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Savepalette1")->isEnabled());
     EXPECT_FALSE(window->Palettes().Exportpalette1()->isEnabled());
 }
 
@@ -173,7 +173,7 @@ TEST_F(PalettePanelTest, StockPalettesLoadEvenWithNoPicture) {
     ASSERT_TRUE(ReadPaletteFile(QStringLiteral(QUARN_DATA_DIR "Quarn2.dat"), expected));
     EXPECT_EQ(doc.PaletteEntries(), expected);
     EXPECT_EQ(doc.Tools.CurrentColor, expected[0].Color);
-    EXPECT_TRUE(window->Savepalette1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
 
     window->Palettes().PalletefromQuarn11()->trigger();
@@ -188,7 +188,7 @@ TEST_F(PalettePanelTest, MissingStockPalettesLeaveThePaletteAsItWas) {
     window->Palettes().PalletefromQuarn11()->trigger();
     window->Palettes().PalettefromQuarn21()->trigger();
     EXPECT_EQ(doc.PaletteEntries(), before);
-    EXPECT_TRUE(window->Savepalette1->isEnabled());  // the command still ran to its end
+    EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());  // the command still ran to its end
 }
 
 TEST_F(PalettePanelTest, PaletteFromQuarn2FoldsWhatWasDrawnIntoTheIndices) {
@@ -205,22 +205,22 @@ TEST_F(PalettePanelTest, PaletteFromQuarn2FoldsWhatWasDrawnIntoTheIndices) {
 
 TEST_F(PalettePanelTest, SavePaletteWritesAPaletteFileUnderTheCompletedName) {
     UseGreyPalette();
-    SetMenuItem(*window, &MenuState::SavePalette, true);
+    window->ShowDocumentState();
     prompts.expectSave(dir.path("mypal"), 1);
-    window->Savepalette1->trigger();
+    ActionOf(*window, "Savepalette1")->trigger();
     auto bytes = ReadBytes(dir.path("mypal.pal"));
     ASSERT_EQ(bytes.size(), 768u);
     EXPECT_EQ(bytes[3 * 77], 77);
     EXPECT_EQ(window->SaveDialog1.FileName, dir.path("mypal"));  // the File command keeps the name
 
     prompts.expectSave(dir.path("mypal.act"), 1);
-    window->Savepalette1->trigger();
+    ActionOf(*window, "Savepalette1")->trigger();
     EXPECT_EQ(ReadBytes(dir.path("mypal.act")).size(), 768u);
 }
 
 TEST_F(PalettePanelTest, PopupSavePaletteStoresTheCompletedNameForTheNextDialog) {
     UseGreyPalette();
-    SetMenuItem(*window, &MenuState::ExportPalette, true);
+    window->ShowDocumentState();
     prompts.expectSave(dir.path("colours"), 1);
     window->Palettes().Exportpalette1()->trigger();
     EXPECT_EQ(ReadBytes(dir.path("colours.pal")).size(), 768u);
@@ -228,15 +228,16 @@ TEST_F(PalettePanelTest, PopupSavePaletteStoresTheCompletedNameForTheNextDialog)
 
     PutPicture(160, 120, RandomBytes(19200, 1));
     prompts.expectSaveCancel();
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_EQ(prompts.calls().back().stateBefore.FileName, dir.path("colours.pal"));
 }
 
 TEST_F(PalettePanelTest, AFailedPaletteSaveIsReported) {
-    SetMenuItem(*window, &MenuState::SavePalette, true);
+    InstallGreyPalette();
+    window->ShowDocumentState();
     prompts.expectSave(dir.path("missing/p.pal"), 1);
     prompts.expectMessageContaining(QStringLiteral("p.pal"));
-    window->Savepalette1->trigger();
+    ActionOf(*window, "Savepalette1")->trigger();
     EXPECT_FALSE(QFileInfo::exists(dir.path("missing/p.pal")));
 }
 

@@ -111,7 +111,7 @@ protected:
         }
         return image;
     }
-    bool UndoEnabled() const { return window->Undo1->isEnabled(); }
+    bool UndoEnabled() const { return ActionOf(*window, "Undo1")->isEnabled(); }
 };
 
 TEST_F(PaletteEditingTest, TheCurrentEntryIsFramedInBlackAndWhiteOnAnyColour) {
@@ -211,7 +211,7 @@ TEST_F(PaletteEditingTest, ADoubleClickEditsTheEntryEverywhereAsOneUndoStep) {
     EXPECT_TRUE(doc.HasUnsavedChanges());
     EXPECT_TRUE(UndoEnabled());
 
-    window->Undo1->trigger();
+    ActionOf(*window, "Undo1")->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
     EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 0), TestColor(3));
 
@@ -250,7 +250,7 @@ TEST_F(PaletteEditingTest, DragsSwapEntriesWithOrWithoutTheirPixels) {
         EXPECT_EQ(doc.WorkCanvas.pen().color, TestColor(9));
         EXPECT_TRUE(UndoEnabled());
 
-        window->Undo1->trigger();
+        ActionOf(*window, "Undo1")->trigger();
         EXPECT_EQ(doc.WorkBitmap(), before);
         EXPECT_EQ(doc.Pixels(), IndicesOf(before));
     }
@@ -286,8 +286,8 @@ TEST_F(PaletteEditingTest, AShiftRangeMovesAsABlock) {
     EXPECT_EQ(doc.PaletteColors()[0], TestColor(2));
     EXPECT_EQ(doc.PaletteColors()[1], TestColor(3));
 
-    window->Undo1->trigger();
-    window->Undo1->trigger();
+    ActionOf(*window, "Undo1")->trigger();
+    ActionOf(*window, "Undo1")->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
 }
 
@@ -348,7 +348,7 @@ TEST_F(PaletteEditingTest, MergeDuplicatesMovesPixelsToTheLowestEntryOnce) {
     window->PaletteEdits().MergeDuplicates1()->trigger();
     EXPECT_EQ(IndicesOf(doc.WorkBitmap()), expected);
     EXPECT_EQ(doc.History().Newest(), 1);
-    window->Undo1->trigger();
+    ActionOf(*window, "Undo1")->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
 }
 
@@ -358,7 +358,7 @@ TEST_F(PaletteEditingTest, ImportIntoPaletteMatchesWithoutUsingTheAvoidedEntries
     ASSERT_TRUE(TrueColourPicture().save(path));
     const Palette palette = doc.PaletteColors();
     prompts.expectOpen(path, 1);
-    RunWithDialog(window->ImportIntoPalette1, AnswerMatch(0, QStringLiteral("0, 3, 240-255")));
+    RunWithDialog(ActionOf(*window, "ImportIntoPalette1"), AnswerMatch(0, QStringLiteral("0, 3, 240-255")));
 
     ASSERT_EQ(doc.ImageWidth(), 4);
     ASSERT_EQ(doc.ImageHeight(), 2);
@@ -395,14 +395,14 @@ TEST_F(PaletteEditingTest, PasteIntoAnEmptyEditorStartsAnUnsavedPictureWithoutHi
     doc.InstallPalette(palette);
     ASSERT_TRUE(doc.WorkBitmap().isEmpty());
     PutOnClipboard(TrueColourPicture());
-    RunWithDialog(window->PasteIntoPalette1, AnswerMatch(0, QString()));
+    RunWithDialog(ActionOf(*window, "PasteIntoPalette1"), AnswerMatch(0, QString()));
 
     ASSERT_EQ(doc.WorkBitmap().width(), 4);
     EXPECT_EQ(IndicesOf(doc.WorkBitmap()).front(), 1);
     EXPECT_EQ(doc.Pixels(), IndicesOf(doc.WorkBitmap()));
     EXPECT_EQ(doc.PaletteColors(), palette);
     EXPECT_TRUE(window->Image1->isVisible());
-    EXPECT_TRUE(window->Saveas1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
     EXPECT_TRUE(doc.HasUnsavedChanges());
     EXPECT_FALSE(UndoEnabled());
 }
@@ -416,7 +416,7 @@ TEST_F(PaletteEditingTest, PasteIntoPaletteRefusesAnImagePastThePictureBound) {
     wide.fill(qRgb(10, 20, 30));
     QGuiApplication::clipboard()->setImage(wide);
     prompts.expectMessageContaining(QString::number(kMaxPictureSide + 1));
-    window->PasteIntoPalette1->trigger();
+    ActionOf(*window, "PasteIntoPalette1")->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
     EXPECT_FALSE(doc.HasUnsavedChanges());
 }
@@ -426,7 +426,7 @@ TEST_F(PaletteEditingTest, ImportIntoPaletteRefusesARawPicture) {
     const Bitmap before = doc.WorkBitmap();
     prompts.expectOpen(WriteRawFile(QStringLiteral("bare.kiv"), 64000), 1);
     prompts.expectMessage(QStringLiteral("Invalid file type!"));
-    window->ImportIntoPalette1->trigger();
+    ActionOf(*window, "ImportIntoPalette1")->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
 }
 
@@ -435,7 +435,7 @@ TEST_F(PaletteEditingTest, AnAvoidListThatDoesNotReadIsNamedAndTheDialogStaysOpe
     PutOnClipboard(TrueColourPicture());
     const Bitmap before = doc.WorkBitmap();
     prompts.expectMessageContaining(QStringLiteral("300"));
-    RunWithDialog(window->PasteIntoPalette1, [](QWidget* dialog) {
+    RunWithDialog(ActionOf(*window, "PasteIntoPalette1"), [](QWidget* dialog) {
         auto* d = qobject_cast<MatchPaletteDialog*>(dialog);
         ASSERT_NE(d, nullptr);
         d->AvoidEdit->setText(QStringLiteral("0,300"));
@@ -484,7 +484,7 @@ TEST_F(PaletteEditingTest, EveryEditUndoesToTheSameBytes) {
         {"paste into palette, Floyd-Steinberg",
          [&] {
              PutOnClipboard(TrueColourPicture());
-             RunWithDialog(window->PasteIntoPalette1, AnswerMatch(1, QString()));
+             RunWithDialog(ActionOf(*window, "PasteIntoPalette1"), AnswerMatch(1, QString()));
          }},
     };
     for (const Case& c : cases) {
@@ -499,12 +499,12 @@ TEST_F(PaletteEditingTest, EveryEditUndoesToTheSameBytes) {
         const Bitmap after = doc.WorkBitmap();
         ASSERT_NE(after, before);
         ASSERT_GT(doc.History().Top(), top);
-        while (doc.History().Top() > top) window->Undo1->trigger();
+        while (doc.History().Top() > top) ActionOf(*window, "Undo1")->trigger();
         EXPECT_EQ(IndicesOf(doc.WorkBitmap()), IndicesOf(before));
         EXPECT_EQ(doc.WorkBitmap().palette(), before.palette());
         EXPECT_EQ(doc.PaletteColors(), before.palette());
         EXPECT_EQ(doc.Pixels(), pixels);
-        while (doc.History().Top() < doc.History().Newest()) window->Redo1->trigger();
+        while (doc.History().Top() < doc.History().Newest()) ActionOf(*window, "Redo1")->trigger();
         EXPECT_EQ(doc.WorkBitmap(), after);
     }
 }

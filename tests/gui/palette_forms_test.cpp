@@ -46,7 +46,7 @@ protected:
     }
     void LoadPalette(const QString& path) {
         prompts.expectOpen(path, 1);
-        window->Loadpalette1->trigger();
+        ActionOf(*window, "Loadpalette1")->trigger();
     }
 };
 
@@ -100,7 +100,7 @@ TEST_F(PaletteFormsTest, APictureOrALargeFileIsRefusedByName) {
         prompts.expectOpen(path, 1);
         prompts.expectMessage(
             QStringLiteral("\"%1\" is not a palette (%2 bytes).").arg(path).arg(c.bytes));
-        window->Loadpalette1->trigger();
+        ActionOf(*window, "Loadpalette1")->trigger();
         EXPECT_EQ(doc.PaletteColors(), before);
     }
 }
@@ -114,7 +114,7 @@ TEST_F(PaletteFormsTest, ASixBitPaletteIsShownExpandedAndSavedBackSixBit) {
     EXPECT_TRUE(window->Panel2->lb_bits->text().contains("6-bit"));
 
     prompts.expectSave(dir.path("back.pal"), 1);
-    window->Savepalette1->trigger();
+    ActionOf(*window, "Savepalette1")->trigger();
     EXPECT_EQ(ReadBytes(dir.path("back.pal")), original);
 
     // The pop-up's toggle takes the same bytes as 8-bit: dark colours, the same file.
@@ -127,7 +127,7 @@ TEST_F(PaletteFormsTest, ASixBitPaletteIsShownExpandedAndSavedBackSixBit) {
     EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), doc.PaletteColors()[doc.Pixels()[0]]);
     EXPECT_FALSE(window->Panel2->lb_bits->text().contains("6-bit"));
     prompts.expectSave(dir.path("eight.pal"), 1);
-    window->Savepalette1->trigger();
+    ActionOf(*window, "Savepalette1")->trigger();
     EXPECT_EQ(ReadBytes(dir.path("eight.pal")), original);
 
     // And back on.
@@ -159,7 +159,7 @@ TEST_F(PaletteFormsTest, SavePaletteWritesEachFormThatLoadPaletteReadsBack) {
                           Case{"jasc", kJascPaletteFilterIndex, "JASC-PAL"}}) {
         SCOPED_TRACE(c.name);
         prompts.expectSave(dir.path(c.name), c.filterIndex);
-        window->Savepalette1->trigger();
+        ActionOf(*window, "Savepalette1")->trigger();
         const QString written = QString(c.name) == "jasc" ? dir.path("jasc.pal") : dir.path(c.name);
         const auto bytes = ReadBytes(written);
         ASSERT_FALSE(bytes.empty());

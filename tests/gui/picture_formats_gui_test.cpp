@@ -43,8 +43,8 @@ Palette DistinctPalette() {
 std::vector<bool> MenuStates(const Tfrm_Main& w) {
     std::vector<bool> states;
     for (QAction* a :
-         {w.Saveas1, w.Closeimage1, w.Savepalette1, w.Palettes().Exportpalette1(), w.Undo1, w.Redo1,
-          w.CopyImage1, w.PasteImage1, w.Resize1, w.Resize2, w.Histogram1, w.ChangeDepth})
+         {ActionOf(w, "Saveas1"), ActionOf(w, "Closeimage1"), ActionOf(w, "Savepalette1"), w.Palettes().Exportpalette1(), ActionOf(w, "Undo1"), ActionOf(w, "Redo1"),
+          ActionOf(w, "CopyImage1"), ActionOf(w, "PasteImage1"), ActionOf(w, "Resize1"), ActionOf(w, "Resize2"), ActionOf(w, "Histogram1"), ActionOf(w, "ChangeDepth")})
         states.push_back(a->isEnabled());
     return states;
 }
@@ -58,16 +58,16 @@ protected:
     }
     // Edited after loading: Undo on, history in use, unsaved.
     void MarkEdited() {
-        window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
         RecordHistory(doc, 3, 4);
         doc.MarkEdited();
+        window->ShowDocumentState();
     }
     void ExpectLoadedState() {
         EXPECT_TRUE(window->Image1->isVisible());
-        EXPECT_TRUE(window->Saveas1->isEnabled());
-        EXPECT_TRUE(window->CopyImage1->isEnabled());
-        EXPECT_TRUE(window->Closeimage1->isEnabled());
-        EXPECT_FALSE(window->Undo1->isEnabled());
+        EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
+        EXPECT_TRUE(ActionOf(*window, "CopyImage1")->isEnabled());
+        EXPECT_TRUE(ActionOf(*window, "Closeimage1")->isEnabled());
+        EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
         EXPECT_EQ(doc.History().Top(), 0);
         EXPECT_TRUE(doc.ImageSaved());
     }
@@ -90,7 +90,7 @@ TEST_F(PictureFormatsTest, EveryFilterIndexSavesAndLoadsBackThroughTheMenus) {
         ASSERT_TRUE(QFileInfo(written).isFile());
         EXPECT_TRUE(doc.ImageSaved());
 
-        window->Closeimage1->trigger();
+        ActionOf(*window, "Closeimage1")->trigger();
         PutRandomPicture(DistinctPalette(), 1000);  // something else in the document
         MarkEdited();
         // The edit is unsaved: the closing question comes first, and No gives it up.
@@ -150,7 +150,7 @@ TEST_F(PictureFormatsTest, RefusedFilesChangeNothing) {
             prompts.expectAnyMessage();
         else
             prompts.expectMessage(c.message);
-        window->Loadfile1->trigger();
+        ActionOf(*window, "Loadfile1")->trigger();
         EXPECT_EQ(doc.Pixels(), pixels);
         EXPECT_TRUE(doc.WorkBitmap() == work);
         EXPECT_TRUE(doc.Screen.ViewBitmap == view);
@@ -169,10 +169,10 @@ TEST_F(PictureFormatsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     const QString existing = dir.write("old.png", {1, 2, 3});
     prompts.expectSave(dir.path("missing/folder/p"), 5);
     prompts.expectAnyMessage();
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
 
-    window->Closeimage1->trigger();  // WorkBitmap is 0 x 0: there is no picture to write
+    ActionOf(*window, "Closeimage1")->trigger();  // WorkBitmap is 0 x 0: there is no picture to write
     prompts.expectSave(existing, 5);
     prompts.expectAnyMessage();
     RunCommand(prompts, window.get(), [&] {
@@ -188,14 +188,14 @@ TEST_F(PictureFormatsTest, SavePaletteWritesEveryFormat) {
     const Palette palette = RepeatedPalette();
     doc.InstallPalette(palette);
     doc.RefreshPalettePanel();
-    window->ApplyMenuRule(Tfrm_Main::MenuEvent::PaletteChanged);
+    window->ShowDocumentState();
     const auto cellColour = [&](int x, int y) { return palette[16 * (y / 8) + x / 8]; };
     const auto onLine = [](int x, int y) { return x % 8 == 0 || y % 8 == 0; };
 
     for (int index = 1; index <= 6; ++index) {
         SCOPED_TRACE(index);
         prompts.expectSave(dir.path("pal"), index);
-        window->Savepalette1->trigger();
+        ActionOf(*window, "Savepalette1")->trigger();
         const QString written =
             dir.path(QString("pal") + (index == 1 ? ".pal" : kExtensions[index - 1]));
         ASSERT_TRUE(QFileInfo(written).isFile());

@@ -42,6 +42,7 @@
 
 #include "support/temp_dir.h"
 #include "tolerant_prompts.h"
+#include "window_items.h"
 #include "ui/draw_options.h"
 
 using namespace quarn;
@@ -280,9 +281,9 @@ private:
             }
             case 13:
             case 14:
-                return Trigger(w.Undo1, "Undo");
+                return Trigger(ActionOf(w, "Undo1"), "Undo");
             case 15:
-                return Trigger(w.Redo1, "Redo");
+                return Trigger(ActionOf(w, "Redo1"), "Redo");
             case 16:
                 QTest::keyClick(&w, Qt::Key_Delete);
                 return "Delete key";
@@ -297,7 +298,7 @@ private:
                                                   : goodPalette_;
                 prompts_.allow(Opening(path));
                 const bool import = Chance(50);
-                return Trigger(import ? w.Palettes().Importpalette1() : w.Loadpalette1,
+                return Trigger(import ? w.Palettes().Importpalette1() : ActionOf(w, "Loadpalette1"),
                                import ? "Load palette (pop-up)" : "Load palette (File)") +
                        " " + (path.isEmpty() ? "cancelled" : path.toStdString());
             }
@@ -316,12 +317,12 @@ private:
                 if (Chance(50)) {
                     // A picture with no pixels has no scale: the division error is shown.
                     prompts_.allow(MessagesOnly());
-                    return RunModal(w.Histogram1, "Histogram", [](QWidget* dialog) {
+                    return RunModal(ActionOf(w, "Histogram1"), "Histogram", [](QWidget* dialog) {
                         QTest::keyClick(dialog, Qt::Key_Escape);
                     });
                 }
                 prompts_.allow(GivingUpChanges(MessagesOnly()));
-                return Trigger(w.Closeimage1, "Close image");
+                return Trigger(ActionOf(w, "Closeimage1"), "Close image");
         }
         return "nothing";
     }
@@ -338,7 +339,7 @@ private:
                         std::to_string(palette) +
                         (pickColour ? ", colour at " + Text(colourAt) : std::string()) +
                         (create ? ", Create" : ", Cancel");
-        RunModal(window_->Newimage1, "New image", [=](QWidget* dialog) {
+        RunModal(ActionOf(*window_, "Newimage1"), "New image", [=](QWidget* dialog) {
             auto* frm = static_cast<Tfrm_New*>(dialog);
             frm->ImageSize->setCurrentIndex(size);
             switch (palette) {
@@ -377,7 +378,7 @@ private:
         const std::string s = std::string(second ? "Resize 2" : "Resize") + " to \"" +
                               width.toStdString() + "\" x \"" + height.toStdString() + "\" " +
                               (ok ? "OK" : "Cancel");
-        RunModal(second ? window_->Resize2 : window_->Resize1, "Resize", [=](QWidget* dialog) {
+        RunModal(second ? ActionOf(*window_, "Resize2") : ActionOf(*window_, "Resize1"), "Resize", [=](QWidget* dialog) {
             auto* w = dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"));
             auto* h = dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"));
             w->setText(width);
@@ -393,7 +394,7 @@ private:
         const int item = Pick(10) - 1;  // -1: nothing chosen
         const bool ok = Chance(80);
         prompts_.allow(MessagesOnly());
-        RunModal(window_->ChangeDepth, "Change depth", [=](QWidget* dialog) {
+        RunModal(ActionOf(*window_, "ChangeDepth"), "Change depth", [=](QWidget* dialog) {
             auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
             if (item >= 0 && item < list->count()) list->setCurrentIndex(item);
             if (ok)
@@ -420,7 +421,7 @@ private:
         else if (n < 9)
             path = SaveName();  // saved by the run, or missing
         prompts_.allow(GivingUpChanges(Opening(path)));
-        const std::string s = Trigger(window_->Loadfile1, "Load image");
+        const std::string s = Trigger(ActionOf(*window_, "Loadfile1"), "Load image");
         return s + " " + (path.isEmpty() ? "cancelled" : path.toStdString());
     }
 
@@ -433,7 +434,7 @@ private:
         saving.questions = true;
         saving.answer = answer;
         prompts_.allow(saving);
-        const std::string s = Trigger(window_->Saveas1, "Save image");
+        const std::string s = Trigger(ActionOf(*window_, "Saveas1"), "Save image");
         return s + " " + (path.isEmpty() ? "cancelled" : path.toStdString()) + ", questions " +
                ToText(answer);
     }

@@ -107,7 +107,7 @@ protected:
         doc.InstallPalette(palette);
         doc.RefreshPalettePanel();
         PutPicture(320, 200, RandomBytes(320 * 200, 21));
-        window->ApplyMenuRule(Tfrm_Main::MenuEvent::PaletteChanged);
+        window->ShowDocumentState();
         if (GetParam().trueColour) {
             Bitmap trueColour = doc.WorkBitmap();
             trueColour.setFormat(PixelFormat::TrueColor);
@@ -120,9 +120,9 @@ protected:
     QAction* commandOf(const Writer& w) const {
         switch (w.command) {
             case Command::SaveImage:
-                return window->Saveas1;
+                return ActionOf(*window, "Saveas1");
             case Command::SavePalette:
-                return window->Savepalette1;
+                return ActionOf(*window, "Savepalette1");
             case Command::PanelSavePalette:
                 return window->Palettes().Exportpalette1();
         }

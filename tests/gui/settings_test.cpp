@@ -37,7 +37,7 @@ struct EditorRun {
     QStringList RecentMenu() {
         window->ShowRecentPictures();
         QStringList shown;
-        for (QAction* item : window->Recent1->actions()) shown << item->text();
+        for (QAction* item : MenuOf(*window, "RecentMenu")->actions()) shown << item->text();
         return shown;
     }
 
@@ -68,16 +68,16 @@ TEST_F(SettingsTest, APaletteUsedInOneRunIsInForceAtTheNextStart) {
         EditorRun first(prompts, SettingsFile());
         EXPECT_EQ(first.doc.PaletteColors()[200], PackColor(0, 0, 0));  // clean: black
         prompts.expectOpen(palette, 1);
-        first.window->Loadpalette1->trigger();
+        ActionOf(*first.window, "Loadpalette1")->trigger();
         prompts.expectOpen(picture, 1);
-        first.window->Loadfile1->trigger();
+        ActionOf(*first.window, "Loadfile1")->trigger();
         first.window->resize(900, 750);
         first.Quit();
     }
     EditorRun second(prompts, SettingsFile());
     EXPECT_EQ(second.doc.PaletteColors(), RampPalette());
     EXPECT_EQ(second.doc.Tools.CurrentColor, RampPalette()[0]);
-    EXPECT_TRUE(second.window->Savepalette1->isEnabled());
+    EXPECT_TRUE(ActionOf(*second.window, "Savepalette1")->isEnabled());
     EXPECT_EQ(second.window->OpenDialog1.Folder, QFileInfo(picture).absolutePath());
     EXPECT_EQ(second.window->size(), QSize(900, 750));
 
@@ -110,7 +110,7 @@ TEST_F(SettingsTest, ARememberedPaletteThatIsGoneIsForgottenSilently) {
     }
     EditorRun run(prompts, SettingsFile());
     EXPECT_EQ(run.doc.PaletteColors(), Palette{});
-    EXPECT_FALSE(run.window->Savepalette1->isEnabled());
+    EXPECT_FALSE(ActionOf(*run.window, "Savepalette1")->isEnabled());
     EXPECT_TRUE(run.window->Settings.LastPalette().isEmpty());
     EXPECT_FALSE(QSettings(SettingsFile(), QSettings::IniFormat).contains("palette/last"));
 }
@@ -123,18 +123,18 @@ TEST_F(SettingsTest, RecentPicturesAreListedNewestFirstAndTheMissingOnesDropped)
         paths << dir.write(QString("p%1.kiv").arg(i), RandomBytes(19200, 50 + i));
     {
         EditorRun first(prompts, SettingsFile());
-        EXPECT_FALSE(first.window->Recent1->menuAction()->isEnabled());
+        EXPECT_FALSE(MenuOf(*first.window, "RecentMenu")->menuAction()->isEnabled());
         for (int i = 0; i < 10; ++i) {
             prompts.expectOpen(paths[i], 1);
-            first.window->Loadfile1->trigger();
+            ActionOf(*first.window, "Loadfile1")->trigger();
         }
         // Opened again: moved to the top, not listed twice.
         prompts.expectOpen(paths[5], 1);
-        first.window->Loadfile1->trigger();
+        ActionOf(*first.window, "Loadfile1")->trigger();
         // Saved under a new name: that name is first.
         prompts.expectSave(dir.path("saved.png"), 1);
-        first.window->Saveas1->trigger();
-        EXPECT_TRUE(first.window->Recent1->menuAction()->isEnabled());
+        ActionOf(*first.window, "Saveas1")->trigger();
+        EXPECT_TRUE(MenuOf(*first.window, "RecentMenu")->menuAction()->isEnabled());
         first.Quit();
     }
     EditorRun second(prompts, SettingsFile());
@@ -171,7 +171,7 @@ TEST_F(SettingsTest, RecentPicturesAreListedNewestFirstAndTheMissingOnesDropped)
     const auto before = second.doc.Pixels();
     ASSERT_TRUE(QFile::remove(paths[7]));
     QAction* gone = nullptr;
-    for (QAction* item : second.window->Recent1->actions())
+    for (QAction* item : MenuOf(*second.window, "RecentMenu")->actions())
         if (item->text().endsWith("p7.kiv")) gone = item;
     ASSERT_NE(gone, nullptr);
     gone->trigger();
@@ -190,10 +190,10 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeReadOrWrittenStopsNothing) {
         EditorRun run(prompts, path);
         EXPECT_EQ(run.doc.PaletteColors(), Palette{});
         prompts.expectOpen(palette, 1);
-        run.window->Loadpalette1->trigger();
+        ActionOf(*run.window, "Loadpalette1")->trigger();
         EXPECT_EQ(run.doc.PaletteColors(), RampPalette());
         prompts.expectOpen(dir.write("pic.kiv", RandomBytes(19200, 3)), 1);
-        run.window->Loadfile1->trigger();
+        ActionOf(*run.window, "Loadfile1")->trigger();
         EXPECT_EQ(run.doc.ImageWidth(), 160);
         run.Quit();
     }
@@ -221,4 +221,32 @@ TEST(SettingsOption, NoSettingsStartsCleanAndStoresNothing) {
     EXPECT_TRUE(none.LastPalette().isEmpty());
     EXPECT_TRUE(none.RecentPictures().isEmpty());
     EXPECT_TRUE(none.LastFolder("open").isEmpty());
+}
+
+// A recent picture that can no longer be read: the reader's error is shown as a message from the
+// menu item's slot, and the picture being edited stays as it was.
+TEST_F(SettingsTest, ARecentPictureThatCannotBeReadIsShownAsAMessage) {
+    const QString good = dir.write("good.kiv", RandomBytes(19200, 8));
+    const QString broken = dir.write("broken.png", RandomBytes(64000, 9));
+    {
+        EditorRun first(prompts, SettingsFile());
+        prompts.expectOpen(good, 1);
+        ActionOf(*first.window, "Loadfile1")->trigger();
+        // Opened in an earlier run, and damaged since.
+        first.window->Settings.AddRecentPicture(broken);
+        first.Quit();
+    }
+    EditorRun second(prompts, SettingsFile());
+    prompts.expectOpen(good, 1);
+    ActionOf(*second.window, "Loadfile1")->trigger();
+    const auto before = second.doc.Pixels();
+    second.RecentMenu();
+    QAction* item = second.window->findChild<QAction*>("RecentPicture1");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->text().endsWith("broken.png"));
+    prompts.expectAnyMessage();  // the PNG reader's reason
+    item->trigger();
+    EXPECT_EQ(second.doc.Pixels(), before);
+    EXPECT_TRUE(second.window->windowTitle().startsWith("good.kiv"));
+    second.Quit();
 }

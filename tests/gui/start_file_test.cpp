@@ -52,8 +52,8 @@ protected:
     // The editor as it starts: no picture, the picture's items off, no file.
     void ExpectEmptyEditor() {
         EXPECT_EQ(doc.ImageWidth(), 0);
-        EXPECT_FALSE(window->Saveas1->isEnabled());
-        EXPECT_FALSE(window->Closeimage1->isEnabled());
+        EXPECT_FALSE(ActionOf(*window, "Saveas1")->isEnabled());
+        EXPECT_FALSE(ActionOf(*window, "Closeimage1")->isEnabled());
         EXPECT_TRUE(doc.CurrentFile.isEmpty());
         EXPECT_TRUE(doc.Pixels().empty());
     }
@@ -71,7 +71,7 @@ TEST_F(StartFileTest, ARawPictureIsShownUnderTheCurrentPalette) {
     EXPECT_EQ(doc.CurrentFile, path);
     EXPECT_EQ(doc.Screen.ZoomFactor, 1);
     EXPECT_TRUE(window->Image1->isVisible());
-    EXPECT_TRUE(window->Saveas1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
     EXPECT_TRUE(doc.ImageSaved());
     const QImage shown = window->Image1->grab().toImage();
     for (const QPoint p : {QPoint(0, 0), QPoint(159, 119), QPoint(80, 61)}) {
@@ -107,9 +107,9 @@ TEST_F(StartFileTest, APaletteFileChangesThePaletteAlone) {
     // The title names pictures: a palette file is not the document's file.
     EXPECT_TRUE(doc.CurrentFile.isEmpty());
     EXPECT_EQ(window->windowTitle(), "Quarn KIV Editor");
-    EXPECT_TRUE(window->Savepalette1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());
     EXPECT_EQ(doc.ImageWidth(), 0);
-    EXPECT_FALSE(window->Saveas1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Saveas1")->isEnabled());
 }
 
 // Each file is dropped on a second editor and named on the command line of the first: both give

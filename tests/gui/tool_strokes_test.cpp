@@ -113,9 +113,9 @@ TEST_F(ToolStrokesTest, ABrushClickAtFourXPaintsAFivePixelDotAndRecordsOneStep) 
 
     EXPECT_EQ(doc.History().Top(), 1);
     EXPECT_EQ(doc.History().Newest(), 1);
-    EXPECT_TRUE(window->Undo1->isEnabled());
-    EXPECT_FALSE(window->Redo1->isEnabled());
-    EXPECT_TRUE(window->Saveas1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
     EXPECT_FALSE(doc.ImageSaved());
 }
 
@@ -160,7 +160,7 @@ TEST_F(ToolStrokesTest, ABrushDragThatLeavesTheViewKeepsDrawingAndEnds) {
     EXPECT_NE(PixelAt(250, 125), kInk);  // no short cut from (300, 100) to (200, 150)
     EXPECT_EQ(doc.Tools.PressedButton, 0);
     EXPECT_EQ(doc.History().Top(), 1);
-    EXPECT_TRUE(window->Undo1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
 }
 
 TEST_F(ToolStrokesTest, EveryMouseButtonDrawsAndAPressBesideThePictureIsIgnored) {
@@ -272,7 +272,7 @@ TEST_F(ToolStrokesTest, PickColorShowsThePickedEntryInTheSwatchesAndRecordsNothi
     EXPECT_EQ(window->Panel2->lb_red->text(), "77");
     EXPECT_EQ(window->Panel2->pb_green->color(), PackColor(0, 77, 0));
     EXPECT_EQ(doc.History().Top(), 0);
-    EXPECT_FALSE(window->Undo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
     EXPECT_TRUE(doc.ImageSaved());
 }
 
@@ -284,20 +284,20 @@ TEST_F(ToolStrokesTest, ElevenStrokesAndElevenUndosGiveBackTheFirstPicture) {
     for (int i = 0; i < 11; ++i) ClickView({20 + 20 * i, 30});
     EXPECT_EQ(doc.History().Top(), 11);
     for (int i = 0; i < 11; ++i) {
-        ASSERT_TRUE(window->Undo1->isEnabled()) << i;
-        window->Undo1->trigger();
+        ASSERT_TRUE(ActionOf(*window, "Undo1")->isEnabled()) << i;
+        ActionOf(*window, "Undo1")->trigger();
         EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), kInk) > 0, i < 10) << i;
     }
     EXPECT_EQ(doc.Pixels(), original);
-    EXPECT_FALSE(window->Undo1->isEnabled());
-    EXPECT_TRUE(window->Redo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Redo1")->isEnabled());
     // A disabled item does nothing.
-    window->Undo1->trigger();
+    ActionOf(*window, "Undo1")->trigger();
     EXPECT_EQ(doc.History().Top(), 0);
     // Redo walks forward again to the last stroke.
-    for (int i = 0; i < 11; ++i) window->Redo1->trigger();
-    EXPECT_FALSE(window->Redo1->isEnabled());
-    EXPECT_TRUE(window->Undo1->isEnabled());
+    for (int i = 0; i < 11; ++i) ActionOf(*window, "Redo1")->trigger();
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
     EXPECT_EQ(doc.History().Top(), 11);
     EXPECT_EQ(PixelAt(220, 30), kInk);
 }
@@ -308,26 +308,31 @@ TEST_F(ToolStrokesTest, TwelveStrokesDropTheFirstPicture) {
     ClickView({20, 30});
     const auto afterFirst = Pixels();
     for (int i = 1; i < 12; ++i) ClickView({20 + 20 * i, 30});
-    for (int i = 0; i < 11; ++i) window->Undo1->trigger();
+    for (int i = 0; i < 11; ++i) ActionOf(*window, "Undo1")->trigger();
     EXPECT_EQ(doc.Pixels(), afterFirst);
     EXPECT_NE(doc.Pixels(), original);
-    EXPECT_FALSE(window->Undo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
 }
 
-TEST_F(ToolStrokesTest, UndoThenANewStrokeLeavesRedoEnabledWithNothingToRedo) {
+// A new stroke after an Undo drops the undone step: Redo has nothing left and is off.
+TEST_F(ToolStrokesTest, UndoThenANewStrokeLeavesNothingToRedo) {
     LoadUniform();
     Choose(window->Drawing().DrawButton());
     ClickView({20, 30});
     ClickView({60, 30});
-    window->Undo1->trigger();
-    EXPECT_TRUE(window->Redo1->isEnabled());
+    ActionOf(*window, "Undo1")->trigger();
+    EXPECT_TRUE(ActionOf(*window, "Redo1")->isEnabled());
     ClickView({100, 30});
     EXPECT_EQ(doc.History().Newest(), doc.History().Top());
-    EXPECT_TRUE(window->Redo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
     const auto afterStroke = Pixels();
-    window->Redo1->trigger();
+    // Its shortcut, even forced through, changes nothing.
+    ActionOf(*window, "Redo1")->setEnabled(true);
+    ActionOf(*window, "Redo1")->trigger();
     EXPECT_EQ(doc.Pixels(), afterStroke);
     EXPECT_EQ(PixelAt(60, 30), 7);  // the undone stroke stays undone
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
 }
 
 TEST_F(ToolStrokesTest, TheShortcutsRunUndoAndRedo) {
@@ -349,9 +354,9 @@ TEST_F(ToolStrokesTest, QuittingAfterAnUndoOfASavedPictureAsksTheClosingQuestion
     ClickView({60, 30});
     SaveThroughMenu(dir.path("saved.kiv"));
     ASSERT_TRUE(doc.ImageSaved());
-    window->Undo1->trigger();
+    ActionOf(*window, "Undo1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
-    EXPECT_TRUE(window->Saveas1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
     prompts.expectClosingQuestion(Answer::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
@@ -366,7 +371,7 @@ TEST_F(ToolStrokesTest, QuittingAfterASaveAsksNothing) {
     prompts.expectClosingQuestion(Answer::Cancel);  // unsaved strokes: asked
     EXPECT_FALSE(window->close());
     SaveThroughMenu(dir.path("saved.kiv"));
-    ASSERT_TRUE(window->Undo1->isEnabled());
+    ASSERT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
@@ -377,27 +382,27 @@ TEST_F(ToolStrokesTest, LoadAndCloseResetTheHistory) {
     Choose(window->Drawing().DrawButton());
     ClickView({20, 30});
     ClickView({60, 30});
-    window->Undo1->trigger();
-    ASSERT_TRUE(window->Redo1->isEnabled());
+    ActionOf(*window, "Undo1")->trigger();
+    ASSERT_TRUE(ActionOf(*window, "Redo1")->isEnabled());
 
     // The strokes are unsaved: the closing question comes first.
     prompts.expectClosingQuestion(Answer::No);
     LoadThroughMenu(path);  // the file still holds the first picture
     EXPECT_EQ(doc.History().Top(), 0);
-    EXPECT_FALSE(window->Undo1->isEnabled());
-    EXPECT_FALSE(window->Redo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
     // The first press on the new picture takes its base snapshot.
     ClickView({100, 30});
-    window->Undo1->trigger();
+    ActionOf(*window, "Undo1")->trigger();
     EXPECT_EQ(doc.Pixels(), original);
 
     ClickView({100, 30});
     prompts.expectClosingQuestion(Answer::No);
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     EXPECT_EQ(doc.History().Top(), 0);
-    EXPECT_FALSE(window->Undo1->isEnabled());
-    EXPECT_FALSE(window->Redo1->isEnabled());
-    EXPECT_FALSE(window->Saveas1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Saveas1")->isEnabled());
 }
 
 // ---- Select and the Delete key --------------------------------------------------------------
@@ -436,8 +441,8 @@ TEST_F(DeleteKeyTest, DeleteAfterASelectDragClearsTheColumnsAndRowsBeforeTheEndC
     EXPECT_EQ(doc.Pixels(), expected);
     EXPECT_TRUE(doc.Tools.HasSelection);
     EXPECT_FALSE(doc.ImageSaved());
-    EXPECT_TRUE(window->Saveas1->isEnabled());
-    EXPECT_TRUE(window->Undo1->isEnabled()) << "the clearing is an undo step";
+    EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled()) << "the clearing is an undo step";
     // The cleared rectangle is protected by the closing question.
     prompts.expectClosingQuestion(Answer::Cancel);
     EXPECT_FALSE(window->close());
@@ -458,13 +463,13 @@ TEST_F(DeleteKeyTest, UndoAndRedoOfEachPictureCommandRestoreThePictureByteForByt
          }},
         {"Resize",
          [this] {
-             RunResize(window->Resize1, {"160", "100"});
+             RunResize(ActionOf(*window, "Resize1"), {"160", "100"});
          }},
         {"Resize 2",
          [this] {
-             RunResize(window->Resize2, {"640", "480"});
+             RunResize(ActionOf(*window, "Resize2"), {"640", "480"});
          }},
-        {"Change depth", [this] { RunDepth(window->ChangeDepth, "1", "Button1"); }},
+        {"Change depth", [this] { RunDepth(ActionOf(*window, "ChangeDepth"), "1", "Button1"); }},
         {"Paste Image",
          [this] {
              QImage image(40, 30, QImage::Format_RGB32);
@@ -472,7 +477,7 @@ TEST_F(DeleteKeyTest, UndoAndRedoOfEachPictureCommandRestoreThePictureByteForByt
                  for (int x = 0; x < 40; ++x) image.setPixel(x, y, qRgb(x * 6, y * 8, 90));
              QGuiApplication::clipboard()->setImage(image);
              prompts.expectClosingQuestion(Answer::No);  // the stroke is an unsaved change
-             window->PasteImage1->trigger();
+             ActionOf(*window, "PasteImage1")->trigger();
          }},
     };
     for (const Case& c : cases) {
@@ -491,24 +496,24 @@ TEST_F(DeleteKeyTest, UndoAndRedoOfEachPictureCommandRestoreThePictureByteForByt
         const Bitmap after = doc.WorkBitmap();
         const UnsetBytes afterPixels = doc.Pixels();
         ASSERT_FALSE(after == before) << "the command changed the picture";
-        ASSERT_TRUE(window->Undo1->isEnabled());
+        ASSERT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
 
-        window->Undo1->trigger();
+        ActionOf(*window, "Undo1")->trigger();
         EXPECT_TRUE(doc.WorkBitmap() == before);
         EXPECT_EQ(doc.Pixels(), beforePixels);
         EXPECT_EQ(doc.ImageWidth(), before.width());
         EXPECT_EQ(doc.ImageHeight(), before.height());
         EXPECT_EQ(doc.PaletteColors(), before.palette());
         EXPECT_EQ(doc.Screen.ViewBitmap.width(), before.width()) << "the view shows the old size";
-        ASSERT_TRUE(window->Redo1->isEnabled());
+        ASSERT_TRUE(ActionOf(*window, "Redo1")->isEnabled());
 
-        window->Redo1->trigger();
+        ActionOf(*window, "Redo1")->trigger();
         EXPECT_TRUE(doc.WorkBitmap() == after);
         EXPECT_EQ(doc.Pixels(), afterPixels);
         EXPECT_EQ(doc.ImageWidth(), after.width());
         EXPECT_EQ(doc.ImageHeight(), after.height());
         EXPECT_EQ(doc.PaletteColors(), after.palette());
-        EXPECT_FALSE(window->Redo1->isEnabled());
+        EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
         doc.Tools.HasSelection = false;
     }
 }
@@ -527,10 +532,10 @@ TEST_F(DeleteKeyTest, OtherKeysAndDeleteWithoutASelectionChangeNothing) {
 TEST_F(DeleteKeyTest, DeleteAfterCloseImageEnablesNothing) {
     Load(RandomBytes(64000, 13));
     SelectByDrag({10, 10}, {50, 30});
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     QTest::keyClick(window.get(), Qt::Key_Delete);
-    EXPECT_FALSE(window->Saveas1->isEnabled());
-    EXPECT_FALSE(window->Undo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Saveas1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
 }
 
 // ---- What reaches the file ------------------------------------------------------------------

@@ -96,8 +96,8 @@ TEST_F(XcbPictureWindowsTest, HistogramIdleAndItsChartOnTheScreen) {
         CheckHistogramOnTheScreen(histogram);
         histogram->OK->click();
     });
-    SetMenuItem(*window, &MenuState::Histogram, true);
-    window->Histogram1->trigger();
+    window->ShowDocumentState();
+    ActionOf(*window, "Histogram1")->trigger();
     EXPECT_FALSE(histogram->isVisible());
 }
 

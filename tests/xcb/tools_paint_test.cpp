@@ -66,14 +66,14 @@ TEST_F(XcbToolsTest, IdleAgainAfterABrushStroke) {
     ASSERT_NO_FATAL_FAILURE(Choose(window->Drawing().DrawButton()));
     window->Panel2->ShowCurrentColor(kInk);
     SettleUntilQuiet(300);
-    ASSERT_FALSE(window->Undo1->isEnabled());
+    ASSERT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
 
     const QPoint from(20, 20), to(60, 20);
     QTest::mousePress(window->Image1, Qt::LeftButton, {}, from);
     QTest::mouseMove(window->Image1, (from + to) / 2);
     QTest::mouseMove(window->Image1, to);
     QTest::mouseRelease(window->Image1, Qt::LeftButton, {}, to);
-    EXPECT_TRUE(window->Undo1->isEnabled()) << "the stroke was not recorded";
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled()) << "the stroke was not recorded";
 
     ExpectIdleThenProbeCounted(window->Image1);
     const QImage view = ScreenPixelsOf(window->Image1);
@@ -98,7 +98,7 @@ TEST_F(XcbToolsTest, AFillIsOnTheScreenAtThePress) {
     EXPECT_EQ(Hex(ScreenPixelsOf(window->Image1).pixel(at)), ink)
         << "the fill is not on the screen before the pointer moves";
     QTest::mouseRelease(window->Image1, Qt::LeftButton, {}, at);
-    EXPECT_TRUE(window->Undo1->isEnabled()) << "the fill was not recorded";
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled()) << "the fill was not recorded";
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ void DepthDialog::CreateControls() {
             [this] { RunHandler(&DepthDialog::ComboBox1Change); });
     connect(ComboBox1, &QComboBox::editTextChanged, this,
             [this] { RunHandler(&DepthDialog::ComboBox1Change); });
-    connect(Button1, &QPushButton::clicked, this, [this] { RunHandler(&DepthDialog::Button1Click); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { RunHandler(&DepthDialog::Button1Click); });
     connect(Cancel, &QPushButton::clicked, this, [this] { RunHandler(&DepthDialog::CancelClick); });
 }
 

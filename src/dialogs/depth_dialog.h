@@ -11,8 +11,8 @@ class QPushButton;
 
 namespace quarn {
 
-// The "New Depth" dialog (object name Form1): the number of bits per colour channel, 1 to 8, for the Change
-// depth command, returned by Ask (nothing while no depth has ever been chosen).
+// The "New Depth" dialog (object name Form1): the number of bits per colour channel, 1 to 8, for
+// the Change depth command, returned by Ask (nothing while no depth has ever been chosen).
 //
 // Created once and kept for the whole run; the list and NewDepth keep their values between uses.
 // Each showing (every exec(), not a regain of focus) runs FormActivate, which remembers NewDepth

@@ -84,9 +84,8 @@ void RawLayoutDialog::CreateControls() {
     for (QSpinBox* box : {WidthBox, HeightBox, HeaderBox, PaddingBox})
         connect(box, &QSpinBox::valueChanged, this,
                 [this] { RunHandler(&RawLayoutDialog::FieldsChanged); });
-    connect(GuessList, &QListWidget::currentRowChanged, this, [this](int row) {
-        RunWork([this, row] { GuessChosen(row); });
-    });
+    connect(GuessList, &QListWidget::currentRowChanged, this,
+            [this](int row) { RunWork([this, row] { GuessChosen(row); }); });
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -159,9 +158,8 @@ void RawLayoutDialog::FieldsChanged() {
     TrailingLabel->setText(
         QStringLiteral("Trailing bytes: %1 (kept)").arg(TrailingBytes(layout, size)));
     // Built at the size it is shown at: a keystroke never copies the whole picture.
-    preview_ = SampleRawLayout(bytes_, layout,
-                               FitPreview(layout.width, layout.height, kPreviewPictureSide),
-                               palette_);
+    preview_ = SampleRawLayout(
+        bytes_, layout, FitPreview(layout.width, layout.height, kPreviewPictureSide), palette_);
     Preview->setPixmap(QPixmap::fromImage(AsImage(preview_)));
 }
 

@@ -33,8 +33,9 @@ Bitmap SampleRawLayout(std::span<const std::uint8_t> file, const RawLayout& layo
         for (int x = 0; x < size.width; ++x) {
             const std::int64_t at = start + columns[static_cast<std::size_t>(x)];
             // A layout that fits never reads past the file; one that does not shows index 0.
-            out[x] = at < static_cast<std::int64_t>(file.size()) ? file[static_cast<std::size_t>(at)]
-                                                                  : 0;
+            out[x] = at < static_cast<std::int64_t>(file.size())
+                         ? file[static_cast<std::size_t>(at)]
+                         : 0;
         }
     }
     return preview;

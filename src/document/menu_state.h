@@ -36,7 +36,8 @@ struct MenuState {
 
 // Every item's enabled state for the document as it is now:
 //  - New image, Load image, Load palette, Exit and About: always;
-//  - Save image, Close image, Copy Image, Paste Image and the Picture menu: while a picture is open;
+//  - Save image, Close image, Copy Image, Paste Image and the Picture menu: while a picture is
+//  open;
 //  - Undo and Redo: exactly while the history has a step to undo or to redo;
 //  - both Save palette items: while the editor holds a palette, that is a picture is open or the
 //    palette in force is not the all-black one of a clean start;

@@ -43,7 +43,8 @@ const QString kClosingCaption = QStringLiteral("Are you sure?");
 FileCommands::FileCommands(Wiring wiring) : wiring_(std::move(wiring)), doc_(wiring_.doc) {
     QWidget* const window = wiring_.window;
     const auto item = [this, window](const char* name, const QString& caption,
-                                     const QKeySequence& shortcut, void (FileCommands::*handler)()) {
+                                     const QKeySequence& shortcut,
+                                     void (FileCommands::*handler)()) {
         QAction* action = CreateMenuAction(window, name, caption, shortcut);
         ConnectCommand(action, wiring_.runner, [this, handler] { (this->*handler)(); });
         return action;

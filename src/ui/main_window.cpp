@@ -70,9 +70,9 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     CreateControls();
     pictures_ = std::make_unique<PictureCommands>(doc_, prompts_, runner_, this);
     files_ = std::make_unique<FileCommands>(FileCommands::Wiring{
-        doc_, prompts_, runner_, this, Image1, OpenDialog1, SaveDialog1, [this] { FormPaint(); },
+        doc_, prompts_, runner_, this, image1_, openDialog_, saveDialog_, [this] { FormPaint(); },
         [this](const QString& path) { RememberPicture(path); },
-        [this](const QString& path) { Settings.SetLastPalette(path); }});
+        [this](const QString& path) { settings_.SetLastPalette(path); }});
     clipboard_ = std::make_unique<ClipboardCommands>(ClipboardCommands::Wiring{
         doc_, prompts_, runner_, this, [this] { return files_->MayReplacePicture(); }});
     rawImport_ = std::make_unique<RawImportCommands>(doc_, prompts_, runner_, this, *files_);
@@ -86,7 +86,7 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     PlaceControls();
     CentreOnScreen(*this);
 
-    doc_.Screen.Port = Image1;
+    doc_.Screen.Port = image1_;
     // From here on the menus and the title follow the document after every command.
     runner_.SetAfterEachCommand([this] { ShowDocumentState(); });
     RunHandler(&Tfrm_Main::FormCreate);
@@ -98,11 +98,11 @@ Tfrm_Main::~Tfrm_Main() {
     runner_.SetAfterEachCommand({});
     // The view outlives this part of the window by a moment: what it would report or ask while
     // the window is taken down (a leave event as the window hides) must not reach it any more.
-    Image1->setGridSource({});
-    disconnect(Image1, nullptr, this, nullptr);
+    image1_->setGridSource({});
+    disconnect(image1_, nullptr, this, nullptr);
     // The document outlives the window: it must not reach the view, the palette panel or the
     // prompts any more.
-    if (doc_.Screen.Port == Image1) {
+    if (doc_.Screen.Port == image1_) {
         doc_.Screen.Port = nullptr;
         doc_.Screen.PalettePanelRepaint = nullptr;
     }
@@ -114,30 +114,30 @@ void Tfrm_Main::CreateControls() {
     setCentralWidget(area);
     area->installEventFilter(this);
 
-    Image1 = new ImageView(doc_.Screen.ViewBitmap, area);
-    Image1->hide();   // until the window is first shown
-    Image1->lower();  // the bars overlap its last column and row
-    Panel1 = new QWidget(area);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    image1_ = new ImageView(doc_.Screen.ViewBitmap, area);
+    image1_->hide();   // until the window is first shown
+    image1_->lower();  // the bars overlap its last column and row
+    panel1_ = new QWidget(area);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
     CreatePalettePanel();
-    view_ = std::make_unique<ViewCommands>(doc_, runner_, Image1, Panel1);
+    view_ = std::make_unique<ViewCommands>(doc_, runner_, image1_, panel1_);
     tools_ = std::make_unique<ToolCommands>(
-        ToolCommands::Wiring{doc_, runner_, this, Panel1, Image1, Panel2});
-    readout_ = std::make_unique<ReadoutLines>(doc_, runner_, Panel1, Image1);
+        ToolCommands::Wiring{doc_, runner_, this, panel1_, image1_, panel2_});
+    readout_ = std::make_unique<ReadoutLines>(doc_, runner_, panel1_, image1_);
     // Over the palette grid the read-out shows the entry under the pointer, without choosing it.
-    connect(Panel2, &PalettePanel::entryHovered, readout_.get(), &ReadoutLines::ShowPaletteEntry);
+    connect(panel2_, &PalettePanel::entryHovered, readout_.get(), &ReadoutLines::ShowPaletteEntry);
 }
 
 void Tfrm_Main::PlaceControls() {
     const QSize area = centralWidget()->size();
     const int viewWidth = std::max(0, area.width() - kViewRightGap);
     const int viewHeight = std::max(0, area.height() - kViewBottomGap);
-    Image1->setGeometry(0, 0, viewWidth, viewHeight);
+    image1_->setGeometry(0, 0, viewWidth, viewHeight);
     // Vertical bar at x 704 at the start, anchored top, right and bottom; horizontal bar at
     // y 661, anchored left, right and bottom.
-    Image1->verticalBar()->setGeometry(viewWidth - 1, 0, kBarThickness, viewHeight);
-    Image1->horizontalBar()->setGeometry(0, viewHeight - 1, viewWidth, kBarThickness);
-    Panel1->setGeometry(area.width() - kPanelWidth, 0, kPanelWidth, area.height());
+    image1_->verticalBar()->setGeometry(viewWidth - 1, 0, kBarThickness, viewHeight);
+    image1_->horizontalBar()->setGeometry(0, viewHeight - 1, viewWidth, kBarThickness);
+    panel1_->setGeometry(area.width() - kPanelWidth, 0, kPanelWidth, area.height());
     readout_->Place();
 }
 
@@ -169,10 +169,10 @@ void Tfrm_Main::showEvent(QShowEvent* event) {
 void Tfrm_Main::FormShow() {
     // The panel's first paint: the grid of the start palette (all black unless UseSettings applied
     // the one remembered from the last run), entry 0 current.
-    Panel2->PalImagePaint();
-    Image1->show();
+    panel2_->PalImagePaint();
+    image1_->show();
     doc_.Screen.ZoomFactor = 1;
-    Image1->verticalBar()->setMinimum(0);
+    image1_->verticalBar()->setMinimum(0);
 }
 
 void Tfrm_Main::paintEvent(QPaintEvent* event) {
@@ -190,7 +190,7 @@ void Tfrm_Main::closeEvent(QCloseEvent* event) {
 }
 
 void Tfrm_Main::UseSettings(std::unique_ptr<QSettings> store) {
-    Settings.UseStore(std::move(store));
+    settings_.UseStore(std::move(store));
     RunHandler(&Tfrm_Main::ApplySettings);
 }
 
@@ -198,18 +198,18 @@ void Tfrm_Main::ApplySettings() {
     // The palette last used, so a raw picture opened at start shows its colours. One that can no
     // longer be read leaves the start palette black and is forgotten, without a word: the user
     // did not ask for it in this run.
-    const QString palette = Settings.LastPalette();
+    const QString palette = settings_.LastPalette();
     if (!palette.isEmpty()) {
         if (LoadPaletteFile(doc_, palette)) {
             doc_.ChooseCurrentColor(doc_.Tools.CurrentColorIndex);
             doc_.RefreshPalettePanel();
         } else {
-            Settings.ForgetLastPalette();
+            settings_.ForgetLastPalette();
         }
     }
-    OpenDialog1.Folder = Settings.LastFolder(QStringLiteral("open"));
-    SaveDialog1.Folder = Settings.LastFolder(QStringLiteral("save"));
-    const QByteArray geometry = Settings.WindowGeometry();
+    openDialog_.Folder = settings_.LastFolder(QStringLiteral("open"));
+    saveDialog_.Folder = settings_.LastFolder(QStringLiteral("save"));
+    const QByteArray geometry = settings_.WindowGeometry();
     if (!geometry.isEmpty()) restoreGeometry(geometry);
 }
 
@@ -223,13 +223,13 @@ QString FolderOf(const FileDialogState& dialog) {
 }  // namespace
 
 void Tfrm_Main::StoreSettings() {
-    Settings.SetWindowGeometry(saveGeometry());
-    Settings.SetLastFolder(QStringLiteral("open"), FolderOf(OpenDialog1));
-    Settings.SetLastFolder(QStringLiteral("save"), FolderOf(SaveDialog1));
+    settings_.SetWindowGeometry(saveGeometry());
+    settings_.SetLastFolder(QStringLiteral("open"), FolderOf(openDialog_));
+    settings_.SetLastFolder(QStringLiteral("save"), FolderOf(saveDialog_));
 }
 
 void Tfrm_Main::RememberPicture(const QString& path) {
-    Settings.AddRecentPicture(path);
+    settings_.AddRecentPicture(path);
 }
 
 void Tfrm_Main::FormDestroy() {

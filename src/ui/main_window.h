@@ -77,13 +77,13 @@ public:
     ClipboardCommands& Clipboard() const { return *clipboard_; }
 
     // The shared file dialogs: what they remember between uses within the run.
-    FileDialogState OpenDialog1;
-    FileDialogState SaveDialog1;
+    FileDialogState& OpenDialog1() { return openDialog_; }
+    FileDialogState& SaveDialog1() { return saveDialog_; }
 
     // What is remembered between runs. A window starts with no store (nothing remembered, nothing
     // stored); UseSettings gives it one and applies what it holds: the last palette, the dialogs'
     // folders, the recent pictures and the window's size and place.
-    EditorSettings Settings;
+    EditorSettings& Settings() { return settings_; }
     void UseSettings(std::unique_ptr<QSettings> store);
     // File > Recent (object name of the menu: RecentMenu): the recent pictures, newest first;
     // rebuilt whenever it is shown, without the files that are gone.
@@ -91,11 +91,12 @@ public:
     // Opens a recent picture as a drop of that file; one that is gone leaves the list silently.
     void OpenRecentPicture(const QString& path);
 
-    ImageView* Image1 = nullptr;
+    // The image view.
+    ImageView* Image1() const { return image1_; }
     // The right-hand panel, 131 wide, with its children at fixed positions (no layout).
-    QWidget* Panel1 = nullptr;
+    QWidget* Panel1() const { return panel1_; }
     // The palette panel at the top of Panel1.
-    PalettePanel* Panel2 = nullptr;
+    PalettePanel* Panel2() const { return panel2_; }
 
     // The file names given when the editor was started, opened as a drop of them would be; run as
     // a command (errors shown) once the window has been shown. No names: nothing happens.
@@ -120,7 +121,7 @@ private:
 
     // Runs one handler of this window through the command runner.
     void RunHandler(void (Tfrm_Main::*handler)());
-    void CreateMenus();         // main_window_menus.cpp
+    void CreateMenus();  // main_window_menus.cpp
     // Every menu item with its part of the derived state (main_window_menus.cpp).
     void ShowMenuState(const MenuState& state);
     void CreateControls();      // main_window.cpp
@@ -137,6 +138,12 @@ private:
     // The one runner of every slot of the window and its controllers.
     CommandRunner runner_;
     QMenu* recent_ = nullptr;  // File > Recent
+    FileDialogState openDialog_;
+    FileDialogState saveDialog_;
+    EditorSettings settings_;
+    ImageView* image1_ = nullptr;
+    QWidget* panel1_ = nullptr;
+    PalettePanel* panel2_ = nullptr;
     std::unique_ptr<ViewCommands> view_;
     std::unique_ptr<ToolCommands> tools_;
     std::unique_ptr<PaletteCommands> palettes_;

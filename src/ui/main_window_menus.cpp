@@ -46,7 +46,8 @@ void Tfrm_Main::CreateMenus() {
     recent_ = file->addMenu(QStringLiteral("&Recent"));
     recent_->setObjectName(QStringLiteral("RecentMenu"));
     recent_->menuAction()->setObjectName(QStringLiteral("Recent1"));
-    connect(recent_, &QMenu::aboutToShow, this, [this] { runner_.Run([this] { ShowRecentPictures(); }); });
+    connect(recent_, &QMenu::aboutToShow, this,
+            [this] { runner_.Run([this] { ShowRecentPictures(); }); });
     AddSeparator(file, "N1");
     file->addActions({palettes_->Loadpalette1(), palettes_->Savepalette1(),
                       paletteEdits_->ImportIntoPalette1()});
@@ -66,7 +67,7 @@ void Tfrm_Main::CreateMenus() {
 }
 
 void Tfrm_Main::ShowDocumentState() {
-    ShowMenuState(MenuStateOf(doc_, !Settings.RecentPictures().isEmpty()));
+    ShowMenuState(MenuStateOf(doc_, !settings_.RecentPictures().isEmpty()));
 
     const QString editor = QString::fromLatin1(kEditorTitle);
     QString title = editor;
@@ -111,7 +112,7 @@ void Tfrm_Main::ShowMenuState(const MenuState& state) {
 
 void Tfrm_Main::ShowRecentPictures() {
     recent_->clear();
-    const QStringList paths = Settings.PruneMissingPictures();
+    const QStringList paths = settings_.PruneMissingPictures();
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString path = paths[i];
         // "&1 /folder/name.kiv": the number is the item's access key.
@@ -126,7 +127,7 @@ void Tfrm_Main::ShowRecentPictures() {
 void Tfrm_Main::OpenRecentPicture(const QString& path) {
     if (!QFileInfo(path).isFile()) {
         // Gone since the menu was shown: it leaves the list without a word.
-        Settings.RemoveRecentPicture(path);
+        settings_.RemoveRecentPicture(path);
         return;
     }
     files_->OpenDroppedFile(path);

@@ -57,7 +57,8 @@ PaletteFormCommands::PaletteFormCommands(ImageDocument& doc, CommandRunner& runn
     transparent_->setCheckable(true);
     QWidget* const window = runner.parent();
     CommandRunner* const r = &runner;
-    QObject::connect(popup, &QMenu::aboutToShow, window, [this, r] { r->Run([this] { ShowState(); }); });
+    QObject::connect(popup, &QMenu::aboutToShow, window,
+                     [this, r] { r->Run([this] { ShowState(); }); });
     // triggered, not toggled: only the user's choice acts, never the state shown on opening.
     QObject::connect(sixBit_, &QAction::triggered, window, [this, r](bool on) {
         r->Run([this, on] { SixBitToggled(on); });

@@ -70,9 +70,9 @@ struct ToolKeyRow {
     Qt::Key key;
 };
 constexpr ToolKeyRow kToolKeys[] = {
-    {Tool::Brush, "BrushKey", Qt::Key_B},       {Tool::Fill, "FillKey", Qt::Key_F},
+    {Tool::Brush, "BrushKey", Qt::Key_B},         {Tool::Fill, "FillKey", Qt::Key_F},
     {Tool::Rectangle, "RectangleKey", Qt::Key_R}, {Tool::PickColor, "PickColorKey", Qt::Key_I},
-    {Tool::Select, "SelectKey", Qt::Key_S},     {Tool::Ellipse, "EllipseKey", Qt::Key_E},
+    {Tool::Select, "SelectKey", Qt::Key_S},       {Tool::Ellipse, "EllipseKey", Qt::Key_E},
     {Tool::Line, "LineKey", Qt::Key_L},
 };
 
@@ -124,9 +124,11 @@ ToolCommands::ToolCommands(Wiring wiring)
                          run([&] { Image1MouseUp(b, shift, at.x(), at.y()); });
                      });
 
-    undo_ = CreateMenuAction(window, "Undo1", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo_ = CreateMenuAction(window, "Undo1", QStringLiteral("&Undo"),
+                             QKeySequence(Qt::CTRL | Qt::Key_Z));
     ConnectCommand(undo_, runner, [this] { Undo1Click(); });
-    redo_ = CreateMenuAction(window, "Redo1", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    redo_ = CreateMenuAction(window, "Redo1", QStringLiteral("&Redo"),
+                             QKeySequence(Qt::CTRL | Qt::Key_R));
     ConnectCommand(redo_, runner, [this] { Redo1Click(); });
     // A letter is its tool's button clicked: the button goes down and its action runs. Shift does
     // not change the letter.

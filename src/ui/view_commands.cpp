@@ -16,10 +16,10 @@
 #include <utility>
 
 #include "document/image_document.h"
+#include "ui/command_action.h"
 #include "ui/image_view.h"
 #include "ui/pixel_grid.h"
 #include "ui/zoom_factors.h"
-#include "ui/command_action.h"
 #include "widgets/command.h"
 
 namespace quarn {

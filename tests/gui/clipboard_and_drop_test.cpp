@@ -204,7 +204,7 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
                 EXPECT_EQ(doc.ImageWidth(), c.width);
                 EXPECT_EQ(doc.WorkBitmap().width(), c.width);
                 EXPECT_EQ(doc.CurrentFile, path);
-                EXPECT_TRUE(window->Image1->isVisible());
+                EXPECT_TRUE(window->Image1()->isVisible());
                 EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
                 EXPECT_TRUE(ActionOf(*window, "PasteImage1")->isEnabled());
                 EXPECT_EQ(doc.History().Top(), 0);
@@ -216,13 +216,13 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
                 // The editor holds this palette now: it can be saved.
                 EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());
                 EXPECT_EQ(doc.CurrentFile, "before");  // the title names pictures only
-                EXPECT_FALSE(window->Image1->isVisible());
+                EXPECT_FALSE(window->Image1()->isVisible());
                 break;
             case Outcome::Message:
                 EXPECT_EQ(doc.Pixels(), pixels);
                 EXPECT_EQ(doc.PaletteColors(), DistinctPalette());
                 EXPECT_EQ(doc.CurrentFile, "before");
-                EXPECT_FALSE(window->Image1->isVisible());
+                EXPECT_FALSE(window->Image1()->isVisible());
                 EXPECT_FALSE(ActionOf(*window, "Saveas1")->isEnabled());
                 EXPECT_EQ(doc.History().Top(), 1);
                 break;

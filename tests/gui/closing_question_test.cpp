@@ -19,7 +19,7 @@ namespace {
 // A brush click on the open picture: one recorded step, an unsaved change.
 void Stroke(Tfrm_Main& window, int x) {
     window.Drawing().DrawButton()->click();
-    QTest::mouseClick(window.Image1, Qt::LeftButton, {}, QPoint(x, 20));
+    QTest::mouseClick(window.Image1(), Qt::LeftButton, {}, QPoint(x, 20));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ enum class Outcome { Accepted, Rejected, StaysOpen };
 
 struct DialogKeyCase {
     const char* dialog;
-    const char* item;  // the menu item's object name
+    const char* item;     // the menu item's object name
     const char* focused;  // the object name of the control that has the focus
     Qt::Key key;
     Outcome outcome;
@@ -75,29 +75,20 @@ TEST_P(DialogKeysTest, TheKeyOnTheFocusedControlLeavesTheDialogAsADesktopDialogD
 INSTANTIATE_TEST_SUITE_P(
     EveryDialog, DialogKeysTest,
     ::testing::Values(
-        DialogKeyCase{"New Image", "Newimage1", "OkButton", Qt::Key_Return,
-                      Outcome::Accepted},
-        DialogKeyCase{"New Image", "Newimage1", "OkButton", Qt::Key_Enter,
-                      Outcome::Accepted},
-        DialogKeyCase{"New Image", "Newimage1", "CancelButton", Qt::Key_Return,
-                      Outcome::Rejected},
-        DialogKeyCase{"New Image", "Newimage1", "NewPal", Qt::Key_Return,
-                      Outcome::StaysOpen},
-        DialogKeyCase{"New Image", "Newimage1", "OkButton", Qt::Key_Escape,
-                      Outcome::Rejected},
+        DialogKeyCase{"New Image", "Newimage1", "OkButton", Qt::Key_Return, Outcome::Accepted},
+        DialogKeyCase{"New Image", "Newimage1", "OkButton", Qt::Key_Enter, Outcome::Accepted},
+        DialogKeyCase{"New Image", "Newimage1", "CancelButton", Qt::Key_Return, Outcome::Rejected},
+        DialogKeyCase{"New Image", "Newimage1", "NewPal", Qt::Key_Return, Outcome::StaysOpen},
+        DialogKeyCase{"New Image", "Newimage1", "OkButton", Qt::Key_Escape, Outcome::Rejected},
         DialogKeyCase{"Resize", "Resize1", "Button1", Qt::Key_Return, Outcome::Accepted},
         DialogKeyCase{"Resize", "Resize1", "Button2", Qt::Key_Return, Outcome::Rejected},
         DialogKeyCase{"Resize", "Resize1", "Button2", Qt::Key_Enter, Outcome::Rejected},
         DialogKeyCase{"Resize", "Resize1", "Edit1", Qt::Key_Return, Outcome::Accepted},
         DialogKeyCase{"Resize", "Resize1", "Button1", Qt::Key_Escape, Outcome::Rejected},
-        DialogKeyCase{"New Depth", "ChangeDepth", "Button1", Qt::Key_Return,
-                      Outcome::Accepted},
-        DialogKeyCase{"New Depth", "ChangeDepth", "Cancel", Qt::Key_Return,
-                      Outcome::Rejected},
-        DialogKeyCase{"New Depth", "ChangeDepth", "ComboBox1", Qt::Key_Return,
-                      Outcome::StaysOpen},
-        DialogKeyCase{"New Depth", "ChangeDepth", "Button1", Qt::Key_Escape,
-                      Outcome::Rejected},
+        DialogKeyCase{"New Depth", "ChangeDepth", "Button1", Qt::Key_Return, Outcome::Accepted},
+        DialogKeyCase{"New Depth", "ChangeDepth", "Cancel", Qt::Key_Return, Outcome::Rejected},
+        DialogKeyCase{"New Depth", "ChangeDepth", "ComboBox1", Qt::Key_Return, Outcome::StaysOpen},
+        DialogKeyCase{"New Depth", "ChangeDepth", "Button1", Qt::Key_Escape, Outcome::Rejected},
         DialogKeyCase{"Histogram", "Histogram1", "OK", Qt::Key_Return, Outcome::Accepted},
         DialogKeyCase{"Histogram", "Histogram1", "OK", Qt::Key_Escape, Outcome::Rejected},
         DialogKeyCase{"About", "about1", "OKButton", Qt::Key_Return, Outcome::Accepted},

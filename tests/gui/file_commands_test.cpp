@@ -32,9 +32,10 @@ struct Snapshot {
     bool viewShown;
 
     static Snapshot Of(const ImageDocument& doc, const Tfrm_Main& window) {
-        return {doc.Pixels(),     doc.ImageWidth(),          doc.ImageHeight(),
-                doc.WorkBitmap(), doc.Screen.ViewBitmap,     doc.ImageSaved(),
-                doc.CurrentFile,  window.Image1->isVisible()};
+        return {doc.Pixels(),          doc.ImageWidth(),
+                doc.ImageHeight(),     doc.WorkBitmap(),
+                doc.Screen.ViewBitmap, doc.ImageSaved(),
+                doc.CurrentFile,       window.Image1()->isVisible()};
     }
     void expectSame(const ImageDocument& doc, const Tfrm_Main& window) const {
         EXPECT_EQ(doc.Pixels(), pixels);
@@ -44,7 +45,7 @@ struct Snapshot {
         EXPECT_TRUE(doc.Screen.ViewBitmap == view);
         EXPECT_EQ(doc.ImageSaved(), imageSaved);
         EXPECT_EQ(doc.CurrentFile, currentFile);
-        EXPECT_EQ(window.Image1->isVisible(), viewShown);
+        EXPECT_EQ(window.Image1()->isVisible(), viewShown);
     }
 };
 
@@ -61,7 +62,7 @@ TEST_F(MainWindowTest, EachRawSizeLoadsAndSavesBackByteExact) {
         EXPECT_EQ(doc.ImageHeight(), size.height);
         EXPECT_EQ(doc.WorkBitmap().width(), size.width);
         EXPECT_EQ(doc.WorkBitmap().height(), size.height);
-        EXPECT_TRUE(window->Image1->isVisible());
+        EXPECT_TRUE(window->Image1()->isVisible());
         EXPECT_TRUE(doc.ImageSaved());
         EXPECT_EQ(doc.History().Top(), 0);
         EXPECT_EQ(doc.WorkCanvas.pen().color, doc.Tools.CurrentColor);
@@ -93,8 +94,8 @@ TEST_F(MainWindowTest, DialogsGetTheirFiltersAndRememberTheirChoiceBetweenUses) 
     EXPECT_TRUE(calls[2].stateBefore.FileName.isEmpty());  // the save dialog is a dialog of its own
     EXPECT_EQ(calls[3].stateBefore.FileName, dir.path("saved.kiv"));
     // A cancelled dialog keeps what it remembered.
-    EXPECT_EQ(window->OpenDialog1.FileName, first);
-    EXPECT_EQ(window->SaveDialog1.FileName, dir.path("saved.kiv"));
+    EXPECT_EQ(window->OpenDialog1().FileName, first);
+    EXPECT_EQ(window->SaveDialog1().FileName, dir.path("saved.kiv"));
 }
 
 TEST_F(MainWindowTest, SaveNamesAFileWithoutExtensionAsKiv) {
@@ -145,7 +146,7 @@ TEST_F(MainWindowTest, RefusedLoadAfterCloseImageKeepsTheViewHidden) {
     prompts.expectMessage(InvalidRawSizeMessage(dir.path("bad.kiv"), 3));
     ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
-    EXPECT_FALSE(window->Image1->isVisible());
+    EXPECT_FALSE(window->Image1()->isVisible());
 }
 
 // Each picture reader refuses bytes that are no picture of its format, and nothing changes.
@@ -237,13 +238,13 @@ TEST_F(MainWindowTest, CloseImageEmptiesTheWorkBitmapAndHidesTheView) {
     InstallGreyPalette();
     doc.Screen.ZoomFactor = 2;  // 640 x 480 at 2X shows both bars
     LoadThroughMenu(WriteRawFile("big.kiv", 307200, 9));
-    window->Image1->horizontalBar()->setValue(100);
+    window->Image1()->horizontalBar()->setValue(100);
     const auto pixels = doc.Pixels();
 
     ActionOf(*window, "Closeimage1")->trigger();
     EXPECT_EQ(doc.WorkBitmap().width(), 0);
     EXPECT_EQ(doc.WorkBitmap().height(), 0);
-    EXPECT_FALSE(window->Image1->isVisible());
+    EXPECT_FALSE(window->Image1()->isVisible());
     // The closed picture's buffer and size stay; so do the saved flag and the scroll state.
     EXPECT_EQ(doc.Pixels(), pixels);
     EXPECT_EQ(doc.ImageWidth(), 640);
@@ -251,9 +252,9 @@ TEST_F(MainWindowTest, CloseImageEmptiesTheWorkBitmapAndHidesTheView) {
     EXPECT_TRUE(doc.ImageSaved());
     EXPECT_EQ(doc.History().Top(), 0);
     // Nothing is left to scroll: the bars go with the view (their positions stay).
-    EXPECT_FALSE(window->Image1->horizontalBar()->isVisible());
-    EXPECT_FALSE(window->Image1->verticalBar()->isVisible());
-    EXPECT_EQ(window->Image1->horizontalBar()->value(), 100);
+    EXPECT_FALSE(window->Image1()->horizontalBar()->isVisible());
+    EXPECT_FALSE(window->Image1()->verticalBar()->isVisible());
+    EXPECT_EQ(window->Image1()->horizontalBar()->value(), 100);
     EXPECT_EQ(doc.Screen.ViewOffsetX, 100);
     // The view picture is black, and both canvases keep black as their brush colour.
     for (int y = 0; y < doc.Screen.ViewBitmap.height(); y += 37)

@@ -94,9 +94,15 @@ TEST_F(HistogramTest, APictureWithNoPixelsIsADivisionByZeroAndNoWindow) {
     PutOneColour(160, 120, PackColor(10, 20, 30));
     RunResize(ActionOf(*window, "Resize1"), {"0", "100"});
     ASSERT_EQ(doc.WorkBitmap().width(), 0);
+    // No pixels is no picture for the menus: its items are off, and the resize can be undone.
+    for (const char* off : {"Histogram1", "Resize1", "Saveas1", "CopyImage1"})
+        EXPECT_FALSE(ActionOf(*window, off)->isEnabled()) << off;
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
 
+    // The command itself, forced on, stops at the division.
     NoModalWindow guard;
     prompts.expectMessage(QStringLiteral("Floating point division by zero"));
+    ActionOf(*window, "Histogram1")->setEnabled(true);
     ActionOf(*window, "Histogram1")->trigger();
     EXPECT_EQ(window->Pictures().Histogram()->Label1->text(), "0");
 }

@@ -131,6 +131,8 @@ public:
         LoadThroughMenu(WriteRawFile("good.kiv", 64000));
     }
     void LoadRefused() {
+        if (doc.HasUnsavedChanges() && !doc.WorkBitmap().isEmpty())
+            prompts.expectClosingQuestion(Prompts::Answer::No);
         prompts.expectOpen(WriteRawFile("bad.kiv", 64001), 1);
         prompts.expectMessage(InvalidRawSizeMessage(dir.path("bad.kiv"), 64001));
         ActionOf(*window, "Loadfile1")->trigger();
@@ -153,12 +155,12 @@ public:
     // A brush click on the picture: one step of the history.
     void Stroke(int x) {
         window->Drawing().DrawButton()->click();
-        QTest::mouseClick(window->Image1, Qt::LeftButton, {}, QPoint(x, 20));
+        QTest::mouseClick(window->Image1(), Qt::LeftButton, {}, QPoint(x, 20));
     }
     // A press of Pick Color on the picture, which records nothing.
     void Pick() {
         window->Drawing().PickButton()->click();
-        QTest::mouseClick(window->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(window->Image1(), Qt::LeftButton, {}, QPoint(5, 5));
     }
     void Undo() { ActionOf(*window, "Undo1")->trigger(); }
     void Redo() { ActionOf(*window, "Redo1")->trigger(); }
@@ -315,7 +317,8 @@ TEST_F(MainWindowTest, EveryMenuAndItemHasAnAccessKeyOfItsOwnWithinItsMenu) {
     };
     expectKeys("menu bar", window->menuBar()->actions());
     expectKeys("File", MenuOf(*window, "File1")->actions());
-    for (QMenu* menu : {MenuOf(*window, "Edit1"), MenuOf(*window, "Picture1"), MenuOf(*window, "Help1")})
+    for (QMenu* menu :
+         {MenuOf(*window, "Edit1"), MenuOf(*window, "Picture1"), MenuOf(*window, "Help1")})
         expectKeys(menu->objectName(), menu->actions());
     QMenu* paletteMenu = window->Palettes().PalMenu();
     // The stock palettes, Save and Load palette, the usage view, Merge duplicates, then after a
@@ -338,7 +341,8 @@ TEST_F(MainWindowTest, ToolAndZoomKeysAfterLeavingAMenuWithEscapeOpenNoMenu) {
         QTest::keyClick(target, key, modifiers);
     };
     const auto anyMenuOpen = [this] {
-        for (QMenu* menu : {MenuOf(*window, "File1"), MenuOf(*window, "Edit1"), MenuOf(*window, "Picture1"), MenuOf(*window, "Help1")})
+        for (QMenu* menu : {MenuOf(*window, "File1"), MenuOf(*window, "Edit1"),
+                            MenuOf(*window, "Picture1"), MenuOf(*window, "Help1")})
             if (menu->isVisible()) return true;
         return false;
     };

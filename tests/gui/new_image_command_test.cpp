@@ -44,7 +44,7 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     EXPECT_EQ(doc.ImageHeight(), 480);
     EXPECT_EQ(doc.WorkBitmap().width(), 640);
     EXPECT_EQ(doc.Pixels().size(), 640u * 480u);
-    EXPECT_TRUE(window->Image1->isVisible());
+    EXPECT_TRUE(window->Image1()->isVisible());
     EXPECT_EQ(doc.Screen.ViewBitmap.width(), 640);
     // Every item of an open picture, Copy and Paste Image included; nothing to undo or redo.
     for (const char* on : {"Closeimage1", "Saveas1", "Savepalette1", "Resize1", "Resize2",
@@ -60,8 +60,8 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     // The panel shows the new palette, and the current colour is its entry 0 again.
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 0);
     EXPECT_EQ(doc.Tools.CurrentColor, doc.PaletteEntries()[0].Color);
-    EXPECT_EQ(window->Panel2->pb_color->color(), doc.PaletteEntries()[0].Color);
-    EXPECT_EQ(window->Panel2->PalImageColorAt(124, 126), doc.PaletteEntries()[255].Color);
+    EXPECT_EQ(window->Panel2()->pb_color->color(), doc.PaletteEntries()[0].Color);
+    EXPECT_EQ(window->Panel2()->PalImageColorAt(124, 126), doc.PaletteEntries()[255].Color);
 
     // Nothing to save: closing asks no question.
     window->close();

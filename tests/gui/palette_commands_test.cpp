@@ -23,8 +23,8 @@ std::vector<std::uint8_t> RampPaletteBytes() {
 class PalettePanelTest : public MainWindowTest {
 protected:
     void Click(Qt::MouseButton button, int x, int y) {
-        QTest::mousePress(window->Panel2->PalImage, button, Qt::NoModifier, QPoint(x, y));
-        QTest::mouseRelease(window->Panel2->PalImage, button, Qt::NoModifier, QPoint(x, y));
+        QTest::mousePress(window->Panel2()->PalImage, button, Qt::NoModifier, QPoint(x, y));
+        QTest::mouseRelease(window->Panel2()->PalImage, button, Qt::NoModifier, QPoint(x, y));
     }
     void UseGreyPalette() {
         Palette grey;
@@ -35,9 +35,9 @@ protected:
 };
 
 TEST_F(PalettePanelTest, AtStartTheWholeGridShowsBlackCellsOnWhiteLines) {
-    QWidget* grid = window->Panel2->PalImage;
-    const QRect inPanel1(grid->mapTo(window->Panel1, QPoint(0, 0)), grid->size());
-    EXPECT_TRUE(window->Panel1->rect().contains(inPanel1)) << "PalImage is cut off";
+    QWidget* grid = window->Panel2()->PalImage;
+    const QRect inPanel1(grid->mapTo(window->Panel1(), QPoint(0, 0)), grid->size());
+    EXPECT_TRUE(window->Panel1()->rect().contains(inPanel1)) << "PalImage is cut off";
 
     // The screen also shows entry 0's frame on the lines around its cell (see the frame's own
     // test), so the lines are looked at on the screen away from it; what the grid holds is white
@@ -55,10 +55,10 @@ TEST_F(PalettePanelTest, AtStartTheWholeGridShowsBlackCellsOnWhiteLines) {
         if (!c.onEntry0Frame) {
             EXPECT_EQ(shown.pixelColor(c.x, c.y), c.colour) << c.x << ", " << c.y;
         }
-        EXPECT_EQ(window->Panel2->PalImageColorAt(c.x, c.y), FromQColor(c.colour));
+        EXPECT_EQ(window->Panel2()->PalImageColorAt(c.x, c.y), FromQColor(c.colour));
     }
     EXPECT_EQ(doc.Tools.CurrentColor, kBlack);
-    EXPECT_EQ(window->Panel2->lb_red->text(), "0");
+    EXPECT_EQ(window->Panel2()->lb_red->text(), "0");
 }
 
 TEST_F(PalettePanelTest, AClickOnACellMakesItsEntryTheCurrentColour) {
@@ -81,18 +81,18 @@ TEST_F(PalettePanelTest, AClickOnACellMakesItsEntryTheCurrentColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         doc.Tools.CurrentColorIndex = 100;
-        window->Panel2->ShowCurrentColor(100);
+        window->Panel2()->ShowCurrentColor(100);
         Click(Qt::LeftButton, c.x, c.y);
         const int want = c.expectedIndex < 0 ? 100 : c.expectedIndex;
         EXPECT_EQ(doc.Tools.CurrentColorIndex, want);
         EXPECT_EQ(doc.Tools.CurrentColor, PackColor(want, want, want));
-        EXPECT_EQ(window->Panel2->pb_color->color(), doc.Tools.CurrentColor);
-        EXPECT_EQ(window->Panel2->lb_red->text(), QString::number(want));
-        EXPECT_EQ(window->Panel2->lb_green->text(), QString::number(want));
-        EXPECT_EQ(window->Panel2->lb_blue->text(), QString::number(want));
-        EXPECT_EQ(window->Panel2->pb_red->color(), PackColor(want, 0, 0));
-        EXPECT_EQ(window->Panel2->pb_green->color(), PackColor(0, want, 0));
-        EXPECT_EQ(window->Panel2->pb_blue->color(), PackColor(0, 0, want));
+        EXPECT_EQ(window->Panel2()->pb_color->color(), doc.Tools.CurrentColor);
+        EXPECT_EQ(window->Panel2()->lb_red->text(), QString::number(want));
+        EXPECT_EQ(window->Panel2()->lb_green->text(), QString::number(want));
+        EXPECT_EQ(window->Panel2()->lb_blue->text(), QString::number(want));
+        EXPECT_EQ(window->Panel2()->pb_red->color(), PackColor(want, 0, 0));
+        EXPECT_EQ(window->Panel2()->pb_green->color(), PackColor(0, want, 0));
+        EXPECT_EQ(window->Panel2()->pb_blue->color(), PackColor(0, 0, want));
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(PalettePanelTest, OfTwoEqualColoursTheLowerEntryWins) {
 TEST_F(PalettePanelTest, RightAndMiddleClicksChangeNothingAndTheRightOneOpensTheMenu) {
     UseGreyPalette();
     doc.Tools.CurrentColorIndex = 100;
-    window->Panel2->ShowCurrentColor(100);
+    window->Panel2()->ShowCurrentColor(100);
     Click(Qt::MiddleButton, 12, 14);
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 100);
     EXPECT_FALSE(window->Palettes().PalMenu()->isVisible());
@@ -137,8 +137,8 @@ TEST_F(PalettePanelTest, APaletteChangeShowsTheNewEntryAtTheSameIndex) {
     ActionOf(*window, "Loadpalette1")->trigger();
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 17);
     EXPECT_EQ(doc.Tools.CurrentColor, PackColor(17, 238, 8));
-    EXPECT_EQ(window->Panel2->lb_green->text(), "238");
-    EXPECT_EQ(window->Panel2->PalImageColorAt(12, 14), PackColor(17, 238, 8));
+    EXPECT_EQ(window->Panel2()->lb_green->text(), "238");
+    EXPECT_EQ(window->Panel2()->PalImageColorAt(12, 14), PackColor(17, 238, 8));
 }
 
 TEST_F(PalettePanelTest, LoadPaletteShowsThePictureInTheNewColours) {
@@ -188,7 +188,8 @@ TEST_F(PalettePanelTest, MissingStockPalettesLeaveThePaletteAsItWas) {
     window->Palettes().PalletefromQuarn11()->trigger();
     window->Palettes().PalettefromQuarn21()->trigger();
     EXPECT_EQ(doc.PaletteEntries(), before);
-    EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());  // the command still ran to its end
+    EXPECT_TRUE(
+        ActionOf(*window, "Savepalette1")->isEnabled());  // the command still ran to its end
 }
 
 TEST_F(PalettePanelTest, PaletteFromQuarn2FoldsWhatWasDrawnIntoTheIndices) {
@@ -211,7 +212,8 @@ TEST_F(PalettePanelTest, SavePaletteWritesAPaletteFileUnderTheCompletedName) {
     auto bytes = ReadBytes(dir.path("mypal.pal"));
     ASSERT_EQ(bytes.size(), 768u);
     EXPECT_EQ(bytes[3 * 77], 77);
-    EXPECT_EQ(window->SaveDialog1.FileName, dir.path("mypal"));  // the File command keeps the name
+    EXPECT_EQ(window->SaveDialog1().FileName,
+              dir.path("mypal"));  // the File command keeps the name
 
     prompts.expectSave(dir.path("mypal.act"), 1);
     ActionOf(*window, "Savepalette1")->trigger();
@@ -224,7 +226,7 @@ TEST_F(PalettePanelTest, PopupSavePaletteStoresTheCompletedNameForTheNextDialog)
     prompts.expectSave(dir.path("colours"), 1);
     window->Palettes().Exportpalette1()->trigger();
     EXPECT_EQ(ReadBytes(dir.path("colours.pal")).size(), 768u);
-    EXPECT_EQ(window->SaveDialog1.FileName, dir.path("colours.pal"));
+    EXPECT_EQ(window->SaveDialog1().FileName, dir.path("colours.pal"));
 
     PutPicture(160, 120, RandomBytes(19200, 1));
     prompts.expectSaveCancel();

@@ -63,7 +63,7 @@ protected:
         doc.RefreshPalettePanel();
     }
 
-    QWidget* Grid() const { return window->Panel2->PalImage; }
+    QWidget* Grid() const { return window->Panel2()->PalImage; }
     static QPoint Cell(int index) {
         return {PaletteCellLeft(index) + 4, PaletteCellTop(index) + 4};
     }
@@ -122,7 +122,7 @@ TEST_F(PaletteEditingTest, TheCurrentEntryIsFramedInBlackAndWhiteOnAnyColour) {
         doc.InstallPalette(flat);
         doc.RefreshPalettePanel();
         // Of equal colours a click chooses the lowest entry: entry 37 is made current directly.
-        window->Panel2->ShowCurrentColor(37);
+        window->Panel2()->ShowCurrentColor(37);
         ASSERT_EQ(doc.Tools.CurrentColorIndex, 37);
         const QImage shown = Grid()->grab().toImage();
         const int left = PaletteCellLeft(37);
@@ -144,7 +144,7 @@ TEST_F(PaletteEditingTest, TheCurrentEntryIsFramedInBlackAndWhiteOnAnyColour) {
         EXPECT_EQ(shown.pixelColor(0, 2), Qt::white);
         EXPECT_EQ(shown.pixelColor(8, 6), Qt::white);
         // Choosing goes by what the grid holds, not by the marks.
-        EXPECT_EQ(window->Panel2->PalImageColorAt(left, top), kWhite);
+        EXPECT_EQ(window->Panel2()->PalImageColorAt(left, top), kWhite);
     }
 }
 
@@ -207,7 +207,7 @@ TEST_F(PaletteEditingTest, ADoubleClickEditsTheEntryEverywhereAsOneUndoStep) {
     EXPECT_EQ(IndicesOf(doc.WorkBitmap()), IndicesOf(before));
     EXPECT_EQ(doc.WorkBitmap().colorAt(3, 0), brighter);
     EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(3, 0), brighter) << "the view shows it at once";
-    EXPECT_EQ(window->Panel2->PalImageColorAt(Cell(3).x(), Cell(3).y()), brighter);
+    EXPECT_EQ(window->Panel2()->PalImageColorAt(Cell(3).x(), Cell(3).y()), brighter);
     EXPECT_TRUE(doc.HasUnsavedChanges());
     EXPECT_TRUE(UndoEnabled());
 
@@ -264,7 +264,7 @@ TEST_F(PaletteEditingTest, AShiftRangeMovesAsABlock) {
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 3);
     IndexSet range;
     range.set(2).set(3);
-    EXPECT_EQ(window->Panel2->Selection(), range);
+    EXPECT_EQ(window->Panel2()->Selection(), range);
 
     const Bitmap before = doc.WorkBitmap();
     Drag(2, 5);  // entry 2 lands on 5: on 0..7 the order becomes 0 1 4 5 6 2 3 7
@@ -274,7 +274,7 @@ TEST_F(PaletteEditingTest, AShiftRangeMovesAsABlock) {
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 6) << "the drawing colour (entry 3) follows its colour";
     IndexSet moved;
     moved.set(5).set(6);
-    EXPECT_EQ(window->Panel2->Selection(), moved);
+    EXPECT_EQ(window->Panel2()->Selection(), moved);
 
     // Ctrl: the palette is reordered, the pixels keep their indices.
     Drag(5, 0, Qt::ControlModifier);
@@ -324,7 +324,7 @@ TEST_F(PaletteEditingTest, TheUsageViewListsCountsAndSelectsTheUnusedEntries) {
         }
         QTest::mouseClick(view->SelectUnusedButton, Qt::LeftButton);
     });
-    EXPECT_EQ(window->Panel2->Selection(), unused);
+    EXPECT_EQ(window->Panel2()->Selection(), unused);
 }
 
 TEST_F(PaletteEditingTest, MergeDuplicatesMovesPixelsToTheLowestEntryOnce) {
@@ -358,7 +358,8 @@ TEST_F(PaletteEditingTest, ImportIntoPaletteMatchesWithoutUsingTheAvoidedEntries
     ASSERT_TRUE(TrueColourPicture().save(path));
     const Palette palette = doc.PaletteColors();
     prompts.expectOpen(path, 1);
-    RunWithDialog(ActionOf(*window, "ImportIntoPalette1"), AnswerMatch(0, QStringLiteral("0, 3, 240-255")));
+    RunWithDialog(ActionOf(*window, "ImportIntoPalette1"),
+                  AnswerMatch(0, QStringLiteral("0, 3, 240-255")));
 
     ASSERT_EQ(doc.ImageWidth(), 4);
     ASSERT_EQ(doc.ImageHeight(), 2);
@@ -401,7 +402,7 @@ TEST_F(PaletteEditingTest, PasteIntoAnEmptyEditorStartsAnUnsavedPictureWithoutHi
     EXPECT_EQ(IndicesOf(doc.WorkBitmap()).front(), 1);
     EXPECT_EQ(doc.Pixels(), IndicesOf(doc.WorkBitmap()));
     EXPECT_EQ(doc.PaletteColors(), palette);
-    EXPECT_TRUE(window->Image1->isVisible());
+    EXPECT_TRUE(window->Image1()->isVisible());
     EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
     EXPECT_TRUE(doc.HasUnsavedChanges());
     EXPECT_FALSE(UndoEnabled());

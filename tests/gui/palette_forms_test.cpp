@@ -111,7 +111,7 @@ TEST_F(PaletteFormsTest, ASixBitPaletteIsShownExpandedAndSavedBackSixBit) {
     EXPECT_TRUE(doc.PaletteSixBit);
     EXPECT_EQ(doc.PaletteColors()[1],
               PackColor(ExpandSixBit(21), ExpandSixBit(28), ExpandSixBit(35)));
-    EXPECT_TRUE(window->Panel2->lb_bits->text().contains("6-bit"));
+    EXPECT_TRUE(window->Panel2()->lb_bits->text().contains("6-bit"));
 
     prompts.expectSave(dir.path("back.pal"), 1);
     ActionOf(*window, "Savepalette1")->trigger();
@@ -125,7 +125,7 @@ TEST_F(PaletteFormsTest, ASixBitPaletteIsShownExpandedAndSavedBackSixBit) {
     EXPECT_FALSE(doc.PaletteSixBit);
     EXPECT_EQ(doc.PaletteColors()[1], PackColor(21, 28, 35));
     EXPECT_EQ(doc.Screen.ViewBitmap.colorAt(0, 0), doc.PaletteColors()[doc.Pixels()[0]]);
-    EXPECT_FALSE(window->Panel2->lb_bits->text().contains("6-bit"));
+    EXPECT_FALSE(window->Panel2()->lb_bits->text().contains("6-bit"));
     prompts.expectSave(dir.path("eight.pal"), 1);
     ActionOf(*window, "Savepalette1")->trigger();
     EXPECT_EQ(ReadBytes(dir.path("eight.pal")), original);
@@ -176,7 +176,7 @@ TEST_F(PaletteFormsTest, SavePaletteWritesEachFormThatLoadPaletteReadsBack) {
 
 TEST_F(PaletteFormsTest, ThePopupSetsAndClearsTheTransparentIndexThatPngSavesWrite) {
     InstallGreyPalette();
-    window->Panel2->ShowCurrentColor(doc.Pixels()[0]);
+    window->Panel2()->ShowCurrentColor(doc.Pixels()[0]);
     const int index = doc.Pixels()[0];
     QAction* transparent = window->PaletteForms().TransparentIndex();
     emit window->Palettes().PalMenu()->aboutToShow();
@@ -185,7 +185,7 @@ TEST_F(PaletteFormsTest, ThePopupSetsAndClearsTheTransparentIndexThatPngSavesWri
     EXPECT_EQ(doc.Origin.TransparentIndex, index);
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(
-        window->Panel2->lb_bits->text().contains(QStringLiteral("#%1 transparent").arg(index)));
+        window->Panel2()->lb_bits->text().contains(QStringLiteral("#%1 transparent").arg(index)));
     doc.Screen.ZoomFactor = 1;
     EXPECT_TRUE(ReadPointer(doc, QPoint(0, 0)).pixel.endsWith("transparent"));
 

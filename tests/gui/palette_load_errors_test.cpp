@@ -51,7 +51,8 @@ TEST_F(PaletteLoadErrorTest, LoadPaletteAndThePanelsLoadSayWhyAndChangeNothing) 
     const auto pixels = doc.Pixels();
     for (const auto& [what, path] : UnloadableFiles()) {
         SCOPED_TRACE(what);
-        for (QAction* command : {ActionOf(*window, "Loadpalette1"), window->Palettes().Importpalette1()}) {
+        for (QAction* command :
+             {ActionOf(*window, "Loadpalette1"), window->Palettes().Importpalette1()}) {
             prompts.expectOpen(path, 1);
             prompts.expectMessageContaining(QFileInfo(path).fileName());
             command->trigger();

@@ -12,16 +12,17 @@ TEST_F(MainWindowTest, QuittingAfterAResizeOrADepthChangeAsksTheClosingQuestion)
         const char* name;
         std::function<void(Tfrm_Main&)> change;
     };
-    const Case cases[] = {
-        {"Resize",
-         [](Tfrm_Main& w) {
-             RunResize(ActionOf(w, "Resize1"), {"160", "100"});
-         }},
-        {"Resize 2",
-         [](Tfrm_Main& w) {
-             RunResize(ActionOf(w, "Resize2"), {"640", "480"});
-         }},
-        {"Change depth", [](Tfrm_Main& w) { RunDepth(ActionOf(w, "ChangeDepth"), "1", "Button1"); }}};
+    const Case cases[] = {{"Resize",
+                           [](Tfrm_Main& w) {
+                               RunResize(ActionOf(w, "Resize1"), {"160", "100"});
+                           }},
+                          {"Resize 2",
+                           [](Tfrm_Main& w) {
+                               RunResize(ActionOf(w, "Resize2"), {"640", "480"});
+                           }},
+                          {"Change depth", [](Tfrm_Main& w) {
+                               RunDepth(ActionOf(w, "ChangeDepth"), "1", "Button1");
+                           }}};
     bool changed = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

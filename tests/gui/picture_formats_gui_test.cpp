@@ -43,8 +43,10 @@ Palette DistinctPalette() {
 std::vector<bool> MenuStates(const Tfrm_Main& w) {
     std::vector<bool> states;
     for (QAction* a :
-         {ActionOf(w, "Saveas1"), ActionOf(w, "Closeimage1"), ActionOf(w, "Savepalette1"), w.Palettes().Exportpalette1(), ActionOf(w, "Undo1"), ActionOf(w, "Redo1"),
-          ActionOf(w, "CopyImage1"), ActionOf(w, "PasteImage1"), ActionOf(w, "Resize1"), ActionOf(w, "Resize2"), ActionOf(w, "Histogram1"), ActionOf(w, "ChangeDepth")})
+         {ActionOf(w, "Saveas1"), ActionOf(w, "Closeimage1"), ActionOf(w, "Savepalette1"),
+          w.Palettes().Exportpalette1(), ActionOf(w, "Undo1"), ActionOf(w, "Redo1"),
+          ActionOf(w, "CopyImage1"), ActionOf(w, "PasteImage1"), ActionOf(w, "Resize1"),
+          ActionOf(w, "Resize2"), ActionOf(w, "Histogram1"), ActionOf(w, "ChangeDepth")})
         states.push_back(a->isEnabled());
     return states;
 }
@@ -63,7 +65,7 @@ protected:
         window->ShowDocumentState();
     }
     void ExpectLoadedState() {
-        EXPECT_TRUE(window->Image1->isVisible());
+        EXPECT_TRUE(window->Image1()->isVisible());
         EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
         EXPECT_TRUE(ActionOf(*window, "CopyImage1")->isEnabled());
         EXPECT_TRUE(ActionOf(*window, "Closeimage1")->isEnabled());
@@ -172,7 +174,8 @@ TEST_F(PictureFormatsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
 
-    ActionOf(*window, "Closeimage1")->trigger();  // WorkBitmap is 0 x 0: there is no picture to write
+    ActionOf(*window, "Closeimage1")
+        ->trigger();  // WorkBitmap is 0 x 0: there is no picture to write
     prompts.expectSave(existing, 5);
     prompts.expectAnyMessage();
     RunCommand(prompts, window.get(), [&] {
@@ -205,7 +208,7 @@ TEST_F(PictureFormatsTest, SavePaletteWritesEveryFormat) {
                 break;
             case 2: {  // the panel as the editor draws it: the background rows, then the grid
                 const QImage panel(written);
-                ASSERT_EQ(panel.size(), window->Panel2->PalImage->size());
+                ASSERT_EQ(panel.size(), window->Panel2()->PalImage->size());
                 for (int y = 0; y < kPaletteGridSize; ++y)
                     for (int x = 0; x < kPaletteGridSize; ++x) {
                         const QRgb c = panel.pixel(x, y + kPaletteGridTop);
@@ -243,6 +246,6 @@ TEST_F(PictureFormatsTest, SavePaletteWritesEveryFormat) {
     // The pop-up command stores the completed name in the shared dialog.
     prompts.expectSave(dir.path("popup"), 4);
     window->Palettes().Exportpalette1()->trigger();
-    EXPECT_EQ(window->SaveDialog1.FileName, dir.path("popup.gif"));
+    EXPECT_EQ(window->SaveDialog1().FileName, dir.path("popup.gif"));
     EXPECT_TRUE(QFileInfo(dir.path("popup.gif")).isFile());
 }

@@ -42,8 +42,8 @@
 
 #include "support/temp_dir.h"
 #include "tolerant_prompts.h"
-#include "window_items.h"
 #include "ui/draw_options.h"
+#include "window_items.h"
 
 using namespace quarn;
 
@@ -161,7 +161,7 @@ private:
 
     // A point inside the view, or up to 60 pixels outside it.
     QPoint ViewPoint() {
-        ImageView* view = window_->Image1;
+        ImageView* view = window_->Image1();
         const int margin = Chance(75) ? 0 : 60;
         return {Between(-margin, view->width() - 1 + margin),
                 Between(-margin, view->height() - 1 + margin)};
@@ -194,7 +194,7 @@ private:
 
     std::string Step() {
         Tfrm_Main& w = *window_;
-        ImageView* view = w.Image1;
+        ImageView* view = w.Image1();
         const int choice = Pick(26);
         // Pointer events reach the view only while it is shown.
         if (choice >= 4 && choice <= 10 && !view->isVisible())
@@ -215,7 +215,7 @@ private:
             }
             case 3: {
                 const QPoint at(Between(0, 129), Between(0, 131));
-                QTest::mouseClick(w.Panel2->PalImage, Qt::LeftButton, {}, at);
+                QTest::mouseClick(w.Panel2()->PalImage, Qt::LeftButton, {}, at);
                 return "palette grid click " + Text(at);
             }
             case 4:
@@ -378,15 +378,17 @@ private:
         const std::string s = std::string(second ? "Resize 2" : "Resize") + " to \"" +
                               width.toStdString() + "\" x \"" + height.toStdString() + "\" " +
                               (ok ? "OK" : "Cancel");
-        RunModal(second ? ActionOf(*window_, "Resize2") : ActionOf(*window_, "Resize1"), "Resize", [=](QWidget* dialog) {
-            auto* w = dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"));
-            auto* h = dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"));
-            w->setText(width);
-            h->setText(height);
-            QTest::mouseClick(dialog->findChild<QPushButton*>(ok ? QStringLiteral("Button1")
-                                                                 : QStringLiteral("Button2")),
-                              Qt::LeftButton);
-        });
+        RunModal(second ? ActionOf(*window_, "Resize2") : ActionOf(*window_, "Resize1"), "Resize",
+                 [=](QWidget* dialog) {
+                     auto* w = dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+                     auto* h = dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+                     w->setText(width);
+                     h->setText(height);
+                     QTest::mouseClick(
+                         dialog->findChild<QPushButton*>(ok ? QStringLiteral("Button1")
+                                                            : QStringLiteral("Button2")),
+                         Qt::LeftButton);
+                 });
         return s;
     }
 
@@ -485,7 +487,7 @@ private:
             }
         }
 
-        if (!window_->Image1->isVisible()) return {};
+        if (!window_->Image1()->isVisible()) return {};
         const Bitmap& b = d.WorkBitmap();
         if (b.width() != d.ImageWidth() || b.height() != d.ImageHeight() || !b.isIndexed()) {
             fault << "WorkBitmap is " << b.width() << " x " << b.height()

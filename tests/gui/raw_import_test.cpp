@@ -157,10 +157,10 @@ TEST(RawLayoutPreview, EachPreviewPixelIsThePicturePixelAtItsBlocksCorner) {
         PreviewSize size;
     };
     const Case cases[] = {
-        {{40, 30, 0, 0}, {252, 189}},   // enlarged: every picture pixel shows
-        {{800, 600, 4, 0}, {252, 189}}, // reduced, after a header
-        {{300, 20, 7, 3}, {252, 17}},   // padding after every row
-        {{5, 900, 2, 1}, {1, 252}},     // tall and narrow
+        {{40, 30, 0, 0}, {252, 189}},    // enlarged: every picture pixel shows
+        {{800, 600, 4, 0}, {252, 189}},  // reduced, after a header
+        {{300, 20, 7, 3}, {252, 17}},    // padding after every row
+        {{5, 900, 2, 1}, {1, 252}},      // tall and narrow
     };
     Palette grey{};
     for (int i = 0; i < 256; ++i) grey[static_cast<std::size_t>(i)] = PackColor(i, i, i);
@@ -199,7 +199,8 @@ TEST_F(RawImportWindowTest, APreviewOfTheLargestPictureIsBuiltAtThePreviewsSize)
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; x += 1024)
             for (int i = 0; i < 1024; ++i)
-                bytes[static_cast<std::size_t>(y) * kWidth + x + i] += static_cast<std::uint8_t>(x / 1024);
+                bytes[static_cast<std::size_t>(y) * kWidth + x + i] +=
+                    static_cast<std::uint8_t>(x / 1024);
     const QString path = dir.write("huge.bin", bytes);
     bytes = {};
     InstallGreyPalette();
@@ -209,12 +210,13 @@ TEST_F(RawImportWindowTest, APreviewOfTheLargestPictureIsBuiltAtThePreviewsSize)
         dialog.HeightBox->setValue(kHeight);
         dialog.HeaderBox->setValue(0);
         dialog.PaddingBox->setValue(0);
-        ASSERT_TRUE(dialog.ProblemLabel->text().isEmpty()) << dialog.ProblemLabel->text().toStdString();
+        ASSERT_TRUE(dialog.ProblemLabel->text().isEmpty())
+            << dialog.ProblemLabel->text().toStdString();
         const Bitmap& preview = dialog.PreviewPicture();
         ASSERT_EQ(preview.width(), 252);
         ASSERT_EQ(preview.height(), 63);
         EXPECT_EQ(preview.indexRow(0)[0], 0);
-        EXPECT_EQ(preview.indexRow(62)[251], 255);  // the bottom-right block
+        EXPECT_EQ(preview.indexRow(62)[251], 255);         // the bottom-right block
         EXPECT_EQ(preview.indexRow(31)[126], 7 * 16 + 8);  // picture pixel (8192, 2015)
         EXPECT_EQ(dialog.Preview->pixmap().size(), QSize(252, 63));
         checked = true;

@@ -90,7 +90,8 @@ TEST_F(ResizeCommandTest, EnterInEitherFieldActsAsOkAndTheFieldsKeepTheirText) {
     };
     const Case cases[] = {{Leave::EnterInWidth, 160, 100}, {Leave::EnterInHeight, 320, 200}};
     for (const Case& c : cases) {
-        RunResize(ActionOf(*window, "Resize1"), {QString::number(c.width), QString::number(c.height), c.leave});
+        RunResize(ActionOf(*window, "Resize1"),
+                  {QString::number(c.width), QString::number(c.height), c.leave});
         EXPECT_EQ(doc.ImageWidth(), c.width);
         EXPECT_EQ(doc.ImageHeight(), c.height);
     }

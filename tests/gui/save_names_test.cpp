@@ -42,7 +42,8 @@ TEST_P(CompletedNameTest, BothSavePaletteCommandsAskBeforeReplacingTheCompletedN
     Palette grey{};
     for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
     doc.InstallPalette(grey);
-    for (QAction* command : {ActionOf(*window, "Savepalette1"), window->Palettes().Exportpalette1()}) {
+    for (QAction* command :
+         {ActionOf(*window, "Savepalette1"), window->Palettes().Exportpalette1()}) {
         SCOPED_TRACE(command->objectName().toStdString());
         const QString existing = dir.write("colours.pal", kOldBytes);
         prompts.expectSave(dir.path("colours"), 1);

@@ -78,7 +78,7 @@ TEST_F(SettingsTest, APaletteUsedInOneRunIsInForceAtTheNextStart) {
     EXPECT_EQ(second.doc.PaletteColors(), RampPalette());
     EXPECT_EQ(second.doc.Tools.CurrentColor, RampPalette()[0]);
     EXPECT_TRUE(ActionOf(*second.window, "Savepalette1")->isEnabled());
-    EXPECT_EQ(second.window->OpenDialog1.Folder, QFileInfo(picture).absolutePath());
+    EXPECT_EQ(second.window->OpenDialog1().Folder, QFileInfo(picture).absolutePath());
     EXPECT_EQ(second.window->size(), QSize(900, 750));
 
     second.window->OpenStartFiles({picture});
@@ -111,7 +111,7 @@ TEST_F(SettingsTest, ARememberedPaletteThatIsGoneIsForgottenSilently) {
     EditorRun run(prompts, SettingsFile());
     EXPECT_EQ(run.doc.PaletteColors(), Palette{});
     EXPECT_FALSE(ActionOf(*run.window, "Savepalette1")->isEnabled());
-    EXPECT_TRUE(run.window->Settings.LastPalette().isEmpty());
+    EXPECT_TRUE(run.window->Settings().LastPalette().isEmpty());
     EXPECT_FALSE(QSettings(SettingsFile(), QSettings::IniFormat).contains("palette/last"));
 }
 
@@ -164,7 +164,7 @@ TEST_F(SettingsTest, RecentPicturesAreListedNewestFirstAndTheMissingOnesDropped)
     third->trigger();
     EXPECT_EQ(second.doc.Pixels(), ReadBytes(paths[8]));
     EXPECT_TRUE(second.window->windowTitle().startsWith("p8.kiv"));
-    EXPECT_EQ(second.window->Settings.RecentPictures().front(), paths[8]);
+    EXPECT_EQ(second.window->Settings().RecentPictures().front(), paths[8]);
 
     // Gone after the menu was shown: choosing it does nothing and drops it, without a word.
     second.RecentMenu();
@@ -176,7 +176,7 @@ TEST_F(SettingsTest, RecentPicturesAreListedNewestFirstAndTheMissingOnesDropped)
     ASSERT_NE(gone, nullptr);
     gone->trigger();
     EXPECT_EQ(second.doc.Pixels(), before);
-    EXPECT_FALSE(second.window->Settings.RecentPictures().contains(paths[7]));
+    EXPECT_FALSE(second.window->Settings().RecentPictures().contains(paths[7]));
 }
 
 // A settings file that cannot be read or written (a folder in its place, or bytes that are no
@@ -233,7 +233,7 @@ TEST_F(SettingsTest, ARecentPictureThatCannotBeReadIsShownAsAMessage) {
         prompts.expectOpen(good, 1);
         ActionOf(*first.window, "Loadfile1")->trigger();
         // Opened in an earlier run, and damaged since.
-        first.window->Settings.AddRecentPicture(broken);
+        first.window->Settings().AddRecentPicture(broken);
         first.Quit();
     }
     EditorRun second(prompts, SettingsFile());
@@ -241,9 +241,10 @@ TEST_F(SettingsTest, ARecentPictureThatCannotBeReadIsShownAsAMessage) {
     ActionOf(*second.window, "Loadfile1")->trigger();
     const auto before = second.doc.Pixels();
     second.RecentMenu();
-    QAction* item = second.window->findChild<QAction*>("RecentPicture1");
+    QAction* item = nullptr;
+    for (QAction* shown : MenuOf(*second.window, "RecentMenu")->actions())
+        if (shown->text().endsWith("broken.png")) item = shown;
     ASSERT_NE(item, nullptr);
-    ASSERT_TRUE(item->text().endsWith("broken.png"));
     prompts.expectAnyMessage();  // the PNG reader's reason
     item->trigger();
     EXPECT_EQ(second.doc.Pixels(), before);

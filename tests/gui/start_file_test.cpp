@@ -70,10 +70,10 @@ TEST_F(StartFileTest, ARawPictureIsShownUnderTheCurrentPalette) {
     EXPECT_EQ(doc.ImageHeight(), 120);
     EXPECT_EQ(doc.CurrentFile, path);
     EXPECT_EQ(doc.Screen.ZoomFactor, 1);
-    EXPECT_TRUE(window->Image1->isVisible());
+    EXPECT_TRUE(window->Image1()->isVisible());
     EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
     EXPECT_TRUE(doc.ImageSaved());
-    const QImage shown = window->Image1->grab().toImage();
+    const QImage shown = window->Image1()->grab().toImage();
     for (const QPoint p : {QPoint(0, 0), QPoint(159, 119), QPoint(80, 61)}) {
         const int i = doc.Pixels()[static_cast<std::size_t>(p.y()) * 160 + p.x()];
         EXPECT_EQ(shown.pixel(p), qRgb(i, i, i)) << p.x() << "," << p.y();
@@ -94,7 +94,7 @@ TEST_F(StartFileTest, ARelativeNameIsTakenFromTheCurrentFolder) {
 
     EXPECT_EQ(doc.ImageWidth(), 12);
     EXPECT_EQ(doc.CurrentFile, QFileInfo(dir.path("shot.png")).absoluteFilePath());
-    EXPECT_EQ(window->Image1->grab().toImage().pixelColor(5, 3), QColor(200, 120, 40));
+    EXPECT_EQ(window->Image1()->grab().toImage().pixelColor(5, 3), QColor(200, 120, 40));
 }
 
 // As with a drop, the palette file becomes the current file.

@@ -41,8 +41,8 @@ protected:
         original = bytes;
         path = dir.write(name, bytes);
         LoadThroughMenu(path);
-        ASSERT_TRUE(window->Image1->isVisible());
-        window->Panel2->ShowCurrentColor(kInk);
+        ASSERT_TRUE(window->Image1()->isVisible());
+        window->Panel2()->ShowCurrentColor(kInk);
     }
     void LoadUniform(std::size_t bytes = 64000, std::uint8_t index = 7) {
         Load(std::vector<std::uint8_t>(bytes, index));
@@ -53,11 +53,11 @@ protected:
     }
 
     void Press(QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mousePress(window->Image1, b, {}, at);
+        QTest::mousePress(window->Image1(), b, {}, at);
     }
-    void Move(QPoint to) { QTest::mouseMove(window->Image1, to); }
+    void Move(QPoint to) { QTest::mouseMove(window->Image1(), to); }
     void Release(QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mouseRelease(window->Image1, b, {}, at);
+        QTest::mouseRelease(window->Image1(), b, {}, at);
     }
     void Drag(QPoint from, QPoint to, Qt::MouseButton b = Qt::LeftButton) {
         Press(from, b);
@@ -122,8 +122,8 @@ TEST_F(ToolStrokesTest, ABrushClickAtFourXPaintsAFivePixelDotAndRecordsOneStep) 
 TEST_F(ToolStrokesTest, ABrushStrokeAtTenXAfterScrollingLandsUnderThePointer) {
     LoadUniform(307200);  // 640 x 480
     QTest::mouseClick(window->findChild<QToolButton*>("ZoomButtonx10"), Qt::LeftButton);
-    window->Image1->horizontalBar()->setValue(1234);
-    window->Image1->verticalBar()->setValue(567);
+    window->Image1()->horizontalBar()->setValue(1234);
+    window->Image1()->verticalBar()->setValue(567);
     ASSERT_EQ(doc.Screen.ViewOffsetX, 1234);
     ASSERT_EQ(doc.Screen.ViewOffsetY, 567);
     Choose(window->Drawing().DrawButton());
@@ -183,10 +183,10 @@ TEST_F(ToolStrokesTest, EveryMouseButtonDrawsAndAPressBesideThePictureIsIgnored)
 // edit, as the paint after loading takes it, so only a change made known to the view shows in it.
 class ShownAtOnceTest : public ToolStrokesTest {
 protected:
-    QRgb ShownAt(QPoint at) { return window->Image1->shownImage().pixel(at); }
+    QRgb ShownAt(QPoint at) { return window->Image1()->shownImage().pixel(at); }
     // Pixels of the screen's picture that differ from the picture itself (shown at 1X).
     int ShownDifferingFromPicture() {
-        const QImage shown = window->Image1->shownImage();
+        const QImage shown = window->Image1()->shownImage();
         int differing = 0;
         for (int y = 0; y < doc.ImageHeight(); ++y)
             for (int x = 0; x < doc.ImageWidth(); ++x) {
@@ -252,7 +252,7 @@ TEST_F(ShownAtOnceTest, TheDeleteKeyShowsTheClearedRectangleAtOnce) {
     ASSERT_EQ(ShownAt({30, 20}), kLoadedShown);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->Image1->setFocus(Qt::MouseFocusReason);
+    window->Image1()->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(window->windowHandle(), Qt::Key_Delete);
     EXPECT_EQ(ShownAt({30, 20}), qRgb(0, 0, 0));
     EXPECT_EQ(ShownAt({60, 20}), kLoadedShown);
@@ -268,9 +268,9 @@ TEST_F(ToolStrokesTest, PickColorShowsThePickedEntryInTheSwatchesAndRecordsNothi
     ClickView({90, 60});
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 77);
     EXPECT_EQ(doc.Tools.CurrentColor, PackColor(77, 77, 77));
-    EXPECT_EQ(window->Panel2->pb_color->color(), PackColor(77, 77, 77));
-    EXPECT_EQ(window->Panel2->lb_red->text(), "77");
-    EXPECT_EQ(window->Panel2->pb_green->color(), PackColor(0, 77, 0));
+    EXPECT_EQ(window->Panel2()->pb_color->color(), PackColor(77, 77, 77));
+    EXPECT_EQ(window->Panel2()->lb_red->text(), "77");
+    EXPECT_EQ(window->Panel2()->pb_green->color(), PackColor(0, 77, 0));
     EXPECT_EQ(doc.History().Top(), 0);
     EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
     EXPECT_TRUE(doc.ImageSaved());
@@ -417,8 +417,8 @@ protected:
     void PressDeleteWithTheViewFocused() {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->Image1->setFocus(Qt::MouseFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), window->Image1);
+        window->Image1()->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), window->Image1());
         QTest::keyClick(window->windowHandle(), Qt::Key_Delete);
     }
 };

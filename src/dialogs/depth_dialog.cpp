@@ -21,7 +21,7 @@ constexpr QPoint kScreenPlace{192, 110};
 }  // namespace
 
 // An ordinary resizable window with the usual title-bar buttons.
-TForm1::TForm1(Prompts& userPrompts, QWidget* parent)
+DepthDialog::DepthDialog(Prompts& userPrompts, QWidget* parent)
     : FormDialog(&userPrompts, "Form1", QStringLiteral("New Depth"),
                  Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                      Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint,
@@ -32,7 +32,7 @@ TForm1::TForm1(Prompts& userPrompts, QWidget* parent)
     CreateControls();
 }
 
-void TForm1::CreateControls() {
+void DepthDialog::CreateControls() {
     // Created in tab order: "OK", the list, "Cancel".
     // Neither button is a default one: Enter presses the focused button, and nothing in the list.
     Button1 = AddButton("Button1", QStringLiteral("OK"), {8, 56, 89, 25});
@@ -59,52 +59,53 @@ void TForm1::CreateControls() {
 
     // A choice from the list and typed text both go through the handler.
     connect(ComboBox1, &QComboBox::currentIndexChanged, this,
-            [this] { RunHandler(&TForm1::ComboBox1Change); });
+            [this] { RunHandler(&DepthDialog::ComboBox1Change); });
     connect(ComboBox1, &QComboBox::editTextChanged, this,
-            [this] { RunHandler(&TForm1::ComboBox1Change); });
-    connect(Button1, &QPushButton::clicked, this, [this] { RunHandler(&TForm1::Button1Click); });
-    connect(Cancel, &QPushButton::clicked, this, [this] { RunHandler(&TForm1::CancelClick); });
+            [this] { RunHandler(&DepthDialog::ComboBox1Change); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { RunHandler(&DepthDialog::Button1Click); });
+    connect(Cancel, &QPushButton::clicked, this, [this] { RunHandler(&DepthDialog::CancelClick); });
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void DepthDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A restore from the task bar is not a new use of the dialog.
     if (event->spontaneous()) return;
     Button1->setFocus();
-    RunHandler(&TForm1::FormActivate);
+    RunHandler(&DepthDialog::FormActivate);
 }
 
-void TForm1::FormActivate() {
+void DepthDialog::FormActivate() {
     SavedDepth = NewDepth;
     ComboBox1Change();
 }
 
-void TForm1::ComboBox1Change() {
+void DepthDialog::ComboBox1Change() {
     // The item the box shows; text typed into it that names no item selects none.
     const int index = ComboBox1->findText(ComboBox1->currentText());
     if (index < 0 || index > kMaxDepth - kMinDepth) return;
     NewDepth = index + kMinDepth;
 }
 
-std::optional<int> TForm1::Ask() {
+std::optional<int> DepthDialog::Ask() {
     exec();
     if (NewDepth == 0) return std::nullopt;
     return NewDepth;
 }
 
-void TForm1::Button1Click() {
+void DepthDialog::Button1Click() {
     accept();
 }
 
-void TForm1::CancelClick() {
+void DepthDialog::CancelClick() {
     NewDepth = SavedDepth;
     reject();
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event) {
+void DepthDialog::keyPressEvent(QKeyEvent* event) {
     // Qt's dialogs close on Escape; here Escape is "Cancel", not the close box's "keep the choice".
     if (event->key() == Qt::Key_Escape) {
-        RunHandler(&TForm1::CancelClick);
+        RunHandler(&DepthDialog::CancelClick);
         return;
     }
     FormDialog::keyPressEvent(event);

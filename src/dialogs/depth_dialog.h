@@ -11,8 +11,8 @@ class QPushButton;
 
 namespace quarn {
 
-// The "New Depth" dialog (Form1): the number of bits per colour channel, 1 to 8, for the Change
-// depth command, returned by Ask (nothing while no depth has ever been chosen).
+// The "New Depth" dialog (object name Form1): the number of bits per colour channel, 1 to 8, for
+// the Change depth command, returned by Ask (nothing while no depth has ever been chosen).
 //
 // Created once and kept for the whole run; the list and NewDepth keep their values between uses.
 // Each showing (every exec(), not a regain of focus) runs FormActivate, which remembers NewDepth
@@ -21,11 +21,11 @@ namespace quarn {
 // the dialog holds when it closes, so a cancelled use applies the previous depth again.
 //
 // Controls sit at fixed places in pixels (no layouts). Focus starts on "OK".
-class TForm1 : public FormDialog {
+class DepthDialog : public FormDialog {
     Q_OBJECT
 
 public:
-    TForm1(Prompts& prompts, QWidget* parent = nullptr);
+    DepthDialog(Prompts& prompts, QWidget* parent = nullptr);
 
     // Shows the dialog modally; the depth it holds afterwards, nothing when none was ever chosen.
     std::optional<int> Ask();

@@ -63,10 +63,13 @@ PaletteLayoutDialog::PaletteLayoutDialog(Prompts& prompts, QWidget* parent)
     top->addWidget(Preview);
     LayOutWithButtons(this, top, OkButton, CancelButton);
 
-    connect(OffsetBox, &QSpinBox::valueChanged, this, [this] { OffsetChanged(); });
+    connect(OffsetBox, &QSpinBox::valueChanged, this,
+            [this] { RunHandler(&PaletteLayoutDialog::OffsetChanged); });
     connect(GuessList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < static_cast<int>(guesses_.size()))
-            OffsetBox->setValue(static_cast<int>(guesses_[static_cast<std::size_t>(row)]));
+        RunWork([this, row] {
+            if (row >= 0 && row < static_cast<int>(guesses_.size()))
+                OffsetBox->setValue(static_cast<int>(guesses_[static_cast<std::size_t>(row)]));
+        });
     });
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

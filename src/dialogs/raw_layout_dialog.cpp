@@ -14,6 +14,7 @@
 
 #include "core/errors.h"
 #include "core/picture_limits.h"
+#include "dialogs/raw_layout_preview.h"
 #include "io/file_io.h"
 #include "widgets/bitmap_image.h"
 #include "widgets/form_style.h"
@@ -23,6 +24,8 @@ namespace quarn {
 namespace {
 
 constexpr int kPreviewSide = 256;
+// The picture inside the label's sunken frame.
+constexpr int kPreviewPictureSide = kPreviewSide - 4;
 
 QSpinBox* MakeBox(const char* name, int minimum, int maximum, QWidget* parent) {
     auto* box = new QSpinBox(parent);
@@ -79,9 +82,10 @@ void RawLayoutDialog::CreateControls() {
     LayOutWithButtons(this, top, OkButton, CancelButton);
 
     for (QSpinBox* box : {WidthBox, HeightBox, HeaderBox, PaddingBox})
-        connect(box, &QSpinBox::valueChanged, this, [this] { FieldsChanged(); });
+        connect(box, &QSpinBox::valueChanged, this,
+                [this] { RunHandler(&RawLayoutDialog::FieldsChanged); });
     connect(GuessList, &QListWidget::currentRowChanged, this,
-            [this](int row) { GuessChosen(row); });
+            [this](int row) { RunWork([this, row] { GuessChosen(row); }); });
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -153,11 +157,10 @@ void RawLayoutDialog::FieldsChanged() {
     }
     TrailingLabel->setText(
         QStringLiteral("Trailing bytes: %1 (kept)").arg(TrailingBytes(layout, size)));
-    preview_ = ReadRawLayout(bytes_, layout).picture;
-    preview_.setPalette(palette_);
-    const QImage image = AsImage(preview_);
-    Preview->setPixmap(QPixmap::fromImage(image).scaled(
-        kPreviewSide - 4, kPreviewSide - 4, Qt::KeepAspectRatio, Qt::FastTransformation));
+    // Built at the size it is shown at: a keystroke never copies the whole picture.
+    preview_ = SampleRawLayout(
+        bytes_, layout, FitPreview(layout.width, layout.height, kPreviewPictureSide), palette_);
+    Preview->setPixmap(QPixmap::fromImage(AsImage(preview_)));
 }
 
 }  // namespace quarn

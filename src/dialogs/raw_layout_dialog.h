@@ -50,7 +50,8 @@ public:
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
-    // The picture the preview shows now (empty when the layout does not fit).
+    // The picture the preview shows now, at the size it is shown at (empty when the layout does not
+    // fit).
     const Bitmap& PreviewPicture() const { return preview_; }
 
 private:

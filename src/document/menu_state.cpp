@@ -1,56 +1,34 @@
 #include "document/menu_state.h"
 
+#include <algorithm>
+
 #include "document/image_document.h"
 
 namespace quarn {
 
-MenuState NextMenuState(MenuState s, MenuEvent event) {
-    switch (event) {
-        case MenuEvent::Start:
-            s = MenuState{};
-            s.NewImage = s.LoadImage = s.LoadPalette = s.Exit = s.About = true;
-            break;
-        // Every picture brings its palette, which can then be saved.
-        case MenuEvent::PictureLoaded:
-            s.SaveImage = s.CloseImage = s.Copy = s.Paste = true;
-            s.SavePalette = s.ExportPalette = true;
-            s.Resize = s.Resize2 = s.Histogram = s.ChangeDepth = true;
-            s.Undo = s.Redo = false;
-            break;
-        case MenuEvent::PictureCreated:
-            s.SaveImage = s.CloseImage = s.SavePalette = s.ExportPalette = true;
-            s.Resize = s.Resize2 = s.Histogram = s.ChangeDepth = true;
-            s.Undo = s.Redo = false;
-            break;
-        case MenuEvent::PictureClosed:
-            s.SaveImage = s.CloseImage = s.Copy = s.Paste = false;
-            s.Resize = s.Resize2 = s.Histogram = s.ChangeDepth = false;
-            s.Undo = s.Redo = false;
-            break;
-        case MenuEvent::ToolStroke:
-            s.SaveImage = s.Undo = true;
-            break;
-        case MenuEvent::PaletteChanged:
-            s.SavePalette = s.ExportPalette = true;
-            break;
-        case MenuEvent::PictureChanged:
-            s.SaveImage = true;
-            break;
-        case MenuEvent::PicturePasted:
-            // A paste is an undo step, and it brings a palette that can be saved.
-            s.SaveImage = s.SavePalette = s.ExportPalette = s.Undo = true;
-            break;
-        case MenuEvent::PictureSaved:
-            break;
-    }
-    return s;
+namespace {
+
+// A clean start's palette is all black: there is nothing to save until a palette comes in.
+bool HoldsPalette(const ImageDocument& doc) {
+    if (!doc.WorkBitmap().isEmpty()) return true;
+    const Palette& colors = doc.PaletteColors();
+    return std::any_of(colors.begin(), colors.end(),
+                       [](PackedColor color) { return (color & 0xFFFFFF) != 0; });
 }
 
-MenuState AfterHistoryStep(MenuState s, bool restored, bool undoEnabled, bool redoEnabled) {
-    if (!restored) return s;
-    s.Undo = undoEnabled;
-    s.Redo = redoEnabled;
-    s.SaveImage = true;
+}  // namespace
+
+MenuState MenuStateOf(const ImageDocument& doc, bool recentPictures) {
+    const bool picture = !doc.WorkBitmap().isEmpty();
+    const bool palette = HoldsPalette(doc);
+    MenuState s;
+    s.NewImage = s.LoadImage = s.LoadPalette = s.Exit = s.About = true;
+    s.SaveImage = s.CloseImage = s.Copy = s.Paste = picture;
+    s.Resize = s.Resize2 = s.Histogram = s.ChangeDepth = picture;
+    s.SavePalette = s.ExportPalette = palette;
+    s.Undo = doc.History().CanUndo();
+    s.Redo = doc.History().CanRedo();
+    s.Recent = recentPictures;
     return s;
 }
 

@@ -4,14 +4,15 @@ namespace quarn {
 
 class ImageDocument;
 
-// Which menu items and commands are enabled, with no widget: the window shows this state on its
-// actions (one function pushes every item) and commands change it through the rule below.
+// Which menu items are enabled, with no widget. Nothing remembers it: the window derives it from
+// the document after every command (MenuStateOf) and shows it on its actions.
 struct MenuState {
-    // File menu.
+    // File menu ("Load image" also enables "Import raw picture...").
     bool NewImage = false;
     bool LoadImage = false;
     bool SaveImage = false;
     bool CloseImage = false;
+    bool Recent = false;
     bool LoadPalette = false;
     bool SavePalette = false;
     bool Exit = false;
@@ -33,25 +34,16 @@ struct MenuState {
     friend bool operator==(const MenuState&, const MenuState&) = default;
 };
 
-// Moments of the enabling rule; each row sets the items it names and leaves the others alone.
-enum class MenuEvent {
-    Start,           // the window is created
-    PictureLoaded,   // Load image (or a drop, a paste of a file) whose reader succeeded
-    PictureCreated,  // New image closed with Create
-    PictureClosed,   // Close image
-    ToolStroke,      // a tool stroke, the Delete key or a picture command recorded an undo step
-    PaletteChanged,  // a palette command that replaced the palette
-    PictureChanged,  // a picture command or the Delete key changed the picture: it can be saved
-    PicturePasted,   // Paste Image replaced the picture, with its own palette
-    PictureSaved,    // Save image succeeded: no item changes (the title loses its modified mark)
-};
-
-// The state after event: a pure function of the state before and the event.
-MenuState NextMenuState(MenuState state, MenuEvent event);
-
-// The state after an Undo or Redo that restored a snapshot: "Undo" and "Redo" as the history
-// says, and "Save image" on. Nothing changes when the step restored nothing.
-MenuState AfterHistoryStep(MenuState state, bool restored, bool undoEnabled, bool redoEnabled);
+// Every item's enabled state for the document as it is now:
+//  - New image, Load image, Load palette, Exit and About: always;
+//  - Save image, Close image, Copy Image, Paste Image and the Picture menu: while a picture is
+//  open;
+//  - Undo and Redo: exactly while the history has a step to undo or to redo;
+//  - both Save palette items: while the editor holds a palette, that is a picture is open or the
+//    palette in force is not the all-black one of a clean start;
+//  - Recent: while recentPictures (the window remembers pictures; not the document's to know).
+// A pure function: the same document and flag give the same state.
+MenuState MenuStateOf(const ImageDocument& doc, bool recentPictures);
 
 // Whether closing the window, or replacing or closing the picture, asks first: while a picture
 // is open and has changes since it was last loaded, created or saved (HasUnsavedChanges; an undo

@@ -40,24 +40,31 @@ const QString kClosingCaption = QStringLiteral("Are you sure?");
 
 }  // namespace
 
-FileCommands::FileCommands(Wiring wiring) : wiring_(std::move(wiring)), doc_(wiring_.doc) {}
+FileCommands::FileCommands(Wiring wiring) : wiring_(std::move(wiring)), doc_(wiring_.doc) {
+    QWidget* const window = wiring_.window;
+    const auto item = [this, window](const char* name, const QString& caption,
+                                     const QKeySequence& shortcut,
+                                     void (FileCommands::*handler)()) {
+        QAction* action = CreateMenuAction(window, name, caption, shortcut);
+        ConnectCommand(action, wiring_.runner, [this, handler] { (this->*handler)(); });
+        return action;
+    };
+    const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
+    newImage_ = item("Newimage1", QStringLiteral("&New image"), ctrl(Qt::Key_N),
+                     &FileCommands::Newimage1Click);
+    loadImage_ = item("Loadfile1", QStringLiteral("&Load image"), ctrl(Qt::Key_L),
+                      &FileCommands::Loadfile1Click);
+    saveImage_ = item("Saveas1", QStringLiteral("&Save image"), ctrl(Qt::Key_S),
+                      &FileCommands::Saveas1Click);
+    closeImage_ =
+        item("Closeimage1", QStringLiteral("&Close image"), {}, &FileCommands::Closeimage1Click);
+    exit_ = item("Exit1", QStringLiteral("&Exit"), ctrl(Qt::Key_Q), &FileCommands::Exit1Click);
+}
 
 Tfrm_New* FileCommands::frm_New() {
     if (newImageDialog_ == nullptr)
         newImageDialog_ = new Tfrm_New(doc_, wiring_.prompts, wiring_.window);
     return newImageDialog_;
-}
-
-void FileCommands::ConnectActions(const Actions& actions) {
-    const auto connect = [this](QAction* action, void (FileCommands::*handler)()) {
-        ConnectCommand(action, wiring_.prompts, wiring_.window,
-                       [this, handler] { (this->*handler)(); });
-    };
-    connect(actions.newImage, &FileCommands::Newimage1Click);
-    connect(actions.loadImage, &FileCommands::Loadfile1Click);
-    connect(actions.saveImage, &FileCommands::Saveas1Click);
-    connect(actions.closeImage, &FileCommands::Closeimage1Click);
-    connect(actions.exit, &FileCommands::Exit1Click);
 }
 
 bool FileCommands::FormClose() {
@@ -69,7 +76,7 @@ bool FileCommands::MayReplacePicture() {
     switch (wiring_.prompts.question(wiring_.window, kClosingQuestion, kClosingCaption)) {
         case Prompts::Answer::Yes:
             // A save that is cancelled or fails (its error shown) leaves ImageSaved() false.
-            RunCommand(wiring_.prompts, wiring_.window, [this] { Saveas1Click(); });
+            wiring_.runner.Run([this] { Saveas1Click(); });
             return doc_.ImageSaved();
         case Prompts::Answer::No:
             return true;
@@ -96,11 +103,10 @@ void FileCommands::Loadfile1Click() {
 }
 
 void FileCommands::PictureTakenIn() {
-    // Saved before the menus (and with them the title) show the new picture.
-    doc_.History().Reset();
+    // A picture taken in starts a history of its own: nothing to undo, nothing to redo.
+    doc_.History().TakeBase(doc_);
     doc_.MarkSaved();
     wiring_.view->show();
-    wiring_.applyMenuRule(MenuEvent::PictureLoaded);
     doc_.WorkCanvas.setBrushIndex(doc_.Tools.CurrentColorIndex);
     doc_.WorkCanvas.setPenIndex(doc_.Tools.CurrentColorIndex);
     if (!doc_.CurrentFile.isEmpty()) wiring_.pictureFileUsed(doc_.CurrentFile);
@@ -138,7 +144,6 @@ void FileCommands::Saveas1Click() {
     // Every writer throws, writing nothing, when the picture cannot be saved.
     doc_.CurrentFile = SavePicture(doc_, target.path, target.entry->format);
     doc_.MarkSaved();
-    wiring_.applyMenuRule(MenuEvent::PictureSaved);
     wiring_.pictureFileUsed(doc_.CurrentFile);
 }
 
@@ -150,7 +155,6 @@ void FileCommands::Closeimage1Click() {
     // The bars belong to the view: nothing is left to scroll.
     wiring_.view->horizontalBar()->hide();
     wiring_.view->verticalBar()->hide();
-    wiring_.applyMenuRule(MenuEvent::PictureClosed);
     // Both canvases keep black as their brush colour afterwards.
     const Rect whole{0, 0, wiring_.view->width(), wiring_.view->height()};
     ScreenView& screen = wiring_.view->screen();
@@ -160,7 +164,7 @@ void FileCommands::Closeimage1Click() {
     doc_.WorkCanvas.setBrushColor(kBlack);
     doc_.WorkCanvas.fillRect(whole);
     wiring_.view->viewChanged();
-    doc_.History().Reset();
+    doc_.History().TakeBase(doc_);
 }
 
 void FileCommands::Exit1Click() {
@@ -175,8 +179,7 @@ void FileCommands::Newimage1Click() {
     wiring_.view->show();
     BuildNewImage(doc_, *choice);
     doc_.CurrentFile.clear();
-    doc_.History().Reset();
-    wiring_.applyMenuRule(MenuEvent::PictureCreated);
+    doc_.History().TakeBase(doc_);
     // The swatch follows CurrentColorIndex, which the new picture set back to 0.
     wiring_.showCurrentColor();
 }

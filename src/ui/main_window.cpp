@@ -2,29 +2,33 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QUrl>
 #include <algorithm>
 
-#include "document/document_follower.h"
 #include "document/image_document.h"
 #include "document/menu_state.h"
 #include "document/palette_file.h"
 #include "ui/clipboard_commands.h"
 #include "ui/file_commands.h"
 #include "ui/image_view.h"
-#include "ui/modder_comforts.h"
 #include "ui/palette_commands.h"
 #include "ui/palette_edit_commands.h"
 #include "ui/palette_form_commands.h"
 #include "ui/palette_panel.h"
 #include "ui/picture_commands.h"
 #include "ui/raw_import_commands.h"
+#include "ui/readout_lines.h"
 #include "ui/tool_commands.h"
 #include "ui/view_commands.h"
 #include "widgets/command.h"
@@ -58,14 +62,22 @@ constexpr int kPanelWidth = 131;
 }  // namespace
 
 Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* parent)
-    : QMainWindow(parent), doc(document), prompts(userPrompts) {
+    : QMainWindow(parent), doc_(document), prompts_(userPrompts), runner_(userPrompts, this) {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(QString::fromLatin1(kEditorTitle));
     // The right-hand panel's places and sizes are laid out for an 8-point font.
     UseFormFont(*this);
     CreateControls();
+    pictures_ = std::make_unique<PictureCommands>(doc_, prompts_, runner_, this);
+    files_ = std::make_unique<FileCommands>(FileCommands::Wiring{
+        doc_, prompts_, runner_, this, image1_, openDialog_, saveDialog_,
+        [this] { panel2_->ShowCurrentColor(doc_.Tools.CurrentColorIndex); },
+        [this](const QString& path) { RememberPicture(path); },
+        [this](const PaletteSource& palette) { settings_.SetLastPalette(palette); }});
+    clipboard_ = std::make_unique<ClipboardCommands>(ClipboardCommands::Wiring{
+        doc_, prompts_, runner_, this, [this] { return files_->MayReplacePicture(); }});
+    rawImport_ = std::make_unique<RawImportCommands>(doc_, prompts_, runner_, this, *files_);
     CreateMenus();
-    tools_->ConnectUndoRedo(Undo1, Redo1);
 
     const int menuHeight = menuBar()->sizeHint().height();
     setMinimumSize(kMinAreaWidth, kMinAreaHeight + menuHeight);
@@ -75,37 +87,19 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     PlaceControls();
     CentreOnScreen(*this);
 
+    // From here on the menus and the title follow the document after every command.
+    runner_.SetAfterEachCommand([this] { ShowDocumentState(); });
     RunHandler(&Tfrm_Main::FormCreate);
-    pictures_ = std::make_unique<PictureCommands>(
-        doc, prompts, this, [this](MenuEvent event) { ApplyMenuRule(event); });
-    files_ = std::make_unique<FileCommands>(
-        FileCommands::Wiring{doc, prompts, this, Image1, OpenDialog1, SaveDialog1,
-                             [this](MenuEvent event) { ApplyMenuRule(event); },
-                             [this] { Panel2->ShowCurrentColor(doc.Tools.CurrentColorIndex); },
-                             [this](const QString& path) { RememberPicture(path); }});
-    files_->ConnectActions({Newimage1, Loadfile1, Saveas1, Closeimage1, Exit1});
-    pictures_->ConnectActions({Resize1, Resize2, Histogram1, ChangeDepth, about1});
-    clipboard_ = std::make_unique<ClipboardCommands>(ClipboardCommands::Wiring{
-        doc, prompts, this, [this] { files_->PictureTakenIn(); },
-        [this] { return files_->MayReplacePicture(); },
-        [this](MenuEvent event) { ApplyMenuRule(event); },
-        [this](const PaletteSource& palette) { Settings.SetLastPalette(palette); }});
-    clipboard_->ConnectActions(CopyImage1, PasteImage1);
-    rawImport_ = std::make_unique<RawImportCommands>(doc, prompts, this, *files_);
-    rawImport_->ConnectAction(ImportRaw1);
-    titleFollower_ = std::make_unique<DocumentFollower>(doc, [this](const DocumentChanges& changes) {
-        if (changes.file || changes.history || changes.picture) ShowTitle();
-    });
 }
 
 Tfrm_Main::~Tfrm_Main() {
-    titleFollower_.reset();
     RunHandler(&Tfrm_Main::FormDestroy);
+    // Nothing is shown of the document any more while the window is taken down.
+    runner_.SetAfterEachCommand({});
     // The view outlives this part of the window by a moment: what it would report or ask while
     // the window is taken down (a leave event as the window hides) must not reach it any more.
-    Image1->setGridSource({});
-    disconnect(Image1, nullptr, this, nullptr);
-
+    image1_->setGridSource({});
+    disconnect(image1_, nullptr, this, nullptr);
 }
 
 void Tfrm_Main::CreateControls() {
@@ -114,34 +108,31 @@ void Tfrm_Main::CreateControls() {
     setCentralWidget(area);
     area->installEventFilter(this);
 
-    Image1 = new ImageView(doc, area);
-    Image1->hide();   // until the window is first shown
-    Image1->lower();  // the bars overlap its last column and row
-    Panel1 = new QWidget(area);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    image1_ = new ImageView(doc_, area);
+    image1_->hide();   // until the window is first shown
+    image1_->lower();  // the bars overlap its last column and row
+    panel1_ = new QWidget(area);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
     CreatePalettePanel();
-    view_ = std::make_unique<ViewCommands>(doc, prompts, this, Image1, Panel1);
+    view_ = std::make_unique<ViewCommands>(doc_, runner_, image1_, panel1_);
     tools_ = std::make_unique<ToolCommands>(
-        ToolCommands::Wiring{doc, prompts, this, Panel1, Image1, Panel2, Menus,
-                             [this](const MenuState& state) { SetMenuState(state); }});
-    comforts_ = std::make_unique<ModderComforts>(
-        ModderComforts::Wiring{doc, prompts, this, Panel1, Image1, menuBar(), *tools_, *view_});
+        ToolCommands::Wiring{doc_, runner_, this, panel1_, image1_, panel2_});
+    readout_ = std::make_unique<ReadoutLines>(doc_, runner_, panel1_, image1_);
     // Over the palette grid the read-out shows the entry under the pointer, without choosing it.
-    connect(Panel2, &PalettePanel::entryHovered, comforts_.get(),
-            &ModderComforts::ShowPaletteEntry);
+    connect(panel2_, &PalettePanel::entryHovered, readout_.get(), &ReadoutLines::ShowPaletteEntry);
 }
 
 void Tfrm_Main::PlaceControls() {
     const QSize area = centralWidget()->size();
     const int viewWidth = std::max(0, area.width() - kViewRightGap);
     const int viewHeight = std::max(0, area.height() - kViewBottomGap);
-    Image1->setGeometry(0, 0, viewWidth, viewHeight);
+    image1_->setGeometry(0, 0, viewWidth, viewHeight);
     // Vertical bar at x 704 at the start, anchored top, right and bottom; horizontal bar at
     // y 661, anchored left, right and bottom.
-    Image1->verticalBar()->setGeometry(viewWidth - 1, 0, kBarThickness, viewHeight);
-    Image1->horizontalBar()->setGeometry(0, viewHeight - 1, viewWidth, kBarThickness);
-    Panel1->setGeometry(area.width() - kPanelWidth, 0, kPanelWidth, area.height());
-    comforts_->PlaceReadout();
+    image1_->verticalBar()->setGeometry(viewWidth - 1, 0, kBarThickness, viewHeight);
+    image1_->horizontalBar()->setGeometry(0, viewHeight - 1, viewWidth, kBarThickness);
+    panel1_->setGeometry(area.width() - kPanelWidth, 0, kPanelWidth, area.height());
+    readout_->Place();
 }
 
 bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
@@ -150,15 +141,15 @@ bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfrm_Main::RunHandler(void (Tfrm_Main::*handler)()) {
-    RunCommand(prompts, this, [this, handler] { (this->*handler)(); });
+    runner_.Run([this, handler] { (this->*handler)(); });
 }
 
 void Tfrm_Main::FormCreate() {
-    doc.ProgramDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    doc_.ProgramDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     // Files dropped on the window are taken by the drop handler of the clipboard and drop code.
     setAcceptDrops(true);
     // Qt paints every window double-buffered already.
-    doc.MarkSaved();
+    doc_.MarkSaved();
 }
 
 void Tfrm_Main::showEvent(QShowEvent* event) {
@@ -172,22 +163,22 @@ void Tfrm_Main::showEvent(QShowEvent* event) {
 void Tfrm_Main::FormShow() {
     // The panel's first paint: the grid of the start palette (all black unless UseSettings applied
     // the one remembered from the last run), entry 0 current.
-    Panel2->PalImagePaint();
-    Image1->show();
-    Image1->screen().ZoomFactor = 1;
-    Image1->verticalBar()->setMinimum(0);
+    panel2_->PalImagePaint();
+    image1_->show();
+    image1_->screen().ZoomFactor = 1;
+    image1_->verticalBar()->setMinimum(0);
 }
 
 void Tfrm_Main::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
     // An error while asking keeps the window open: the picture is not given up by accident.
-    RunCommand(prompts, this, [this, &mayClose] { mayClose = files_->FormClose(); });
+    runner_.Run([this, &mayClose] { mayClose = files_->FormClose(); });
     event->setAccepted(mayClose);
     if (mayClose) RunHandler(&Tfrm_Main::StoreSettings);
 }
 
 void Tfrm_Main::UseSettings(std::unique_ptr<QSettings> store) {
-    Settings.UseStore(std::move(store));
+    settings_.UseStore(std::move(store));
     RunHandler(&Tfrm_Main::ApplySettings);
 }
 
@@ -197,19 +188,17 @@ void Tfrm_Main::ApplySettings() {
     // One that can no
     // longer be read leaves the start palette black and is forgotten, without a word: the user
     // did not ask for it in this run.
-    const PaletteSource palette = Settings.LastPalette();
+    const PaletteSource palette = settings_.LastPalette();
     if (!palette.path.isEmpty()) {
-        if (LoadPaletteIfReadable(doc, palette)) {
-            ApplyMenuRule(MenuEvent::PaletteChanged);
+        if (LoadPaletteIfReadable(doc_, palette)) {
         } else {
-            Settings.ForgetLastPalette();
+            settings_.ForgetLastPalette();
         }
     }
-    OpenDialog1.Folder = Settings.LastFolder(QStringLiteral("open"));
-    SaveDialog1.Folder = Settings.LastFolder(QStringLiteral("save"));
-    const QByteArray geometry = Settings.WindowGeometry();
+    openDialog_.Folder = settings_.LastFolder(QStringLiteral("open"));
+    saveDialog_.Folder = settings_.LastFolder(QStringLiteral("save"));
+    const QByteArray geometry = settings_.WindowGeometry();
     if (!geometry.isEmpty()) restoreGeometry(geometry);
-    Recent1->menuAction()->setEnabled(!Settings.RecentPictures().isEmpty());
 }
 
 namespace {
@@ -222,18 +211,31 @@ QString FolderOf(const FileDialogState& dialog) {
 }  // namespace
 
 void Tfrm_Main::StoreSettings() {
-    Settings.SetWindowGeometry(saveGeometry());
-    Settings.SetLastFolder(QStringLiteral("open"), FolderOf(OpenDialog1));
-    Settings.SetLastFolder(QStringLiteral("save"), FolderOf(SaveDialog1));
+    settings_.SetWindowGeometry(saveGeometry());
+    settings_.SetLastFolder(QStringLiteral("open"), FolderOf(openDialog_));
+    settings_.SetLastFolder(QStringLiteral("save"), FolderOf(saveDialog_));
 }
 
 void Tfrm_Main::RememberPicture(const QString& path) {
-    Settings.AddRecentPicture(path);
-    Recent1->menuAction()->setEnabled(!Settings.RecentPictures().isEmpty());
+    settings_.AddRecentPicture(path);
 }
 
 void Tfrm_Main::FormDestroy() {
     setAcceptDrops(false);
+}
+
+void Tfrm_Main::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void Tfrm_Main::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    runner_.Run([this, &urls] { files_->FilesDropped(urls); });
+}
+
+void Tfrm_Main::OpenStartFiles(const QStringList& paths) {
+    files_->OpenStartFiles(paths);
 }
 
 }  // namespace quarn

@@ -1,4 +1,4 @@
-// The menu bar of the main window and the enabling rule of its items.
+// The menu bar of the main window, and the enabled state of its items derived from the document.
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,21 +7,18 @@
 
 #include "document/image_document.h"
 #include "document/menu_state.h"
+#include "ui/clipboard_commands.h"
+#include "ui/file_commands.h"
 #include "ui/main_window.h"
 #include "ui/palette_commands.h"
 #include "ui/palette_edit_commands.h"
+#include "ui/picture_commands.h"
+#include "ui/raw_import_commands.h"
+#include "ui/tool_commands.h"
 
 namespace quarn {
 
 namespace {
-
-QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
-                 const QKeySequence& shortcut = {}) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    return action;
-}
 
 QAction* AddSeparator(QMenu* menu, const char* name) {
     QAction* separator = menu->addSeparator();
@@ -37,118 +34,103 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption) {
 
 }  // namespace
 
+// Every menu and item has an access key, unique within its menu. "R" of the File menu is kept
+// for the list of recent pictures.
 void Tfrm_Main::CreateMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
-    const auto ctrlAlt = [](Qt::Key key) { return QKeySequence(Qt::CTRL | Qt::ALT | key); };
 
-    // Every menu and item has an access key, unique within its menu. "R" of the File menu is kept
-    // for a list of recent pictures.
-    File1 = AddMenu(bar, "File1", QStringLiteral("&File"));
-    Newimage1 = AddItem(File1, "Newimage1", QStringLiteral("&New image"), ctrl(Qt::Key_N));
-    Loadfile1 = AddItem(File1, "Loadfile1", QStringLiteral("&Load image"), ctrl(Qt::Key_L));
-    ImportRaw1 = AddItem(File1, "ImportRaw1", QStringLiteral("Import ra&w picture\u2026"),
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
-    Saveas1 = AddItem(File1, "Saveas1", QStringLiteral("&Save image"), ctrl(Qt::Key_S));
-    Closeimage1 = AddItem(File1, "Closeimage1", QStringLiteral("&Close image"));
-    Recent1 = File1->addMenu(QStringLiteral("&Recent"));
-    Recent1->setObjectName(QStringLiteral("RecentMenu"));
-    Recent1->menuAction()->setObjectName(QStringLiteral("Recent1"));
-    Recent1->menuAction()->setEnabled(false);  // nothing remembered yet
-    connect(Recent1, &QMenu::aboutToShow, this, [this] { ShowRecentPictures(); });
-    N1 = AddSeparator(File1, "N1");
-    Loadpalette1 =
-        AddItem(File1, "Loadpalette1", QStringLiteral("Load &palette"), ctrlAlt(Qt::Key_L));
-    Savepalette1 =
-        AddItem(File1, "Savepalette1", QStringLiteral("Sa&ve palette"), ctrlAlt(Qt::Key_S));
-    ImportIntoPalette1 =
-        AddItem(File1, "ImportIntoPalette1", QStringLiteral("&Import into palette\u2026"));
-    N2 = AddSeparator(File1, "N2");
-    Exit1 = AddItem(File1, "Exit1", QStringLiteral("&Exit"), ctrl(Qt::Key_Q));
+    QMenu* file = AddMenu(bar, "File1", QStringLiteral("&File"));
+    file->addActions({files_->Newimage1(), files_->Loadfile1(), rawImport_->ImportRaw1(),
+                      files_->Saveas1(), files_->Closeimage1()});
+    recent_ = file->addMenu(QStringLiteral("&Recent"));
+    recent_->setObjectName(QStringLiteral("RecentMenu"));
+    recent_->menuAction()->setObjectName(QStringLiteral("Recent1"));
+    connect(recent_, &QMenu::aboutToShow, this,
+            [this] { runner_.Run([this] { ShowRecentPictures(); }); });
+    AddSeparator(file, "N1");
+    file->addActions({palettes_->Loadpalette1(), palettes_->Savepalette1(),
+                      paletteEdits_->ImportIntoPalette1()});
+    AddSeparator(file, "N2");
+    file->addAction(files_->Exit1());
 
-    Edit1 = AddMenu(bar, "Edit1", QStringLiteral("&Edit"));
-    Undo1 = AddItem(Edit1, "Undo1", QStringLiteral("&Undo"), ctrl(Qt::Key_Z));
-    Redo1 = AddItem(Edit1, "Redo1", QStringLiteral("&Redo"), ctrl(Qt::Key_R));
-    CopyImage1 = AddItem(Edit1, "CopyImage1", QStringLiteral("&Copy Image"), ctrl(Qt::Key_C));
-    PasteImage1 = AddItem(Edit1, "PasteImage1", QStringLiteral("&Paste Image"), ctrl(Qt::Key_V));
-    PasteIntoPalette1 = AddItem(Edit1, "PasteIntoPalette1", QStringLiteral("Paste &into palette"));
+    QMenu* edit = AddMenu(bar, "Edit1", QStringLiteral("&Edit"));
+    edit->addActions({tools_->Undo1(), tools_->Redo1(), clipboard_->CopyImage1(),
+                      clipboard_->PasteImage1(), paletteEdits_->PasteIntoPalette1()});
 
-    Picture1 = AddMenu(bar, "Picture1", QStringLiteral("&Picture"));
-    Resize1 = AddItem(Picture1, "Resize1", QStringLiteral("&Resize"));
-    Resize2 = AddItem(Picture1, "Resize2", QStringLiteral("Resize &2"));
-    Histogram1 = AddItem(Picture1, "Histogram1", QStringLiteral("&Histogram"));
-    ChangeDepth = AddItem(Picture1, "ChangeDepth", QStringLiteral("Change &depth"));
+    QMenu* picture = AddMenu(bar, "Picture1", QStringLiteral("&Picture"));
+    picture->addActions({pictures_->Resize1(), pictures_->Resize2(), pictures_->Histogram1(),
+                         pictures_->ChangeDepth()});
 
-    Help1 = AddMenu(bar, "Help1", QStringLiteral("&Help"));
-    about1 = AddItem(Help1, "about1", QStringLiteral("&About..."));
-
-    // The commands of the other items come with their own windows and tools.
-    palettes_->ConnectActions(Loadpalette1, Savepalette1);
-    paletteEdits_->ConnectActions(PasteIntoPalette1, ImportIntoPalette1);
-
-    ApplyMenuRule(MenuEvent::Start);
+    QMenu* help = AddMenu(bar, "Help1", QStringLiteral("&Help"));
+    help->addAction(pictures_->about1());
 }
 
-void Tfrm_Main::SetMenuState(const MenuState& state) {
-    Menus = state;
+void Tfrm_Main::ShowDocumentState() {
+    ShowMenuState(MenuStateOf(doc_, !settings_.RecentPictures().isEmpty()));
+
+    const QString editor = QString::fromLatin1(kEditorTitle);
+    QString title = editor;
+    bool modified = false;
+    if (!doc_.WorkBitmap().isEmpty()) {
+        QString name = doc_.CurrentFile.isEmpty() ? QStringLiteral("Untitled")
+                                                  : QFileInfo(doc_.CurrentFile).fileName();
+        // Qt reads "[*]" as the place of the modified mark; a file named so is shown as it is.
+        name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+        title = QStringLiteral("%1[*] \u2014 %2").arg(name, editor);
+        modified = ClosingQuestionNeeded(doc_);
+    }
+    // Unchanged, nothing is touched: this runs after every pointer move.
+    if (windowTitle() != title) setWindowTitle(title);
+    if (isWindowModified() != modified) setWindowModified(modified);
+}
+
+void Tfrm_Main::ShowMenuState(const MenuState& state) {
     const std::pair<QAction*, bool> items[] = {
-        {Newimage1, Menus.NewImage},
-        {Loadfile1, Menus.LoadImage},
-        {ImportRaw1, Menus.LoadImage},
-        {Saveas1, Menus.SaveImage},
-        {Closeimage1, Menus.CloseImage},
-        {Loadpalette1, Menus.LoadPalette},
-        {Savepalette1, Menus.SavePalette},
-        {Exit1, Menus.Exit},
-        {palettes_->Exportpalette1(), Menus.ExportPalette},
-        {Undo1, Menus.Undo},
-        {Redo1, Menus.Redo},
-        {CopyImage1, Menus.Copy},
-        {PasteImage1, Menus.Paste},
-        {Resize1, Menus.Resize},
-        {Resize2, Menus.Resize2},
-        {Histogram1, Menus.Histogram},
-        {ChangeDepth, Menus.ChangeDepth},
-        {about1, Menus.About},
+        {files_->Newimage1(), state.NewImage},
+        {files_->Loadfile1(), state.LoadImage},
+        {rawImport_->ImportRaw1(), state.LoadImage},
+        {files_->Saveas1(), state.SaveImage},
+        {files_->Closeimage1(), state.CloseImage},
+        {recent_->menuAction(), state.Recent},
+        {palettes_->Loadpalette1(), state.LoadPalette},
+        {palettes_->Savepalette1(), state.SavePalette},
+        {files_->Exit1(), state.Exit},
+        {palettes_->Exportpalette1(), state.ExportPalette},
+        {tools_->Undo1(), state.Undo},
+        {tools_->Redo1(), state.Redo},
+        {clipboard_->CopyImage1(), state.Copy},
+        {clipboard_->PasteImage1(), state.Paste},
+        {pictures_->Resize1(), state.Resize},
+        {pictures_->Resize2(), state.Resize2},
+        {pictures_->Histogram1(), state.Histogram},
+        {pictures_->ChangeDepth(), state.ChangeDepth},
+        {pictures_->about1(), state.About},
     };
     for (const auto& [action, enabled] : items) action->setEnabled(enabled);
-    ShowTitle();
-}
-
-// Every command that changes the picture, its file or whether it is saved applies a row of the
-// enabling rule, so the title follows the document from here alone.
-void Tfrm_Main::ShowTitle() {
-    const QString editor = QString::fromLatin1(kEditorTitle);
-    if (doc.WorkBitmap().isEmpty()) {
-        setWindowTitle(editor);
-        setWindowModified(false);
-        return;
-    }
-    QString name = doc.CurrentFile.isEmpty() ? QStringLiteral("Untitled")
-                                             : QFileInfo(doc.CurrentFile).fileName();
-    // Qt reads "[*]" as the place of the modified mark; a file named so is shown as it is.
-    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(name, editor));
-    setWindowModified(ClosingQuestionNeeded(doc));
-}
-
-void Tfrm_Main::ApplyMenuRule(MenuEvent event) {
-    SetMenuState(NextMenuState(Menus, event));
 }
 
 void Tfrm_Main::ShowRecentPictures() {
-    Recent1->clear();
-    const QStringList paths = Settings.PruneMissingPictures();
+    recent_->clear();
+    const QStringList paths = settings_.PruneMissingPictures();
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString path = paths[i];
         // "&1 /folder/name.kiv": the number is the item's access key.
-        QAction* item = Recent1->addAction(
+        QAction* item = recent_->addAction(
             QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
         item->setObjectName(QStringLiteral("RecentPicture%1").arg(i + 1));
-        connect(item, &QAction::triggered, this, [this, path] { OpenRecentPicture(path); });
+        connect(item, &QAction::triggered, this,
+                [this, path] { runner_.Run([this, &path] { OpenRecentPicture(path); }); });
     }
-    Recent1->menuAction()->setEnabled(!paths.isEmpty());
+}
+
+void Tfrm_Main::OpenRecentPicture(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        // Gone since the menu was shown: it leaves the list without a word.
+        settings_.RemoveRecentPicture(path);
+        return;
+    }
+    files_->OpenDroppedFile(path);
 }
 
 }  // namespace quarn

@@ -36,22 +36,23 @@ PaletteCommands::PaletteCommands(Wiring wiring) : wiring_(std::move(wiring)), do
     export_ = add("Exportpalette1", "&Save palette", &PaletteCommands::Exportpalette1Click);
     import_ = add("Importpalette1", "&Load palette", &PaletteCommands::Importpalette1Click);
     wiring_.panel->setPopupMenu(menu_);
-}
 
-void PaletteCommands::ConnectActions(QAction* loadPalette, QAction* savePalette) {
-    Connect(loadPalette, &PaletteCommands::Loadpalette1Click);
-    Connect(savePalette, &PaletteCommands::Savepalette1Click);
+    const auto ctrlAlt = [](Qt::Key key) { return QKeySequence(Qt::CTRL | Qt::ALT | key); };
+    load_ = CreateMenuAction(wiring_.window, "Loadpalette1", QStringLiteral("Load &palette"),
+                             ctrlAlt(Qt::Key_L));
+    Connect(load_, &PaletteCommands::Loadpalette1Click);
+    save_ = CreateMenuAction(wiring_.window, "Savepalette1", QStringLiteral("Sa&ve palette"),
+                             ctrlAlt(Qt::Key_S));
+    Connect(save_, &PaletteCommands::Savepalette1Click);
 }
 
 void PaletteCommands::Connect(QAction* action, void (PaletteCommands::*handler)()) {
-    ConnectCommand(action, wiring_.prompts, wiring_.window,
-                   [this, handler] { (this->*handler)(); });
+    ConnectCommand(action, wiring_.runner, [this, handler] { (this->*handler)(); });
 }
 
 void PaletteCommands::Loadpalette1Click() {
     if (!wiring_.prompts.openFile(wiring_.window, kPaletteLoadFilter, wiring_.openDialog)) return;
     UsePaletteFile(wiring_.openDialog.FileName);
-    wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
 // Any palette form is read by its content, or at the offset the user chose; either is the palette
@@ -66,7 +67,6 @@ void PaletteCommands::Importpalette1Click() {
     if (!wiring_.prompts.openFile(wiring_.window, kPaletteLoadFilter, wiring_.openDialog)) return;
     doc_.ConvertToIndexed();
     UsePaletteFile(wiring_.openDialog.FileName);
-    wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
 void PaletteCommands::PalletefromQuarn11Click() {
@@ -84,7 +84,6 @@ void PaletteCommands::ShowStockPalette(int game) {
     const QString path = StockPalettePath(doc_, game);
     const PaletteSource stock{path, {}, SixBitChoice::Never};  // the stock palettes are 8-bit
     if (LoadPaletteIfReadable(doc_, stock)) wiring_.paletteFileUsed(stock);
-    wiring_.applyMenuRule(MenuEvent::PaletteChanged);
 }
 
 void PaletteCommands::Savepalette1Click() {

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "core/bitmap.h"
-#include "document/menu_state.h"
 #include "formats/palette_formats.h"
 
 class QAction;
@@ -14,6 +13,7 @@ class QWidget;
 
 namespace quarn {
 
+class CommandRunner;
 class ImageDocument;
 class PalettePanel;
 class Prompts;
@@ -29,20 +29,18 @@ public:
     struct Wiring {
         ImageDocument& doc;
         Prompts& prompts;
-        QWidget* window;  // the dialogs' parent and the pop-up menu's
+        CommandRunner& runner;
+        QWidget* window;  // the dialogs' parent, the pop-up menu's and the items' owner
         PalettePanel* panel;
         FileDialogState& openDialog;  // shared with the file commands
         FileDialogState& saveDialog;
-        std::function<void(MenuEvent)> applyMenuRule;
         // A palette file was loaded from this path (the palette remembered for the next run).
         std::function<void(const PaletteSource&)> paletteFileUsed;
     };
 
-    // Creates the pop-up menu (PalMenu) and gives it to the panel.
+    // Creates the pop-up menu (PalMenu), which it gives to the panel, and the File menu's items;
+    // each item runs its command through the runner when triggered.
     explicit PaletteCommands(Wiring wiring);
-
-    // Runs Load palette and Save palette of the File menu, as commands, when triggered.
-    void ConnectActions(QAction* loadPalette, QAction* savePalette);
 
     void Loadpalette1Click();
     void Savepalette1Click();
@@ -53,6 +51,8 @@ public:
     // The palette panel's grid as the editor draws it (its own rendering, not the screen).
     Bitmap PalettePanelPicture() const;
 
+    QAction* Loadpalette1() const { return load_; }
+    QAction* Savepalette1() const { return save_; }
     QMenu* PalMenu() const { return menu_; }
     QAction* PalletefromQuarn11() const { return stock1_; }
     QAction* PalettefromQuarn21() const { return stock2_; }
@@ -73,6 +73,8 @@ private:
     QAction* stock2_ = nullptr;
     QAction* export_ = nullptr;
     QAction* import_ = nullptr;
+    QAction* load_ = nullptr;
+    QAction* save_ = nullptr;
 };
 
 }  // namespace quarn

@@ -40,19 +40,25 @@ const QString kImportFilter = QStringLiteral(
 PaletteEditCommands::PaletteEditCommands(Wiring wiring)
     : wiring_(std::move(wiring)), doc_(wiring_.doc) {
     QWidget* window = wiring_.window;
-    Prompts& prompts = wiring_.prompts;
+    CommandRunner& runner = wiring_.runner;
 
     wiring_.paletteMenu->addSeparator();
     usage_ = wiring_.paletteMenu->addAction(QStringLiteral("Palette &usage\u2026"));
     usage_->setObjectName(QStringLiteral("PaletteUsage1"));
-    ConnectCommand(usage_, prompts, window, [this] { PaletteUsageClick(); });
+    ConnectCommand(usage_, runner, [this] { PaletteUsageClick(); });
     merge_ = wiring_.paletteMenu->addAction(QStringLiteral("&Merge duplicates"));
     merge_->setObjectName(QStringLiteral("MergeDuplicates1"));
-    ConnectCommand(merge_, prompts, window, [this] { MergeDuplicatesClick(); });
+    ConnectCommand(merge_, runner, [this] { MergeDuplicatesClick(); });
+    pasteInto_ =
+        CreateMenuAction(window, "PasteIntoPalette1", QStringLiteral("Paste &into palette"));
+    ConnectCommand(pasteInto_, runner, [this] { PasteIntoPaletteClick(); });
+    importInto_ = CreateMenuAction(window, "ImportIntoPalette1",
+                                   QStringLiteral("&Import into palette\u2026"));
+    ConnectCommand(importInto_, runner, [this] { ImportIntoPaletteClick(); });
 
     // The grid's requests, each run as a command: an error is shown and changes nothing.
     PalettePanel* panel = wiring_.panel;
-    const auto run = [this](auto handler) { RunCommand(wiring_.prompts, wiring_.window, handler); };
+    const auto run = [r = &runner](const std::function<void()>& handler) { r->Run(handler); };
     QObject::connect(panel, &PalettePanel::entryEditRequested, window,
                      [this, run](int index) { run([&] { EditEntry(index); }); });
     QObject::connect(panel, &PalettePanel::swapRequested, window,
@@ -65,13 +71,6 @@ PaletteEditCommands::PaletteEditCommands(Wiring wiring)
                      });
 }
 
-void PaletteEditCommands::ConnectActions(QAction* pasteIntoPalette, QAction* importIntoPalette) {
-    ConnectCommand(pasteIntoPalette, wiring_.prompts, wiring_.window,
-                   [this] { PasteIntoPaletteClick(); });
-    ConnectCommand(importIntoPalette, wiring_.prompts, wiring_.window,
-                   [this] { ImportIntoPaletteClick(); });
-}
-
 void PaletteEditCommands::ApplyEdit(const std::function<void(Bitmap&)>& change,
                                     const ByteTable* follow) {
     const int current = doc_.Tools.CurrentColorIndex;
@@ -81,7 +80,6 @@ void PaletteEditCommands::ApplyEdit(const std::function<void(Bitmap&)>& change,
         paletteOnly.setPalette(doc_.PaletteColors());
         change(paletteOnly);
         doc_.InstallPalette(paletteOnly.palette());
-        wiring_.applyMenuRule(MenuEvent::PaletteChanged);
     } else {
         // A true-colour picture is first brought to its palette's indices, as a snapshot of it
         // would be.
@@ -93,8 +91,6 @@ void PaletteEditCommands::ApplyEdit(const std::function<void(Bitmap&)>& change,
         doc_.History().PrepareStep(doc_);
         doc_.InstallPicture(std::move(picture));
         doc_.History().Push(doc_);
-        wiring_.applyMenuRule(MenuEvent::ToolStroke);
-        wiring_.applyMenuRule(MenuEvent::PaletteChanged);
     }
     doc_.ChooseCurrentColor(follow ? (*follow)[static_cast<std::size_t>(current)] : current);
     ApplyCurrentColor(doc_);
@@ -201,12 +197,10 @@ void PaletteEditCommands::TakeInMatched(const Bitmap& source) {
         doc_.ReplacePicture(std::move(matched));
         wiring_.pictureTakenIn();  // with no history
         doc_.MarkEdited();
-        wiring_.applyMenuRule(MenuEvent::PictureChanged);
     } else {
         doc_.History().PrepareStep(doc_);
         doc_.ReplacePicture(std::move(matched));
         doc_.History().Push(doc_);
-        wiring_.applyMenuRule(MenuEvent::ToolStroke);
     }
     ApplyCurrentColor(doc_);
 }

@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "core/bitmap.h"
-#include "document/menu_state.h"
 #include "operations/palette_ops.h"
 
 class QAction;
@@ -12,6 +11,7 @@ class QWidget;
 
 namespace quarn {
 
+class CommandRunner;
 class ImageDocument;
 class MatchPaletteDialog;
 class PaletteUsageWindow;
@@ -30,19 +30,18 @@ public:
     struct Wiring {
         ImageDocument& doc;
         Prompts& prompts;
-        QWidget* window;  // the dialogs' parent
+        CommandRunner& runner;
+        QWidget* window;  // the dialogs' parent and the items' owner
         PalettePanel* panel;
         QMenu* paletteMenu;           // the panel's pop-up, which gets this controller's items
         FileDialogState& openDialog;  // shared with the file commands
-        std::function<void(MenuEvent)> applyMenuRule;
         // A picture taken in where none was open: the view shown and the menus of a loaded picture.
         std::function<void()> pictureTakenIn;
     };
 
+    // Creates the pop-up's items and Paste into palette and Import into palette, each running its
+    // command through the runner when triggered.
     explicit PaletteEditCommands(Wiring wiring);
-
-    // Runs Paste into palette and Import into palette, as commands, when triggered.
-    void ConnectActions(QAction* pasteIntoPalette, QAction* importIntoPalette);
 
     // Handlers, each run as a command.
     void EditEntry(int index);
@@ -55,6 +54,8 @@ public:
 
     QAction* PaletteUsage1() const { return usage_; }
     QAction* MergeDuplicates1() const { return merge_; }
+    QAction* PasteIntoPalette1() const { return pasteInto_; }
+    QAction* ImportIntoPalette1() const { return importInto_; }
     // The palette usage view, made when first asked for.
     PaletteUsageWindow* UsageWindow();
     // The dialog of Paste into palette and Import into palette, made when first asked for.
@@ -72,6 +73,8 @@ private:
     ImageDocument& doc_;
     QAction* usage_ = nullptr;
     QAction* merge_ = nullptr;
+    QAction* pasteInto_ = nullptr;
+    QAction* importInto_ = nullptr;
     PaletteUsageWindow* usageWindow_ = nullptr;
     MatchPaletteDialog* matchDialog_ = nullptr;
 };

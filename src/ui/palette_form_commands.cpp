@@ -47,14 +47,9 @@ bool SaveJascPaletteIfChosen(const ImageDocument& doc, Prompts& prompts, QWidget
     return true;
 }
 
-PaletteFormCommands::PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window,
-                                         QMenu* popup, std::function<void(bool)> sixBitChosen,
-                                         std::function<void()> stepRecorded)
-    : doc_(doc),
-      prompts_(prompts),
-      window_(window),
-      sixBitChosen_(std::move(sixBitChosen)),
-      stepRecorded_(std::move(stepRecorded)) {
+PaletteFormCommands::PaletteFormCommands(ImageDocument& doc, CommandRunner& runner, QMenu* popup,
+                                         std::function<void(bool)> sixBitChosen)
+    : doc_(doc), sixBitChosen_(std::move(sixBitChosen)) {
     popup->addSeparator();
     sixBit_ = popup->addAction(QStringLiteral("&6-bit palette"));
     sixBit_->setObjectName(QStringLiteral("SixBitPalette1"));
@@ -62,15 +57,18 @@ PaletteFormCommands::PaletteFormCommands(ImageDocument& doc, Prompts& prompts, Q
     transparent_ = popup->addAction(QStringLiteral("&Transparent index"));
     transparent_->setObjectName(QStringLiteral("TransparentIndex1"));
     transparent_->setCheckable(true);
-    QObject::connect(popup, &QMenu::aboutToShow, popup, [this] { ShowState(); });
+    QWidget* const window = runner.parent();
+    CommandRunner* const r = &runner;
+    QObject::connect(popup, &QMenu::aboutToShow, window,
+                     [this, r] { r->Run([this] { ShowState(); }); });
     // triggered, not toggled: only the user's choice acts, never the state shown on opening.
-    QObject::connect(sixBit_, &QAction::triggered, window_, [this](bool on) {
-        RunCommand(prompts_, window_, [this, on] { SixBitToggled(on); });
-        ShowState();
+    QObject::connect(sixBit_, &QAction::triggered, window, [this, r](bool on) {
+        r->Run([this, on] { SixBitToggled(on); });
+        r->Run([this] { ShowState(); });
     });
-    QObject::connect(transparent_, &QAction::triggered, window_, [this](bool on) {
-        RunCommand(prompts_, window_, [this, on] { TransparentToggled(on); });
-        ShowState();
+    QObject::connect(transparent_, &QAction::triggered, window, [this, r](bool on) {
+        r->Run([this, on] { TransparentToggled(on); });
+        r->Run([this] { ShowState(); });
     });
 }
 
@@ -100,12 +98,10 @@ void PaletteFormCommands::TransparentToggled(bool on) {
     const bool step = !doc_.WorkBitmap().isEmpty();
     if (step) doc_.History().PrepareStep(doc_);
     doc_.SetPaletteInfo(std::move(info));
-    if (step) {
+    if (step)
         doc_.History().Push(doc_);
-        if (stepRecorded_) stepRecorded_();
-    } else {
+    else
         doc_.MarkEdited();
-    }
 }
 
 }  // namespace quarn

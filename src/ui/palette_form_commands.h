@@ -12,6 +12,7 @@ class QWidget;
 
 namespace quarn {
 
+class CommandRunner;
 class ImageDocument;
 class Prompts;
 struct FileDialogState;
@@ -46,11 +47,10 @@ bool SaveJascPaletteIfChosen(const ImageDocument& doc, Prompts& prompts, QWidget
 // each time the menu opens.
 class PaletteFormCommands {
 public:
-    // sixBitChosen is told the state the user chose for the palette in force; stepRecorded runs
-    // when a change became a step of the history.
-    PaletteFormCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, QMenu* popup,
-                        std::function<void(bool)> sixBitChosen = {},
-                        std::function<void()> stepRecorded = {});
+    // The items run through runner, as does showing their state when the menu opens.
+    // sixBitChosen is told the state the user chose for the palette in force.
+    PaletteFormCommands(ImageDocument& doc, CommandRunner& runner, QMenu* popup,
+                        std::function<void(bool)> sixBitChosen = {});
 
     void SixBitToggled(bool on);
     void TransparentToggled(bool on);
@@ -62,12 +62,9 @@ private:
     void ShowState();
 
     ImageDocument& doc_;
-    Prompts& prompts_;
-    QWidget* window_;
     QAction* sixBit_ = nullptr;
     QAction* transparent_ = nullptr;
     std::function<void(bool)> sixBitChosen_;
-    std::function<void()> stepRecorded_;
 };
 
 }  // namespace quarn

@@ -16,9 +16,24 @@
 
 namespace quarn {
 
-PictureCommands::PictureCommands(ImageDocument& doc, Prompts& prompts, QWidget* parent,
-                                 std::function<void(MenuEvent)> applyMenuRule)
-    : doc_(doc), prompts_(prompts), parent_(parent), applyMenuRule_(std::move(applyMenuRule)) {}
+PictureCommands::PictureCommands(ImageDocument& doc, Prompts& prompts, CommandRunner& runner,
+                                 QWidget* parent)
+    : doc_(doc), prompts_(prompts), parent_(parent), runner_(runner) {
+    resize1_ = Item("Resize1", QStringLiteral("&Resize"), &PictureCommands::Resize1Click);
+    resize2_ = Item("Resize2", QStringLiteral("Resize &2"), &PictureCommands::Resize2Click);
+    histogram1_ =
+        Item("Histogram1", QStringLiteral("&Histogram"), &PictureCommands::Histogram1Click);
+    changeDepth_ =
+        Item("ChangeDepth", QStringLiteral("Change &depth"), &PictureCommands::ChangeDepthClick);
+    about1_ = Item("about1", QStringLiteral("&About..."), &PictureCommands::about1Click);
+}
+
+QAction* PictureCommands::Item(const char* name, const QString& caption,
+                               void (PictureCommands::*handler)()) {
+    QAction* action = CreateMenuAction(parent_, name, caption);
+    ConnectCommand(action, runner_, [this, handler] { (this->*handler)(); });
+    return action;
+}
 
 TAboutBox* PictureCommands::AboutBox() {
     if (aboutBox_ == nullptr) aboutBox_ = new TAboutBox(parent_);
@@ -30,8 +45,8 @@ Tfrm_Res* PictureCommands::frm_Res() {
     return resizeDialog_;
 }
 
-TForm1* PictureCommands::Form1() {
-    if (depthDialog_ == nullptr) depthDialog_ = new TForm1(prompts_, parent_);
+DepthDialog* PictureCommands::ChangeDepthDialog() {
+    if (depthDialog_ == nullptr) depthDialog_ = new DepthDialog(prompts_, parent_);
     return depthDialog_;
 }
 
@@ -40,27 +55,10 @@ THistogram* PictureCommands::Histogram() {
     return histogram_;
 }
 
-void PictureCommands::ConnectActions(const Actions& actions) {
-    Connect(actions.resize, &PictureCommands::Resize1Click);
-    Connect(actions.resize2, &PictureCommands::Resize2Click);
-    Connect(actions.histogram, &PictureCommands::Histogram1Click);
-    Connect(actions.changeDepth, &PictureCommands::ChangeDepthClick);
-    Connect(actions.about, &PictureCommands::about1Click);
-}
-
-void PictureCommands::Connect(QAction* action, void (PictureCommands::*handler)()) {
-    // The parent window is the context: the connection ends with it, before this controller.
-    QObject::connect(action, &QAction::triggered, parent_, [this, handler] {
-        RunCommand(prompts_, parent_, [&] { (this->*handler)(); });
-    });
-}
-
 // After a command changed the picture: the change is one undo step and unsaved, so the closing
 // question protects it, and the view shows the new picture at once.
 void PictureCommands::ShowChangedPicture() {
     doc_.History().Push(doc_);
-    applyMenuRule_(MenuEvent::PictureChanged);
-    applyMenuRule_(MenuEvent::ToolStroke);
 }
 
 void PictureCommands::RunResize(ResizeOperation resize) {
@@ -84,10 +82,10 @@ void PictureCommands::Resize2Click() {
 void PictureCommands::ChangeDepthClick() {
     if (doc_.WorkBitmap().isEmpty()) return;  // no picture
     // No depth chosen yet: nothing to do.
-    const std::optional<int> depth = Form1()->Ask();
+    const std::optional<int> depth = ChangeDepthDialog()->Ask();
     if (!depth || *depth == 0) return;
     doc_.History().PrepareStep(doc_);
-    if (!ChangeDepth(doc_, *depth)) return;
+    if (!quarn::ChangeDepth(doc_, *depth)) return;
     ShowChangedPicture();
 }
 

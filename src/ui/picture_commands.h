@@ -1,19 +1,17 @@
 #pragma once
 
-#include <functional>
-
-#include "document/menu_state.h"
-
 class QAction;
+class QString;
 class QWidget;
 
 namespace quarn {
 
+class CommandRunner;
 class ImageDocument;
 class Prompts;
 class TAboutBox;
 class Tfrm_Res;
-class TForm1;
+class DepthDialog;
 class THistogram;
 
 // The commands of the Picture menu (Resize, Resize 2, Change depth, Histogram) and Help > About,
@@ -22,21 +20,15 @@ class THistogram;
 // whole run, so a dialog remembers its choices between showings.
 class PictureCommands {
 public:
-    // The menu items this controller runs.
-    struct Actions {
-        QAction* resize = nullptr;
-        QAction* resize2 = nullptr;
-        QAction* histogram = nullptr;
-        QAction* changeDepth = nullptr;
-        QAction* about = nullptr;
-    };
+    // Creates the menu items (Resize1, Resize2, Histogram1, ChangeDepth, about1), each running its
+    // command through runner when triggered.
+    PictureCommands(ImageDocument& doc, Prompts& prompts, CommandRunner& runner, QWidget* parent);
 
-    // applyMenuRule is the window's one enabling function.
-    PictureCommands(ImageDocument& doc, Prompts& prompts, QWidget* parent,
-                    std::function<void(MenuEvent)> applyMenuRule);
-
-    // Runs each action's command, as a command, when it is triggered.
-    void ConnectActions(const Actions& actions);
+    QAction* Resize1() const { return resize1_; }
+    QAction* Resize2() const { return resize2_; }
+    QAction* Histogram1() const { return histogram1_; }
+    QAction* ChangeDepth() const { return changeDepth_; }
+    QAction* about1() const { return about1_; }
 
     void Resize1Click();
     void Resize2Click();
@@ -46,22 +38,27 @@ public:
 
     TAboutBox* AboutBox();
     Tfrm_Res* frm_Res();
-    TForm1* Form1();
+    DepthDialog* ChangeDepthDialog();
     THistogram* Histogram();
 
 private:
     using ResizeOperation = bool (*)(ImageDocument&, int, int);
     void RunResize(ResizeOperation resize);
     void ShowChangedPicture();
-    void Connect(QAction* action, void (PictureCommands::*handler)());
+    QAction* Item(const char* name, const QString& caption, void (PictureCommands::*handler)());
 
     ImageDocument& doc_;
     Prompts& prompts_;
     QWidget* parent_;
-    std::function<void(MenuEvent)> applyMenuRule_;
+    CommandRunner& runner_;
+    QAction* resize1_ = nullptr;
+    QAction* resize2_ = nullptr;
+    QAction* histogram1_ = nullptr;
+    QAction* changeDepth_ = nullptr;
+    QAction* about1_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
     Tfrm_Res* resizeDialog_ = nullptr;
-    TForm1* depthDialog_ = nullptr;
+    DepthDialog* depthDialog_ = nullptr;
     THistogram* histogram_ = nullptr;
 };
 

@@ -33,17 +33,17 @@ bool MaySaveInRawLayout(ImageDocument& doc, Prompts& prompts, QWidget* window) {
     return prompts.question(window, text, QStringLiteral("Save image")) == Prompts::Answer::Yes;
 }
 
-RawImportCommands::RawImportCommands(ImageDocument& doc, Prompts& prompts, QWidget* window,
-                                     FileCommands& files)
-    : doc_(doc), prompts_(prompts), window_(window), files_(files) {}
+RawImportCommands::RawImportCommands(ImageDocument& doc, Prompts& prompts, CommandRunner& runner,
+                                     QWidget* window, FileCommands& files)
+    : doc_(doc), prompts_(prompts), window_(window), files_(files) {
+    importRaw_ = CreateMenuAction(window, "ImportRaw1", QStringLiteral("Import ra&w picture\u2026"),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    ConnectCommand(importRaw_, runner, [this] { ImportRawClick(); });
+}
 
 RawLayoutDialog* RawImportCommands::LayoutDialog() {
     if (dialog_ == nullptr) dialog_ = new RawLayoutDialog(prompts_, window_);
     return dialog_;
-}
-
-void RawImportCommands::ConnectAction(QAction* importRaw) {
-    ConnectCommand(importRaw, prompts_, window_, [this] { ImportRawClick(); });
 }
 
 void RawImportCommands::ImportRawClick() {

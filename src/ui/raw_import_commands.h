@@ -7,6 +7,7 @@ class QWidget;
 
 namespace quarn {
 
+class CommandRunner;
 class FileCommands;
 class ImageDocument;
 class RawLayoutDialog;
@@ -23,10 +24,12 @@ bool MaySaveInRawLayout(ImageDocument& doc, Prompts& prompts, QWidget* window);
 
 class RawImportCommands {
 public:
-    RawImportCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, FileCommands& files);
+    // Creates the menu item (ImportRaw1), which runs its command through runner when triggered.
+    RawImportCommands(ImageDocument& doc, Prompts& prompts, CommandRunner& runner, QWidget* window,
+                      FileCommands& files);
 
-    void ConnectAction(QAction* importRaw);
     void ImportRawClick();
+    QAction* ImportRaw1() const { return importRaw_; }
 
     // The Raw layout dialog, made when first wanted and kept for the run.
     RawLayoutDialog* LayoutDialog();
@@ -37,6 +40,7 @@ private:
     QWidget* window_;
     FileCommands& files_;
     RawLayoutDialog* dialog_ = nullptr;
+    QAction* importRaw_ = nullptr;
     // What the import's own file dialog remembers (its filter is for every file, so Load image's
     // filter index is left alone).
     FileDialogState openDialog_;

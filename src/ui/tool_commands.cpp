@@ -1,5 +1,5 @@
-// The drawing tools: the seven tool buttons and their options box, the view's pointer events
-// handed to the tool machine, Undo and Redo, and the Delete key.
+// The drawing tools: the seven tool buttons with their options box and letter keys, the view's
+// pointer events handed to the tool machine, Undo and Redo, and the Delete key.
 
 #include "ui/tool_commands.h"
 
@@ -63,35 +63,26 @@ std::optional<PointerButton> PointerButtonOf(Qt::MouseButton button) {
     }
 }
 
-Tool ToolOfKey(int key) {
-    switch (key) {
-        case Qt::Key_B:
-            return Tool::Brush;
-        case Qt::Key_F:
-            return Tool::Fill;
-        case Qt::Key_R:
-            return Tool::Rectangle;
-        case Qt::Key_I:
-            return Tool::PickColor;
-        case Qt::Key_S:
-            return Tool::Select;
-        case Qt::Key_E:
-            return Tool::Ellipse;
-        case Qt::Key_L:
-            return Tool::Line;
-        default:
-            return Tool::None;
-    }
-}
+// Each tool's letter: the key clicks its button, wherever the keyboard is in the window.
+struct ToolKeyRow {
+    Tool tool;
+    const char* name;
+    Qt::Key key;
+};
+constexpr ToolKeyRow kToolKeys[] = {
+    {Tool::Brush, "BrushKey", Qt::Key_B},         {Tool::Fill, "FillKey", Qt::Key_F},
+    {Tool::Rectangle, "RectangleKey", Qt::Key_R}, {Tool::PickColor, "PickColorKey", Qt::Key_I},
+    {Tool::Select, "SelectKey", Qt::Key_S},       {Tool::Ellipse, "EllipseKey", Qt::Key_E},
+    {Tool::Line, "LineKey", Qt::Key_L},
+};
 
 }  // namespace
 
 ToolCommands::ToolCommands(Wiring wiring)
     : wiring_(std::move(wiring)), doc_(wiring_.doc), tools_(wiring_.doc, wiring_.view->screen()) {
     QWidget* const window = wiring_.window;
-    const auto run = [this](const std::function<void()>& command) {
-        RunCommand(wiring_.prompts, wiring_.window, command);
-    };
+    CommandRunner& runner = wiring_.runner;
+    const auto run = [r = &runner](const std::function<void()>& command) { r->Run(command); };
     group_ = CreateToolButtons(wiring_.panel);
     for (const ToolButtonRow& row : kToolButtons) {
         QToolButton* button = ToolButton(row.tool);
@@ -133,9 +124,22 @@ ToolCommands::ToolCommands(Wiring wiring)
                          run([&] { Image1MouseUp(b, shift, at.x(), at.y()); });
                      });
 
-    tools_.hooks.SnapshotPushed = [this] {
-        wiring_.setMenuState(NextMenuState(wiring_.menus, MenuEvent::ToolStroke));
-    };
+    undo_ = CreateMenuAction(window, "Undo1", QStringLiteral("&Undo"),
+                             QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ConnectCommand(undo_, runner, [this] { Undo1Click(); });
+    redo_ = CreateMenuAction(window, "Redo1", QStringLiteral("&Redo"),
+                             QKeySequence(Qt::CTRL | Qt::Key_R));
+    ConnectCommand(redo_, runner, [this] { Redo1Click(); });
+    // A letter is its tool's button clicked: the button goes down and its action runs. Shift does
+    // not change the letter.
+    for (const ToolKeyRow& row : kToolKeys) {
+        const Tool tool = row.tool;
+        AddWindowKey(window, row.name, {QKeySequence(row.key), QKeySequence(Qt::SHIFT | row.key)},
+                     runner, [this, tool] { ToolButton(tool)->click(); });
+    }
+    AddWindowKey(window, "DeleteKey", {QKeySequence(Qt::Key_Delete)}, runner,
+                 [this] { FormKeyDown(Qt::Key_Delete, {}); });
+
     tools_.hooks.CurrentColorPicked = [this] {
         wiring_.palettePanel->ShowCurrentColor(doc_.Tools.CurrentColorIndex);
     };
@@ -143,23 +147,6 @@ ToolCommands::ToolCommands(Wiring wiring)
 
 QToolButton* ToolCommands::ToolButton(Tool tool) const {
     return static_cast<QToolButton*>(group_->button(static_cast<int>(tool)));
-}
-
-void ToolCommands::ConnectUndoRedo(QAction* undo, QAction* redo) {
-    ConnectCommand(undo, wiring_.prompts, wiring_.window, [this] { Undo1Click(); });
-    ConnectCommand(redo, wiring_.prompts, wiring_.window, [this] { Redo1Click(); });
-}
-
-bool ToolCommands::IsToolKey(int key) {
-    return ToolOfKey(key) != Tool::None;
-}
-
-bool ToolCommands::ToolKeyDown(int key) {
-    const Tool tool = ToolOfKey(key);
-    if (tool == Tool::None) return false;
-    // As a click on its button: the button goes down and its action runs.
-    ToolButton(tool)->click();
-    return true;
 }
 
 void ToolCommands::DrawButtonClick() {
@@ -216,24 +203,16 @@ void ToolCommands::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, 
 // A restore changes the picture: it is no longer what was saved, so "Save image" is offered and
 // the closing question asks (ImageSaved() is false after it).
 void ToolCommands::Undo1Click() {
-    ShowHistoryStep(doc_.History().Undo(doc_));
+    doc_.History().Undo(doc_);
 }
 
 void ToolCommands::Redo1Click() {
-    ShowHistoryStep(doc_.History().Redo(doc_));
-}
-
-void ToolCommands::ShowHistoryStep(const HistoryStep& step) {
-    wiring_.setMenuState(
-        AfterHistoryStep(wiring_.menus, step.restored, step.undoEnabled, step.redoEnabled));
+    doc_.History().Redo(doc_);
 }
 
 void ToolCommands::FormKeyDown(int key, Qt::KeyboardModifiers) {
     if (key != Qt::Key_Delete) return;
-    // The cleared rectangle is an unsaved change of the open picture; with no picture open (after
-    // Close image) there is nothing to save.
-    if (tools_.DeleteSelectedArea() && !doc_.WorkBitmap().isEmpty())
-        wiring_.setMenuState(NextMenuState(wiring_.menus, MenuEvent::PictureChanged));
+    tools_.DeleteSelectedArea();
 }
 
 }  // namespace quarn

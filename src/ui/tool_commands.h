@@ -1,9 +1,7 @@
 #pragma once
 
 #include <Qt>
-#include <functional>
 
-#include "document/menu_state.h"
 #include "tools/tool_machine.h"
 
 class QAction;
@@ -14,34 +12,31 @@ class QWidget;
 
 namespace quarn {
 
+class CommandRunner;
 class DrawOptionsBox;
 class ImageDocument;
 class ImageView;
 class PalettePanel;
 class Prompts;
-struct HistoryStep;
 
-// The drawing tools: the seven tool buttons with their options box, the view's pointer events
-// handed to the tool machine, Undo and Redo, and the Delete key.
+// The drawing tools: the seven tool buttons with their options box and their letter keys, the
+// view's pointer events handed to the tool machine, Undo and Redo, and the Delete key.
 class ToolCommands {
 public:
     // What the commands work on, all owned by the window and outliving this controller.
     struct Wiring {
         ImageDocument& doc;
-        Prompts& prompts;
-        QWidget* window;  // the parent of messages
+        CommandRunner& runner;
+        QWidget* window;  // owns the items and the keys
         QWidget* panel;   // where the buttons and the options box stand
         ImageView* view;
         PalettePanel* palettePanel;  // its swatch follows a picked colour
-        const MenuState& menus;
-        std::function<void(const MenuState&)> setMenuState;  // the one enabling function
     };
 
-    // Creates the buttons, the bevel and the options box and connects the view's pointer signals.
+    // Creates the buttons, the bevel and the options box, the Undo and Redo items and the window's
+    // keys (B F R I S E L click a tool's button, Delete), and connects the view's pointer signals;
+    // everything runs through the runner.
     explicit ToolCommands(Wiring wiring);
-
-    // Runs Undo and Redo, as commands, when their items are triggered.
-    void ConnectUndoRedo(QAction* undo, QAction* redo);
 
     // The buttons' actions; each runs after its button is down and CurrentTool is its tool.
     void DrawButtonClick();
@@ -62,10 +57,9 @@ public:
     void Redo1Click();
     // Delete clears the selection's rectangle; other keys do nothing here.
     void FormKeyDown(int key, Qt::KeyboardModifiers shift);
-    // A one-letter tool key clicks its tool's button; true when key was one of them.
-    bool ToolKeyDown(int key);
-    // Whether key is one of the one-letter tool keys.
-    static bool IsToolKey(int key);
+
+    QAction* Undo1() const { return undo_; }
+    QAction* Redo1() const { return redo_; }
 
     ToolMachine& Tools() { return tools_; }
     QButtonGroup* ToolGroup() const { return group_; }
@@ -81,15 +75,14 @@ public:
     DrawOptionsBox* DrawOptions() const { return options_; }
 
 private:
-    // Undo and Redo alike: the menus follow what the history's step restored and left possible.
-    void ShowHistoryStep(const HistoryStep& step);
-
     Wiring wiring_;
     ImageDocument& doc_;
     ToolMachine tools_;
     QButtonGroup* group_ = nullptr;
     QFrame* bevel_ = nullptr;
     DrawOptionsBox* options_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
 };
 
 }  // namespace quarn

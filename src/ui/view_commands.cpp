@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "document/image_document.h"
+#include "ui/command_action.h"
 #include "ui/image_view.h"
 #include "ui/pixel_grid.h"
 #include "ui/zoom_factors.h"
@@ -66,10 +67,10 @@ void ScrollByWheel(QScrollBar* bar, int delta) {
 
 }  // namespace
 
-ViewCommands::ViewCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, ImageView* view,
+ViewCommands::ViewCommands(ImageDocument& doc, CommandRunner& runner, ImageView* view,
                            QWidget* panel)
-    : doc_(doc), prompts_(prompts), window_(window), view_(view) {
-    const auto run = [this](auto handler) { RunCommand(prompts_, window_, handler); };
+    : doc_(doc), runner_(runner), window_(runner.parent()), view_(view) {
+    const auto run = [this](const std::function<void()>& handler) { runner_.Run(handler); };
     QObject::connect(view_->horizontalBar(), &QScrollBar::valueChanged, window_,
                      [this, run] { run([this] { HorzScrollBarChange(); }); });
     QObject::connect(view_->verticalBar(), &QScrollBar::valueChanged, window_,
@@ -101,8 +102,20 @@ ViewCommands::ViewCommands(ImageDocument& doc, Prompts& prompts, QWidget* window
 
     QObject::connect(view_, &ImageView::wheelTurned, window_,
                      [this](QPoint delta, Qt::KeyboardModifiers modifiers, QPoint at) {
-                         RunCommand(prompts_, window_, [&] { Image1Wheel(delta, modifiers, at); });
+                         runner_.Run([&] { Image1Wheel(delta, modifiers, at); });
                      });
+    // The zoom and grid keys, wherever the keyboard is in the window: "+" (typed with or without
+    // Shift) and "=" zoom in, "-" out, G turns the grid on and off.
+    const auto key = [this](const char* name, const QList<QKeySequence>& keys, int asKey) {
+        AddWindowKey(window_, name, keys, runner_, [this, asKey] { ZoomKeyDown(asKey); });
+    };
+    key("ZoomInKey",
+        {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::SHIFT | Qt::Key_Plus),
+         QKeySequence(Qt::Key_Equal)},
+        Qt::Key_Plus);
+    key("ZoomOutKey", {QKeySequence(Qt::Key_Minus)}, Qt::Key_Minus);
+    key("PixelGridKey", {QKeySequence(Qt::Key_G), QKeySequence(Qt::SHIFT | Qt::Key_G)}, Qt::Key_G);
+
     view_->setGridSource([this]() -> std::optional<PixelGrid> {
         if (!pixelGridOn_ || view_->screen().ZoomFactor < kPixelGridMinZoom ||
             doc_.WorkBitmap().isEmpty())
@@ -174,10 +187,6 @@ void ViewCommands::ZoomAbout(int direction, QPoint at) {
     view_->screen().RedrawView(factor);
     view_->horizontalBar()->setValue(wantedX);
     view_->verticalBar()->setValue(wantedY);
-}
-
-bool ViewCommands::IsZoomKey(int key) {
-    return key == Qt::Key_Plus || key == Qt::Key_Equal || key == Qt::Key_Minus || key == Qt::Key_G;
 }
 
 bool ViewCommands::ZoomKeyDown(int key) {

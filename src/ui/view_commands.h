@@ -9,19 +9,19 @@ class QWidget;
 
 namespace quarn {
 
+class CommandRunner;
 class ImageDocument;
 class ImageView;
-class Prompts;
 
 // The view and its zoom: the six zoom buttons with their magnifier, the scroll bars, the wheel
 // over the view (scroll; Ctrl: zoom about the pointer), the "+" and "-" keys and the pixel grid
 // (G), drawn on the screen only.
 class ViewCommands {
 public:
-    // Creates the zoom buttons and the magnifier in panel, connects the view's bars and wheel and
-    // gives the view its pixel grid; window is the parent of messages.
-    ViewCommands(ImageDocument& doc, Prompts& prompts, QWidget* window, ImageView* view,
-                 QWidget* panel);
+    // Creates the zoom buttons and the magnifier in panel and the window's zoom and grid keys,
+    // connects the view's bars and wheel and gives the view its pixel grid. Everything runs
+    // through runner; the keys belong to its window.
+    ViewCommands(ImageDocument& doc, CommandRunner& runner, ImageView* view, QWidget* panel);
     ~ViewCommands();
 
     // A zoom button: back to the top-left corner, then the picture at the button's factor.
@@ -33,11 +33,9 @@ public:
     // The zoom factor next to the current one (direction +1 or -1), keeping the picture pixel
     // under view point at where it is as far as the bars allow; nothing at either end.
     void ZoomAbout(int direction, QPoint at);
-    // "+", "=" and "-" click the next zoom button; G turns the pixel grid on or off. True when
-    // the key was one of them and acted.
+    // "+", "=" and "-" click the next zoom button; G turns the pixel grid on or off (from 6X).
+    // True when the key was one of them and acted.
     bool ZoomKeyDown(int key);
-    // Whether key is one of the zoom and grid keys, whether or not it would act now.
-    static bool IsZoomKey(int key);
 
     // The zoom buttons, exactly one down; the group's id is the factor.
     QButtonGroup* ZoomGroup() const { return zoomGroup_; }
@@ -45,7 +43,7 @@ public:
 
 private:
     ImageDocument& doc_;
-    Prompts& prompts_;
+    CommandRunner& runner_;
     QWidget* window_;
     ImageView* view_;
     QButtonGroup* zoomGroup_ = nullptr;

@@ -35,4 +35,12 @@ bool RunCommand(Prompts& prompts, QWidget* parent, const std::function<void()>& 
     return false;
 }
 
+bool CommandRunner::Run(const std::function<void()>& command) noexcept {
+    ++depth_;
+    const bool ended = RunCommand(prompts_, parent_, command);
+    --depth_;
+    if (depth_ == 0 && after_) RunCommand(prompts_, parent_, after_);
+    return ended;
+}
+
 }  // namespace quarn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -14,5 +15,31 @@ class Prompts;
 // slot of the editor runs its work through it (an exception that crosses Qt's event loop is
 // undefined behaviour). Returns true when the command ran to its end.
 bool RunCommand(Prompts& prompts, QWidget* parent, const std::function<void()>& command) noexcept;
+
+// The command runner of one window: every slot of the window and of its controllers runs its work
+// through Run. An error is shown as RunCommand shows it, and once the outermost command has ended
+// (run to its end or not) what follows every command runs: the main window derives its menus and
+// title from the document there, so they follow every command from this one place.
+class CommandRunner {
+public:
+    // Messages go through prompts with parent as their window; both outlive the runner.
+    CommandRunner(Prompts& prompts, QWidget* parent) : prompts_(prompts), parent_(parent) {}
+    CommandRunner(const CommandRunner&) = delete;
+    CommandRunner& operator=(const CommandRunner&) = delete;
+
+    // Runs command as a command; true when it ran to its end. Never throws.
+    bool Run(const std::function<void()>& command) noexcept;
+    // What runs after every outermost command; its own errors are shown like a command's.
+    void SetAfterEachCommand(std::function<void()> after) { after_ = std::move(after); }
+
+    Prompts& prompts() const { return prompts_; }
+    QWidget* parent() const { return parent_; }
+
+private:
+    Prompts& prompts_;
+    QWidget* parent_;
+    std::function<void()> after_;
+    int depth_ = 0;  // commands under way: a command may run another (Yes in a question saves)
+};
 
 }  // namespace quarn

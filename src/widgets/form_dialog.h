@@ -53,6 +53,8 @@ protected:
         Form* form = static_cast<Form*>(this);
         return RunCommand(*prompts_, this, [form, handler] { (form->*handler)(); });
     }
+    // The same for any work of the dialog (a handler that takes the signal's arguments).
+    bool RunWork(const std::function<void()>& work) { return RunCommand(*prompts_, this, work); }
 
     // A push button at place, in parent (the dialog when null), neither default nor auto-default.
     QPushButton* AddButton(const char* name, const QString& caption, QRect place,

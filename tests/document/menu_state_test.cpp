@@ -1,98 +1,165 @@
+#include "document/menu_state.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "document/image_document.h"
-#include "document/menu_state.h"
 
 namespace quarn {
 namespace {
 
-// Every item on (or off), so a row's "left alone" shows against both.
-MenuState All(bool enabled) {
-    MenuState s;
-    for (bool* item : {&s.NewImage, &s.LoadImage, &s.SaveImage, &s.CloseImage, &s.LoadPalette,
-                       &s.SavePalette, &s.Exit, &s.ExportPalette, &s.Undo, &s.Redo, &s.Copy,
-                       &s.Paste, &s.Resize, &s.Resize2, &s.Histogram, &s.ChangeDepth, &s.About})
-        *item = enabled;
-    return s;
+using S = MenuState;
+
+// Every item, to compare a derived state item by item.
+const std::vector<std::pair<const char*, bool S::*>> kItems = {
+    {"NewImage", &S::NewImage},
+    {"LoadImage", &S::LoadImage},
+    {"SaveImage", &S::SaveImage},
+    {"CloseImage", &S::CloseImage},
+    {"Recent", &S::Recent},
+    {"LoadPalette", &S::LoadPalette},
+    {"SavePalette", &S::SavePalette},
+    {"Exit", &S::Exit},
+    {"ExportPalette", &S::ExportPalette},
+    {"Undo", &S::Undo},
+    {"Redo", &S::Redo},
+    {"Copy", &S::Copy},
+    {"Paste", &S::Paste},
+    {"Resize", &S::Resize},
+    {"Resize2", &S::Resize2},
+    {"Histogram", &S::Histogram},
+    {"ChangeDepth", &S::ChangeDepth},
+    {"About", &S::About},
+};
+
+const std::vector<bool S::*> kAlways = {&S::NewImage, &S::LoadImage, &S::LoadPalette, &S::Exit,
+                                        &S::About};
+const std::vector<bool S::*> kPalette = {&S::SavePalette, &S::ExportPalette};
+const std::vector<bool S::*> kPicture = {&S::SaveImage, &S::CloseImage, &S::Copy,
+                                         &S::Paste,     &S::Resize,     &S::Resize2,
+                                         &S::Histogram, &S::ChangeDepth};
+
+std::vector<bool S::*> Join(std::initializer_list<std::vector<bool S::*>> parts) {
+    std::vector<bool S::*> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
-// The enabling table: for each row, the items it switches on and off; every other item keeps
-// what it had, whether that was on or off.
-TEST(MenuState, EachRowSetsItsItemsAndLeavesTheRest) {
-    using S = MenuState;
-    struct Row {
-        MenuEvent event;
-        std::vector<bool S::*> on;
-        std::vector<bool S::*> off;
+Palette GreyPalette() {
+    Palette grey{};
+    for (int i = 0; i < 256; ++i) grey[static_cast<std::size_t>(i)] = PackColor(i, i, i);
+    return grey;
+}
+
+// A picture of 16 x 8 under the document's palette, with no history yet.
+void OpenPicture(ImageDocument& doc) {
+    doc.StartPicture(16, 8);
+    doc.History().TakeBase(doc);
+    doc.MarkSaved();
+}
+
+// One edit recorded as a step of the history, as a command records it.
+void RecordEdit(ImageDocument& doc, std::uint8_t index) {
+    doc.History().PrepareStep(doc);
+    doc.WorkCanvas.setBrushColor(doc.PaletteColors()[index]);
+    doc.WorkCanvas.fillRect({0, 0, 4, 4});
+    doc.History().Push(doc, {0, 0, 4, 4});
+}
+
+struct DocumentCase {
+    const char* name;
+    std::function<void(ImageDocument&)> steps;
+    bool recentPictures;
+    std::vector<bool S::*> enabled;  // every other item is off
+};
+
+// What the user sees for each state of the document: the items derive from it alone, whatever
+// happened before.
+TEST(MenuState, EveryItemFollowsTheDocument) {
+    const DocumentCase cases[] = {
+        {"clean start", [](ImageDocument&) {}, false, kAlways},
+        {"pictures remembered", [](ImageDocument&) {}, true, Join({kAlways, {&S::Recent}})},
+        {"a palette with no picture", [](ImageDocument& doc) { doc.InstallPalette(GreyPalette()); },
+         false, Join({kAlways, kPalette})},
+        {"a picture under the black start palette", OpenPicture, false,
+         Join({kAlways, kPalette, kPicture})},
+        {"an edit",
+         [](ImageDocument& doc) {
+             OpenPicture(doc);
+             RecordEdit(doc, 1);
+         },
+         false, Join({kAlways, kPalette, kPicture, {&S::Undo}})},
+        {"the only edit undone",
+         [](ImageDocument& doc) {
+             OpenPicture(doc);
+             RecordEdit(doc, 1);
+             doc.History().StepBack(doc);
+         },
+         false, Join({kAlways, kPalette, kPicture, {&S::Redo}})},
+        {"one of two edits undone",
+         [](ImageDocument& doc) {
+             OpenPicture(doc);
+             RecordEdit(doc, 1);
+             RecordEdit(doc, 2);
+             doc.History().StepBack(doc);
+         },
+         false, Join({kAlways, kPalette, kPicture, {&S::Undo, &S::Redo}})},
+        {"undone and redone",
+         [](ImageDocument& doc) {
+             OpenPicture(doc);
+             RecordEdit(doc, 1);
+             doc.History().StepBack(doc);
+             doc.History().StepForward(doc);
+         },
+         false, Join({kAlways, kPalette, kPicture, {&S::Undo}})},
+        {"a new edit after an undo: nothing to redo",
+         [](ImageDocument& doc) {
+             OpenPicture(doc);
+             RecordEdit(doc, 1);
+             RecordEdit(doc, 2);
+             doc.History().StepBack(doc);
+             RecordEdit(doc, 3);
+         },
+         false, Join({kAlways, kPalette, kPicture, {&S::Undo}})},
+        {"undone to the start, then the base taken again",
+         [](ImageDocument& doc) {
+             OpenPicture(doc);
+             RecordEdit(doc, 1);
+             doc.History().StepBack(doc);
+             doc.History().TakeBase(doc);
+         },
+         false, Join({kAlways, kPalette, kPicture})},
+        {"closed under the black start palette",
+         [](ImageDocument& doc) {
+             OpenPicture(doc);
+             doc.ClosePicture();
+             doc.History().TakeBase(doc);
+         },
+         false, kAlways},
+        {"closed under a palette of its own",
+         [](ImageDocument& doc) {
+             doc.InstallPalette(GreyPalette());
+             OpenPicture(doc);
+             RecordEdit(doc, 1);
+             doc.ClosePicture();
+             doc.History().TakeBase(doc);
+         },
+         false, Join({kAlways, kPalette})},
     };
-    const std::vector<bool S::*> picture = {&S::Resize, &S::Resize2, &S::Histogram,
-                                            &S::ChangeDepth};
-    const auto with = [](std::vector<bool S::*> a, std::vector<bool S::*> b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
-    const Row rows[] = {
-        {MenuEvent::Start,
-         {&S::NewImage, &S::LoadImage, &S::LoadPalette, &S::Exit, &S::About},
-         with({&S::SaveImage, &S::CloseImage, &S::SavePalette, &S::ExportPalette, &S::Undo,
-               &S::Redo, &S::Copy, &S::Paste},
-              picture)},
-        // A picture that comes in brings its palette: both Save palette items follow.
-        {MenuEvent::PictureLoaded,
-         with({&S::SaveImage, &S::CloseImage, &S::Copy, &S::Paste, &S::SavePalette,
-               &S::ExportPalette},
-              picture),
-         {&S::Undo, &S::Redo}},
-        {MenuEvent::PictureCreated,
-         with({&S::SaveImage, &S::CloseImage, &S::SavePalette, &S::ExportPalette}, picture),
-         {&S::Undo, &S::Redo}},
-        {MenuEvent::PictureClosed,
-         {},
-         with({&S::SaveImage, &S::CloseImage, &S::Copy, &S::Paste, &S::Undo, &S::Redo}, picture)},
-        {MenuEvent::ToolStroke, {&S::SaveImage, &S::Undo}, {}},
-        {MenuEvent::PaletteChanged, {&S::SavePalette, &S::ExportPalette}, {}},
-        {MenuEvent::PictureChanged, {&S::SaveImage}, {}},
-        {MenuEvent::PicturePasted,
-         {&S::SaveImage, &S::SavePalette, &S::ExportPalette, &S::Undo},
-         {}},
-        {MenuEvent::PictureSaved, {}, {}},
-    };
-    const std::vector<bool S::*> everyItem = {
-        &S::NewImage,    &S::LoadImage, &S::SaveImage,     &S::CloseImage, &S::LoadPalette,
-        &S::SavePalette, &S::Exit,      &S::ExportPalette, &S::Undo,       &S::Redo,
-        &S::Copy,        &S::Paste,     &S::Resize,        &S::Resize2,    &S::Histogram,
-        &S::ChangeDepth, &S::About};
-    for (const Row& row : rows) {
-        for (bool before : {false, true}) {
-            SCOPED_TRACE(static_cast<int>(row.event));
-            SCOPED_TRACE(before);
-            const MenuState after = NextMenuState(All(before), row.event);
-            for (bool S::*item : everyItem) {
-                const bool named_on = std::find(row.on.begin(), row.on.end(), item) != row.on.end();
-                const bool named_off =
-                    std::find(row.off.begin(), row.off.end(), item) != row.off.end();
-                // Start sets the whole menu: nothing is left from before.
-                const bool expected = named_on ? true : named_off ? false : before;
-                EXPECT_EQ(after.*item, expected) << "item " << (&item - &everyItem[0]);
-            }
+    for (const DocumentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageDocument doc;
+        c.steps(doc);
+        const MenuState state = MenuStateOf(doc, c.recentPictures);
+        for (const auto& [name, item] : kItems) {
+            const bool expected =
+                std::find(c.enabled.begin(), c.enabled.end(), item) != c.enabled.end();
+            EXPECT_EQ(state.*item, expected) << name;
         }
     }
-}
-
-TEST(MenuState, AHistoryStepSetsUndoRedoAndSaveOnlyWhenItRestored) {
-    MenuState s = NextMenuState(MenuState{}, MenuEvent::Start);
-    EXPECT_EQ(AfterHistoryStep(s, false, true, true), s);
-    const MenuState after = AfterHistoryStep(s, true, false, true);
-    EXPECT_FALSE(after.Undo);
-    EXPECT_TRUE(after.Redo);
-    EXPECT_TRUE(after.SaveImage);
-    MenuState expected = s;
-    expected.Redo = true;
-    expected.SaveImage = true;
-    EXPECT_EQ(after, expected);
 }
 
 // The closing question asks only while a picture is open and has changes since it was last
@@ -100,21 +167,20 @@ TEST(MenuState, AHistoryStepSetsUndoRedoAndSaveOnlyWhenItRestored) {
 TEST(MenuState, ClosingQuestionAsksOnlyAboutUnsavedChangesOfAnOpenPicture) {
     ImageDocument doc;
     EXPECT_FALSE(ClosingQuestionNeeded(doc)) << "start";
-    Palette grey{};
-    for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
+    const Palette grey = GreyPalette();
     doc.InstallPalette(grey);
     EXPECT_FALSE(ClosingQuestionNeeded(doc)) << "a palette with no picture";
 
     doc.StartPicture(16, 8);
     doc.MarkSaved();
     EXPECT_FALSE(ClosingQuestionNeeded(doc)) << "created";
-    doc.MarkEdited();
+    RecordEdit(doc, 5);
     EXPECT_TRUE(ClosingQuestionNeeded(doc)) << "edited";
     doc.MarkSaved();
     EXPECT_FALSE(ClosingQuestionNeeded(doc)) << "saved";
     doc.ForgetSaved();
     EXPECT_FALSE(ClosingQuestionNeeded(doc)) << "a save under way or cancelled changes nothing";
-    doc.MarkEdited();  // what an undo step does
+    ASSERT_TRUE(doc.History().Undo(doc).restored);
     EXPECT_TRUE(ClosingQuestionNeeded(doc)) << "undone after the save";
     doc.MarkSaved();
     doc.InstallPalette(grey);

@@ -14,6 +14,7 @@
 #include "formats/clipboard_picture.h"
 #include "formats/jpeg_codec.h"
 #include "main_window_fixture.h"
+#include "window_items.h"
 #include "support/distinct_palette.h"
 #include "support/history_steps.h"
 #include "support/palette_bytes.h"
@@ -57,7 +58,7 @@ protected:
 TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     PutRandomPicture(TwoColourPalette(), 160, 120, 21);
     const UnsetBytes copied = doc.Pixels();
-    window->CopyImage1->trigger();
+    ActionOf(*window, "CopyImage1")->trigger();
 
     // Other programs are offered a standard 8-bit image with the palette as its colour table.
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -68,12 +69,12 @@ TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     EXPECT_EQ(offered.size(), QSize(160, 120));
 
     PutRandomPicture(DistinctPalette(), 320, 200, 22);
-    window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
     RecordHistory(doc, 2, 5);
     doc.MarkEdited();
+    window->ShowDocumentState();
     // The edited picture is replaced: asked first, and given up.
     prompts.expectClosingQuestion(Prompts::Answer::No);
-    window->PasteImage1->trigger();
+    ActionOf(*window, "PasteImage1")->trigger();
 
     EXPECT_EQ(doc.ImageWidth(), 160);
     EXPECT_EQ(doc.ImageHeight(), 120);
@@ -81,13 +82,13 @@ TEST_F(ClipboardAndDropTest, CopyThenPasteKeepsEveryIndexAndThePalette) {
     EXPECT_EQ(doc.PaletteColors(), TwoColourPalette());
     EXPECT_EQ(doc.WorkBitmap().palette(), TwoColourPalette());
     EXPECT_EQ(Screen().ViewBitmap.width(), 160);
-    EXPECT_EQ(window->Panel2->pb_color->color(),
+    EXPECT_EQ(window->Panel2()->pb_color->color(),
               doc.PaletteColors()[static_cast<std::size_t>(doc.Tools.CurrentColorIndex)]);
     // The paste is one more step of the history: the redo steps above are dropped and Undo is
     // on; the picture is unsaved.
     EXPECT_EQ(doc.History().Top(), 3);
     EXPECT_EQ(doc.History().Newest(), 3);
-    EXPECT_TRUE(window->Undo1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
     EXPECT_FALSE(doc.ImageSaved());
 }
 
@@ -98,7 +99,7 @@ TEST_F(ClipboardAndDropTest, ATrueColourImageFromAnotherProgramComesInWithItsCol
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) image.setPixel(x, y, shades[(x / 5 + y) % 3]);
     QGuiApplication::clipboard()->setImage(image);
-    window->PasteImage1->trigger();
+    ActionOf(*window, "PasteImage1")->trigger();
     ASSERT_EQ(doc.ImageWidth(), 40);
     ASSERT_EQ(doc.ImageHeight(), 30);
     ASSERT_TRUE(doc.WorkBitmap().isIndexed());
@@ -119,7 +120,7 @@ TEST_F(ClipboardAndDropTest, PasteRefusesWhatItCannotTakeAndChangesNothing) {
 
     QGuiApplication::clipboard()->setText(QStringLiteral("not a picture"));
     prompts.expectMessage(QStringLiteral("Unknown Clipboard format"));
-    window->PasteImage1->trigger();
+    ActionOf(*window, "PasteImage1")->trigger();
 
     std::vector<std::uint8_t> ours = EncodeClipboardPicture(Bitmap(4, 4));
     ours.pop_back();
@@ -128,11 +129,11 @@ TEST_F(ClipboardAndDropTest, PasteRefusesWhatItCannotTakeAndChangesNothing) {
                                                        static_cast<qsizetype>(ours.size())));
     QGuiApplication::clipboard()->setMimeData(cut);
     prompts.expectMessageContaining(QStringLiteral("cut short"));
-    window->PasteImage1->trigger();
+    ActionOf(*window, "PasteImage1")->trigger();
 
     QGuiApplication::clipboard()->setImage(QImage(16385, 2, QImage::Format_RGB32));
     prompts.expectMessageContaining(QStringLiteral("at most"));
-    window->PasteImage1->trigger();
+    ActionOf(*window, "PasteImage1")->trigger();
 
     EXPECT_EQ(doc.Pixels(), pixels);
     EXPECT_TRUE(doc.WorkBitmap() == work);
@@ -177,10 +178,10 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
         SCOPED_TRACE(c.name.toStdString());
         // Closed: the view hidden, the picture's items off.
         PutRandomPicture(DistinctPalette(), 160, 120, 9);
-        window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
         RecordHistory(doc, 1, 1);
         doc.MarkSaved();  // Close image asks nothing
-        window->Closeimage1->trigger();
+        window->ShowDocumentState();
+        ActionOf(*window, "Closeimage1")->trigger();
         RecordHistory(doc, 1, 1);
         doc.CurrentFile = "before";
         const QString path = dir.write(c.name, c.bytes);
@@ -200,9 +201,9 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
                 EXPECT_EQ(doc.ImageWidth(), c.width);
                 EXPECT_EQ(doc.WorkBitmap().width(), c.width);
                 EXPECT_EQ(doc.CurrentFile, path);
-                EXPECT_TRUE(window->Image1->isVisible());
-                EXPECT_TRUE(window->Saveas1->isEnabled());
-                EXPECT_TRUE(window->PasteImage1->isEnabled());
+                EXPECT_TRUE(window->Image1()->isVisible());
+                EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
+                EXPECT_TRUE(ActionOf(*window, "PasteImage1")->isEnabled());
                 EXPECT_EQ(doc.History().Top(), 0);
                 EXPECT_TRUE(doc.ImageSaved());
                 break;
@@ -210,16 +211,16 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
                 EXPECT_EQ(doc.PaletteColors(), TwoColourPalette());
                 EXPECT_EQ(doc.Pixels(), pixels);
                 // The editor holds this palette now: it can be saved.
-                EXPECT_TRUE(window->Savepalette1->isEnabled());
+                EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());
                 EXPECT_EQ(doc.CurrentFile, "before");  // the title names pictures only
-                EXPECT_FALSE(window->Image1->isVisible());
+                EXPECT_FALSE(window->Image1()->isVisible());
                 break;
             case Outcome::Message:
                 EXPECT_EQ(doc.Pixels(), pixels);
                 EXPECT_EQ(doc.PaletteColors(), DistinctPalette());
                 EXPECT_EQ(doc.CurrentFile, "before");
-                EXPECT_FALSE(window->Image1->isVisible());
-                EXPECT_FALSE(window->Saveas1->isEnabled());
+                EXPECT_FALSE(window->Image1()->isVisible());
+                EXPECT_FALSE(ActionOf(*window, "Saveas1")->isEnabled());
                 EXPECT_EQ(doc.History().Top(), 1);
                 break;
         }

@@ -2,13 +2,27 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
 #include <ostream>
 
 #include "main_window_fixture.h"
+#include "ui/image_view.h"
 
 using namespace quarn;
 
 using Answer = Prompts::Answer;
+
+namespace {
+
+// A brush click on the open picture: one recorded step, an unsaved change.
+void Stroke(Tfrm_Main& window, int x) {
+    window.Drawing().DrawButton()->click();
+    QTest::mouseClick(window.Image1(), Qt::LeftButton, {}, QPoint(x, 20));
+}
+
+}  // namespace
 
 TEST_F(MainWindowTest, ClosesWithoutAQuestionAtStart) {
     EXPECT_TRUE(window->close());
@@ -17,7 +31,7 @@ TEST_F(MainWindowTest, ClosesWithoutAQuestionAtStart) {
 
 TEST_F(MainWindowTest, ExitClosesWithoutAQuestionAfterALoadWithNoEdit) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
-    window->Exit1->trigger();
+    ActionOf(*window, "Exit1")->trigger();
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -26,25 +40,27 @@ TEST_F(MainWindowTest, ExitClosesWithoutAQuestionAfterALoadWithNoEdit) {
 TEST_F(MainWindowTest, ACancelledSaveImageOfAnUnchangedPictureAsksNothing) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
     prompts.expectSaveCancel();
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
-    window->Exit1->trigger();
+    ActionOf(*window, "Exit1")->trigger();
     EXPECT_FALSE(window->isVisible());
 }
 
 // Enabled Undo or Redo items alone are no reason to ask: only changes since the save are.
 TEST_F(MainWindowTest, EnabledUndoAndRedoAloneAskNothing) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
-    SetMenuItem(*window, &MenuState::Undo, true);
-    SetMenuItem(*window, &MenuState::Redo, true);
+    Stroke(*window, 10);
+    Stroke(*window, 40);
+    ActionOf(*window, "Undo1")->trigger();
+    SaveThroughMenu(dir.path("saved.kiv"));
+    ASSERT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
+    ASSERT_TRUE(ActionOf(*window, "Redo1")->isEnabled());
     EXPECT_TRUE(window->close());
 }
 
 TEST_F(MainWindowTest, AnEditAsksAndACompletedSaveEndsTheQuestion) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
-    // What a tool stroke that records a snapshot leaves behind.
-    window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
-    doc.MarkEdited();
+    Stroke(*window, 10);
     prompts.expectClosingQuestion(Answer::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
@@ -83,21 +99,22 @@ TEST_P(ClosingQuestionTest, AnswerDecidesWhetherTheWindowCloses) {
     const ClosingCase& c = GetParam();
     const auto original = RandomBytes(64000, 21);
     LoadThroughMenu(dir.write("good.kiv", original));
-    // An edit as a picture command makes it: the change is counted, the menus follow.
-    doc.MarkEdited();
-    window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureChanged);
+    Stroke(*window, 10);
+    ASSERT_NE(doc.Pixels(), original);
     switch (c.cause) {
         case Unsaved::EditThenCancelledSave:
             prompts.expectSaveCancel();
-            window->Saveas1->trigger();
+            ActionOf(*window, "Saveas1")->trigger();
             break;
         case Unsaved::Edit:
             break;
         case Unsaved::EditUndone:
-            SetMenuItem(*window, &MenuState::Redo, true);
-            doc.MarkEdited();  // what an undo step counts
+            // The picture is the loaded one again, yet it is a change since the load.
+            ActionOf(*window, "Undo1")->trigger();
+            ASSERT_EQ(doc.Pixels(), original);
             break;
     }
+    const UnsetBytes shown = doc.Pixels();
 
     prompts.expectClosingQuestion(c.answer);
     const QString savePath = QString(c.savePath).isEmpty() ? QString() : dir.path(c.savePath);
@@ -114,7 +131,11 @@ TEST_P(ClosingQuestionTest, AnswerDecidesWhetherTheWindowCloses) {
     EXPECT_EQ(window->isVisible(), c.staysOpen);
     EXPECT_EQ(doc.ImageSaved(), c.imageSavedAfter);
     if (c.answer == Answer::Yes && closed) {
-        EXPECT_EQ(ReadBytes(savePath), original);
+        const std::vector<std::uint8_t> saved = ReadBytes(savePath);
+        EXPECT_TRUE(std::equal(saved.begin(), saved.end(), shown.begin(), shown.end()));
+        if (c.cause == Unsaved::EditUndone) {
+            EXPECT_EQ(saved, original);
+        }
     }
 }
 

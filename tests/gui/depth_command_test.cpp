@@ -35,7 +35,7 @@ protected:
         return out;
     }
     std::vector<std::uint8_t> BitmapIndices() const { return IndicesOf(doc.WorkBitmap()); }
-    QComboBox* List() const { return window->Pictures().Form1()->ComboBox1; }
+    QComboBox* List() const { return window->Pictures().ChangeDepthDialog()->ComboBox1; }
 
     std::vector<std::uint8_t> original;
 };
@@ -57,8 +57,8 @@ TEST_F(DepthCommandTest, FirstUseAndCancelFollowTheSavedDepth) {
     std::vector<std::uint8_t> expected = original;
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.choice) + " " + s.button);
-        RunDepth(window->ChangeDepth, QString::fromLatin1(s.choice), s.button);
-        EXPECT_EQ(window->Pictures().Form1()->NewDepth, s.depthAfter);
+        RunDepth(ActionOf(*window, "ChangeDepth"), QString::fromLatin1(s.choice), s.button);
+        EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, s.depthAfter);
         if (s.reducedWith != 0) {
             for (auto& index : expected)
                 index = static_cast<std::uint8_t>(ReducedByte(index, s.reducedWith));
@@ -72,60 +72,60 @@ TEST_F(DepthCommandTest, FirstUseAndCancelFollowTheSavedDepth) {
 
 TEST_F(DepthCommandTest, TheCloseBoxKeepsTheChoiceAndEscapeCancelsIt) {
     LoadPicture();
-    RunWithDialog(window->ChangeDepth, [](QWidget* dialog) {
+    RunWithDialog(ActionOf(*window, "ChangeDepth"), [](QWidget* dialog) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         list->setCurrentIndex(list->findText("4"));
         dialog->close();  // the title bar's close box
     });
-    EXPECT_EQ(window->Pictures().Form1()->NewDepth, 4);
+    EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 4);
     EXPECT_EQ(doc.Pixels(), ReducedOriginal(4));
 
     const UnsetBytes afterFour = doc.Pixels();
-    RunWithDialog(window->ChangeDepth, [](QWidget* dialog) {
+    RunWithDialog(ActionOf(*window, "ChangeDepth"), [](QWidget* dialog) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         list->setCurrentIndex(list->findText("1"));
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     // Escape put back 4; depth 4 again leaves its own output as it is.
-    EXPECT_EQ(window->Pictures().Form1()->NewDepth, 4);
+    EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 4);
     EXPECT_EQ(doc.Pixels(), afterFour);
 }
 
 TEST_F(DepthCommandTest, TypedTextThatNamesNoItemLeavesTheDepth) {
     LoadPicture();
-    RunDepth(window->ChangeDepth, QStringLiteral("5"), "Button1");
-    ASSERT_EQ(window->Pictures().Form1()->NewDepth, 5);
-    RunWithDialog(window->ChangeDepth, [](QWidget* dialog) {
+    RunDepth(ActionOf(*window, "ChangeDepth"), QStringLiteral("5"), "Button1");
+    ASSERT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 5);
+    RunWithDialog(ActionOf(*window, "ChangeDepth"), [](QWidget* dialog) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
         list->lineEdit()->selectAll();
         QTest::keyClicks(list->lineEdit(), QStringLiteral("9"));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")),
                           Qt::LeftButton);
     });
-    EXPECT_EQ(window->Pictures().Form1()->NewDepth, 5);
+    EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 5);
 }
 
 TEST_F(DepthCommandTest, TheDialogRemembersTheDepthAtEachShowingNotAtEachFocus) {
     LoadPicture();
-    RunDepth(window->ChangeDepth, QStringLiteral("6"), "Button1");
-    RunWithDialog(window->ChangeDepth, [this](QWidget* dialog) {
-        EXPECT_EQ(window->Pictures().Form1()->SavedDepth, 6);
+    RunDepth(ActionOf(*window, "ChangeDepth"), QStringLiteral("6"), "Button1");
+    RunWithDialog(ActionOf(*window, "ChangeDepth"), [this](QWidget* dialog) {
+        EXPECT_EQ(window->Pictures().ChangeDepthDialog()->SavedDepth, 6);
         // Focus going away and back (as to a message box) is not a new showing.
-        window->Pictures().Form1()->NewDepth = 2;
+        window->Pictures().ChangeDepthDialog()->NewDepth = 2;
         QEvent deactivate(QEvent::WindowDeactivate);
         QApplication::sendEvent(dialog, &deactivate);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(dialog, &activate);
-        EXPECT_EQ(window->Pictures().Form1()->SavedDepth, 6);
+        EXPECT_EQ(window->Pictures().ChangeDepthDialog()->SavedDepth, 6);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Cancel")),
                           Qt::LeftButton);
     });
-    EXPECT_EQ(window->Pictures().Form1()->NewDepth, 6);
+    EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 6);
 }
 
 TEST_F(DepthCommandTest, LoadPaletteAfterADepthChangeShowsTheChangedPicture) {
     LoadPicture();
-    RunDepth(window->ChangeDepth, QStringLiteral("2"), "Button1");
+    RunDepth(ActionOf(*window, "ChangeDepth"), QStringLiteral("2"), "Button1");
     const std::vector<std::uint8_t> reduced = ReducedOriginal(2);
     ASSERT_EQ(doc.Pixels(), reduced);
 
@@ -133,7 +133,7 @@ TEST_F(DepthCommandTest, LoadPaletteAfterADepthChangeShowsTheChangedPicture) {
     Palette inverse{};
     for (int i = 0; i < 256; ++i) inverse[i] = PackColor(255 - i, 255 - i, 255 - i);
     prompts.expectOpen(dir.write(QStringLiteral("inverse.pal"), FileBytesOf(inverse)), 1);
-    window->Loadpalette1->trigger();
+    ActionOf(*window, "Loadpalette1")->trigger();
 
     EXPECT_EQ(BitmapIndices(), reduced);
     EXPECT_EQ(Screen().ViewBitmap.colorAt(3, 4), inverse[reduced[4 * 160 + 3]]);
@@ -146,9 +146,10 @@ TEST_F(DepthCommandTest, TheDialogStartsWithNothingChosenAndNoPictureMeansNoDial
     for (int i = 0; i < 8; ++i) EXPECT_EQ(List()->itemText(i), QString::number(i + 1));
 
     NoModalWindow guard;
-    SetMenuItem(*window, &MenuState::ChangeDepth, true);
-    window->ChangeDepth->trigger();
-    EXPECT_EQ(window->Pictures().Form1()->NewDepth, 0);
+    // Forced on: the command itself refuses to run without a picture.
+    ActionOf(*window, "ChangeDepth")->setEnabled(true);
+    ActionOf(*window, "ChangeDepth")->trigger();
+    EXPECT_EQ(window->Pictures().ChangeDepthDialog()->NewDepth, 0);
 }
 
 }  // namespace

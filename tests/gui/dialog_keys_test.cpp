@@ -22,7 +22,7 @@ enum class Outcome { Accepted, Rejected, StaysOpen };
 
 struct DialogKeyCase {
     const char* dialog;
-    QAction* Tfrm_Main::*item;
+    const char* item;     // the menu item's object name
     const char* focused;  // the object name of the control that has the focus
     Qt::Key key;
     Outcome outcome;
@@ -41,7 +41,7 @@ TEST_P(DialogKeysTest, TheKeyOnTheFocusedControlLeavesTheDialogAsADesktopDialogD
     LoadThroughMenu(WriteRawFile(QStringLiteral("open.kiv"), 64000));
     QDialog* shown = nullptr;
     bool stayedOpen = false;
-    RunWithDialog(window.get()->*c.item, [&](QWidget* modal) {
+    RunWithDialog(ActionOf(*window, c.item), [&](QWidget* modal) {
         shown = qobject_cast<QDialog*>(modal);
         ASSERT_NE(shown, nullptr);
         auto* control = shown->findChild<QWidget*>(QString::fromLatin1(c.focused));
@@ -75,33 +75,24 @@ TEST_P(DialogKeysTest, TheKeyOnTheFocusedControlLeavesTheDialogAsADesktopDialogD
 INSTANTIATE_TEST_SUITE_P(
     EveryDialog, DialogKeysTest,
     ::testing::Values(
-        DialogKeyCase{"New Image", &Tfrm_Main::Newimage1, "OkButton", Qt::Key_Return,
-                      Outcome::Accepted},
-        DialogKeyCase{"New Image", &Tfrm_Main::Newimage1, "OkButton", Qt::Key_Enter,
-                      Outcome::Accepted},
-        DialogKeyCase{"New Image", &Tfrm_Main::Newimage1, "CancelButton", Qt::Key_Return,
-                      Outcome::Rejected},
-        DialogKeyCase{"New Image", &Tfrm_Main::Newimage1, "NewPal", Qt::Key_Return,
-                      Outcome::StaysOpen},
-        DialogKeyCase{"New Image", &Tfrm_Main::Newimage1, "OkButton", Qt::Key_Escape,
-                      Outcome::Rejected},
-        DialogKeyCase{"Resize", &Tfrm_Main::Resize1, "Button1", Qt::Key_Return, Outcome::Accepted},
-        DialogKeyCase{"Resize", &Tfrm_Main::Resize1, "Button2", Qt::Key_Return, Outcome::Rejected},
-        DialogKeyCase{"Resize", &Tfrm_Main::Resize1, "Button2", Qt::Key_Enter, Outcome::Rejected},
-        DialogKeyCase{"Resize", &Tfrm_Main::Resize1, "Edit1", Qt::Key_Return, Outcome::Accepted},
-        DialogKeyCase{"Resize", &Tfrm_Main::Resize1, "Button1", Qt::Key_Escape, Outcome::Rejected},
-        DialogKeyCase{"New Depth", &Tfrm_Main::ChangeDepth, "Button1", Qt::Key_Return,
-                      Outcome::Accepted},
-        DialogKeyCase{"New Depth", &Tfrm_Main::ChangeDepth, "Cancel", Qt::Key_Return,
-                      Outcome::Rejected},
-        DialogKeyCase{"New Depth", &Tfrm_Main::ChangeDepth, "ComboBox1", Qt::Key_Return,
-                      Outcome::StaysOpen},
-        DialogKeyCase{"New Depth", &Tfrm_Main::ChangeDepth, "Button1", Qt::Key_Escape,
-                      Outcome::Rejected},
-        DialogKeyCase{"Histogram", &Tfrm_Main::Histogram1, "OK", Qt::Key_Return, Outcome::Accepted},
-        DialogKeyCase{"Histogram", &Tfrm_Main::Histogram1, "OK", Qt::Key_Escape, Outcome::Rejected},
-        DialogKeyCase{"About", &Tfrm_Main::about1, "OKButton", Qt::Key_Return, Outcome::Accepted},
-        DialogKeyCase{"About", &Tfrm_Main::about1, "OKButton", Qt::Key_Escape, Outcome::Rejected}));
+        DialogKeyCase{"New Image", "Newimage1", "OkButton", Qt::Key_Return, Outcome::Accepted},
+        DialogKeyCase{"New Image", "Newimage1", "OkButton", Qt::Key_Enter, Outcome::Accepted},
+        DialogKeyCase{"New Image", "Newimage1", "CancelButton", Qt::Key_Return, Outcome::Rejected},
+        DialogKeyCase{"New Image", "Newimage1", "NewPal", Qt::Key_Return, Outcome::StaysOpen},
+        DialogKeyCase{"New Image", "Newimage1", "OkButton", Qt::Key_Escape, Outcome::Rejected},
+        DialogKeyCase{"Resize", "Resize1", "Button1", Qt::Key_Return, Outcome::Accepted},
+        DialogKeyCase{"Resize", "Resize1", "Button2", Qt::Key_Return, Outcome::Rejected},
+        DialogKeyCase{"Resize", "Resize1", "Button2", Qt::Key_Enter, Outcome::Rejected},
+        DialogKeyCase{"Resize", "Resize1", "Edit1", Qt::Key_Return, Outcome::Accepted},
+        DialogKeyCase{"Resize", "Resize1", "Button1", Qt::Key_Escape, Outcome::Rejected},
+        DialogKeyCase{"New Depth", "ChangeDepth", "Button1", Qt::Key_Return, Outcome::Accepted},
+        DialogKeyCase{"New Depth", "ChangeDepth", "Cancel", Qt::Key_Return, Outcome::Rejected},
+        DialogKeyCase{"New Depth", "ChangeDepth", "ComboBox1", Qt::Key_Return, Outcome::StaysOpen},
+        DialogKeyCase{"New Depth", "ChangeDepth", "Button1", Qt::Key_Escape, Outcome::Rejected},
+        DialogKeyCase{"Histogram", "Histogram1", "OK", Qt::Key_Return, Outcome::Accepted},
+        DialogKeyCase{"Histogram", "Histogram1", "OK", Qt::Key_Escape, Outcome::Rejected},
+        DialogKeyCase{"About", "about1", "OKButton", Qt::Key_Return, Outcome::Accepted},
+        DialogKeyCase{"About", "about1", "OKButton", Qt::Key_Escape, Outcome::Rejected}));
 
 // The question's three buttons and the message's one: Enter presses whichever has the focus, and
 // Escape is Cancel.

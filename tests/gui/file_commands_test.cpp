@@ -6,6 +6,7 @@
 
 #include "formats/raw_format.h"
 #include "main_window_fixture.h"
+#include "window_items.h"
 #include "ui/image_view.h"
 
 using namespace quarn;
@@ -36,20 +37,20 @@ struct Snapshot {
                 doc.ImageWidth(),
                 doc.ImageHeight(),
                 doc.WorkBitmap(),
-                window.Image1->screen().ViewBitmap,
+                window.Image1()->screen().ViewBitmap,
                 doc.ImageSaved(),
                 doc.CurrentFile,
-                window.Image1->isVisible()};
+                window.Image1()->isVisible()};
     }
     void expectSame(const ImageDocument& doc, const Tfrm_Main& window) const {
         EXPECT_EQ(doc.Pixels(), pixels);
         EXPECT_EQ(doc.ImageWidth(), width);
         EXPECT_EQ(doc.ImageHeight(), height);
         EXPECT_TRUE(doc.WorkBitmap() == work);
-        EXPECT_TRUE(window.Image1->screen().ViewBitmap == view);
+        EXPECT_TRUE(window.Image1()->screen().ViewBitmap == view);
         EXPECT_EQ(doc.ImageSaved(), imageSaved);
         EXPECT_EQ(doc.CurrentFile, currentFile);
-        EXPECT_EQ(window.Image1->isVisible(), viewShown);
+        EXPECT_EQ(window.Image1()->isVisible(), viewShown);
     }
 };
 
@@ -68,7 +69,7 @@ TEST_F(MainWindowTest, EachRawSizeLoadsAndSavesBackByteExact) {
         EXPECT_EQ(doc.ImageHeight(), size.height);
         EXPECT_EQ(doc.WorkBitmap().width(), size.width);
         EXPECT_EQ(doc.WorkBitmap().height(), size.height);
-        EXPECT_TRUE(window->Image1->isVisible());
+        EXPECT_TRUE(window->Image1()->isVisible());
         EXPECT_TRUE(doc.ImageSaved());
         EXPECT_EQ(doc.History().Top(), 0);
         EXPECT_EQ(doc.WorkCanvas.pen().paint, Paint::Index(123));
@@ -85,10 +86,10 @@ TEST_F(MainWindowTest, DialogsGetTheirFiltersAndRememberTheirChoiceBetweenUses) 
     const QString first = WriteRawFile("first.kiv", 19200);
     LoadThroughMenu(first);
     prompts.expectOpenCancel();
-    window->Loadfile1->trigger();
+    ActionOf(*window, "Loadfile1")->trigger();
     SaveThroughMenu(dir.path("saved.kiv"));
     prompts.expectSaveCancel();
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
 
     const auto& calls = prompts.calls();
     ASSERT_EQ(calls.size(), 4u);
@@ -100,8 +101,8 @@ TEST_F(MainWindowTest, DialogsGetTheirFiltersAndRememberTheirChoiceBetweenUses) 
     EXPECT_TRUE(calls[2].stateBefore.FileName.isEmpty());  // the save dialog is a dialog of its own
     EXPECT_EQ(calls[3].stateBefore.FileName, dir.path("saved.kiv"));
     // A cancelled dialog keeps what it remembered.
-    EXPECT_EQ(window->OpenDialog1.FileName, first);
-    EXPECT_EQ(window->SaveDialog1.FileName, dir.path("saved.kiv"));
+    EXPECT_EQ(window->OpenDialog1().FileName, first);
+    EXPECT_EQ(window->SaveDialog1().FileName, dir.path("saved.kiv"));
 }
 
 TEST_F(MainWindowTest, SaveNamesAFileWithoutExtensionAsKiv) {
@@ -116,7 +117,7 @@ TEST_F(MainWindowTest, RefusedOrCancelledLoadChangesNothing) {
     InstallGreyPalette();
     LoadThroughMenu(WriteRawFile("good.kiv", 65536));
     prompts.expectSaveCancel();  // leaves ImageSaved 0, which a failed load must keep
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     ASSERT_FALSE(doc.ImageSaved());
     const Snapshot before = Snapshot::Of(doc, *window);
 
@@ -126,33 +127,33 @@ TEST_F(MainWindowTest, RefusedOrCancelledLoadChangesNothing) {
                        "64000, 65536, 131884 or 307200 bytes (use File > Import raw picture\u2026 "
                        "for other layouts).")
             .arg(dir.path("short.kiv")));
-    window->Loadfile1->trigger();
+    ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
 
     prompts.expectOpen(WriteRawFile("empty.kiv", 0), 1);
     prompts.expectMessage(InvalidRawSizeMessage(dir.path("empty.kiv"), 0));
-    window->Loadfile1->trigger();
+    ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
 
     prompts.expectOpen(dir.path("missing.kiv"), 1);
     prompts.expectAnyMessage();
-    window->Loadfile1->trigger();
+    ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
 
     prompts.expectOpenCancel();
-    window->Loadfile1->trigger();
+    ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
 }
 
 TEST_F(MainWindowTest, RefusedLoadAfterCloseImageKeepsTheViewHidden) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     const Snapshot before = Snapshot::Of(doc, *window);
     prompts.expectOpen(WriteRawFile("bad.kiv", 3), 1);
     prompts.expectMessage(InvalidRawSizeMessage(dir.path("bad.kiv"), 3));
-    window->Loadfile1->trigger();
+    ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
-    EXPECT_FALSE(window->Image1->isVisible());
+    EXPECT_FALSE(window->Image1()->isVisible());
 }
 
 // Each picture reader refuses bytes that are no picture of its format, and nothing changes.
@@ -166,7 +167,7 @@ TEST_F(MainWindowTest, PictureReadersRefuseARawFileAndChangeNothing) {
         const Snapshot before = Snapshot::Of(doc, *window);
         prompts.expectOpen(path, index);
         prompts.expectAnyMessage();
-        window->Loadfile1->trigger();
+        ActionOf(*window, "Loadfile1")->trigger();
         before.expectSame(doc, *window);
     }
 }
@@ -182,14 +183,14 @@ TEST_F(MainWindowTest, SavingATallerPictureSaysHowManyRowsAreCutFirst) {
         doc.MarkSaved();
         prompts.expectSave(target, 1);
         prompts.expectQuestion("Save image", "the bottom 40 rows", refusal);
-        window->Saveas1->trigger();
+        ActionOf(*window, "Saveas1")->trigger();
         EXPECT_FALSE(doc.ImageSaved());
         EXPECT_FALSE(QFileInfo::exists(target));
     }
 
     prompts.expectSave(target, 1);
     prompts.expectQuestion("Save image", "the bottom 40 rows", Prompts::Answer::Yes);
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_TRUE(doc.ImageSaved());
     EXPECT_EQ(ReadBytes(target), std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + 64000));
 
@@ -203,7 +204,7 @@ TEST_F(MainWindowTest, SavingAPictureOfAWidthNotInTheTableNamesThePossibleWidths
     doc.MarkSaved();
     prompts.expectSave(dir.path("odd.kiv"), 1);
     prompts.expectMessageContaining("160, 256, 320, 512 or 640");
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_FALSE(QFileInfo::exists(dir.path("odd.kiv")));
 }
@@ -212,12 +213,12 @@ TEST_F(MainWindowTest, FailedSaveShowsTheReasonAndKeepsThePictureUnsaved) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
     // An unsaved change, as a picture command leaves it.
     doc.MarkEdited();
-    window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureChanged);
+    window->ShowDocumentState();
     // Tests run as root: a missing folder is what makes the write fail.
     const QString target = dir.path("no-such-folder/picture.kiv");
     prompts.expectSave(target, 1);
     prompts.expectMessageContaining("picture.kiv");
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_FALSE(QFileInfo::exists(target));
 
@@ -235,7 +236,7 @@ TEST_F(MainWindowTest, FailedSaveLeavesTheExistingFileAsItWas) {
     const QString inside = dir.write("taken.kiv/keep.bin", {1, 2, 3});
     prompts.expectSave(folder, 1);
     prompts.expectAnyMessage();
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_EQ(ReadBytes(inside), std::vector<std::uint8_t>({1, 2, 3}));
 }
@@ -244,21 +245,21 @@ TEST_F(MainWindowTest, CloseImageEmptiesTheWorkBitmapAndHidesTheView) {
     InstallGreyPalette();
     Screen().ZoomFactor = 2;  // 640 x 480 at 2X shows both bars
     LoadThroughMenu(WriteRawFile("big.kiv", 307200, 9));
-    window->Image1->horizontalBar()->setValue(100);
+    window->Image1()->horizontalBar()->setValue(100);
     const Palette palette = doc.PaletteColors();
 
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     EXPECT_EQ(doc.WorkBitmap().width(), 0);
     EXPECT_EQ(doc.WorkBitmap().height(), 0);
-    EXPECT_FALSE(window->Image1->isVisible());
+    EXPECT_FALSE(window->Image1()->isVisible());
     // The palette stays; so do the saved flag and the scroll state.
     EXPECT_EQ(doc.PaletteColors(), palette);
     EXPECT_TRUE(doc.ImageSaved());
     EXPECT_EQ(doc.History().Top(), 0);
     // Nothing is left to scroll: the bars go with the view (their positions stay).
-    EXPECT_FALSE(window->Image1->horizontalBar()->isVisible());
-    EXPECT_FALSE(window->Image1->verticalBar()->isVisible());
-    EXPECT_EQ(window->Image1->horizontalBar()->value(), 100);
+    EXPECT_FALSE(window->Image1()->horizontalBar()->isVisible());
+    EXPECT_FALSE(window->Image1()->verticalBar()->isVisible());
+    EXPECT_EQ(window->Image1()->horizontalBar()->value(), 100);
     EXPECT_EQ(Screen().ViewOffsetX, 100);
     // The view picture is black, and both canvases keep black as their brush colour.
     for (int y = 0; y < Screen().ViewBitmap.height(); y += 37)

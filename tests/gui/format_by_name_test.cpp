@@ -116,7 +116,8 @@ TEST_F(MainWindowTest, BothSavePaletteCommandsWriteTheFormatTheTypedExtensionNam
     Palette grey{};
     for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
     doc.InstallPalette(grey);
-    for (QAction* command : {window->Savepalette1, window->Palettes().Exportpalette1()}) {
+    for (QAction* command :
+         {ActionOf(*window, "Savepalette1"), window->Palettes().Exportpalette1()}) {
         SCOPED_TRACE(command->objectName().toStdString());
         command->setEnabled(true);
         const QString pal = dir.path(command->objectName() + ".pal");

@@ -34,7 +34,7 @@ protected:
     }
     Shown RunHistogram() {
         Shown shown;
-        RunWithDialog(window->Histogram1, [&shown](QWidget* dialog) {
+        RunWithDialog(ActionOf(*window, "Histogram1"), [&shown](QWidget* dialog) {
             auto* histogram = qobject_cast<THistogram*>(dialog);
             ASSERT_NE(histogram, nullptr);
             shown.chart = histogram->Image3->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -79,7 +79,7 @@ TEST_F(HistogramTest, OneColourIsOneFullBarInItsColumnAndNothingAccumulates) {
     ExpectChart(other.chart, 255, 256);
     // The command only read the picture.
     EXPECT_TRUE(doc.ImageSaved());
-    EXPECT_FALSE(window->Undo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
 }
 
 TEST_F(HistogramTest, TheChartAndLabelsAreHiddenUntilTheFirstRun) {
@@ -92,18 +92,24 @@ TEST_F(HistogramTest, TheChartAndLabelsAreHiddenUntilTheFirstRun) {
 
 TEST_F(HistogramTest, APictureWithNoPixelsIsADivisionByZeroAndNoWindow) {
     PutOneColour(160, 120, PackColor(10, 20, 30));
-    RunResize(window->Resize1, {"0", "100"});
+    RunResize(ActionOf(*window, "Resize1"), {"0", "100"});
     ASSERT_EQ(doc.WorkBitmap().width(), 0);
+    // No pixels is no picture for the menus: its items are off, and the resize can be undone.
+    for (const char* off : {"Histogram1", "Resize1", "Saveas1", "CopyImage1"})
+        EXPECT_FALSE(ActionOf(*window, off)->isEnabled()) << off;
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
 
+    // The command itself, forced on, stops at the division.
     NoModalWindow guard;
     prompts.expectMessage(QStringLiteral("Floating point division by zero"));
-    window->Histogram1->trigger();
+    ActionOf(*window, "Histogram1")->setEnabled(true);
+    ActionOf(*window, "Histogram1")->trigger();
     EXPECT_EQ(window->Pictures().Histogram()->Label1->text(), "0");
 }
 
 TEST_F(MainWindowTest, AboutShowsItsTextsEveryTimeAndEnterClosesIt) {
     for (int run = 0; run < 2; ++run) {
-        RunWithDialog(window->about1, [](QWidget* dialog) {
+        RunWithDialog(ActionOf(*window, "about1"), [](QWidget* dialog) {
             auto* box = qobject_cast<TAboutBox*>(dialog);
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->windowTitle(), "About...");

@@ -21,8 +21,8 @@ QRect InWindowArea(const QWidget* w) {
 }  // namespace
 
 TEST_F(MainWindowTest, ControlsTakeTheirPlacesAndFollowTheWindowEdges) {
-    QScrollBar* vertical = window->Image1->verticalBar();
-    QScrollBar* horizontal = window->Image1->horizontalBar();
+    QScrollBar* vertical = window->Image1()->verticalBar();
+    QScrollBar* horizontal = window->Image1()->horizontalBar();
     const QWidget* area = window->centralWidget();
     EXPECT_EQ(window->windowTitle(), "Quarn KIV Editor");
 
@@ -41,10 +41,10 @@ TEST_F(MainWindowTest, ControlsTakeTheirPlacesAndFollowTheWindowEdges) {
         SCOPED_TRACE(e.areaGrowX);
         window->resize(start + QSize(e.areaGrowX, e.areaGrowY));
         QCoreApplication::processEvents();
-        EXPECT_EQ(InWindowArea(window->Image1), e.view);
+        EXPECT_EQ(InWindowArea(window->Image1()), e.view);
         EXPECT_EQ(InWindowArea(vertical), e.vbar);
         EXPECT_EQ(InWindowArea(horizontal), e.hbar);
-        EXPECT_EQ(InWindowArea(window->Panel1), e.panel);
+        EXPECT_EQ(InWindowArea(window->Panel1()), e.panel);
         EXPECT_EQ(area->width(), e.panel.right() + 1);
         EXPECT_EQ(area->y(), window->menuBar()->height());
     }
@@ -55,19 +55,19 @@ TEST(MainWindowStart, FirstShowingShowsTheViewAndSetsTheZoomOnce) {
     ScriptedPrompts prompts;
     {
         Tfrm_Main window(doc, prompts);
-        ScreenView& screen = window.Image1->screen();
+        ScreenView& screen = window.Image1()->screen();
         EXPECT_TRUE(doc.ImageSaved());
         EXPECT_TRUE(doc.ProgramDir.endsWith('/'));
-        EXPECT_EQ(screen.Port, window.Image1);
+        EXPECT_EQ(screen.Port, window.Image1());
         EXPECT_TRUE(window.acceptDrops());
-        EXPECT_TRUE(window.Image1->isHidden());
-        EXPECT_TRUE(window.Image1->horizontalBar()->isHidden());
-        EXPECT_TRUE(window.Image1->verticalBar()->isHidden());
-        EXPECT_EQ(window.Image1->size(), QSize(705, 662));  // sized before it is first shown
+        EXPECT_TRUE(window.Image1()->isHidden());
+        EXPECT_TRUE(window.Image1()->horizontalBar()->isHidden());
+        EXPECT_TRUE(window.Image1()->verticalBar()->isHidden());
+        EXPECT_EQ(window.Image1()->size(), QSize(705, 662));  // sized before it is first shown
         EXPECT_EQ(screen.ZoomFactor, 0);
 
         window.show();
-        EXPECT_TRUE(window.Image1->isVisible());
+        EXPECT_TRUE(window.Image1()->isVisible());
         EXPECT_EQ(screen.ZoomFactor, 1);
         // A later showing (a restored window) is not the first one.
         screen.ZoomFactor = 4;
@@ -85,8 +85,8 @@ TEST(MainWindowStart, FirstShowingShowsTheViewAndSetsTheZoomOnce) {
 }
 
 TEST_F(MainWindowTest, BarsAppearWithTheirMaximaWhenTheMagnifiedPictureIsLarger) {
-    QScrollBar* vertical = window->Image1->verticalBar();
-    QScrollBar* horizontal = window->Image1->horizontalBar();
+    QScrollBar* vertical = window->Image1()->verticalBar();
+    QScrollBar* horizontal = window->Image1()->horizontalBar();
     const QString big = WriteRawFile("big.kiv", 307200);
 
     LoadThroughMenu(big);  // at 1X 640 x 480 fits into 705 x 662
@@ -123,8 +123,8 @@ TEST_F(MainWindowTest, MovingABarScrollsTheViewPicture) {
         return PackColor(i, i, i);
     };
 
-    window->Image1->horizontalBar()->setValue(576);
-    window->Image1->verticalBar()->setValue(100);
+    window->Image1()->horizontalBar()->setValue(576);
+    window->Image1()->verticalBar()->setValue(100);
     EXPECT_EQ(Screen().ViewOffsetX, 576);
     EXPECT_EQ(Screen().ViewOffsetY, 100);
     // View (0, 0) now shows picture pixel (288, 50).
@@ -136,26 +136,26 @@ TEST_F(MainWindowTest, ALowerMaximumPullsThePositionDownAndRedrawsAtOnce) {
     InstallGreyPalette();
     Screen().ZoomFactor = 2;
     LoadThroughMenu(WriteRawFile("big.kiv", 307200, 4));
-    window->Image1->horizontalBar()->setValue(576);
+    window->Image1()->horizontalBar()->setValue(576);
 
     // 512 x 256 at 2X: the horizontal maximum becomes 1024 - 705 + 1 = 320; the vertical bar goes.
     LoadThroughMenu(WriteRawFile("wide.kiv", 131884, 8));
-    QScrollBar* horizontal = window->Image1->horizontalBar();
+    QScrollBar* horizontal = window->Image1()->horizontalBar();
     EXPECT_EQ(horizontal->maximum(), 320);
     EXPECT_EQ(horizontal->value(), 320);
     EXPECT_EQ(Screen().ViewOffsetX, 320);
-    EXPECT_FALSE(window->Image1->verticalBar()->isVisible());
+    EXPECT_FALSE(window->Image1()->verticalBar()->isVisible());
     // The view shows the new picture from column 160, not from a stale offset.
     const int i = doc.Pixels()[160];
     EXPECT_EQ(Screen().ViewBitmap.colorAt(0, 0), PackColor(i, i, i));
 }
 
 TEST_F(MainWindowTest, BarMaximaNeverFallBelowZero) {
-    ViewPort& view = *window->Image1;
+    ViewPort& view = *window->Image1();
     for (auto bar : {ViewPort::Bar::Horizontal, ViewPort::Bar::Vertical}) {
         view.setBarMaximum(bar, -25);
-        QScrollBar* qbar = bar == ViewPort::Bar::Horizontal ? window->Image1->horizontalBar()
-                                                            : window->Image1->verticalBar();
+        QScrollBar* qbar = bar == ViewPort::Bar::Horizontal ? window->Image1()->horizontalBar()
+                                                            : window->Image1()->verticalBar();
         EXPECT_EQ(qbar->minimum(), 0);
         EXPECT_EQ(qbar->maximum(), 0);
         EXPECT_EQ(view.barPosition(bar), 0);
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, ViewPaintsTheViewPictureUnscaledAtItsTopLeft) {
     InstallGreyPalette();
     Screen().ZoomFactor = 1;
     LoadThroughMenu(WriteRawFile("small.kiv", 19200, 12));
-    const QImage shown = window->Image1->grab().toImage();
+    const QImage shown = window->Image1()->grab().toImage();
     ASSERT_GE(shown.width(), 160);
     for (const QPoint p :
          {QPoint(0, 0), QPoint(159, 0), QPoint(0, 119), QPoint(159, 119), QPoint(77, 33)}) {
@@ -183,12 +183,12 @@ TEST_F(MainWindowTest, ViewPaintsATrueColourPictureOpaque) {
     trueColour.fill(PackColor(10, 200, 30));
     trueColour.setPalette(doc.PaletteColors());
     doc.InstallPicture(std::move(trueColour));
-    const QImage shown = window->Image1->grab().toImage();
+    const QImage shown = window->Image1()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(2, 1), QColor(10, 200, 30));
 }
 
 TEST_F(MainWindowTest, ViewReportsPointerEventsWithAndWithoutAButton) {
-    ImageView* view = window->Image1;
+    ImageView* view = window->Image1();
     EXPECT_TRUE(view->hasMouseTracking());
     QSignalSpy pressed(view, &ImageView::mousePressed);
     QSignalSpy moved(view, &ImageView::mouseMoved);

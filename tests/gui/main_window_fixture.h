@@ -18,15 +18,9 @@
 #include "ui/picture_commands.h"
 #include "ui/tool_commands.h"
 #include "ui/view_commands.h"
+#include "window_items.h"
 
 namespace quarn {
-
-// Sets one item of the window's menu state and shows the whole state, as a command would.
-inline void SetMenuItem(Tfrm_Main& window, bool MenuState::*item, bool enabled) {
-    MenuState state = window.Menus;
-    state.*item = enabled;
-    window.SetMenuState(state);
-}
 
 // The real main window on a document of its own, shown, answering every prompt from a script.
 // Teardown checks that every scripted prompt was used.
@@ -48,12 +42,12 @@ protected:
     // File > Load image, confirming the open dialog with path and filter index.
     void LoadThroughMenu(const QString& path, int filterIndex = 1) {
         prompts.expectOpen(path, filterIndex);
-        window->Loadfile1->trigger();
+        ActionOf(*window, "Loadfile1")->trigger();
     }
     // File > Save image, confirming the save dialog with path and filter index.
     void SaveThroughMenu(const QString& path, int filterIndex = 1) {
         prompts.expectSave(path, filterIndex);
-        window->Saveas1->trigger();
+        ActionOf(*window, "Saveas1")->trigger();
     }
     // Palette entry i is grey level i, so a shown colour tells its index.
     void InstallGreyPalette() {
@@ -64,13 +58,14 @@ protected:
     // A picture of any size put straight into the document and the menus, as an import leaves them.
     void PutPicture(int width, int height, const std::vector<std::uint8_t>& pixels) {
         doc.InstallPicture(IndexedPicture(width, height, pixels, doc.PaletteColors()));
-        // As a load: the picture has no unsaved changes.
+        // As a load: the picture has no unsaved changes and a history of its own.
+        doc.History().TakeBase(doc);
         doc.MarkSaved();
-        window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureLoaded);
+        window->ShowDocumentState();
     }
 
     // What the window's view shows of the document: the screen picture, the zoom, the offsets.
-    ScreenView& Screen() { return window->Image1->screen(); }
+    ScreenView& Screen() { return window->Image1()->screen(); }
 
     ImageDocument doc;
     ScriptedPrompts prompts;

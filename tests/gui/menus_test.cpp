@@ -15,6 +15,7 @@
 
 #include "formats/raw_format.h"
 #include "main_window_fixture.h"
+#include "ui/image_view.h"
 
 using namespace quarn;
 
@@ -102,6 +103,11 @@ std::set<QString> With(std::initializer_list<const char*> extra) {
 const std::set<QString> kPictureOpen =
     With({"Saveas1", "Closeimage1", "CopyImage1", "PasteImage1", "Resize1", "Resize2", "Histogram1",
           "ChangeDepth", "Savepalette1"});
+std::set<QString> PictureOpenWith(std::initializer_list<const char*> extra) {
+    std::set<QString> on = kPictureOpen;
+    for (const char* name : extra) on.insert(name);
+    return on;
+}
 
 struct RuleCase {
     const char* moment;
@@ -114,35 +120,62 @@ void PrintTo(const RuleCase& c, std::ostream* os) {
 
 }  // namespace
 
+// Real commands on the real window; the items then show what the document allows.
 class MenuRuleTest : public MainWindowTest, public ::testing::WithParamInterface<RuleCase> {
 public:
-    void LoadGood() { LoadThroughMenu(WriteRawFile("good.kiv", 64000)); }
+    // A 320 x 200 raw picture under the palette in force (all black at a clean start). A picture
+    // with unsaved strokes is given up (No) first.
+    void LoadGood() {
+        if (doc.HasUnsavedChanges() && !doc.WorkBitmap().isEmpty())
+            prompts.expectClosingQuestion(Prompts::Answer::No);
+        LoadThroughMenu(WriteRawFile("good.kiv", 64000));
+    }
     void LoadRefused() {
+        if (doc.HasUnsavedChanges() && !doc.WorkBitmap().isEmpty())
+            prompts.expectClosingQuestion(Prompts::Answer::No);
         prompts.expectOpen(WriteRawFile("bad.kiv", 64001), 1);
         prompts.expectMessage(InvalidRawSizeMessage(dir.path("bad.kiv"), 64001));
-        window->Loadfile1->trigger();
+        ActionOf(*window, "Loadfile1")->trigger();
     }
     void LoadUnopenable() {
         prompts.expectOpen(dir.path("no-such-file.kiv"), 1);
         prompts.expectAnyMessage();
-        window->Loadfile1->trigger();
+        ActionOf(*window, "Loadfile1")->trigger();
     }
-    void CloseImage() { window->Closeimage1->trigger(); }
-    // What a tool stroke and an Undo leave: both history items on.
-    void SimulateEdit() {
-        SetMenuItem(*window, &MenuState::Undo, true);
-        SetMenuItem(*window, &MenuState::Redo, true);
+    void LoadGreyPalette() {
+        std::vector<std::uint8_t> grey;
+        for (int i = 0; i < 256; ++i) grey.insert(grey.end(), 3, static_cast<std::uint8_t>(i));
+        prompts.expectOpen(dir.write("grey.pal", grey), 1);
+        ActionOf(*window, "Loadpalette1")->trigger();
     }
-    void ChangePalette() { window->ApplyMenuRule(Tfrm_Main::MenuEvent::PaletteChanged); }
+    void CloseImage() {
+        if (doc.HasUnsavedChanges()) prompts.expectClosingQuestion(Prompts::Answer::No);
+        ActionOf(*window, "Closeimage1")->trigger();
+    }
+    // A brush click on the picture: one step of the history.
+    void Stroke(int x) {
+        window->Drawing().DrawButton()->click();
+        QTest::mouseClick(window->Image1(), Qt::LeftButton, {}, QPoint(x, 20));
+    }
+    // A press of Pick Color on the picture, which records nothing.
+    void Pick() {
+        window->Drawing().PickButton()->click();
+        QTest::mouseClick(window->Image1(), Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    void Undo() { ActionOf(*window, "Undo1")->trigger(); }
+    void Redo() { ActionOf(*window, "Redo1")->trigger(); }
+    void CopyAndPaste() {
+        ActionOf(*window, "CopyImage1")->trigger();
+        ActionOf(*window, "PasteImage1")->trigger();
+    }
 };
 
-TEST_P(MenuRuleTest, ItemsFollowTheEnablingRule) {
+TEST_P(MenuRuleTest, ItemsFollowTheDocument) {
     GetParam().steps(*this);
     prompts.verifyAllUsed();
     for (const ItemRow& row : kItemTable) {
         if (QString(row.caption).isEmpty()) continue;
-        EXPECT_EQ(window->findChild<QAction*>(row.name)->isEnabled(),
-                  GetParam().enabled.count(row.name) == 1)
+        EXPECT_EQ(ActionOf(*window, row.name)->isEnabled(), GetParam().enabled.count(row.name) == 1)
             << row.name;
     }
 }
@@ -154,31 +187,93 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"GoodLoad", [](MenuRuleTest& t) { t.LoadGood(); }, kPictureOpen},
         RuleCase{"RefusedSizeAtStart", [](MenuRuleTest& t) { t.LoadRefused(); }, kAlwaysOn},
         RuleCase{"UnopenableFileAtStart", [](MenuRuleTest& t) { t.LoadUnopenable(); }, kAlwaysOn},
+        RuleCase{"PaletteAtStart", [](MenuRuleTest& t) { t.LoadGreyPalette(); },
+                 With({"Savepalette1"})},
+        RuleCase{"StrokeCanBeUndone",
+                 [](MenuRuleTest& t) {
+                     t.LoadGood();
+                     t.Stroke(10);
+                 },
+                 PictureOpenWith({"Undo1"})},
+        RuleCase{"UndoOfTheOnlyStrokeCanBeRedone",
+                 [](MenuRuleTest& t) {
+                     t.LoadGood();
+                     t.Stroke(10);
+                     t.Undo();
+                 },
+                 PictureOpenWith({"Redo1"})},
+        RuleCase{"UndoBetweenTwoStrokes",
+                 [](MenuRuleTest& t) {
+                     t.LoadGood();
+                     t.Stroke(10);
+                     t.Stroke(30);
+                     t.Undo();
+                 },
+                 PictureOpenWith({"Undo1", "Redo1"})},
+        RuleCase{"RedoToTheNewestStep",
+                 [](MenuRuleTest& t) {
+                     t.LoadGood();
+                     t.Stroke(10);
+                     t.Undo();
+                     t.Redo();
+                 },
+                 PictureOpenWith({"Undo1"})},
+        // Nothing is left to redo after a new edit: Redo is off.
+        RuleCase{"NewStrokeAfterUndoLeavesNothingToRedo",
+                 [](MenuRuleTest& t) {
+                     t.LoadGood();
+                     t.Stroke(10);
+                     t.Undo();
+                     t.Stroke(30);
+                 },
+                 PictureOpenWith({"Undo1"})},
+        // Back at the start of the history a press takes the picture as its base again: the undone
+        // steps are gone, and Redo with them.
+        RuleCase{"PressAtTheStartOfTheHistoryLeavesNothingToRedo",
+                 [](MenuRuleTest& t) {
+                     t.LoadGood();
+                     t.Stroke(10);
+                     t.Undo();
+                     t.Pick();
+                 },
+                 kPictureOpen},
+        RuleCase{"PasteIsAStep",
+                 [](MenuRuleTest& t) {
+                     t.LoadGood();
+                     t.CopyAndPaste();
+                 },
+                 PictureOpenWith({"Undo1"})},
         RuleCase{"RefusedSizeAfterEditedPicture",
                  [](MenuRuleTest& t) {
                      t.LoadGood();
-                     t.SimulateEdit();
+                     t.Stroke(10);
+                     t.Stroke(30);
+                     t.Undo();
                      t.LoadRefused();
                  },
-                 With({"Saveas1", "Closeimage1", "CopyImage1", "PasteImage1", "Resize1", "Resize2",
-                       "Histogram1", "ChangeDepth", "Undo1", "Redo1", "Savepalette1"})},
-        RuleCase{"GoodLoadAfterEditTurnsHistoryOff",
+                 PictureOpenWith({"Undo1", "Redo1"})},
+        RuleCase{"GoodLoadAfterUndoStartsAFreshHistory",
                  [](MenuRuleTest& t) {
-                     t.SimulateEdit();
+                     t.LoadGood();
+                     t.Stroke(10);
+                     t.Stroke(30);
+                     t.Undo();
                      t.LoadGood();
                  },
                  kPictureOpen},
+        // The start palette is all black: with the picture closed nothing is left to save.
         RuleCase{"CloseImage",
                  [](MenuRuleTest& t) {
                      t.LoadGood();
-                     t.SimulateEdit();
+                     t.Stroke(10);
+                     t.Undo();
                      t.CloseImage();
                  },
-                 With({"Savepalette1"})},
-        RuleCase{"CloseImageLeavesSavePaletteAlone",
+                 kAlwaysOn},
+        RuleCase{"CloseImageKeepsALoadedPalette",
                  [](MenuRuleTest& t) {
+                     t.LoadGreyPalette();
                      t.LoadGood();
-                     t.ChangePalette();
                      t.CloseImage();
                  },
                  With({"Savepalette1"})}),
@@ -221,8 +316,9 @@ TEST_F(MainWindowTest, EveryMenuAndItemHasAnAccessKeyOfItsOwnWithinItsMenu) {
         }
     };
     expectKeys("menu bar", window->menuBar()->actions());
-    expectKeys("File", window->File1->actions());
-    for (QMenu* menu : {window->Edit1, window->Picture1, window->Help1})
+    expectKeys("File", MenuOf(*window, "File1")->actions());
+    for (QMenu* menu :
+         {MenuOf(*window, "Edit1"), MenuOf(*window, "Picture1"), MenuOf(*window, "Help1")})
         expectKeys(menu->objectName(), menu->actions());
     QMenu* paletteMenu = window->Palettes().PalMenu();
     // The stock palettes, Save and Load palette, the usage view, Merge duplicates, then after a
@@ -245,7 +341,8 @@ TEST_F(MainWindowTest, ToolAndZoomKeysAfterLeavingAMenuWithEscapeOpenNoMenu) {
         QTest::keyClick(target, key, modifiers);
     };
     const auto anyMenuOpen = [this] {
-        for (QMenu* menu : {window->File1, window->Edit1, window->Picture1, window->Help1})
+        for (QMenu* menu : {MenuOf(*window, "File1"), MenuOf(*window, "Edit1"),
+                            MenuOf(*window, "Picture1"), MenuOf(*window, "Help1")})
             if (menu->isVisible()) return true;
         return false;
     };
@@ -253,7 +350,7 @@ TEST_F(MainWindowTest, ToolAndZoomKeysAfterLeavingAMenuWithEscapeOpenNoMenu) {
         SCOPED_TRACE(escapes);
         window->Drawing().LineButton()->click();
         press(Qt::Key_F, Qt::AltModifier);
-        ASSERT_TRUE(window->File1->isVisible()) << "Alt+F did not open File";
+        ASSERT_TRUE(MenuOf(*window, "File1")->isVisible()) << "Alt+F did not open File";
         for (int i = 0; i < escapes; ++i) press(Qt::Key_Escape);
         ASSERT_FALSE(anyMenuOpen());
 
@@ -268,14 +365,14 @@ TEST_F(MainWindowTest, ToolAndZoomKeysAfterLeavingAMenuWithEscapeOpenNoMenu) {
     }
     // The zoom keys alike.
     press(Qt::Key_F, Qt::AltModifier);
-    ASSERT_TRUE(window->File1->isVisible());
+    ASSERT_TRUE(MenuOf(*window, "File1")->isVisible());
     press(Qt::Key_Escape);
     press(Qt::Key_Plus);
     EXPECT_FALSE(anyMenuOpen());
     EXPECT_EQ(window->View().ZoomGroup()->checkedId(), 2);
     // Alt with the letter still opens the menu.
     press(Qt::Key_E, Qt::AltModifier);
-    EXPECT_TRUE(window->Edit1->isVisible());
+    EXPECT_TRUE(MenuOf(*window, "Edit1")->isVisible());
     press(Qt::Key_Escape);
     press(Qt::Key_Escape);
 }

@@ -18,6 +18,7 @@
 
 #include "formats/clipboard_picture.h"
 #include "main_window_fixture.h"
+#include "window_items.h"
 #include "modal_answerer.h"
 #include "ui/draw_options.h"
 #include "ui/image_view.h"
@@ -39,6 +40,12 @@ PackedColor ColorOf(int i) {
 
 class ModderComfortsTest : public MainWindowTest {
 protected:
+    // The keys are the window's own: they act while it is the active window, as it is for a user.
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
     void LoadPicture() {
         Palette palette{};
         for (int i = 0; i < 256; ++i) palette[i] = ColorOf(i);
@@ -52,7 +59,7 @@ protected:
     }
     // The read-out's two lines, found by their names in the right-hand panel.
     QLabel* ReadoutLine(const char* name) {
-        auto* line = window->Panel1->findChild<QLabel*>(QString::fromLatin1(name));
+        auto* line = window->Panel1()->findChild<QLabel*>(QString::fromLatin1(name));
         if (!line) throw std::runtime_error(std::string("no read-out line ") + name);
         return line;
     }
@@ -70,12 +77,12 @@ protected:
     void Zoom(int factor) { window->View().ZoomGroup()->button(factor)->click(); }
     void Wheel(QPoint at, QPoint angleDelta, Qt::KeyboardModifiers modifiers = {}) {
         const QPointF local(at);
-        QWheelEvent event(local, window->Image1->mapToGlobal(local), QPoint(), angleDelta,
+        QWheelEvent event(local, window->Image1()->mapToGlobal(local), QPoint(), angleDelta,
                           Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(window->Image1, &event);
+        QApplication::sendEvent(window->Image1(), &event);
     }
-    QScrollBar* HBar() { return window->Image1->horizontalBar(); }
-    QScrollBar* VBar() { return window->Image1->verticalBar(); }
+    QScrollBar* HBar() { return window->Image1()->horizontalBar(); }
+    QScrollBar* VBar() { return window->Image1()->verticalBar(); }
     // The offsets always follow the bars.
     void ExpectOffsetsFollowBars() {
         EXPECT_EQ(Screen().ViewOffsetX, HBar()->value());
@@ -90,8 +97,8 @@ TEST_F(ModderComfortsTest, ReadoutNamesThePixelUnderThePointerAtOneXAndAtTenXScr
     EXPECT_EQ(PlaceLine(), QString());
     EXPECT_EQ(PixelLine(), QString());  // no picture: nothing
     LoadPicture();
-    const int viewWidth = window->Image1->width();
-    const int viewHeight = window->Image1->height();
+    const int viewWidth = window->Image1()->width();
+    const int viewHeight = window->Image1()->height();
 
     struct Case {
         QPoint view;
@@ -99,15 +106,15 @@ TEST_F(ModderComfortsTest, ReadoutNamesThePixelUnderThePointerAtOneXAndAtTenXScr
     };
     // At 1X the picture (640 x 480) is smaller than the view: past its edges there is no pixel.
     // The harness's first synthetic move into a fresh window only enters it.
-    QTest::mouseMove(window->Image1, {5, 5});
+    QTest::mouseMove(window->Image1(), {5, 5});
     for (const Case& c : {Case{{0, 1}, {0, 1}}, Case{{123, 45}, {123, 45}},
                           Case{{639, 479}, {639, 479}}, Case{{639, 0}, {639, 0}}}) {
-        QTest::mouseMove(window->Image1, c.view);
+        QTest::mouseMove(window->Image1(), c.view);
         EXPECT_EQ(PlaceLine(), QStringLiteral("%1, %2").arg(c.picture.x()).arg(c.picture.y()));
         EXPECT_EQ(PixelLine(), PixelText(c.picture.x(), c.picture.y()));
     }
     for (QPoint beyond : {QPoint(640, 10), QPoint(10, 480), QPoint(650, 500)}) {
-        QTest::mouseMove(window->Image1, beyond);
+        QTest::mouseMove(window->Image1(), beyond);
         EXPECT_EQ(PlaceLine(), QString()) << beyond.x() << "," << beyond.y();
         EXPECT_EQ(PixelLine(), SizeText());
     }
@@ -124,7 +131,7 @@ TEST_F(ModderComfortsTest, ReadoutNamesThePixelUnderThePointerAtOneXAndAtTenXScr
     };
     for (QPoint view : {QPoint(viewWidth - 2, viewHeight - 2), QPoint(1, 0), QPoint(7, 300),
                         QPoint(viewWidth - 12, 3)}) {
-        QTest::mouseMove(window->Image1, view);
+        QTest::mouseMove(window->Image1(), view);
         const QPoint p = pictureAt(view);
         ASSERT_TRUE(p.x() < kWidth && p.y() < kHeight);
         EXPECT_EQ(PlaceLine(), QStringLiteral("%1, %2").arg(p.x()).arg(p.y()));
@@ -134,18 +141,18 @@ TEST_F(ModderComfortsTest, ReadoutNamesThePixelUnderThePointerAtOneXAndAtTenXScr
     EXPECT_EQ(pictureAt({viewWidth - 2, viewHeight - 2}), QPoint(639, 479));
 
     // Scrolling while the pointer stands still: the read-out follows the picture.
-    QTest::mouseMove(window->Image1, {100, 100});
+    QTest::mouseMove(window->Image1(), {100, 100});
     HBar()->setValue(0);
     EXPECT_EQ(PlaceLine(), QStringLiteral("10, %1").arg((100 + Screen().ViewOffsetY) / 10));
 
     // Leaving the view shows the size.
     // (Above the palette grid: over the grid the read-out names the entry under the pointer.)
-    QTest::mouseMove(window->Panel1, {60, 4});
-    EXPECT_FALSE(window->Image1->pointerPosition().has_value());
+    QTest::mouseMove(window->Panel1(), {60, 4});
+    EXPECT_FALSE(window->Image1()->pointerPosition().has_value());
     EXPECT_EQ(PlaceLine(), QString());
     EXPECT_EQ(PixelLine(), SizeText());
 
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     EXPECT_EQ(PixelLine(), QString());
 }
 
@@ -154,15 +161,15 @@ TEST_F(ModderComfortsTest, ReadoutLinesSitInTheFreeStripUnderTheOptionsBox) {
     ASSERT_EQ(optionsBottom, 488 + kDrawOptionsHeight);
     const auto others = [&] {
         std::vector<QWidget*> widgets;
-        for (QWidget* w : window->Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        for (QWidget* w : window->Panel1()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (w != PlaceLabel() && w != PixelLabel()) widgets.push_back(w);
         return widgets;
     }();
     const auto checkInStrip = [&](QLabel* line) {
         const QRect r = line->geometry();
         EXPECT_GE(r.top(), optionsBottom) << line->objectName().toStdString();
-        EXPECT_LE(r.bottom(), window->Panel1->height() - 1);
-        EXPECT_TRUE(window->Panel1->rect().contains(r));
+        EXPECT_LE(r.bottom(), window->Panel1()->height() - 1);
+        EXPECT_TRUE(window->Panel1()->rect().contains(r));
         for (QWidget* w : others) {
             if (w->isVisible()) {
                 EXPECT_FALSE(w->geometry().intersects(r)) << w->objectName().toStdString();
@@ -180,7 +187,7 @@ TEST_F(ModderComfortsTest, ReadoutLinesSitInTheFreeStripUnderTheOptionsBox) {
     // The least height: still both lines, the first one above the second.
     window->resize(window->minimumSize());
     QApplication::processEvents();
-    ASSERT_EQ(window->Panel1->height(), 667);
+    ASSERT_EQ(window->Panel1()->height(), 667);
     EXPECT_TRUE(PlaceLabel()->isVisible());
     EXPECT_TRUE(PixelLabel()->isVisible());
     checkInStrip(PlaceLabel());
@@ -257,7 +264,7 @@ TEST_F(ModderComfortsTest, CtrlWheelStepsThroughTheFactorsKeepingThePixelUnderTh
     Wheel({10, 10}, {0, -120}, Qt::ControlModifier);
     EXPECT_EQ(Screen().ZoomFactor, 8);
     EXPECT_EQ(HBar()->value(), HBar()->maximum());
-    EXPECT_EQ(HBar()->maximum(), kWidth * 8 - window->Image1->width() + 1);
+    EXPECT_EQ(HBar()->maximum(), kWidth * 8 - window->Image1()->width() + 1);
     EXPECT_EQ(VBar()->value(), VBar()->maximum());
     ExpectOffsetsFollowBars();
 }
@@ -336,7 +343,7 @@ TEST_F(ModderComfortsTest, KeysTypedIntoATextFieldOrTheNewImageDialogChooseNothi
         typed = name->text().contains(QLatin1String("f+"));
         dialog->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
     });
-    window->Newimage1->trigger();
+    ActionOf(*window, "Newimage1")->trigger();
     EXPECT_TRUE(typed);
     EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::None);
     EXPECT_FALSE(window->Drawing().ToolGroup()->checkedButton());
@@ -357,19 +364,19 @@ protected:
         QFile saved(dir.path(name));
         EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
         out.savedFile = saved.readAll();
-        window->CopyImage1->trigger();
+        ActionOf(*window, "CopyImage1")->trigger();
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         if (data) out.copied = data->data(kClipboardPictureMimeType);
         QTest::keyClick(window.get(), Qt::Key_I);
         EXPECT_EQ(window->Drawing().Tools().CurrentTool, Tool::PickColor);
         doc.ChooseCurrentColor(0);
-        QTest::mouseClick(window->Image1, Qt::LeftButton, {}, pickAt);
+        QTest::mouseClick(window->Image1(), Qt::LeftButton, {}, pickAt);
         out.picked = doc.Tools.CurrentColorIndex;
         return out;
     }
     // True when the screen's picture shows exactly the view picture's colours.
     bool ScreenIsViewBitmap() {
-        const QImage screen = window->Image1->shownImage();
+        const QImage screen = window->Image1()->shownImage();
         if (screen.size() != QSize(Screen().ViewBitmap.width(), Screen().ViewBitmap.height()))
             return false;
         for (int y = 0; y < screen.height(); ++y)
@@ -392,7 +399,7 @@ TEST_F(PixelGridTest, GridShowsOnTheScreenFromSixXAndReachesNothingElse) {
     QTest::keyClick(window.get(), Qt::Key_G);
     ASSERT_TRUE(window->View().PixelGridOn());
     // On the screen: the line is there, between pixels, and the inside of a pixel is untouched.
-    const QImage screen = window->Image1->shownImage();
+    const QImage screen = window->Image1()->shownImage();
     const auto viewColor = [&](QPoint p) {
         const PackedColor c = Screen().ViewBitmap.colorAt(p.x(), p.y());
         return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
@@ -403,8 +410,8 @@ TEST_F(PixelGridTest, GridShowsOnTheScreenFromSixXAndReachesNothingElse) {
         EXPECT_EQ(screen.pixel(inside), viewColor(inside)) << inside.x() << "," << inside.y();
     // The grid follows a scroll: a column one view pixel to the right now starts a block.
     HBar()->setValue(1);
-    EXPECT_NE(window->Image1->shownImage().pixel(5, 1), viewColor({5, 1}));
-    EXPECT_EQ(window->Image1->shownImage().pixel(6, 1), viewColor({6, 1}));
+    EXPECT_NE(window->Image1()->shownImage().pixel(5, 1), viewColor({5, 1}));
+    EXPECT_EQ(window->Image1()->shownImage().pixel(6, 1), viewColor({6, 1}));
     HBar()->setValue(0);
 
     const Outputs on = TakeOutputs(QStringLiteral("on.kiv"), onGridLine);

@@ -8,6 +8,7 @@
 #include "dialogs/new_image_dialog.h"
 #include "document/current_color.h"
 #include "main_window_fixture.h"
+#include "window_items.h"
 #include "modal_answerer.h"
 #include "support/history_steps.h"
 #include "support/palette_bytes.h"
@@ -32,15 +33,11 @@ protected:
             QTest::mouseClick(button, Qt::LeftButton);
             if (dialog->isVisible()) dialog->close();
         });
-        window->Newimage1->trigger();
+        ActionOf(*window, "Newimage1")->trigger();
     }
 };
 
 TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
-    SetMenuItem(*window, &MenuState::Copy, false);
-    SetMenuItem(*window, &MenuState::Paste, true);  // left as they were, whatever they were
-    SetMenuItem(*window, &MenuState::Undo, true);
-    SetMenuItem(*window, &MenuState::Redo, true);
     doc.Tools.HasSelection = true;
     RecordHistory(doc, 3, 3);
     doc.MarkEdited();
@@ -51,15 +48,15 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     EXPECT_EQ(doc.ImageHeight(), 480);
     EXPECT_EQ(doc.WorkBitmap().width(), 640);
     EXPECT_EQ(doc.Pixels().size(), 640u * 480u);
-    EXPECT_TRUE(window->Image1->isVisible());
+    EXPECT_TRUE(window->Image1()->isVisible());
     EXPECT_EQ(Screen().ViewBitmap.width(), 640);
-    for (QAction* on : {window->Closeimage1, window->Saveas1, window->Savepalette1, window->Resize1,
-                        window->Resize2, window->Histogram1, window->ChangeDepth})
+    for (QAction* on : {ActionOf(*window, "Closeimage1"), ActionOf(*window, "Saveas1"), ActionOf(*window, "Savepalette1"), ActionOf(*window, "Resize1"),
+                        ActionOf(*window, "Resize2"), ActionOf(*window, "Histogram1"), ActionOf(*window, "ChangeDepth")})
         EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
-    EXPECT_FALSE(window->Undo1->isEnabled());
-    EXPECT_FALSE(window->Redo1->isEnabled());
-    EXPECT_FALSE(window->CopyImage1->isEnabled());
-    EXPECT_TRUE(window->PasteImage1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "CopyImage1")->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "PasteImage1")->isEnabled());
     // The new picture's palette can be saved from the palette panel's menu too.
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
     EXPECT_FALSE(doc.Tools.HasSelection);
@@ -68,8 +65,8 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     // The panel shows the new palette, and the current colour is its entry 0 again.
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 0);
     EXPECT_EQ(CurrentColor(doc), doc.PaletteEntries()[0].Color);
-    EXPECT_EQ(window->Panel2->pb_color->color(), doc.PaletteEntries()[0].Color);
-    EXPECT_EQ(window->Panel2->PalImageColorAt(124, 126), doc.PaletteEntries()[255].Color);
+    EXPECT_EQ(window->Panel2()->pb_color->color(), doc.PaletteEntries()[0].Color);
+    EXPECT_EQ(window->Panel2()->PalImageColorAt(124, 126), doc.PaletteEntries()[255].Color);
 
     // Nothing to save: closing asks no question.
     window->close();
@@ -89,7 +86,7 @@ TEST_F(NewImageCommandTest, CancelChangesNothing) {
     EXPECT_EQ(doc.PaletteEntries(), palette);
     EXPECT_EQ(doc.ImageWidth(), 160);
     // As the picture left it: on, for the palette the picture brought.
-    EXPECT_TRUE(window->Savepalette1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());
 }
 
 }  // namespace
@@ -101,7 +98,7 @@ TEST_F(NewImageCommandTest, EachStockPaletteIsInForceExactly) {
     std::vector<std::uint8_t> vga(768);
     for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>((i * 3) % 64);
     prompts.expectOpen(dir.write("vga.pal", vga), 1);
-    window->Loadpalette1->trigger();
+    ActionOf(*window, "Loadpalette1")->trigger();
     ASSERT_TRUE(doc.PaletteSixBit());
 
     const struct {
@@ -117,12 +114,12 @@ TEST_F(NewImageCommandTest, EachStockPaletteIsInForceExactly) {
             QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
             if (dialog->isVisible()) dialog->close();
         });
-        window->Newimage1->trigger();
+        ActionOf(*window, "Newimage1")->trigger();
         const Palette expected =
             PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn%1.dat").arg(game)));
         EXPECT_EQ(doc.PaletteColors(), expected);
         EXPECT_FALSE(doc.PaletteSixBit());
         EXPECT_EQ(Screen().ViewBitmap.colorAt(10, 10), expected[0]);
-        EXPECT_EQ(window->Panel2->PalImageColorAt(124, 126), expected[255]);
+        EXPECT_EQ(window->Panel2()->PalImageColorAt(124, 126), expected[255]);
     }
 }

@@ -7,6 +7,7 @@
 #include "document/current_color.h"
 #include "document/palette_file.h"
 #include "main_window_fixture.h"
+#include "window_items.h"
 #include "support/palette_bytes.h"
 #include "ui/palette_panel.h"
 #include "ui/tool_commands.h"
@@ -26,8 +27,8 @@ std::vector<std::uint8_t> RampPaletteBytes() {
 class PalettePanelTest : public MainWindowTest {
 protected:
     void Click(Qt::MouseButton button, int x, int y) {
-        QTest::mousePress(window->Panel2->PalImage, button, Qt::NoModifier, QPoint(x, y));
-        QTest::mouseRelease(window->Panel2->PalImage, button, Qt::NoModifier, QPoint(x, y));
+        QTest::mousePress(window->Panel2()->PalImage, button, Qt::NoModifier, QPoint(x, y));
+        QTest::mouseRelease(window->Panel2()->PalImage, button, Qt::NoModifier, QPoint(x, y));
     }
     void UseGreyPalette() {
         Palette grey;
@@ -37,9 +38,9 @@ protected:
 };
 
 TEST_F(PalettePanelTest, AtStartTheWholeGridShowsBlackCellsOnWhiteLines) {
-    QWidget* grid = window->Panel2->PalImage;
-    const QRect inPanel1(grid->mapTo(window->Panel1, QPoint(0, 0)), grid->size());
-    EXPECT_TRUE(window->Panel1->rect().contains(inPanel1)) << "PalImage is cut off";
+    QWidget* grid = window->Panel2()->PalImage;
+    const QRect inPanel1(grid->mapTo(window->Panel1(), QPoint(0, 0)), grid->size());
+    EXPECT_TRUE(window->Panel1()->rect().contains(inPanel1)) << "PalImage is cut off";
 
     // The screen also shows entry 0's frame on the lines around its cell (see the frame's own
     // test), so the lines are looked at on the screen away from it; what the grid holds is white
@@ -57,10 +58,10 @@ TEST_F(PalettePanelTest, AtStartTheWholeGridShowsBlackCellsOnWhiteLines) {
         if (!c.onEntry0Frame) {
             EXPECT_EQ(shown.pixelColor(c.x, c.y), c.colour) << c.x << ", " << c.y;
         }
-        EXPECT_EQ(window->Panel2->PalImageColorAt(c.x, c.y), FromQColor(c.colour));
+        EXPECT_EQ(window->Panel2()->PalImageColorAt(c.x, c.y), FromQColor(c.colour));
     }
     EXPECT_EQ(CurrentColor(doc), kBlack);
-    EXPECT_EQ(window->Panel2->lb_red->text(), "0");
+    EXPECT_EQ(window->Panel2()->lb_red->text(), "0");
 }
 
 TEST_F(PalettePanelTest, AClickOnACellMakesItsEntryTheCurrentColour) {
@@ -83,18 +84,18 @@ TEST_F(PalettePanelTest, AClickOnACellMakesItsEntryTheCurrentColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         doc.Tools.CurrentColorIndex = 100;
-        window->Panel2->ShowCurrentColor(100);
+        window->Panel2()->ShowCurrentColor(100);
         Click(Qt::LeftButton, c.x, c.y);
         const int want = c.expectedIndex < 0 ? 100 : c.expectedIndex;
         EXPECT_EQ(doc.Tools.CurrentColorIndex, want);
         EXPECT_EQ(CurrentColor(doc), PackColor(want, want, want));
-        EXPECT_EQ(window->Panel2->pb_color->color(), PackColor(want, want, want));
-        EXPECT_EQ(window->Panel2->lb_red->text(), QString::number(want));
-        EXPECT_EQ(window->Panel2->lb_green->text(), QString::number(want));
-        EXPECT_EQ(window->Panel2->lb_blue->text(), QString::number(want));
-        EXPECT_EQ(window->Panel2->pb_red->color(), PackColor(want, 0, 0));
-        EXPECT_EQ(window->Panel2->pb_green->color(), PackColor(0, want, 0));
-        EXPECT_EQ(window->Panel2->pb_blue->color(), PackColor(0, 0, want));
+        EXPECT_EQ(window->Panel2()->pb_color->color(), PackColor(want, want, want));
+        EXPECT_EQ(window->Panel2()->lb_red->text(), QString::number(want));
+        EXPECT_EQ(window->Panel2()->lb_green->text(), QString::number(want));
+        EXPECT_EQ(window->Panel2()->lb_blue->text(), QString::number(want));
+        EXPECT_EQ(window->Panel2()->pb_red->color(), PackColor(want, 0, 0));
+        EXPECT_EQ(window->Panel2()->pb_green->color(), PackColor(0, want, 0));
+        EXPECT_EQ(window->Panel2()->pb_blue->color(), PackColor(0, 0, want));
     }
 }
 
@@ -117,7 +118,7 @@ TEST_F(PalettePanelTest, OfTwoEqualColoursTheClickedEntryIsChosen) {
     Click(Qt::LeftButton, 8 * 8 + 4, 8 * 12 + 6);  // entry 200: row 12, column 8
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 200);
     EXPECT_EQ(doc.WorkCanvas.pen().paint, Paint::Index(200));
-    EXPECT_EQ(window->Panel2->pb_color->color(), repeated[5]);
+    EXPECT_EQ(window->Panel2()->pb_color->color(), repeated[5]);
     Click(Qt::LeftButton, 8 * 5 + 4, 6);  // entry 5 itself
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 5);
 }
@@ -125,7 +126,7 @@ TEST_F(PalettePanelTest, OfTwoEqualColoursTheClickedEntryIsChosen) {
 TEST_F(PalettePanelTest, RightAndMiddleClicksChangeNothingAndTheRightOneOpensTheMenu) {
     UseGreyPalette();
     doc.Tools.CurrentColorIndex = 100;
-    window->Panel2->ShowCurrentColor(100);
+    window->Panel2()->ShowCurrentColor(100);
     Click(Qt::MiddleButton, 12, 14);
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 100);
     EXPECT_FALSE(window->Palettes().PalMenu()->isVisible());
@@ -139,18 +140,18 @@ TEST_F(PalettePanelTest, APaletteChangeShowsTheNewEntryAtTheSameIndex) {
     UseGreyPalette();
     Click(Qt::LeftButton, 12, 14);  // entry 17
     prompts.expectOpen(dir.write("ramp.pal", RampPaletteBytes()), 1);
-    window->Loadpalette1->trigger();
+    ActionOf(*window, "Loadpalette1")->trigger();
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 17);
     EXPECT_EQ(CurrentColor(doc), PackColor(17, 238, 8));
-    EXPECT_EQ(window->Panel2->lb_green->text(), "238");
-    EXPECT_EQ(window->Panel2->PalImageColorAt(12, 14), PackColor(17, 238, 8));
+    EXPECT_EQ(window->Panel2()->lb_green->text(), "238");
+    EXPECT_EQ(window->Panel2()->PalImageColorAt(12, 14), PackColor(17, 238, 8));
 }
 
 TEST_F(PalettePanelTest, LoadPaletteShowsThePictureInTheNewColours) {
     PutPicture(320, 200, RandomBytes(64000, 3));
     const UnsetBytes pixels = doc.Pixels();
     prompts.expectOpen(dir.write("ramp.pal", RampPaletteBytes()), 1);
-    window->Loadpalette1->trigger();
+    ActionOf(*window, "Loadpalette1")->trigger();
     EXPECT_EQ(doc.PaletteColors()[40], PackColor(40, 215, 20));
     EXPECT_EQ(doc.WorkBitmap().palette(), doc.PaletteColors());
     for (const QPoint p : {QPoint(0, 0), QPoint(319, 0), QPoint(0, 199), QPoint(319, 199)}) {
@@ -160,16 +161,16 @@ TEST_F(PalettePanelTest, LoadPaletteShowsThePictureInTheNewColours) {
     }
     // A palette changes the colours only: every index stays.
     EXPECT_EQ(doc.Pixels(), pixels);
-    EXPECT_TRUE(window->Savepalette1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
 }
 
 TEST_F(PalettePanelTest, ACancelledLoadPaletteChangesNothing) {
     prompts.expectOpenCancel();
-    window->Loadpalette1->trigger();
+    ActionOf(*window, "Loadpalette1")->trigger();
     prompts.expectOpenCancel();
     window->Palettes().Importpalette1()->trigger();
-    EXPECT_FALSE(window->Savepalette1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Savepalette1")->isEnabled());
     EXPECT_FALSE(window->Palettes().Exportpalette1()->isEnabled());
 }
 
@@ -179,7 +180,7 @@ TEST_F(PalettePanelTest, StockPalettesLoadEvenWithNoPicture) {
     Palette expected = PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn2.dat")));
     EXPECT_EQ(doc.PaletteColors(), expected);
     EXPECT_EQ(CurrentColor(doc), expected[0]);
-    EXPECT_TRUE(window->Savepalette1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
 
     window->Palettes().PalletefromQuarn11()->trigger();
@@ -194,16 +195,17 @@ TEST_F(PalettePanelTest, MissingStockPalettesLeaveThePaletteAsItWas) {
     window->Palettes().PalletefromQuarn11()->trigger();
     window->Palettes().PalettefromQuarn21()->trigger();
     EXPECT_EQ(doc.PaletteEntries(), before);
-    EXPECT_TRUE(window->Savepalette1->isEnabled());  // the command still ran to its end
+    EXPECT_TRUE(
+        ActionOf(*window, "Savepalette1")->isEnabled());  // the command still ran to its end
 }
 
 TEST_F(PalettePanelTest, PaletteFromQuarn2KeepsWhatWasDrawn) {
     doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
     UseGreyPalette();  // so that entry 9 is a colour of its own to draw with
     PutPicture(160, 120, std::vector<std::uint8_t>(19200, 3));
-    window->Panel2->ShowCurrentColor(9);
+    window->Panel2()->ShowCurrentColor(9);
     QTest::mouseClick(window->Drawing().DrawButton(), Qt::LeftButton);
-    QTest::mouseClick(window->Image1, Qt::LeftButton, {}, QPoint(7, 5));
+    QTest::mouseClick(window->Image1(), Qt::LeftButton, {}, QPoint(7, 5));
     ASSERT_EQ(doc.Pixels()[5 * 160 + 7], 9);
     const UnsetBytes drawn = doc.Pixels();
 
@@ -214,38 +216,40 @@ TEST_F(PalettePanelTest, PaletteFromQuarn2KeepsWhatWasDrawn) {
 
 TEST_F(PalettePanelTest, SavePaletteWritesAPaletteFileUnderTheCompletedName) {
     UseGreyPalette();
-    SetMenuItem(*window, &MenuState::SavePalette, true);
+    window->ShowDocumentState();
     prompts.expectSave(dir.path("mypal"), 1);
-    window->Savepalette1->trigger();
+    ActionOf(*window, "Savepalette1")->trigger();
     auto bytes = ReadBytes(dir.path("mypal.pal"));
     ASSERT_EQ(bytes.size(), 768u);
     EXPECT_EQ(bytes[3 * 77], 77);
-    EXPECT_EQ(window->SaveDialog1.FileName, dir.path("mypal"));  // the File command keeps the name
+    EXPECT_EQ(window->SaveDialog1().FileName,
+              dir.path("mypal"));  // the File command keeps the name
 
     prompts.expectSave(dir.path("mypal.act"), 1);
-    window->Savepalette1->trigger();
+    ActionOf(*window, "Savepalette1")->trigger();
     EXPECT_EQ(ReadBytes(dir.path("mypal.act")).size(), 768u);
 }
 
 TEST_F(PalettePanelTest, PopupSavePaletteStoresTheCompletedNameForTheNextDialog) {
     UseGreyPalette();
-    SetMenuItem(*window, &MenuState::ExportPalette, true);
+    window->ShowDocumentState();
     prompts.expectSave(dir.path("colours"), 1);
     window->Palettes().Exportpalette1()->trigger();
     EXPECT_EQ(ReadBytes(dir.path("colours.pal")).size(), 768u);
-    EXPECT_EQ(window->SaveDialog1.FileName, dir.path("colours.pal"));
+    EXPECT_EQ(window->SaveDialog1().FileName, dir.path("colours.pal"));
 
     PutPicture(160, 120, RandomBytes(19200, 1));
     prompts.expectSaveCancel();
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_EQ(prompts.calls().back().stateBefore.FileName, dir.path("colours.pal"));
 }
 
 TEST_F(PalettePanelTest, AFailedPaletteSaveIsReported) {
-    SetMenuItem(*window, &MenuState::SavePalette, true);
+    InstallGreyPalette();
+    window->ShowDocumentState();
     prompts.expectSave(dir.path("missing/p.pal"), 1);
     prompts.expectMessageContaining(QStringLiteral("p.pal"));
-    window->Savepalette1->trigger();
+    ActionOf(*window, "Savepalette1")->trigger();
     EXPECT_FALSE(QFileInfo::exists(dir.path("missing/p.pal")));
 }
 

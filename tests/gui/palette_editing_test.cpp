@@ -62,7 +62,7 @@ protected:
         PutPicture(kWidth, kHeight, pixels);
     }
 
-    QWidget* Grid() const { return window->Panel2->PalImage; }
+    QWidget* Grid() const { return window->Panel2()->PalImage; }
     static QPoint Cell(int index) {
         return {PaletteCellLeft(index) + 4, PaletteCellTop(index) + 4};
     }
@@ -110,7 +110,7 @@ protected:
         }
         return image;
     }
-    bool UndoEnabled() const { return window->Undo1->isEnabled(); }
+    bool UndoEnabled() const { return ActionOf(*window, "Undo1")->isEnabled(); }
 };
 
 TEST_F(PaletteEditingTest, TheCurrentEntryIsFramedInBlackAndWhiteOnAnyColour) {
@@ -120,7 +120,7 @@ TEST_F(PaletteEditingTest, TheCurrentEntryIsFramedInBlackAndWhiteOnAnyColour) {
         flat.fill(fill);
         doc.InstallPalette(flat);
         // Of equal colours a click chooses the lowest entry: entry 37 is made current directly.
-        window->Panel2->ShowCurrentColor(37);
+        window->Panel2()->ShowCurrentColor(37);
         ASSERT_EQ(doc.Tools.CurrentColorIndex, 37);
         const QImage shown = Grid()->grab().toImage();
         const int left = PaletteCellLeft(37);
@@ -142,7 +142,7 @@ TEST_F(PaletteEditingTest, TheCurrentEntryIsFramedInBlackAndWhiteOnAnyColour) {
         EXPECT_EQ(shown.pixelColor(0, 2), Qt::white);
         EXPECT_EQ(shown.pixelColor(8, 6), Qt::white);
         // Choosing goes by what the grid holds, not by the marks.
-        EXPECT_EQ(window->Panel2->PalImageColorAt(left, top), kWhite);
+        EXPECT_EQ(window->Panel2()->PalImageColorAt(left, top), kWhite);
     }
 }
 
@@ -205,11 +205,11 @@ TEST_F(PaletteEditingTest, ADoubleClickEditsTheEntryEverywhereAsOneUndoStep) {
     EXPECT_EQ(IndicesOf(doc.WorkBitmap()), IndicesOf(before));
     EXPECT_EQ(doc.WorkBitmap().colorAt(3, 0), brighter);
     EXPECT_EQ(Screen().ViewBitmap.colorAt(3, 0), brighter) << "the view shows it at once";
-    EXPECT_EQ(window->Panel2->PalImageColorAt(Cell(3).x(), Cell(3).y()), brighter);
+    EXPECT_EQ(window->Panel2()->PalImageColorAt(Cell(3).x(), Cell(3).y()), brighter);
     EXPECT_TRUE(doc.HasUnsavedChanges());
     EXPECT_TRUE(UndoEnabled());
 
-    window->Undo1->trigger();
+    ActionOf(*window, "Undo1")->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
     EXPECT_EQ(Screen().ViewBitmap.colorAt(3, 0), TestColor(3));
 
@@ -248,7 +248,7 @@ TEST_F(PaletteEditingTest, DragsSwapEntriesWithOrWithoutTheirPixels) {
         EXPECT_EQ(doc.WorkCanvas.pen().paint, Paint::Index(9));
         EXPECT_TRUE(UndoEnabled());
 
-        window->Undo1->trigger();
+        ActionOf(*window, "Undo1")->trigger();
         EXPECT_EQ(doc.WorkBitmap(), before);
         EXPECT_EQ(doc.Pixels(), IndicesOf(before));
     }
@@ -262,7 +262,7 @@ TEST_F(PaletteEditingTest, AShiftRangeMovesAsABlock) {
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 3);
     IndexSet range;
     range.set(2).set(3);
-    EXPECT_EQ(window->Panel2->Selection(), range);
+    EXPECT_EQ(window->Panel2()->Selection(), range);
 
     const Bitmap before = doc.WorkBitmap();
     Drag(2, 5);  // entry 2 lands on 5: on 0..7 the order becomes 0 1 4 5 6 2 3 7
@@ -272,7 +272,7 @@ TEST_F(PaletteEditingTest, AShiftRangeMovesAsABlock) {
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 6) << "the drawing colour (entry 3) follows its colour";
     IndexSet moved;
     moved.set(5).set(6);
-    EXPECT_EQ(window->Panel2->Selection(), moved);
+    EXPECT_EQ(window->Panel2()->Selection(), moved);
 
     // Ctrl: the palette is reordered, the pixels keep their indices.
     Drag(5, 0, Qt::ControlModifier);
@@ -284,8 +284,8 @@ TEST_F(PaletteEditingTest, AShiftRangeMovesAsABlock) {
     EXPECT_EQ(doc.PaletteColors()[0], TestColor(2));
     EXPECT_EQ(doc.PaletteColors()[1], TestColor(3));
 
-    window->Undo1->trigger();
-    window->Undo1->trigger();
+    ActionOf(*window, "Undo1")->trigger();
+    ActionOf(*window, "Undo1")->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
 }
 
@@ -322,7 +322,7 @@ TEST_F(PaletteEditingTest, TheUsageViewListsCountsAndSelectsTheUnusedEntries) {
         }
         QTest::mouseClick(view->SelectUnusedButton, Qt::LeftButton);
     });
-    EXPECT_EQ(window->Panel2->Selection(), unused);
+    EXPECT_EQ(window->Panel2()->Selection(), unused);
 }
 
 TEST_F(PaletteEditingTest, MergeDuplicatesMovesPixelsToTheLowestEntryOnce) {
@@ -345,7 +345,7 @@ TEST_F(PaletteEditingTest, MergeDuplicatesMovesPixelsToTheLowestEntryOnce) {
     window->PaletteEdits().MergeDuplicates1()->trigger();
     EXPECT_EQ(IndicesOf(doc.WorkBitmap()), expected);
     EXPECT_EQ(doc.History().Newest(), 1);
-    window->Undo1->trigger();
+    ActionOf(*window, "Undo1")->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
 }
 
@@ -355,7 +355,8 @@ TEST_F(PaletteEditingTest, ImportIntoPaletteMatchesWithoutUsingTheAvoidedEntries
     ASSERT_TRUE(TrueColourPicture().save(path));
     const Palette palette = doc.PaletteColors();
     prompts.expectOpen(path, 1);
-    RunWithDialog(window->ImportIntoPalette1, AnswerMatch(0, QStringLiteral("0, 3, 240-255")));
+    RunWithDialog(ActionOf(*window, "ImportIntoPalette1"),
+                  AnswerMatch(0, QStringLiteral("0, 3, 240-255")));
 
     ASSERT_EQ(doc.ImageWidth(), 4);
     ASSERT_EQ(doc.ImageHeight(), 2);
@@ -392,14 +393,14 @@ TEST_F(PaletteEditingTest, PasteIntoAnEmptyEditorStartsAnUnsavedPictureWithoutHi
     doc.InstallPalette(palette);
     ASSERT_TRUE(doc.WorkBitmap().isEmpty());
     PutOnClipboard(TrueColourPicture());
-    RunWithDialog(window->PasteIntoPalette1, AnswerMatch(0, QString()));
+    RunWithDialog(ActionOf(*window, "PasteIntoPalette1"), AnswerMatch(0, QString()));
 
     ASSERT_EQ(doc.WorkBitmap().width(), 4);
     EXPECT_EQ(IndicesOf(doc.WorkBitmap()).front(), 1);
     EXPECT_EQ(doc.Pixels(), IndicesOf(doc.WorkBitmap()));
     EXPECT_EQ(doc.PaletteColors(), palette);
-    EXPECT_TRUE(window->Image1->isVisible());
-    EXPECT_TRUE(window->Saveas1->isEnabled());
+    EXPECT_TRUE(window->Image1()->isVisible());
+    EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
     EXPECT_TRUE(doc.HasUnsavedChanges());
     EXPECT_FALSE(UndoEnabled());
 }
@@ -413,7 +414,7 @@ TEST_F(PaletteEditingTest, PasteIntoPaletteRefusesAnImagePastThePictureBound) {
     wide.fill(qRgb(10, 20, 30));
     QGuiApplication::clipboard()->setImage(wide);
     prompts.expectMessageContaining(QString::number(kMaxPictureSide + 1));
-    window->PasteIntoPalette1->trigger();
+    ActionOf(*window, "PasteIntoPalette1")->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
     EXPECT_FALSE(doc.HasUnsavedChanges());
 }
@@ -423,7 +424,7 @@ TEST_F(PaletteEditingTest, ImportIntoPaletteRefusesARawPicture) {
     const Bitmap before = doc.WorkBitmap();
     prompts.expectOpen(WriteRawFile(QStringLiteral("bare.kiv"), 64000), 1);
     prompts.expectMessage(QStringLiteral("Invalid file type!"));
-    window->ImportIntoPalette1->trigger();
+    ActionOf(*window, "ImportIntoPalette1")->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
 }
 
@@ -432,7 +433,7 @@ TEST_F(PaletteEditingTest, AnAvoidListThatDoesNotReadIsNamedAndTheDialogStaysOpe
     PutOnClipboard(TrueColourPicture());
     const Bitmap before = doc.WorkBitmap();
     prompts.expectMessageContaining(QStringLiteral("300"));
-    RunWithDialog(window->PasteIntoPalette1, [](QWidget* dialog) {
+    RunWithDialog(ActionOf(*window, "PasteIntoPalette1"), [](QWidget* dialog) {
         auto* d = qobject_cast<MatchPaletteDialog*>(dialog);
         ASSERT_NE(d, nullptr);
         d->AvoidEdit->setText(QStringLiteral("0,300"));
@@ -480,7 +481,7 @@ TEST_F(PaletteEditingTest, EveryEditUndoesToTheSameBytes) {
         {"paste into palette, Floyd-Steinberg",
          [&] {
              PutOnClipboard(TrueColourPicture());
-             RunWithDialog(window->PasteIntoPalette1, AnswerMatch(1, QString()));
+             RunWithDialog(ActionOf(*window, "PasteIntoPalette1"), AnswerMatch(1, QString()));
          }},
     };
     for (const Case& c : cases) {
@@ -495,12 +496,12 @@ TEST_F(PaletteEditingTest, EveryEditUndoesToTheSameBytes) {
         const Bitmap after = doc.WorkBitmap();
         ASSERT_NE(after, before);
         ASSERT_GT(doc.History().Top(), top);
-        while (doc.History().Top() > top) window->Undo1->trigger();
+        while (doc.History().Top() > top) ActionOf(*window, "Undo1")->trigger();
         EXPECT_EQ(IndicesOf(doc.WorkBitmap()), IndicesOf(before));
         EXPECT_EQ(doc.WorkBitmap().palette(), before.palette());
         EXPECT_EQ(doc.PaletteColors(), before.palette());
         EXPECT_EQ(doc.Pixels(), pixels);
-        while (doc.History().Top() < doc.History().Newest()) window->Redo1->trigger();
+        while (doc.History().Top() < doc.History().Newest()) ActionOf(*window, "Redo1")->trigger();
         EXPECT_EQ(doc.WorkBitmap(), after);
     }
 }

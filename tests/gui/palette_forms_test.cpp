@@ -13,6 +13,7 @@
 #include "dialogs/palette_layout_dialog.h"
 #include "formats/png_codec.h"
 #include "main_window_fixture.h"
+#include "window_items.h"
 #include "modal_answerer.h"
 #include "support/palette_bytes.h"
 #include "ui/palette_form_commands.h"
@@ -46,7 +47,7 @@ protected:
     }
     void LoadPalette(const QString& path) {
         prompts.expectOpen(path, 1);
-        window->Loadpalette1->trigger();
+        ActionOf(*window, "Loadpalette1")->trigger();
     }
 };
 
@@ -100,7 +101,7 @@ TEST_F(PaletteFormsTest, APictureOrALargeFileIsRefusedByName) {
         prompts.expectOpen(path, 1);
         prompts.expectMessage(
             QStringLiteral("\"%1\" is not a palette (%2 bytes).").arg(path).arg(c.bytes));
-        window->Loadpalette1->trigger();
+        ActionOf(*window, "Loadpalette1")->trigger();
         EXPECT_EQ(doc.PaletteColors(), before);
     }
 }
@@ -111,10 +112,10 @@ TEST_F(PaletteFormsTest, ASixBitPaletteIsShownExpandedAndSavedBackSixBit) {
     EXPECT_TRUE(doc.PaletteSixBit());
     EXPECT_EQ(doc.PaletteColors()[1],
               PackColor(ExpandSixBit(21), ExpandSixBit(28), ExpandSixBit(35)));
-    EXPECT_TRUE(window->Panel2->lb_bits->text().contains("6-bit"));
+    EXPECT_TRUE(window->Panel2()->lb_bits->text().contains("6-bit"));
 
     prompts.expectSave(dir.path("back.pal"), 1);
-    window->Savepalette1->trigger();
+    ActionOf(*window, "Savepalette1")->trigger();
     EXPECT_EQ(ReadBytes(dir.path("back.pal")), original);
 
     // The pop-up's toggle takes the same bytes as 8-bit: dark colours, the same file.
@@ -125,9 +126,9 @@ TEST_F(PaletteFormsTest, ASixBitPaletteIsShownExpandedAndSavedBackSixBit) {
     EXPECT_FALSE(doc.PaletteSixBit());
     EXPECT_EQ(doc.PaletteColors()[1], PackColor(21, 28, 35));
     EXPECT_EQ(Screen().ViewBitmap.colorAt(0, 0), doc.PaletteColors()[doc.Pixels()[0]]);
-    EXPECT_FALSE(window->Panel2->lb_bits->text().contains("6-bit"));
+    EXPECT_FALSE(window->Panel2()->lb_bits->text().contains("6-bit"));
     prompts.expectSave(dir.path("eight.pal"), 1);
-    window->Savepalette1->trigger();
+    ActionOf(*window, "Savepalette1")->trigger();
     EXPECT_EQ(ReadBytes(dir.path("eight.pal")), original);
 
     // And back on.
@@ -159,7 +160,7 @@ TEST_F(PaletteFormsTest, SavePaletteWritesEachFormThatLoadPaletteReadsBack) {
                           Case{"jasc", kJascPaletteFilterIndex, "JASC-PAL"}}) {
         SCOPED_TRACE(c.name);
         prompts.expectSave(dir.path(c.name), c.filterIndex);
-        window->Savepalette1->trigger();
+        ActionOf(*window, "Savepalette1")->trigger();
         const QString written = QString(c.name) == "jasc" ? dir.path("jasc.pal") : dir.path(c.name);
         const auto bytes = ReadBytes(written);
         ASSERT_FALSE(bytes.empty());
@@ -176,7 +177,7 @@ TEST_F(PaletteFormsTest, SavePaletteWritesEachFormThatLoadPaletteReadsBack) {
 
 TEST_F(PaletteFormsTest, ThePopupSetsAndClearsTheTransparentIndexThatPngSavesWrite) {
     InstallGreyPalette();
-    window->Panel2->ShowCurrentColor(doc.Pixels()[0]);
+    window->Panel2()->ShowCurrentColor(doc.Pixels()[0]);
     const int index = doc.Pixels()[0];
     QAction* transparent = window->PaletteForms().TransparentIndex();
     emit window->Palettes().PalMenu()->aboutToShow();
@@ -185,7 +186,7 @@ TEST_F(PaletteFormsTest, ThePopupSetsAndClearsTheTransparentIndexThatPngSavesWri
     EXPECT_EQ(doc.TransparentIndex(), index);
     EXPECT_FALSE(doc.ImageSaved());
     EXPECT_TRUE(
-        window->Panel2->lb_bits->text().contains(QStringLiteral("#%1 transparent").arg(index)));
+        window->Panel2()->lb_bits->text().contains(QStringLiteral("#%1 transparent").arg(index)));
     Screen().ZoomFactor = 1;
     EXPECT_TRUE(ReadPointer(Screen(), QPoint(0, 0)).pixel.endsWith("transparent"));
 

@@ -50,7 +50,8 @@ TEST_F(PaletteLoadErrorTest, LoadPaletteAndThePanelsLoadSayWhyAndChangeNothing) 
     const UnsetBytes pixels = doc.Pixels();
     for (const auto& [what, path] : UnloadableFiles()) {
         SCOPED_TRACE(what);
-        for (QAction* command : {window->Loadpalette1, window->Palettes().Importpalette1()}) {
+        for (QAction* command :
+             {ActionOf(*window, "Loadpalette1"), window->Palettes().Importpalette1()}) {
             prompts.expectOpen(path, 1);
             prompts.expectMessageContaining(QFileInfo(path).fileName());
             command->trigger();
@@ -65,7 +66,7 @@ TEST_F(PaletteLoadErrorTest, AShortFileStillLoadsWithTheRestBlack) {
     auto bytes = FileBytesOf(ramp);
     bytes.resize(30);  // ten entries
     prompts.expectOpen(dir.write("short.pal", bytes), 1);
-    window->Loadpalette1->trigger();
+    ActionOf(*window, "Loadpalette1")->trigger();
     EXPECT_EQ(doc.PaletteColors()[9], PackColor(9, 9, 0));
     EXPECT_EQ(doc.PaletteColors()[10], kBlack);
 }

@@ -12,16 +12,17 @@ TEST_F(MainWindowTest, QuittingAfterAResizeOrADepthChangeAsksTheClosingQuestion)
         const char* name;
         std::function<void(Tfrm_Main&)> change;
     };
-    const Case cases[] = {
-        {"Resize",
-         [](Tfrm_Main& w) {
-             RunResize(w.Resize1, {"160", "100"});
-         }},
-        {"Resize 2",
-         [](Tfrm_Main& w) {
-             RunResize(w.Resize2, {"640", "480"});
-         }},
-        {"Change depth", [](Tfrm_Main& w) { RunDepth(w.ChangeDepth, "1", "Button1"); }}};
+    const Case cases[] = {{"Resize",
+                           [](Tfrm_Main& w) {
+                               RunResize(ActionOf(w, "Resize1"), {"160", "100"});
+                           }},
+                          {"Resize 2",
+                           [](Tfrm_Main& w) {
+                               RunResize(ActionOf(w, "Resize2"), {"640", "480"});
+                           }},
+                          {"Change depth", [](Tfrm_Main& w) {
+                               RunDepth(ActionOf(w, "ChangeDepth"), "1", "Button1");
+                           }}};
     bool changed = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -32,8 +33,8 @@ TEST_F(MainWindowTest, QuittingAfterAResizeOrADepthChangeAsksTheClosingQuestion)
         c.change(*window);
         changed = true;
         EXPECT_FALSE(doc.ImageSaved());
-        EXPECT_TRUE(window->Saveas1->isEnabled());
-        EXPECT_TRUE(window->Undo1->isEnabled()) << "each command is an undo step";
+        EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
+        EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled()) << "each command is an undo step";
 
         prompts.expectClosingQuestion(Prompts::Answer::Cancel);
         window->close();

@@ -10,6 +10,7 @@
 #include "formats/picture_codecs.h"
 #include "formats/png_codec.h"
 #include "main_window_fixture.h"
+#include "window_items.h"
 #include "raster/palette_grid.h"
 #include "support/distinct_palette.h"
 #include "support/history_steps.h"
@@ -38,8 +39,10 @@ Palette RepeatedPalette() {
 std::vector<bool> MenuStates(const Tfrm_Main& w) {
     std::vector<bool> states;
     for (QAction* a :
-         {w.Saveas1, w.Closeimage1, w.Savepalette1, w.Palettes().Exportpalette1(), w.Undo1, w.Redo1,
-          w.CopyImage1, w.PasteImage1, w.Resize1, w.Resize2, w.Histogram1, w.ChangeDepth})
+         {ActionOf(w, "Saveas1"), ActionOf(w, "Closeimage1"), ActionOf(w, "Savepalette1"),
+          w.Palettes().Exportpalette1(), ActionOf(w, "Undo1"), ActionOf(w, "Redo1"),
+          ActionOf(w, "CopyImage1"), ActionOf(w, "PasteImage1"), ActionOf(w, "Resize1"),
+          ActionOf(w, "Resize2"), ActionOf(w, "Histogram1"), ActionOf(w, "ChangeDepth")})
         states.push_back(a->isEnabled());
     return states;
 }
@@ -53,16 +56,16 @@ protected:
     }
     // Edited after loading: Undo on, history in use, unsaved.
     void MarkEdited() {
-        window->ApplyMenuRule(Tfrm_Main::MenuEvent::ToolStroke);
         RecordHistory(doc, 3, 4);
         doc.MarkEdited();
+        window->ShowDocumentState();
     }
     void ExpectLoadedState() {
-        EXPECT_TRUE(window->Image1->isVisible());
-        EXPECT_TRUE(window->Saveas1->isEnabled());
-        EXPECT_TRUE(window->CopyImage1->isEnabled());
-        EXPECT_TRUE(window->Closeimage1->isEnabled());
-        EXPECT_FALSE(window->Undo1->isEnabled());
+        EXPECT_TRUE(window->Image1()->isVisible());
+        EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
+        EXPECT_TRUE(ActionOf(*window, "CopyImage1")->isEnabled());
+        EXPECT_TRUE(ActionOf(*window, "Closeimage1")->isEnabled());
+        EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
         EXPECT_EQ(doc.History().Top(), 0);
         EXPECT_TRUE(doc.ImageSaved());
     }
@@ -85,7 +88,7 @@ TEST_F(PictureFormatsTest, EveryFilterIndexSavesAndLoadsBackThroughTheMenus) {
         ASSERT_TRUE(QFileInfo(written).isFile());
         EXPECT_TRUE(doc.ImageSaved());
 
-        window->Closeimage1->trigger();
+        ActionOf(*window, "Closeimage1")->trigger();
         PutRandomPicture(DistinctPalette(), 1000);  // something else in the document
         MarkEdited();
         // The edit is unsaved: the closing question comes first, and No gives it up.
@@ -107,7 +110,7 @@ TEST_F(PictureFormatsTest, EveryFilterIndexSavesAndLoadsBackThroughTheMenus) {
         }
         // The panel shows the loaded palette at the current index (a raw file brings none).
         if (index != 1) {
-            EXPECT_EQ(window->Panel2->pb_color->color(),
+            EXPECT_EQ(window->Panel2()->pb_color->color(),
                       doc.PaletteColors()[static_cast<std::size_t>(doc.Tools.CurrentColorIndex)]);
         }
     }
@@ -145,7 +148,7 @@ TEST_F(PictureFormatsTest, RefusedFilesChangeNothing) {
             prompts.expectAnyMessage();
         else
             prompts.expectMessage(c.message);
-        window->Loadfile1->trigger();
+        ActionOf(*window, "Loadfile1")->trigger();
         EXPECT_EQ(doc.Pixels(), pixels);
         EXPECT_TRUE(doc.WorkBitmap() == work);
         EXPECT_TRUE(Screen().ViewBitmap == view);
@@ -164,10 +167,11 @@ TEST_F(PictureFormatsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     const QString existing = dir.write("old.png", {1, 2, 3});
     prompts.expectSave(dir.path("missing/folder/p"), 5);
     prompts.expectAnyMessage();
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
 
-    window->Closeimage1->trigger();  // WorkBitmap is 0 x 0: there is no picture to write
+    ActionOf(*window, "Closeimage1")
+        ->trigger();  // WorkBitmap is 0 x 0: there is no picture to write
     prompts.expectSave(existing, 5);
     prompts.expectAnyMessage();
     RunCommand(prompts, window.get(), [&] {
@@ -182,14 +186,14 @@ TEST_F(PictureFormatsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
 TEST_F(PictureFormatsTest, SavePaletteWritesEveryFormat) {
     const Palette palette = RepeatedPalette();
     doc.InstallPalette(palette);
-    window->ApplyMenuRule(Tfrm_Main::MenuEvent::PaletteChanged);
+    window->ShowDocumentState();
     const auto cellColour = [&](int x, int y) { return palette[16 * (y / 8) + x / 8]; };
     const auto onLine = [](int x, int y) { return x % 8 == 0 || y % 8 == 0; };
 
     for (int index = 1; index <= 6; ++index) {
         SCOPED_TRACE(index);
         prompts.expectSave(dir.path("pal"), index);
-        window->Savepalette1->trigger();
+        ActionOf(*window, "Savepalette1")->trigger();
         const QString written =
             dir.path(QString("pal") + (index == 1 ? ".pal" : kExtensions[index - 1]));
         ASSERT_TRUE(QFileInfo(written).isFile());
@@ -199,7 +203,7 @@ TEST_F(PictureFormatsTest, SavePaletteWritesEveryFormat) {
                 break;
             case 2: {  // the panel as the editor draws it: the background rows, then the grid
                 const QImage panel(written);
-                ASSERT_EQ(panel.size(), window->Panel2->PalImage->size());
+                ASSERT_EQ(panel.size(), window->Panel2()->PalImage->size());
                 for (int y = 0; y < kPaletteGridSize; ++y)
                     for (int x = 0; x < kPaletteGridSize; ++x) {
                         const QRgb c = panel.pixel(x, y + kPaletteGridTop);
@@ -237,6 +241,6 @@ TEST_F(PictureFormatsTest, SavePaletteWritesEveryFormat) {
     // The pop-up command stores the completed name in the shared dialog.
     prompts.expectSave(dir.path("popup"), 4);
     window->Palettes().Exportpalette1()->trigger();
-    EXPECT_EQ(window->SaveDialog1.FileName, dir.path("popup.gif"));
+    EXPECT_EQ(window->SaveDialog1().FileName, dir.path("popup.gif"));
     EXPECT_TRUE(QFileInfo(dir.path("popup.gif")).isFile());
 }

@@ -41,7 +41,7 @@ TEST_F(MainWindowTest, ThePictureWindowsShowEveryCaptionWhole) {
     window->Pictures().AboutBox()->SetTexts();
     ExpectNothingCutOff(window->Pictures().AboutBox());
     ExpectNothingCutOff(window->Pictures().frm_Res());
-    ExpectNothingCutOff(window->Pictures().Form1());
+    ExpectNothingCutOff(window->Pictures().ChangeDepthDialog());
     window->Pictures().Histogram()->ShowCleared(307200);
     ExpectNothingCutOff(window->Pictures().Histogram());
 }

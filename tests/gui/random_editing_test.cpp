@@ -44,6 +44,7 @@
 #include "support/temp_dir.h"
 #include "tolerant_prompts.h"
 #include "ui/draw_options.h"
+#include "window_items.h"
 
 using namespace quarn;
 
@@ -161,7 +162,7 @@ private:
 
     // A point inside the view, or up to 60 pixels outside it.
     QPoint ViewPoint() {
-        ImageView* view = window_->Image1;
+        ImageView* view = window_->Image1();
         const int margin = Chance(75) ? 0 : 60;
         return {Between(-margin, view->width() - 1 + margin),
                 Between(-margin, view->height() - 1 + margin)};
@@ -194,7 +195,7 @@ private:
 
     std::string Step() {
         Tfrm_Main& w = *window_;
-        ImageView* view = w.Image1;
+        ImageView* view = w.Image1();
         const int choice = Pick(26);
         // Pointer events reach the view only while it is shown.
         if (choice >= 4 && choice <= 10 && !view->isVisible())
@@ -215,7 +216,7 @@ private:
             }
             case 3: {
                 const QPoint at(Between(0, 129), Between(0, 131));
-                QTest::mouseClick(w.Panel2->PalImage, Qt::LeftButton, {}, at);
+                QTest::mouseClick(w.Panel2()->PalImage, Qt::LeftButton, {}, at);
                 return "palette grid click " + Text(at);
             }
             case 4:
@@ -281,9 +282,9 @@ private:
             }
             case 13:
             case 14:
-                return Trigger(w.Undo1, "Undo");
+                return Trigger(ActionOf(w, "Undo1"), "Undo");
             case 15:
-                return Trigger(w.Redo1, "Redo");
+                return Trigger(ActionOf(w, "Redo1"), "Redo");
             case 16:
                 QTest::keyClick(&w, Qt::Key_Delete);
                 return "Delete key";
@@ -298,7 +299,7 @@ private:
                                                   : goodPalette_;
                 prompts_.allow(Opening(path));
                 const bool import = Chance(50);
-                return Trigger(import ? w.Palettes().Importpalette1() : w.Loadpalette1,
+                return Trigger(import ? w.Palettes().Importpalette1() : ActionOf(w, "Loadpalette1"),
                                import ? "Load palette (pop-up)" : "Load palette (File)") +
                        " " + (path.isEmpty() ? "cancelled" : path.toStdString());
             }
@@ -317,12 +318,12 @@ private:
                 if (Chance(50)) {
                     // A picture with no pixels has no scale: the division error is shown.
                     prompts_.allow(MessagesOnly());
-                    return RunModal(w.Histogram1, "Histogram", [](QWidget* dialog) {
+                    return RunModal(ActionOf(w, "Histogram1"), "Histogram", [](QWidget* dialog) {
                         QTest::keyClick(dialog, Qt::Key_Escape);
                     });
                 }
                 prompts_.allow(GivingUpChanges(MessagesOnly()));
-                return Trigger(w.Closeimage1, "Close image");
+                return Trigger(ActionOf(w, "Closeimage1"), "Close image");
         }
         return "nothing";
     }
@@ -339,7 +340,7 @@ private:
                         std::to_string(palette) +
                         (pickColour ? ", colour at " + Text(colourAt) : std::string()) +
                         (create ? ", Create" : ", Cancel");
-        RunModal(window_->Newimage1, "New image", [=](QWidget* dialog) {
+        RunModal(ActionOf(*window_, "Newimage1"), "New image", [=](QWidget* dialog) {
             auto* frm = static_cast<Tfrm_New*>(dialog);
             frm->ImageSize->setCurrentIndex(size);
             switch (palette) {
@@ -378,15 +379,17 @@ private:
         const std::string s = std::string(second ? "Resize 2" : "Resize") + " to \"" +
                               width.toStdString() + "\" x \"" + height.toStdString() + "\" " +
                               (ok ? "OK" : "Cancel");
-        RunModal(second ? window_->Resize2 : window_->Resize1, "Resize", [=](QWidget* dialog) {
-            auto* w = dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"));
-            auto* h = dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"));
-            w->setText(width);
-            h->setText(height);
-            QTest::mouseClick(dialog->findChild<QPushButton*>(ok ? QStringLiteral("Button1")
-                                                                 : QStringLiteral("Button2")),
-                              Qt::LeftButton);
-        });
+        RunModal(second ? ActionOf(*window_, "Resize2") : ActionOf(*window_, "Resize1"), "Resize",
+                 [=](QWidget* dialog) {
+                     auto* w = dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+                     auto* h = dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+                     w->setText(width);
+                     h->setText(height);
+                     QTest::mouseClick(
+                         dialog->findChild<QPushButton*>(ok ? QStringLiteral("Button1")
+                                                            : QStringLiteral("Button2")),
+                         Qt::LeftButton);
+                 });
         return s;
     }
 
@@ -394,7 +397,7 @@ private:
         const int item = Pick(10) - 1;  // -1: nothing chosen
         const bool ok = Chance(80);
         prompts_.allow(MessagesOnly());
-        RunModal(window_->ChangeDepth, "Change depth", [=](QWidget* dialog) {
+        RunModal(ActionOf(*window_, "ChangeDepth"), "Change depth", [=](QWidget* dialog) {
             auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
             if (item >= 0 && item < list->count()) list->setCurrentIndex(item);
             if (ok)
@@ -421,7 +424,7 @@ private:
         else if (n < 9)
             path = SaveName();  // saved by the run, or missing
         prompts_.allow(GivingUpChanges(Opening(path)));
-        const std::string s = Trigger(window_->Loadfile1, "Load image");
+        const std::string s = Trigger(ActionOf(*window_, "Loadfile1"), "Load image");
         return s + " " + (path.isEmpty() ? "cancelled" : path.toStdString());
     }
 
@@ -434,7 +437,7 @@ private:
         saving.questions = true;
         saving.answer = answer;
         prompts_.allow(saving);
-        const std::string s = Trigger(window_->Saveas1, "Save image");
+        const std::string s = Trigger(ActionOf(*window_, "Saveas1"), "Save image");
         return s + " " + (path.isEmpty() ? "cancelled" : path.toStdString()) + ", questions " +
                ToText(answer);
     }
@@ -491,7 +494,7 @@ private:
             }
         }
 
-        if (!window_->Image1->isVisible()) return {};
+        if (!window_->Image1()->isVisible()) return {};
         const Bitmap& b = d.WorkBitmap();
         if (b.width() != d.ImageWidth() || b.height() != d.ImageHeight() || !b.isIndexed()) {
             fault << "WorkBitmap is " << b.width() << " x " << b.height()

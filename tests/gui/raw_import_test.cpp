@@ -9,7 +9,9 @@
 #include <QTest>
 
 #include "dialogs/raw_layout_dialog.h"
+#include "dialogs/raw_layout_preview.h"
 #include "main_window_fixture.h"
+#include "window_items.h"
 #include "modal_answerer.h"
 #include "operations/resize.h"
 #include "ui/raw_import_commands.h"
@@ -41,7 +43,7 @@ protected:
             answer(*dialog);
             if (dialog->isVisible()) dialog->reject();
         });
-        window->ImportRaw1->trigger();
+        ActionOf(*window, "ImportRaw1")->trigger();
     }
 };
 
@@ -58,8 +60,9 @@ TEST_F(RawImportWindowTest, EnterTakesTheHeaderGuessAndSaveWritesTheFileBackByte
         EXPECT_EQ(dialog.GuessList->item(0)->text(), "800x600+4");
         EXPECT_TRUE(dialog.TrailingLabel->text().contains("0"));
         EXPECT_TRUE(dialog.OkButton->isDefault());
-        // The preview shows the picture under the palette in force.
-        ASSERT_EQ(dialog.PreviewPicture().width(), 800);
+        // The preview shows the picture under the palette in force, at the preview's size.
+        ASSERT_EQ(dialog.PreviewPicture().width(), 252);
+        EXPECT_EQ(dialog.PreviewPicture().height(), 189);
         EXPECT_EQ(dialog.PreviewPicture().colorAt(0, 0),
                   PackColor(original[4], original[4], original[4]));
         QTest::keyClick(dialog.HeightBox, Qt::Key_Return);
@@ -68,7 +71,7 @@ TEST_F(RawImportWindowTest, EnterTakesTheHeaderGuessAndSaveWritesTheFileBackByte
     ASSERT_EQ(doc.ImageHeight(), 600);
     EXPECT_TRUE(std::equal(doc.Pixels().begin(), doc.Pixels().end(), original.begin() + 4));
     EXPECT_EQ(Screen().ViewBitmap.colorAt(0, 0), PackColor(original[4], original[4], original[4]));
-    EXPECT_TRUE(window->Saveas1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
     EXPECT_TRUE(doc.ImageSaved());
 
     // Saved under its own extension with the raw filter: the same bytes.
@@ -84,7 +87,9 @@ TEST_F(RawImportWindowTest, TypedFieldsChangeThePreviewAndALayoutThatDoesNotFitD
         dialog.HeaderBox->setValue(6);
         dialog.PaddingBox->setValue(0);
         EXPECT_TRUE(dialog.OkButton->isEnabled());
-        EXPECT_EQ(dialog.PreviewPicture().width(), 64);
+        // A small picture is shown enlarged: 64 x 48 fills the preview's width.
+        EXPECT_EQ(dialog.PreviewPicture().width(), 252);
+        EXPECT_EQ(dialog.PreviewPicture().height(), 189);
         EXPECT_EQ(dialog.TrailingLabel->text(), "Trailing bytes: 4 (kept)");
         dialog.HeightBox->setValue(49);
         EXPECT_FALSE(dialog.OkButton->isEnabled());
@@ -113,7 +118,7 @@ TEST_F(RawImportWindowTest, UnsavedChangesAreAskedAboutFirst) {
     doc.MarkEdited();
     const UnsetBytes before = doc.Pixels();
     prompts.expectClosingQuestion(Prompts::Answer::Cancel);
-    window->ImportRaw1->trigger();
+    ActionOf(*window, "ImportRaw1")->trigger();
     EXPECT_EQ(doc.Pixels(), before);
 
     prompts.expectClosingQuestion(Prompts::Answer::No);
@@ -131,15 +136,92 @@ TEST_F(RawImportWindowTest, ANewSizeIsAskedAboutBeforeTheOldHeaderIsWritten) {
 
     prompts.expectSave(dir.path("small.dat"), 1);
     prompts.expectQuestion("Save image", "imported as 40 x 30", Prompts::Answer::No);
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(QFile::exists(dir.path("small.dat")));
 
     prompts.expectSave(dir.path("small.dat"), 1);
     prompts.expectQuestion("Save image", "now 20 x 30", Prompts::Answer::Yes);
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     const auto written = ReadBytes(dir.path("small.dat"));
     ASSERT_EQ(written.size(), 4 + 20 * 30u);
     EXPECT_TRUE(std::equal(original.begin(), original.begin() + 4, written.begin()));
 }
 
 }  // namespace
+
+// The preview samples the rows and columns it shows, read straight through the layout: header and
+// padding skipped, each preview pixel the picture pixel at its block's top-left corner.
+TEST(RawLayoutPreview, EachPreviewPixelIsThePicturePixelAtItsBlocksCorner) {
+    struct Case {
+        RawLayout layout;
+        PreviewSize size;
+    };
+    const Case cases[] = {
+        {{40, 30, 0, 0}, {252, 189}},    // enlarged: every picture pixel shows
+        {{800, 600, 4, 0}, {252, 189}},  // reduced, after a header
+        {{300, 20, 7, 3}, {252, 17}},    // padding after every row
+        {{5, 900, 2, 1}, {1, 252}},      // tall and narrow
+    };
+    Palette grey{};
+    for (int i = 0; i < 256; ++i) grey[static_cast<std::size_t>(i)] = PackColor(i, i, i);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(RawLayoutText(c.layout).toStdString());
+        const RawLayout& l = c.layout;
+        ASSERT_EQ(FitPreview(l.width, l.height, 252).width, c.size.width);
+        ASSERT_EQ(FitPreview(l.width, l.height, 252).height, c.size.height);
+        const auto file = RandomBytes(static_cast<std::size_t>(LayoutBytes(l)) + 5, 3);
+        const Bitmap picture = ReadRawLayout(file, l).picture;
+        const Bitmap preview = SampleRawLayout(file, l, c.size, grey);
+        ASSERT_EQ(preview.width(), c.size.width);
+        ASSERT_EQ(preview.height(), c.size.height);
+        EXPECT_EQ(preview.palette(), grey);
+        for (int y = 0; y < preview.height(); ++y)
+            for (int x = 0; x < preview.width(); ++x) {
+                const int px = static_cast<int>(static_cast<double>(x) * l.width / c.size.width);
+                const int py = static_cast<int>(static_cast<double>(y) * l.height / c.size.height);
+                ASSERT_EQ(preview.indexRow(y)[x], picture.indexRow(py)[px]) << x << "," << y;
+            }
+    }
+    EXPECT_EQ(FitPreview(0, 10, 252).width, 0);
+    EXPECT_EQ(FitPreview(16384, 1, 252).height, 1);  // never thinner than a pixel
+}
+
+// The largest layout in the dialog: every change of a field builds a preview of the preview's size
+// (252 x 63), never a copy of the 64 million pixels, and shows the picture's corners.
+TEST_F(RawImportWindowTest, APreviewOfTheLargestPictureIsBuiltAtThePreviewsSize) {
+    constexpr int kWidth = 16384;
+    constexpr int kHeight = 4096;
+    // Every pixel's index says which 1024 x 256 block it lies in.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(y) * kWidth, kWidth,
+                    static_cast<std::uint8_t>(16 * (y / 256)));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; x += 1024)
+            for (int i = 0; i < 1024; ++i)
+                bytes[static_cast<std::size_t>(y) * kWidth + x + i] +=
+                    static_cast<std::uint8_t>(x / 1024);
+    const QString path = dir.write("huge.bin", bytes);
+    bytes = {};
+    InstallGreyPalette();
+    bool checked = false;
+    Import(path, [&](RawLayoutDialog& dialog) {
+        dialog.WidthBox->setValue(kWidth);
+        dialog.HeightBox->setValue(kHeight);
+        dialog.HeaderBox->setValue(0);
+        dialog.PaddingBox->setValue(0);
+        ASSERT_TRUE(dialog.ProblemLabel->text().isEmpty())
+            << dialog.ProblemLabel->text().toStdString();
+        const Bitmap& preview = dialog.PreviewPicture();
+        ASSERT_EQ(preview.width(), 252);
+        ASSERT_EQ(preview.height(), 63);
+        EXPECT_EQ(preview.indexRow(0)[0], 0);
+        EXPECT_EQ(preview.indexRow(62)[251], 255);         // the bottom-right block
+        EXPECT_EQ(preview.indexRow(31)[126], 7 * 16 + 8);  // picture pixel (8192, 2015)
+        EXPECT_EQ(dialog.Preview->pixmap().size(), QSize(252, 63));
+        checked = true;
+        dialog.reject();
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(doc.WorkBitmap().isEmpty());  // cancelled: nothing came in
+}

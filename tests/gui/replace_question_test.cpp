@@ -106,7 +106,7 @@ TEST_P(ReplaceQuestionTest, AsksOnlyAboutUnsavedChangesAndDoesWhatTheAnswerSays)
         shown[0] = static_cast<std::uint8_t>(shown[0] ^ 0xFF);
         PutPicture(320, 200, shown);
         doc.MarkEdited();
-        window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureChanged);
+        window->ShowDocumentState();
         ASSERT_TRUE(window->isWindowModified());
     }
 
@@ -142,7 +142,7 @@ TEST_P(ReplaceQuestionTest, AsksOnlyAboutUnsavedChangesAndDoesWhatTheAnswerSays)
     switch (c.command) {
         case Replace::Load:
             if (goesOn) prompts.expectOpen(otherPath, 1);
-            window->Loadfile1->trigger();
+            ActionOf(*window, "Loadfile1")->trigger();
             break;
         case Replace::New:
             if (goesOn) {
@@ -152,10 +152,10 @@ TEST_P(ReplaceQuestionTest, AsksOnlyAboutUnsavedChangesAndDoesWhatTheAnswerSays)
                     QTest::mouseClick(ok, Qt::LeftButton);
                     if (dialog->isVisible()) dialog->close();
                 });
-                window->Newimage1->trigger();
+                ActionOf(*window, "Newimage1")->trigger();
             } else {
                 // The New Image dialog is not even opened: nothing modal may come up.
-                window->Newimage1->trigger();
+                ActionOf(*window, "Newimage1")->trigger();
                 EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             }
             break;
@@ -166,7 +166,7 @@ TEST_P(ReplaceQuestionTest, AsksOnlyAboutUnsavedChangesAndDoesWhatTheAnswerSays)
             window->OpenStartFiles({otherPath});
             break;
         case Replace::Paste:
-            window->PasteImage1->trigger();
+            ActionOf(*window, "PasteImage1")->trigger();
             break;
     }
 
@@ -235,12 +235,12 @@ TEST_F(MainWindowTest, TheTitleNamesTheFileAndMarksUnsavedChanges) {
     EXPECT_EQ(window->windowTitle(), Title("sprite.kiv"));
     EXPECT_FALSE(window->isWindowModified());
     doc.MarkEdited();
-    window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureChanged);
+    window->ShowDocumentState();
     EXPECT_TRUE(window->isWindowModified());
     SaveThroughMenu(dir.path("renamed.png"), 1);
     EXPECT_EQ(window->windowTitle(), Title("renamed.png"));
     EXPECT_FALSE(window->isWindowModified());
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     EXPECT_EQ(window->windowTitle(), "Quarn KIV Editor");
     EXPECT_FALSE(window->isWindowModified());
 }
@@ -249,12 +249,12 @@ TEST_F(MainWindowTest, TheTitleNamesTheFileAndMarksUnsavedChanges) {
 TEST_F(MainWindowTest, CloseImageAsksAboutUnsavedChanges) {
     LoadThroughMenu(WriteRawFile("sprite.kiv", 64000));
     doc.MarkEdited();
-    window->ApplyMenuRule(Tfrm_Main::MenuEvent::PictureChanged);
+    window->ShowDocumentState();
     prompts.expectClosingQuestion(Prompts::Answer::Cancel);
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     EXPECT_FALSE(doc.WorkBitmap().isEmpty());
     prompts.expectClosingQuestion(Prompts::Answer::No);
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     EXPECT_TRUE(doc.WorkBitmap().isEmpty());
     EXPECT_TRUE(window->close());
 }

@@ -71,7 +71,7 @@ TEST_F(ResizeCommandTest, TextThatIsNotAWholeNumberIsReportedAndTheDialogStaysOp
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         prompts.expectMessage(QString::fromLatin1(c.message));
-        RunWithDialog(window->Resize1, [&c](QWidget* dialog) {
+        RunWithDialog(ActionOf(*window, "Resize1"), [&c](QWidget* dialog) {
             AnswerResize(dialog, c.answer);
             EXPECT_TRUE(dialog->isVisible());
             // The typed text is still there to be corrected; then the user gives up.
@@ -90,12 +90,13 @@ TEST_F(ResizeCommandTest, EnterInEitherFieldActsAsOkAndTheFieldsKeepTheirText) {
     };
     const Case cases[] = {{Leave::EnterInWidth, 160, 100}, {Leave::EnterInHeight, 320, 200}};
     for (const Case& c : cases) {
-        RunResize(window->Resize1, {QString::number(c.width), QString::number(c.height), c.leave});
+        RunResize(ActionOf(*window, "Resize1"),
+                  {QString::number(c.width), QString::number(c.height), c.leave});
         EXPECT_EQ(doc.ImageWidth(), c.width);
         EXPECT_EQ(doc.ImageHeight(), c.height);
     }
     // No activation work: the next showing finds the text last typed.
-    RunWithDialog(window->Resize1, [](QWidget* dialog) {
+    RunWithDialog(ActionOf(*window, "Resize1"), [](QWidget* dialog) {
         EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), "320");
         EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(), "200");
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button2")),
@@ -108,7 +109,7 @@ TEST_F(ResizeCommandTest, EnterInEitherFieldActsAsOkAndTheFieldsKeepTheirText) {
 TEST_F(ResizeCommandTest, TheFirstShowingOffersThePicturesSizeAndLaterOnesTheTextLastTyped) {
     LoadPicture();
     const auto expectFields = [this](const char* width, const char* height) {
-        RunWithDialog(window->Resize1, [&](QWidget* dialog) {
+        RunWithDialog(ActionOf(*window, "Resize1"), [&](QWidget* dialog) {
             EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), width);
             EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(), height);
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button2")),
@@ -117,7 +118,7 @@ TEST_F(ResizeCommandTest, TheFirstShowingOffersThePicturesSizeAndLaterOnesTheTex
     };
     expectFields("320", "200");
     expectFields("320", "200");  // a cancelled showing changed nothing
-    RunResize(window->Resize2, {"160", "100"});
+    RunResize(ActionOf(*window, "Resize2"), {"160", "100"});
     ASSERT_EQ(doc.ImageWidth(), 160);
     prompts.expectClosingQuestion(Prompts::Answer::No);  // the resize is an unsaved change
     LoadThroughMenu(WriteRawFile(QStringLiteral("big.kiv"), 307200));
@@ -128,15 +129,15 @@ TEST_F(ResizeCommandTest, TheFirstShowingOffersThePicturesSizeAndLaterOnesTheTex
 // White space around a number, as a pasted size brings it, is taken off; inside it is refused.
 TEST_F(ResizeCommandTest, SpacesAroundTheNumbersAreAccepted) {
     LoadPicture();
-    RunResize(window->Resize1, {" 160 ", " 100", Leave::Ok});
+    RunResize(ActionOf(*window, "Resize1"), {" 160 ", " 100", Leave::Ok});
     EXPECT_EQ(doc.ImageWidth(), 160);
     EXPECT_EQ(doc.ImageHeight(), 100);
-    RunResize(window->Resize1, {"80  ", "  50", Leave::EnterInHeight});
+    RunResize(ActionOf(*window, "Resize1"), {"80  ", "  50", Leave::EnterInHeight});
     EXPECT_EQ(doc.ImageWidth(), 80);
     EXPECT_EQ(doc.ImageHeight(), 50);
 
     prompts.expectMessage(QStringLiteral("'8 0' is not a valid integer value"));
-    RunWithDialog(window->Resize1, [](QWidget* dialog) {
+    RunWithDialog(ActionOf(*window, "Resize1"), [](QWidget* dialog) {
         AnswerResize(dialog, {"8 0", "50", Leave::Ok});
         EXPECT_TRUE(dialog->isVisible());
         AnswerResize(dialog, {"1", "1", Leave::Cancel});
@@ -146,7 +147,7 @@ TEST_F(ResizeCommandTest, SpacesAroundTheNumbersAreAccepted) {
 
 TEST_F(ResizeCommandTest, HalvingTakesEvenColumnsAndRowsAndIsShownAtOnce) {
     LoadPicture();
-    RunResize(window->Resize1, {"160", "100"});
+    RunResize(ActionOf(*window, "Resize1"), {"160", "100"});
 
     ASSERT_EQ(doc.Pixels().size(), 160u * 100u);
     for (int y = 0; y < 100; ++y)
@@ -161,12 +162,12 @@ TEST_F(ResizeCommandTest, HalvingTakesEvenColumnsAndRowsAndIsShownAtOnce) {
     EXPECT_EQ(Screen().ViewBitmap.height(), 100);
     EXPECT_EQ(Screen().ViewBitmap.colorAt(7, 9), doc.WorkBitmap().colorAt(7, 9));
     EXPECT_FALSE(doc.ImageSaved());
-    EXPECT_TRUE(window->Saveas1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
 }
 
 TEST_F(ResizeCommandTest, AResizeTo640x480IsSavedAsThatRawPicture) {
     LoadPicture();
-    RunResize(window->Resize1, {"640", "480"});
+    RunResize(ActionOf(*window, "Resize1"), {"640", "480"});
     const QString path = dir.path(QStringLiteral("big.kiv"));
     SaveThroughMenu(path);
 
@@ -190,12 +191,12 @@ TEST_F(ResizeCommandTest, AResizeTo640x480IsSavedAsThatRawPicture) {
 
 TEST_F(ResizeCommandTest, AWidthNoRawFileHoldsIsRefusedAtSaveAndNothingIsWritten) {
     LoadPicture();
-    RunResize(window->Resize2, {"300", "200"});
+    RunResize(ActionOf(*window, "Resize2"), {"300", "200"});
     ASSERT_EQ(doc.ImageWidth(), 300);
     const QString path = dir.path(QStringLiteral("narrow.kiv"));
     prompts.expectSave(path, 1);
     prompts.expectMessageContaining(QStringLiteral("300"));
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(doc.ImageSaved());
 }
@@ -204,7 +205,7 @@ TEST_F(ResizeCommandTest, Resize2ToOnePixelWideIsADivisionByZeroAndChangesNothin
     LoadPicture();
     for (const ResizeAnswer& answer : {ResizeAnswer{"1", "100"}, ResizeAnswer{"100", "1"}}) {
         prompts.expectMessage(QStringLiteral("Floating point division by zero"));
-        RunResize(window->Resize2, answer);
+        RunResize(ActionOf(*window, "Resize2"), answer);
         ExpectUnchanged();
     }
 }
@@ -216,23 +217,24 @@ TEST_F(ResizeCommandTest, SizesBelowZeroOrPastTheBoundAreRefusedBeforeAnythingCh
           ResizeAnswer{"10000", "10000"}}) {
         SCOPED_TRACE((answer.width + "x" + answer.height).toStdString());
         prompts.expectAnyMessage();
-        RunResize(window->Resize1, answer);
+        RunResize(ActionOf(*window, "Resize1"), answer);
         ExpectUnchanged();
     }
 }
 
 TEST_F(ResizeCommandTest, NoPictureShownNoDialog) {
     NoModalWindow guard;
-    SetMenuItem(*window, &MenuState::Resize, true);  // whatever the menu says
-    window->Resize1->trigger();
-    SetMenuItem(*window, &MenuState::Resize2, true);
-    window->Resize2->trigger();
+    // Forced on: the commands themselves refuse to run without a picture.
+    ActionOf(*window, "Resize1")->setEnabled(true);
+    ActionOf(*window, "Resize1")->trigger();
+    ActionOf(*window, "Resize2")->setEnabled(true);
+    ActionOf(*window, "Resize2")->trigger();
     EXPECT_EQ(doc.ImageWidth(), 0);
 }
 
 TEST_F(ResizeCommandTest, TheDialogStartsOnOkAndTabsThroughCancelAndTheFields) {
     LoadPicture();
-    RunWithDialog(window->Resize1, [](QWidget* dialog) {
+    RunWithDialog(ActionOf(*window, "Resize1"), [](QWidget* dialog) {
         auto* res = qobject_cast<Tfrm_Res*>(dialog);
         ASSERT_NE(res, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Resize picture");

@@ -106,7 +106,7 @@ protected:
         for (int i = 0; i < 256; ++i) palette[i] = PackColor(i, (i * 5) & 0xFF, 255 - i);
         doc.InstallPalette(palette);
         PutPicture(320, 200, RandomBytes(320 * 200, 21));
-        window->ApplyMenuRule(Tfrm_Main::MenuEvent::PaletteChanged);
+        window->ShowDocumentState();
         if (GetParam().trueColour) {
             Bitmap trueColour = doc.WorkBitmap();
             trueColour.setFormat(PixelFormat::TrueColor);
@@ -119,9 +119,9 @@ protected:
     QAction* commandOf(const Writer& w) const {
         switch (w.command) {
             case Command::SaveImage:
-                return window->Saveas1;
+                return ActionOf(*window, "Saveas1");
             case Command::SavePalette:
-                return window->Savepalette1;
+                return ActionOf(*window, "Savepalette1");
             case Command::PanelSavePalette:
                 return window->Palettes().Exportpalette1();
         }

@@ -27,7 +27,7 @@ TEST_P(CompletedNameTest, SaveImageAsksBeforeReplacingTheCompletedName) {
     const QString existing = dir.write("picture.kiv", kOldBytes);
     prompts.expectSave(dir.path("picture"), 1);
     prompts.expectQuestion("Save image", "picture.kiv", c.answer);
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     if (c.replaced) {
         EXPECT_EQ(ReadBytes(existing), doc.Pixels());
         EXPECT_TRUE(doc.ImageSaved());
@@ -42,7 +42,8 @@ TEST_P(CompletedNameTest, BothSavePaletteCommandsAskBeforeReplacingTheCompletedN
     Palette grey{};
     for (int i = 0; i < 256; ++i) grey[i] = PackColor(i, i, i);
     doc.InstallPalette(grey);
-    for (QAction* command : {window->Savepalette1, window->Palettes().Exportpalette1()}) {
+    for (QAction* command :
+         {ActionOf(*window, "Savepalette1"), window->Palettes().Exportpalette1()}) {
         SCOPED_TRACE(command->objectName().toStdString());
         const QString existing = dir.write("colours.pal", kOldBytes);
         prompts.expectSave(dir.path("colours"), 1);
@@ -65,11 +66,11 @@ TEST_F(MainWindowTest, NoQuestionWhenNothingUnaskedWouldBeReplaced) {
     LoadThroughMenu(WriteRawFile("source.kiv", 64000, 4));
     const QString typedWhole = dir.write("whole.kiv", kOldBytes);
     prompts.expectSave(typedWhole, 1);  // the dialog itself asked about this one
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_EQ(ReadBytes(typedWhole), doc.Pixels());
 
     prompts.expectSave(dir.path("fresh"), 1);
-    window->Saveas1->trigger();
+    ActionOf(*window, "Saveas1")->trigger();
     EXPECT_EQ(ReadBytes(dir.path("fresh.kiv")), doc.Pixels());
 }
 

@@ -16,6 +16,7 @@
 #include "document/current_color.h"
 #include "formats/picture_codecs.h"
 #include "main_window_fixture.h"
+#include "window_items.h"
 #include "modal_answerer.h"
 #include "support/palette_bytes.h"
 #include "ui/palette_form_commands.h"
@@ -49,7 +50,7 @@ struct EditorRun {
     QStringList RecentMenu() {
         window->ShowRecentPictures();
         QStringList shown;
-        for (QAction* item : window->Recent1->actions()) shown << item->text();
+        for (QAction* item : MenuOf(*window, "RecentMenu")->actions()) shown << item->text();
         return shown;
     }
 
@@ -80,22 +81,22 @@ TEST_F(SettingsTest, APaletteUsedInOneRunIsInForceAtTheNextStart) {
         EditorRun first(prompts, SettingsFile());
         EXPECT_EQ(first.doc.PaletteColors()[200], PackColor(0, 0, 0));  // clean: black
         prompts.expectOpen(palette, 1);
-        first.window->Loadpalette1->trigger();
+        ActionOf(*first.window, "Loadpalette1")->trigger();
         prompts.expectOpen(picture, 1);
-        first.window->Loadfile1->trigger();
+        ActionOf(*first.window, "Loadfile1")->trigger();
         first.window->resize(900, 750);
         first.Quit();
     }
     EditorRun second(prompts, SettingsFile());
     EXPECT_EQ(second.doc.PaletteColors(), RampPalette());
     EXPECT_EQ(CurrentColor(second.doc), RampPalette()[0]);
-    EXPECT_TRUE(second.window->Savepalette1->isEnabled());
-    EXPECT_EQ(second.window->OpenDialog1.Folder, QFileInfo(picture).absolutePath());
+    EXPECT_TRUE(second.ActionOf(*window, "Savepalette1")->isEnabled());
+    EXPECT_EQ(second.window->OpenDialog1().Folder, QFileInfo(picture).absolutePath());
     EXPECT_EQ(second.window->size(), QSize(900, 750));
 
     second.window->OpenStartFiles({picture});
     ASSERT_EQ(second.doc.ImageWidth(), 320);
-    EXPECT_EQ(second.window->Image1->screen().ViewBitmap.colorAt(5, 0), RampPalette()[bytes[5]]);
+    EXPECT_EQ(second.window->Image1()->screen().ViewBitmap.colorAt(5, 0), RampPalette()[bytes[5]]);
     EXPECT_EQ(second.doc.Pixels(), bytes);
 }
 
@@ -166,9 +167,9 @@ TEST_F(SettingsTest, ARememberedPaletteComesBackExactlyInEveryForm) {
                     layout->OffsetBox->setValue(static_cast<int>(*c.offset));
                     QTest::keyClick(layout->OffsetBox, Qt::Key_Return);
                 });
-                first.window->Loadpalette1->trigger();
+                first.ActionOf(*window, "Loadpalette1")->trigger();
             } else {
-                first.window->Loadpalette1->trigger();
+                first.ActionOf(*window, "Loadpalette1")->trigger();
             }
             ASSERT_EQ(first.doc.PaletteColors(), c.expected);
             first.Quit();
@@ -177,11 +178,11 @@ TEST_F(SettingsTest, ARememberedPaletteComesBackExactlyInEveryForm) {
         EXPECT_EQ(second.doc.PaletteColors(), c.expected);
         EXPECT_EQ(second.doc.PaletteSixBit(), c.sixBit);
         EXPECT_EQ(CurrentColor(second.doc), c.expected[0]);
-        EXPECT_TRUE(second.window->Savepalette1->isEnabled());
+        EXPECT_TRUE(second.ActionOf(*window, "Savepalette1")->isEnabled());
         if (c.savedBack) {
             const QString saved = dir.path(QStringLiteral("saved-%1").arg(c.name));
             prompts.expectSave(saved, 1);
-            second.window->Savepalette1->trigger();
+            second.ActionOf(*window, "Savepalette1")->trigger();
             EXPECT_EQ(ReadBytes(saved), c.bytes);
         }
         second.Quit();
@@ -213,8 +214,8 @@ TEST_F(SettingsTest, ARememberedPaletteThatIsGoneIsForgottenSilently) {
     }
     EditorRun run(prompts, SettingsFile());
     EXPECT_EQ(run.doc.PaletteColors(), Palette{});
-    EXPECT_FALSE(run.window->Savepalette1->isEnabled());
-    EXPECT_TRUE(run.window->Settings.LastPalette().path.isEmpty());
+    EXPECT_FALSE(run.ActionOf(*window, "Savepalette1")->isEnabled());
+    EXPECT_TRUE(run.window->Settings().LastPalette().path.isEmpty());
     EXPECT_FALSE(QSettings(SettingsFile(), QSettings::IniFormat).contains("palette/last"));
 }
 
@@ -226,18 +227,18 @@ TEST_F(SettingsTest, RecentPicturesAreListedNewestFirstAndTheMissingOnesDropped)
         paths << dir.write(QString("p%1.kiv").arg(i), RandomBytes(19200, 50 + i));
     {
         EditorRun first(prompts, SettingsFile());
-        EXPECT_FALSE(first.window->Recent1->menuAction()->isEnabled());
+        EXPECT_FALSE(MenuOf(*first.window, "RecentMenu")->menuAction()->isEnabled());
         for (int i = 0; i < 10; ++i) {
             prompts.expectOpen(paths[i], 1);
-            first.window->Loadfile1->trigger();
+            ActionOf(*first.window, "Loadfile1")->trigger();
         }
         // Opened again: moved to the top, not listed twice.
         prompts.expectOpen(paths[5], 1);
-        first.window->Loadfile1->trigger();
+        ActionOf(*first.window, "Loadfile1")->trigger();
         // Saved under a new name: that name is first.
         prompts.expectSave(dir.path("saved.png"), 1);
-        first.window->Saveas1->trigger();
-        EXPECT_TRUE(first.window->Recent1->menuAction()->isEnabled());
+        ActionOf(*first.window, "Saveas1")->trigger();
+        EXPECT_TRUE(MenuOf(*first.window, "RecentMenu")->menuAction()->isEnabled());
         first.Quit();
     }
     EditorRun second(prompts, SettingsFile());
@@ -267,19 +268,19 @@ TEST_F(SettingsTest, RecentPicturesAreListedNewestFirstAndTheMissingOnesDropped)
     third->trigger();
     EXPECT_EQ(second.doc.Pixels(), ReadBytes(paths[8]));
     EXPECT_TRUE(second.window->windowTitle().startsWith("p8.kiv"));
-    EXPECT_EQ(second.window->Settings.RecentPictures().front(), paths[8]);
+    EXPECT_EQ(second.window->Settings().RecentPictures().front(), paths[8]);
 
     // Gone after the menu was shown: choosing it does nothing and drops it, without a word.
     second.RecentMenu();
     const UnsetBytes before = second.doc.Pixels();
     ASSERT_TRUE(QFile::remove(paths[7]));
     QAction* gone = nullptr;
-    for (QAction* item : second.window->Recent1->actions())
+    for (QAction* item : MenuOf(*second.window, "RecentMenu")->actions())
         if (item->text().endsWith("p7.kiv")) gone = item;
     ASSERT_NE(gone, nullptr);
     gone->trigger();
     EXPECT_EQ(second.doc.Pixels(), before);
-    EXPECT_FALSE(second.window->Settings.RecentPictures().contains(paths[7]));
+    EXPECT_FALSE(second.window->Settings().RecentPictures().contains(paths[7]));
 }
 
 // A settings file that cannot be read or written (a folder in its place, or bytes that are no
@@ -293,10 +294,10 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeReadOrWrittenStopsNothing) {
         EditorRun run(prompts, path);
         EXPECT_EQ(run.doc.PaletteColors(), Palette{});
         prompts.expectOpen(palette, 1);
-        run.window->Loadpalette1->trigger();
+        ActionOf(*run.window, "Loadpalette1")->trigger();
         EXPECT_EQ(run.doc.PaletteColors(), RampPalette());
         prompts.expectOpen(dir.write("pic.kiv", RandomBytes(19200, 3)), 1);
-        run.window->Loadfile1->trigger();
+        ActionOf(*run.window, "Loadfile1")->trigger();
         EXPECT_EQ(run.doc.ImageWidth(), 160);
         run.Quit();
     }
@@ -340,7 +341,7 @@ TEST_F(SettingsTest, TheSixBitStateChosenInThePopUpIsRemembered) {
     {
         EditorRun first(prompts, SettingsFile());
         prompts.expectOpen(palette, 1);
-        first.window->Loadpalette1->trigger();
+        first.ActionOf(*window, "Loadpalette1")->trigger();
         ASSERT_TRUE(first.doc.PaletteSixBit());
         toggleSixBit(first);  // the user says: these are 8-bit colours
         ASSERT_FALSE(first.doc.PaletteSixBit());
@@ -357,7 +358,7 @@ TEST_F(SettingsTest, TheSixBitStateChosenInThePopUpIsRemembered) {
         picture.setPalette(own);
         prompts.expectOpen(dir.path("own.bmp"), 2);
         WritePictureFile(dir.path("own.bmp"), PictureFormat::Bmp, picture);
-        second.window->Loadfile1->trigger();
+        second.ActionOf(*window, "Loadfile1")->trigger();
         ASSERT_EQ(second.doc.PaletteColors(), own);
         toggleSixBit(second);
         ASSERT_TRUE(second.doc.PaletteSixBit());

@@ -15,6 +15,7 @@
 #include "formats/png_codec.h"
 #include "formats/raw_format.h"
 #include "main_window_fixture.h"
+#include "window_items.h"
 #include "support/palette_bytes.h"
 #include "ui/image_view.h"
 
@@ -52,8 +53,8 @@ protected:
     // The editor as it starts: no picture, the picture's items off, no file.
     void ExpectEmptyEditor() {
         EXPECT_EQ(doc.ImageWidth(), 0);
-        EXPECT_FALSE(window->Saveas1->isEnabled());
-        EXPECT_FALSE(window->Closeimage1->isEnabled());
+        EXPECT_FALSE(ActionOf(*window, "Saveas1")->isEnabled());
+        EXPECT_FALSE(ActionOf(*window, "Closeimage1")->isEnabled());
         EXPECT_TRUE(doc.CurrentFile.isEmpty());
         EXPECT_TRUE(doc.Pixels().empty());
     }
@@ -70,10 +71,10 @@ TEST_F(StartFileTest, ARawPictureIsShownUnderTheCurrentPalette) {
     EXPECT_EQ(doc.ImageHeight(), 120);
     EXPECT_EQ(doc.CurrentFile, path);
     EXPECT_EQ(Screen().ZoomFactor, 1);
-    EXPECT_TRUE(window->Image1->isVisible());
-    EXPECT_TRUE(window->Saveas1->isEnabled());
+    EXPECT_TRUE(window->Image1()->isVisible());
+    EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
     EXPECT_TRUE(doc.ImageSaved());
-    const QImage shown = window->Image1->grab().toImage();
+    const QImage shown = window->Image1()->grab().toImage();
     for (const QPoint p : {QPoint(0, 0), QPoint(159, 119), QPoint(80, 61)}) {
         const int i = doc.Pixels()[static_cast<std::size_t>(p.y()) * 160 + p.x()];
         EXPECT_EQ(shown.pixel(p), qRgb(i, i, i)) << p.x() << "," << p.y();
@@ -94,7 +95,7 @@ TEST_F(StartFileTest, ARelativeNameIsTakenFromTheCurrentFolder) {
 
     EXPECT_EQ(doc.ImageWidth(), 12);
     EXPECT_EQ(doc.CurrentFile, QFileInfo(dir.path("shot.png")).absoluteFilePath());
-    EXPECT_EQ(window->Image1->grab().toImage().pixelColor(5, 3), QColor(200, 120, 40));
+    EXPECT_EQ(window->Image1()->grab().toImage().pixelColor(5, 3), QColor(200, 120, 40));
 }
 
 // As with a drop, the palette file becomes the current file.
@@ -107,9 +108,9 @@ TEST_F(StartFileTest, APaletteFileChangesThePaletteAlone) {
     // The title names pictures: a palette file is not the document's file.
     EXPECT_TRUE(doc.CurrentFile.isEmpty());
     EXPECT_EQ(window->windowTitle(), "Quarn KIV Editor");
-    EXPECT_TRUE(window->Savepalette1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());
     EXPECT_EQ(doc.ImageWidth(), 0);
-    EXPECT_FALSE(window->Saveas1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Saveas1")->isEnabled());
 }
 
 // Each file is dropped on a second editor and named on the command line of the first: both give

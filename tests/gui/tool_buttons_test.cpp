@@ -61,7 +61,7 @@ TEST_F(ToolButtonsTest, ButtonsHaveTheirHintsPlacesAndGlyphsAndNoneIsDownAtStart
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->toolTip(), c.hint);
         EXPECT_EQ(b->geometry(), c.place);
-        EXPECT_EQ(b->parentWidget(), window->Panel1);
+        EXPECT_EQ(b->parentWidget(), window->Panel1());
         EXPECT_TRUE(b->isCheckable());
         EXPECT_FALSE(b->isChecked());
         EXPECT_EQ(window->Drawing().ToolGroup()->id(b), static_cast<int>(c.tool));

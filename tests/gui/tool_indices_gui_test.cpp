@@ -7,6 +7,7 @@
 
 #include "document/current_color.h"
 #include "main_window_fixture.h"
+#include "window_items.h"
 #include "raster/palette_grid.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
@@ -43,7 +44,7 @@ protected:
     // A left click on entry's cell of the palette grid.
     void ChooseOnGrid(int entry) {
         const QPoint cell(PaletteCellLeft(entry) + 4, PaletteCellTop(entry) + 4);
-        QTest::mouseClick(window->Panel2->PalImage, Qt::LeftButton, Qt::NoModifier, cell);
+        QTest::mouseClick(window->Panel2()->PalImage, Qt::LeftButton, Qt::NoModifier, cell);
     }
     void ChooseTool(const char* buttonName) {
         auto* button = window->findChild<QToolButton*>(buttonName);
@@ -51,10 +52,10 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
     void Drag(std::initializer_list<QPoint> points) {
-        QTest::mousePress(window->Image1, Qt::LeftButton, {}, *points.begin());
+        QTest::mousePress(window->Image1(), Qt::LeftButton, {}, *points.begin());
         for (auto it = points.begin() + 1; it != points.end(); ++it)
-            QTest::mouseMove(window->Image1, *it);
-        QTest::mouseRelease(window->Image1, Qt::LeftButton, {}, *(points.end() - 1));
+            QTest::mouseMove(window->Image1(), *it);
+        QTest::mouseRelease(window->Image1(), Qt::LeftButton, {}, *(points.end() - 1));
     }
     std::uint8_t PixelAt(int x, int y) const { return doc.Pixels()[y * kWidth + x]; }
     // The pixels that differ from the loaded picture, each of which must be `index`.
@@ -113,7 +114,7 @@ TEST_F(ToolIndicesGuiTest, FillFillsTheAreaOfTheIndexUnderThePointer) {
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             ASSERT_EQ(PixelAt(x, y), x < 100 ? 150 : x < 200 ? 200 : kBackground) << x << ", " << y;
-    EXPECT_TRUE(window->Undo1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
 }
 
 // Pick Color takes the index under the pointer, which the panel then shows as the current entry
@@ -124,7 +125,7 @@ TEST_F(ToolIndicesGuiTest, PickColorPicksTheIndexUnderThePointer) {
     ChooseTool("PickButton");
     Drag({{150, 30}});
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 200);
-    EXPECT_EQ(window->Panel2->pb_color->color(), PackColor(7, 7, 7));
+    EXPECT_EQ(window->Panel2()->pb_color->color(), PackColor(7, 7, 7));
     Drag({{50, 30}});
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 7);
     Drag({{150, 30}});

@@ -13,6 +13,7 @@
 
 #include "document/current_color.h"
 #include "main_window_fixture.h"
+#include "window_items.h"
 #include "picture_dialogs.h"
 #include "ui/draw_options.h"
 #include "ui/image_view.h"
@@ -42,8 +43,8 @@ protected:
         original = bytes;
         path = dir.write(name, bytes);
         LoadThroughMenu(path);
-        ASSERT_TRUE(window->Image1->isVisible());
-        window->Panel2->ShowCurrentColor(kInk);
+        ASSERT_TRUE(window->Image1()->isVisible());
+        window->Panel2()->ShowCurrentColor(kInk);
     }
     void LoadUniform(std::size_t bytes = 64000, std::uint8_t index = 7) {
         Load(std::vector<std::uint8_t>(bytes, index));
@@ -54,11 +55,11 @@ protected:
     }
 
     void Press(QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mousePress(window->Image1, b, {}, at);
+        QTest::mousePress(window->Image1(), b, {}, at);
     }
-    void Move(QPoint to) { QTest::mouseMove(window->Image1, to); }
+    void Move(QPoint to) { QTest::mouseMove(window->Image1(), to); }
     void Release(QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mouseRelease(window->Image1, b, {}, at);
+        QTest::mouseRelease(window->Image1(), b, {}, at);
     }
     void Drag(QPoint from, QPoint to, Qt::MouseButton b = Qt::LeftButton) {
         Press(from, b);
@@ -114,17 +115,17 @@ TEST_F(ToolStrokesTest, ABrushClickAtFourXPaintsAFivePixelDotAndRecordsOneStep) 
 
     EXPECT_EQ(doc.History().Top(), 1);
     EXPECT_EQ(doc.History().Newest(), 1);
-    EXPECT_TRUE(window->Undo1->isEnabled());
-    EXPECT_FALSE(window->Redo1->isEnabled());
-    EXPECT_TRUE(window->Saveas1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
     EXPECT_FALSE(doc.ImageSaved());
 }
 
 TEST_F(ToolStrokesTest, ABrushStrokeAtTenXAfterScrollingLandsUnderThePointer) {
     LoadUniform(307200);  // 640 x 480
     QTest::mouseClick(window->findChild<QToolButton*>("ZoomButtonx10"), Qt::LeftButton);
-    window->Image1->horizontalBar()->setValue(1234);
-    window->Image1->verticalBar()->setValue(567);
+    window->Image1()->horizontalBar()->setValue(1234);
+    window->Image1()->verticalBar()->setValue(567);
     ASSERT_EQ(Screen().ViewOffsetX, 1234);
     ASSERT_EQ(Screen().ViewOffsetY, 567);
     Choose(window->Drawing().DrawButton());
@@ -161,7 +162,7 @@ TEST_F(ToolStrokesTest, ABrushDragThatLeavesTheViewKeepsDrawingAndEnds) {
     EXPECT_NE(PixelAt(250, 125), kInk);  // no short cut from (300, 100) to (200, 150)
     EXPECT_EQ(doc.Tools.PressedButton, 0);
     EXPECT_EQ(doc.History().Top(), 1);
-    EXPECT_TRUE(window->Undo1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
 }
 
 TEST_F(ToolStrokesTest, EveryMouseButtonDrawsAndAPressBesideThePictureIsIgnored) {
@@ -184,10 +185,10 @@ TEST_F(ToolStrokesTest, EveryMouseButtonDrawsAndAPressBesideThePictureIsIgnored)
 // edit, as the paint after loading takes it, so only a change made known to the view shows in it.
 class ShownAtOnceTest : public ToolStrokesTest {
 protected:
-    QRgb ShownAt(QPoint at) { return window->Image1->shownImage().pixel(at); }
+    QRgb ShownAt(QPoint at) { return window->Image1()->shownImage().pixel(at); }
     // Pixels of the screen's picture that differ from the picture itself (shown at 1X).
     int ShownDifferingFromPicture() {
-        const QImage shown = window->Image1->shownImage();
+        const QImage shown = window->Image1()->shownImage();
         int differing = 0;
         for (int y = 0; y < doc.ImageHeight(); ++y)
             for (int x = 0; x < doc.ImageWidth(); ++x) {
@@ -253,7 +254,7 @@ TEST_F(ShownAtOnceTest, TheDeleteKeyShowsTheClearedRectangleAtOnce) {
     ASSERT_EQ(ShownAt({30, 20}), kLoadedShown);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->Image1->setFocus(Qt::MouseFocusReason);
+    window->Image1()->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(window->windowHandle(), Qt::Key_Delete);
     EXPECT_EQ(ShownAt({30, 20}), qRgb(0, 0, 0));
     EXPECT_EQ(ShownAt({60, 20}), kLoadedShown);
@@ -269,11 +270,11 @@ TEST_F(ToolStrokesTest, PickColorShowsThePickedEntryInTheSwatchesAndRecordsNothi
     ClickView({90, 60});
     EXPECT_EQ(doc.Tools.CurrentColorIndex, 77);
     EXPECT_EQ(CurrentColor(doc), PackColor(77, 77, 77));
-    EXPECT_EQ(window->Panel2->pb_color->color(), PackColor(77, 77, 77));
-    EXPECT_EQ(window->Panel2->lb_red->text(), "77");
-    EXPECT_EQ(window->Panel2->pb_green->color(), PackColor(0, 77, 0));
+    EXPECT_EQ(window->Panel2()->pb_color->color(), PackColor(77, 77, 77));
+    EXPECT_EQ(window->Panel2()->lb_red->text(), "77");
+    EXPECT_EQ(window->Panel2()->pb_green->color(), PackColor(0, 77, 0));
     EXPECT_EQ(doc.History().Top(), 0);
-    EXPECT_FALSE(window->Undo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
     EXPECT_TRUE(doc.ImageSaved());
 }
 
@@ -285,20 +286,20 @@ TEST_F(ToolStrokesTest, ElevenStrokesAndElevenUndosGiveBackTheFirstPicture) {
     for (int i = 0; i < 11; ++i) ClickView({20 + 20 * i, 30});
     EXPECT_EQ(doc.History().Top(), 11);
     for (int i = 0; i < 11; ++i) {
-        ASSERT_TRUE(window->Undo1->isEnabled()) << i;
-        window->Undo1->trigger();
+        ASSERT_TRUE(ActionOf(*window, "Undo1")->isEnabled()) << i;
+        ActionOf(*window, "Undo1")->trigger();
         EXPECT_EQ(std::count(doc.Pixels().begin(), doc.Pixels().end(), kInk) > 0, i < 10) << i;
     }
     EXPECT_EQ(doc.Pixels(), original);
-    EXPECT_FALSE(window->Undo1->isEnabled());
-    EXPECT_TRUE(window->Redo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Redo1")->isEnabled());
     // A disabled item does nothing.
-    window->Undo1->trigger();
+    ActionOf(*window, "Undo1")->trigger();
     EXPECT_EQ(doc.History().Top(), 0);
     // Redo walks forward again to the last stroke.
-    for (int i = 0; i < 11; ++i) window->Redo1->trigger();
-    EXPECT_FALSE(window->Redo1->isEnabled());
-    EXPECT_TRUE(window->Undo1->isEnabled());
+    for (int i = 0; i < 11; ++i) ActionOf(*window, "Redo1")->trigger();
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
     EXPECT_EQ(doc.History().Top(), 11);
     EXPECT_EQ(PixelAt(220, 30), kInk);
 }
@@ -309,26 +310,31 @@ TEST_F(ToolStrokesTest, TwelveStrokesDropTheFirstPicture) {
     ClickView({20, 30});
     const auto afterFirst = Pixels();
     for (int i = 1; i < 12; ++i) ClickView({20 + 20 * i, 30});
-    for (int i = 0; i < 11; ++i) window->Undo1->trigger();
+    for (int i = 0; i < 11; ++i) ActionOf(*window, "Undo1")->trigger();
     EXPECT_EQ(doc.Pixels(), afterFirst);
     EXPECT_NE(doc.Pixels(), original);
-    EXPECT_FALSE(window->Undo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
 }
 
-TEST_F(ToolStrokesTest, UndoThenANewStrokeLeavesRedoEnabledWithNothingToRedo) {
+// A new stroke after an Undo drops the undone step: Redo has nothing left and is off.
+TEST_F(ToolStrokesTest, UndoThenANewStrokeLeavesNothingToRedo) {
     LoadUniform();
     Choose(window->Drawing().DrawButton());
     ClickView({20, 30});
     ClickView({60, 30});
-    window->Undo1->trigger();
-    EXPECT_TRUE(window->Redo1->isEnabled());
+    ActionOf(*window, "Undo1")->trigger();
+    EXPECT_TRUE(ActionOf(*window, "Redo1")->isEnabled());
     ClickView({100, 30});
     EXPECT_EQ(doc.History().Newest(), doc.History().Top());
-    EXPECT_TRUE(window->Redo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
     const auto afterStroke = Pixels();
-    window->Redo1->trigger();
+    // Its shortcut, even forced through, changes nothing.
+    ActionOf(*window, "Redo1")->setEnabled(true);
+    ActionOf(*window, "Redo1")->trigger();
     EXPECT_EQ(doc.Pixels(), afterStroke);
     EXPECT_EQ(PixelAt(60, 30), 7);  // the undone stroke stays undone
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
 }
 
 TEST_F(ToolStrokesTest, TheShortcutsRunUndoAndRedo) {
@@ -350,9 +356,9 @@ TEST_F(ToolStrokesTest, QuittingAfterAnUndoOfASavedPictureAsksTheClosingQuestion
     ClickView({60, 30});
     SaveThroughMenu(dir.path("saved.kiv"));
     ASSERT_TRUE(doc.ImageSaved());
-    window->Undo1->trigger();
+    ActionOf(*window, "Undo1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
-    EXPECT_TRUE(window->Saveas1->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
     prompts.expectClosingQuestion(Answer::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
@@ -367,7 +373,7 @@ TEST_F(ToolStrokesTest, QuittingAfterASaveAsksNothing) {
     prompts.expectClosingQuestion(Answer::Cancel);  // unsaved strokes: asked
     EXPECT_FALSE(window->close());
     SaveThroughMenu(dir.path("saved.kiv"));
-    ASSERT_TRUE(window->Undo1->isEnabled());
+    ASSERT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
@@ -378,27 +384,27 @@ TEST_F(ToolStrokesTest, LoadAndCloseResetTheHistory) {
     Choose(window->Drawing().DrawButton());
     ClickView({20, 30});
     ClickView({60, 30});
-    window->Undo1->trigger();
-    ASSERT_TRUE(window->Redo1->isEnabled());
+    ActionOf(*window, "Undo1")->trigger();
+    ASSERT_TRUE(ActionOf(*window, "Redo1")->isEnabled());
 
     // The strokes are unsaved: the closing question comes first.
     prompts.expectClosingQuestion(Answer::No);
     LoadThroughMenu(path);  // the file still holds the first picture
     EXPECT_EQ(doc.History().Top(), 0);
-    EXPECT_FALSE(window->Undo1->isEnabled());
-    EXPECT_FALSE(window->Redo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
     // The first press on the new picture takes its base snapshot.
     ClickView({100, 30});
-    window->Undo1->trigger();
+    ActionOf(*window, "Undo1")->trigger();
     EXPECT_EQ(doc.Pixels(), original);
 
     ClickView({100, 30});
     prompts.expectClosingQuestion(Answer::No);
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     EXPECT_EQ(doc.History().Top(), 0);
-    EXPECT_FALSE(window->Undo1->isEnabled());
-    EXPECT_FALSE(window->Redo1->isEnabled());
-    EXPECT_FALSE(window->Saveas1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Saveas1")->isEnabled());
 }
 
 // ---- Select and the Delete key --------------------------------------------------------------
@@ -413,8 +419,8 @@ protected:
     void PressDeleteWithTheViewFocused() {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->Image1->setFocus(Qt::MouseFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), window->Image1);
+        window->Image1()->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), window->Image1());
         QTest::keyClick(window->windowHandle(), Qt::Key_Delete);
     }
 };
@@ -437,8 +443,8 @@ TEST_F(DeleteKeyTest, DeleteAfterASelectDragClearsTheColumnsAndRowsBeforeTheEndC
     EXPECT_EQ(doc.Pixels(), expected);
     EXPECT_TRUE(doc.Tools.HasSelection);
     EXPECT_FALSE(doc.ImageSaved());
-    EXPECT_TRUE(window->Saveas1->isEnabled());
-    EXPECT_TRUE(window->Undo1->isEnabled()) << "the clearing is an undo step";
+    EXPECT_TRUE(ActionOf(*window, "Saveas1")->isEnabled());
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled()) << "the clearing is an undo step";
     // The cleared rectangle is protected by the closing question.
     prompts.expectClosingQuestion(Answer::Cancel);
     EXPECT_FALSE(window->close());
@@ -459,13 +465,13 @@ TEST_F(DeleteKeyTest, UndoAndRedoOfEachPictureCommandRestoreThePictureByteForByt
          }},
         {"Resize",
          [this] {
-             RunResize(window->Resize1, {"160", "100"});
+             RunResize(ActionOf(*window, "Resize1"), {"160", "100"});
          }},
         {"Resize 2",
          [this] {
-             RunResize(window->Resize2, {"640", "480"});
+             RunResize(ActionOf(*window, "Resize2"), {"640", "480"});
          }},
-        {"Change depth", [this] { RunDepth(window->ChangeDepth, "1", "Button1"); }},
+        {"Change depth", [this] { RunDepth(ActionOf(*window, "ChangeDepth"), "1", "Button1"); }},
         {"Paste Image",
          [this] {
              QImage image(40, 30, QImage::Format_RGB32);
@@ -473,7 +479,7 @@ TEST_F(DeleteKeyTest, UndoAndRedoOfEachPictureCommandRestoreThePictureByteForByt
                  for (int x = 0; x < 40; ++x) image.setPixel(x, y, qRgb(x * 6, y * 8, 90));
              QGuiApplication::clipboard()->setImage(image);
              prompts.expectClosingQuestion(Answer::No);  // the stroke is an unsaved change
-             window->PasteImage1->trigger();
+             ActionOf(*window, "PasteImage1")->trigger();
          }},
     };
     for (const Case& c : cases) {
@@ -492,24 +498,24 @@ TEST_F(DeleteKeyTest, UndoAndRedoOfEachPictureCommandRestoreThePictureByteForByt
         const Bitmap after = doc.WorkBitmap();
         const UnsetBytes afterPixels = doc.Pixels();
         ASSERT_FALSE(after == before) << "the command changed the picture";
-        ASSERT_TRUE(window->Undo1->isEnabled());
+        ASSERT_TRUE(ActionOf(*window, "Undo1")->isEnabled());
 
-        window->Undo1->trigger();
+        ActionOf(*window, "Undo1")->trigger();
         EXPECT_TRUE(doc.WorkBitmap() == before);
         EXPECT_EQ(doc.Pixels(), beforePixels);
         EXPECT_EQ(doc.ImageWidth(), before.width());
         EXPECT_EQ(doc.ImageHeight(), before.height());
         EXPECT_EQ(doc.PaletteColors(), before.palette());
         EXPECT_EQ(Screen().ViewBitmap.width(), before.width()) << "the view shows the old size";
-        ASSERT_TRUE(window->Redo1->isEnabled());
+        ASSERT_TRUE(ActionOf(*window, "Redo1")->isEnabled());
 
-        window->Redo1->trigger();
+        ActionOf(*window, "Redo1")->trigger();
         EXPECT_TRUE(doc.WorkBitmap() == after);
         EXPECT_EQ(doc.Pixels(), afterPixels);
         EXPECT_EQ(doc.ImageWidth(), after.width());
         EXPECT_EQ(doc.ImageHeight(), after.height());
         EXPECT_EQ(doc.PaletteColors(), after.palette());
-        EXPECT_FALSE(window->Redo1->isEnabled());
+        EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
         doc.Tools.HasSelection = false;
     }
 }
@@ -528,10 +534,10 @@ TEST_F(DeleteKeyTest, OtherKeysAndDeleteWithoutASelectionChangeNothing) {
 TEST_F(DeleteKeyTest, DeleteAfterCloseImageEnablesNothing) {
     Load(RandomBytes(64000, 13));
     SelectByDrag({10, 10}, {50, 30});
-    window->Closeimage1->trigger();
+    ActionOf(*window, "Closeimage1")->trigger();
     QTest::keyClick(window.get(), Qt::Key_Delete);
-    EXPECT_FALSE(window->Saveas1->isEnabled());
-    EXPECT_FALSE(window->Undo1->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Saveas1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
 }
 
 // ---- What reaches the file ------------------------------------------------------------------

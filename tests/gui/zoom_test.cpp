@@ -46,7 +46,7 @@ TEST_F(ZoomTest, ButtonsHaveTheirCaptionsHintsAndPlaces) {
         EXPECT_EQ(b->text(), c.caption);
         EXPECT_EQ(b->toolTip(), c.hint);
         EXPECT_EQ(b->geometry(), c.place) << c.name;
-        EXPECT_EQ(b->parentWidget(), window->Panel1);
+        EXPECT_EQ(b->parentWidget(), window->Panel1());
         EXPECT_EQ(b->isChecked(), std::string(c.name) == "ZoomButtonx1");
     }
     EXPECT_EQ(Screen().ZoomFactor, 1);
@@ -73,8 +73,8 @@ TEST_F(ZoomTest, EveryFactorMagnifiesThePictureAndExactlyOneButtonIsDown) {
 
 TEST_F(ZoomTest, BarsAppearAtTwoXAndScrollToEveryEdge) {
     LoadLargePicture();
-    QScrollBar* h = window->Image1->horizontalBar();
-    QScrollBar* v = window->Image1->verticalBar();
+    QScrollBar* h = window->Image1()->horizontalBar();
+    QScrollBar* v = window->Image1()->verticalBar();
     EXPECT_FALSE(h->isVisible());
     EXPECT_FALSE(v->isVisible());
 

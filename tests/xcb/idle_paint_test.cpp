@@ -50,7 +50,7 @@ TEST_F(XcbMainWindowTest, ScreenShowsThePictureAt2XAndItsPalette) {
     ASSERT_EQ(Screen().ViewOffsetY, 0);
     KeepScreenshot(window.get(), QStringLiteral("main_window_2x.png"));
 
-    const QImage view = ScreenPixelsOf(window->Image1);
+    const QImage view = ScreenPixelsOf(window->Image1());
     ASSERT_GE(view.width(), 2 * kRawWidth);
     ASSERT_GE(view.height(), 2 * kRawHeight);
     int wrong = 0;
@@ -78,9 +78,9 @@ TEST_F(XcbMainWindowTest, ScreenShowsThePictureAt2XAndItsPalette) {
     }
     EXPECT_EQ(wrong, 0) << examples.join(QStringLiteral("; ")).toStdString();
 
-    ExpectScreenShowsGrid(window->Panel2->PalImage, palette);
+    ExpectScreenShowsGrid(window->Panel2()->PalImage, palette);
     // The current colour's swatch shows entry 0.
-    const QImage swatch = ScreenPixelsOf(window->Panel2->pb_color);
+    const QImage swatch = ScreenPixelsOf(window->Panel2()->pb_color);
     EXPECT_EQ(Hex(swatch.pixel(swatch.width() / 2, swatch.height() / 2)),
               Hex(EntryColor(palette, doc.Tools.CurrentColorIndex)));
 }

@@ -32,7 +32,7 @@ TEST_F(XcbMainWindowTest, PaletteUsageViewStandsStillAndShowsTheEntries) {
     // The unused entries selected on the grid, as "Select unused" leaves them, at 2X.
     IndexSet unused;
     for (const int index : UnusedEntries(counts)) unused.set(static_cast<std::size_t>(index));
-    window->Panel2->SetSelection(unused);
+    window->Panel2()->SetSelection(unused);
     ASSERT_NO_FATAL_FAILURE(ZoomWithButton(2));
     // The main window at the screen's left edge and the view beside it, both whole on the screen.
     window->move(0, 0);

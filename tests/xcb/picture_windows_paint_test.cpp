@@ -71,7 +71,7 @@ TEST_F(XcbPictureWindowsTest, ResizePictureDialogIdle) {
 
 TEST_F(XcbPictureWindowsTest, NewDepthDialogIdle) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
-    TForm1* dialog = window->Pictures().Form1();
+    DepthDialog* dialog = window->Pictures().ChangeDepthDialog();
     ASSERT_NO_FATAL_FAILURE(ShowExposedAndActive(dialog));
     ExpectIdleThenProbeCounted(dialog);
     KeepScreenshot(dialog, QStringLiteral("new_depth_dialog.png"));
@@ -96,8 +96,8 @@ TEST_F(XcbPictureWindowsTest, HistogramIdleAndItsChartOnTheScreen) {
         CheckHistogramOnTheScreen(histogram);
         histogram->OK->click();
     });
-    SetMenuItem(*window, &MenuState::Histogram, true);
-    window->Histogram1->trigger();
+    window->ShowDocumentState();
+    ActionOf(*window, "Histogram1")->trigger();
     EXPECT_FALSE(histogram->isVisible());
 }
 

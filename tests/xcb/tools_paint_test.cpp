@@ -64,19 +64,19 @@ TEST_F(XcbToolsTest, IdleWithTheRectangleChosenAndItsOptionsOnTheScreen) {
 TEST_F(XcbToolsTest, IdleAgainAfterABrushStroke) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
     ASSERT_NO_FATAL_FAILURE(Choose(window->Drawing().DrawButton()));
-    window->Panel2->ShowCurrentColor(kInk);
+    window->Panel2()->ShowCurrentColor(kInk);
     SettleUntilQuiet(300);
-    ASSERT_FALSE(window->Undo1->isEnabled());
+    ASSERT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
 
     const QPoint from(20, 20), to(60, 20);
-    QTest::mousePress(window->Image1, Qt::LeftButton, {}, from);
-    QTest::mouseMove(window->Image1, (from + to) / 2);
-    QTest::mouseMove(window->Image1, to);
-    QTest::mouseRelease(window->Image1, Qt::LeftButton, {}, to);
-    EXPECT_TRUE(window->Undo1->isEnabled()) << "the stroke was not recorded";
+    QTest::mousePress(window->Image1(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(window->Image1(), (from + to) / 2);
+    QTest::mouseMove(window->Image1(), to);
+    QTest::mouseRelease(window->Image1(), Qt::LeftButton, {}, to);
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled()) << "the stroke was not recorded";
 
-    ExpectIdleThenProbeCounted(window->Image1);
-    const QImage view = ScreenPixelsOf(window->Image1);
+    ExpectIdleThenProbeCounted(window->Image1());
+    const QImage view = ScreenPixelsOf(window->Image1());
     for (const QPoint at : {from, (from + to) / 2, to})
         EXPECT_EQ(Hex(view.pixel(at)), Hex(EntryColor(palette, kInk)))
             << "the stroke is not on the screen at (" << at.x() << ", " << at.y() << ")";
@@ -87,18 +87,19 @@ TEST_F(XcbToolsTest, IdleAgainAfterABrushStroke) {
 TEST_F(XcbToolsTest, AFillIsOnTheScreenAtThePress) {
     ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
     ASSERT_NO_FATAL_FAILURE(Choose(window->Drawing().FloodFill()));
-    window->Panel2->ShowCurrentColor(kInk);
+    window->Panel2()->ShowCurrentColor(kInk);
     const QPoint at(40, 40);
     const QString ink = Hex(EntryColor(palette, kInk));
     SettleUntilQuiet(300);
-    ASSERT_NE(Hex(ScreenPixelsOf(window->Image1).pixel(at)), ink) << "already in the ink's colour";
+    ASSERT_NE(Hex(ScreenPixelsOf(window->Image1()).pixel(at)), ink)
+        << "already in the ink's colour";
 
-    QTest::mousePress(window->Image1, Qt::LeftButton, {}, at);
+    QTest::mousePress(window->Image1(), Qt::LeftButton, {}, at);
     SettleUntilQuiet(300);
-    EXPECT_EQ(Hex(ScreenPixelsOf(window->Image1).pixel(at)), ink)
+    EXPECT_EQ(Hex(ScreenPixelsOf(window->Image1()).pixel(at)), ink)
         << "the fill is not on the screen before the pointer moves";
-    QTest::mouseRelease(window->Image1, Qt::LeftButton, {}, at);
-    EXPECT_TRUE(window->Undo1->isEnabled()) << "the fill was not recorded";
+    QTest::mouseRelease(window->Image1(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(ActionOf(*window, "Undo1")->isEnabled()) << "the fill was not recorded";
 }
 
 }  // namespace

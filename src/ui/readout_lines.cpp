@@ -1,0 +1,73 @@
+#include "ui/readout_lines.h"
+
+#include <QLabel>
+
+#include "ui/draw_options.h"
+#include "ui/image_view.h"
+#include "widgets/command.h"
+
+namespace quarn {
+
+namespace {
+
+// The free strip of the panel begins under the options box (8, 488, 113 x 145); the read-out's
+// lines sit at the panel's bottom, the second one lowest. At the window's least height the strip
+// is 34 pixels high: both lines show.
+constexpr int kStripTop = 488 + kDrawOptionsHeight;
+constexpr int kReadoutLeft = 8;
+constexpr int kReadoutWidth = 115;
+constexpr int kReadoutLineHeight = 16;
+constexpr int kReadoutBottomMargin = 2;
+
+}  // namespace
+
+ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* panel,
+                           ImageView* view)
+    : doc_(doc), runner_(runner), panel_(panel), view_(view) {
+    const auto makeLine = [this](const char* name) {
+        auto* line = new QLabel(panel_);
+        line->setObjectName(QString::fromLatin1(name));
+        line->setTextFormat(Qt::PlainText);
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return line;
+    };
+    place_ = makeLine("PointerPlace");  // "123, 45"
+    pixel_ = makeLine("PointerPixel");  // "#37  208 64 12", or the picture's size
+
+    const auto update = [this] { runner_.Run([this] { UpdateReadout(); }); };
+    connect(view_, &ImageView::mouseMoved, this, update);
+    connect(view_, &ImageView::pointerLeft, this, update);
+    // A redraw (scroll, zoom, palette, a new picture) changes what lies under the pointer.
+    connect(view_, &ImageView::viewRedrawn, this, update);
+}
+
+void ReadoutLines::ShowPaletteEntry(int index) {
+    runner_.Run([this, index] {
+        if (index < 0) {
+            UpdateReadout();
+            return;
+        }
+        const PointerReadout readout = ReadPaletteEntry(doc_, index, paletteUsage_);
+        place_->setText(readout.place);
+        pixel_->setText(readout.pixel);
+    });
+}
+
+void ReadoutLines::Place() {
+    const int pixelTop = panel_->height() - kReadoutBottomMargin - kReadoutLineHeight;
+    const int placeTop = pixelTop - kReadoutLineHeight;
+    pixel_->setGeometry(kReadoutLeft, pixelTop, kReadoutWidth, kReadoutLineHeight);
+    place_->setGeometry(kReadoutLeft, placeTop, kReadoutWidth, kReadoutLineHeight);
+    // A line that would reach into the options box is left out.
+    pixel_->setVisible(pixelTop >= kStripTop);
+    place_->setVisible(placeTop >= kStripTop);
+}
+
+void ReadoutLines::UpdateReadout() {
+    const PointerReadout readout = ReadPointer(view_->screen(), view_->pointerPosition());
+    // Only a changed text repaints its label.
+    if (place_->text() != readout.place) place_->setText(readout.place);
+    if (pixel_->text() != readout.pixel) pixel_->setText(readout.pixel);
+}
+
+}  // namespace quarn

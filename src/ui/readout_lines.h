@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+#include "ui/pointer_readout.h"
+
+class QLabel;
+class QWidget;
+
+namespace quarn {
+
+class CommandRunner;
+class ImageDocument;
+class ImageView;
+
+// The pointer read-out in the free strip of the right-hand panel, under the options box: two lines
+// (object names PointerPlace and PointerPixel) that follow the pointer over the view and every
+// redraw of it, and name the palette entry under the pointer over the palette grid. It changes no
+// menu and no stored setting; every update runs through the window's command runner.
+class ReadoutLines : public QObject {
+public:
+    // Creates the lines in panel and connects them to the view.
+    ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* panel, ImageView* view);
+
+    // Puts the lines at the bottom of the panel, after the panel changed size.
+    void Place();
+    // The pointer is over palette entry index of the palette grid (-1: it left the grid): the
+    // read-out shows that entry without choosing it, then the picture's pixel again.
+    void ShowPaletteEntry(int index);
+
+private:
+    void UpdateReadout();
+
+    ImageDocument& doc_;
+    CommandRunner& runner_;
+    QWidget* panel_;
+    ImageView* view_;
+    QLabel* place_ = nullptr;
+    QLabel* pixel_ = nullptr;
+    PaletteUsageCache paletteUsage_;
+};
+
+}  // namespace quarn

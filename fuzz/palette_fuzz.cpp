@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
         if (!expected) Finding("a palette the content reader refuses was taken");
-        if (doc.PaletteColors() != expected->colors || doc.PaletteSixBit != expected->sixBit)
+        if (doc.PaletteColors() != expected->colors || doc.PaletteSixBit() != expected->sixBit)
             Finding("the document's palette is not what the content reader reads");
         for (std::size_t i = 0; i < 256; ++i) {
-            const PaletteEntry& entry = doc.PaletteEntries()[i];
+            const PaletteEntry entry = doc.PaletteEntryAt(static_cast<int>(i));
             const PackedColor want = expected->colors[i];
             if (entry.Color != want || entry.Red != RedOf(want) || entry.Green != GreenOf(want) ||
                 entry.Blue != BlueOf(want) || doc.WorkBitmap().palette()[i] != want)

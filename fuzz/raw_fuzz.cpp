@@ -55,8 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (expected.width == 0) Finding("a file of a size not in the table was read");
     if (doc.ImageWidth() != expected.width || doc.ImageHeight() != expected.height)
         Finding("the picture's size does not match the raw size table");
-    if (doc.Pixels().size() != size ||
-        (size > 0 && std::memcmp(doc.Pixels().data(), data, size) != 0))
+    // The picture's indices, then what the table's size keeps past them: the file's bytes.
+    const std::size_t pixelBytes = doc.Pixels().size();
+    if (pixelBytes + doc.Origin.RawTail.size() != size ||
+        (pixelBytes > 0 && std::memcmp(doc.Pixels().data(), data, pixelBytes) != 0) ||
+        (!doc.Origin.RawTail.empty() &&
+         std::memcmp(doc.Origin.RawTail.data(), data + pixelBytes, doc.Origin.RawTail.size()) != 0))
         Finding("the picture's bytes are not the file's bytes");
     if (doc.CurrentFile != path) Finding("CurrentFile does not name the file read");
     CheckReturnedPicture(doc.WorkBitmap(), /*trueColorAllowed=*/false);

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "formats/palette_formats.h"
+
 class QAction;
 class QString;
 class QUrl;

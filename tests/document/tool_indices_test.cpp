@@ -18,7 +18,7 @@ constexpr int kBackground = 20;
 constexpr int kLikeBackground = 201;
 
 Palette RepeatingPalette() {
-    Palette palette = ToolFixture::DistinctPalette();
+    Palette palette = DistinctPalette();
     palette[150] = palette[7];
     palette[200] = palette[7];
     palette[kLikeBackground] = palette[kBackground];

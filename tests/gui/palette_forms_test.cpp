@@ -203,3 +203,47 @@ TEST_F(PaletteFormsTest, ThePopupSetsAndClearsTheTransparentIndexThatPngSavesWri
 }
 
 }  // namespace
+
+namespace {
+
+// The transparent index is a change of the palette like any other: one step of the history with
+// the title's modified mark, given back by Undo and again by Redo, picture and all.
+TEST_F(PaletteFormsTest, TheTransparentIndexIsOneStepOfUndoWithTheModifiedMark) {
+    window->Panel2()->ShowCurrentColor(9);
+    const UnsetBytes pixels = doc.Pixels();
+    ASSERT_FALSE(window->isWindowModified());
+    QAction* transparent = window->PaletteForms().TransparentIndex();
+    QAction* undo = ActionOf(*window, "Undo1");
+    QAction* redo = ActionOf(*window, "Redo1");
+
+    transparent->trigger();
+    EXPECT_EQ(doc.TransparentIndex(), 9);
+    EXPECT_TRUE(window->isWindowModified()) << "an unsaved change shows in the title";
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    undo->trigger();
+    EXPECT_EQ(doc.TransparentIndex(), -1);
+    EXPECT_EQ(doc.Pixels(), pixels);
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_TRUE(window->isWindowModified()) << "an undo is a change too";
+
+    redo->trigger();
+    EXPECT_EQ(doc.TransparentIndex(), 9);
+    EXPECT_EQ(doc.Pixels(), pixels);
+    EXPECT_FALSE(redo->isEnabled());
+
+    // Saved, the mark goes; cleared again, it is back as a second step.
+    SaveThroughMenu(dir.path("sprite.png"), 5);
+    EXPECT_FALSE(window->isWindowModified());
+    transparent->trigger();
+    EXPECT_EQ(doc.TransparentIndex(), -1);
+    EXPECT_TRUE(window->isWindowModified());
+    undo->trigger();
+    EXPECT_EQ(doc.TransparentIndex(), 9);
+    // Quitting with the change unsaved asks the closing question.
+    prompts.expectClosingQuestion(Prompts::Answer::No);
+    window->close();
+}
+
+}  // namespace

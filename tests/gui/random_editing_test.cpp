@@ -482,7 +482,7 @@ private:
         }
 
         // The palette panel shows the palette's colours.
-        const Bitmap& grid = window_->Panel2->PaletteBitmap();
+        const Bitmap& grid = window_->Panel2()->PaletteBitmap();
         for (int i = 0; i < 256; ++i) {
             const PackedColor entry = d.PaletteEntries()[static_cast<std::size_t>(i)].Color;
             const int x = (i % kPaletteGridCells) * kPaletteCellPitch + 4;
@@ -546,7 +546,7 @@ private:
     // corner that moves with each action.
     std::string CheckScreen() const {
         const ImageDocument& d = doc_;
-        const ScreenView& screen = window_->Image1->screen();
+        const ScreenView& screen = window_->Image1()->screen();
         if (d.Tools.PressedButton != 0) return {};
         const Bitmap& b = d.WorkBitmap();
         const Bitmap& view = screen.ViewBitmap;

@@ -90,7 +90,7 @@ TEST_F(SettingsTest, APaletteUsedInOneRunIsInForceAtTheNextStart) {
     EditorRun second(prompts, SettingsFile());
     EXPECT_EQ(second.doc.PaletteColors(), RampPalette());
     EXPECT_EQ(CurrentColor(second.doc), RampPalette()[0]);
-    EXPECT_TRUE(second.ActionOf(*window, "Savepalette1")->isEnabled());
+    EXPECT_TRUE(ActionOf(*second.window, "Savepalette1")->isEnabled());
     EXPECT_EQ(second.window->OpenDialog1().Folder, QFileInfo(picture).absolutePath());
     EXPECT_EQ(second.window->size(), QSize(900, 750));
 
@@ -167,9 +167,9 @@ TEST_F(SettingsTest, ARememberedPaletteComesBackExactlyInEveryForm) {
                     layout->OffsetBox->setValue(static_cast<int>(*c.offset));
                     QTest::keyClick(layout->OffsetBox, Qt::Key_Return);
                 });
-                first.ActionOf(*window, "Loadpalette1")->trigger();
+                ActionOf(*first.window, "Loadpalette1")->trigger();
             } else {
-                first.ActionOf(*window, "Loadpalette1")->trigger();
+                ActionOf(*first.window, "Loadpalette1")->trigger();
             }
             ASSERT_EQ(first.doc.PaletteColors(), c.expected);
             first.Quit();
@@ -178,11 +178,11 @@ TEST_F(SettingsTest, ARememberedPaletteComesBackExactlyInEveryForm) {
         EXPECT_EQ(second.doc.PaletteColors(), c.expected);
         EXPECT_EQ(second.doc.PaletteSixBit(), c.sixBit);
         EXPECT_EQ(CurrentColor(second.doc), c.expected[0]);
-        EXPECT_TRUE(second.ActionOf(*window, "Savepalette1")->isEnabled());
+        EXPECT_TRUE(ActionOf(*second.window, "Savepalette1")->isEnabled());
         if (c.savedBack) {
             const QString saved = dir.path(QStringLiteral("saved-%1").arg(c.name));
             prompts.expectSave(saved, 1);
-            second.ActionOf(*window, "Savepalette1")->trigger();
+            ActionOf(*second.window, "Savepalette1")->trigger();
             EXPECT_EQ(ReadBytes(saved), c.bytes);
         }
         second.Quit();
@@ -214,7 +214,7 @@ TEST_F(SettingsTest, ARememberedPaletteThatIsGoneIsForgottenSilently) {
     }
     EditorRun run(prompts, SettingsFile());
     EXPECT_EQ(run.doc.PaletteColors(), Palette{});
-    EXPECT_FALSE(run.ActionOf(*window, "Savepalette1")->isEnabled());
+    EXPECT_FALSE(ActionOf(*run.window, "Savepalette1")->isEnabled());
     EXPECT_TRUE(run.window->Settings().LastPalette().path.isEmpty());
     EXPECT_FALSE(QSettings(SettingsFile(), QSettings::IniFormat).contains("palette/last"));
 }
@@ -341,7 +341,7 @@ TEST_F(SettingsTest, TheSixBitStateChosenInThePopUpIsRemembered) {
     {
         EditorRun first(prompts, SettingsFile());
         prompts.expectOpen(palette, 1);
-        first.ActionOf(*window, "Loadpalette1")->trigger();
+        ActionOf(*first.window, "Loadpalette1")->trigger();
         ASSERT_TRUE(first.doc.PaletteSixBit());
         toggleSixBit(first);  // the user says: these are 8-bit colours
         ASSERT_FALSE(first.doc.PaletteSixBit());
@@ -358,7 +358,7 @@ TEST_F(SettingsTest, TheSixBitStateChosenInThePopUpIsRemembered) {
         picture.setPalette(own);
         prompts.expectOpen(dir.path("own.bmp"), 2);
         WritePictureFile(dir.path("own.bmp"), PictureFormat::Bmp, picture);
-        second.ActionOf(*window, "Loadfile1")->trigger();
+        ActionOf(*second.window, "Loadfile1")->trigger();
         ASSERT_EQ(second.doc.PaletteColors(), own);
         toggleSixBit(second);
         ASSERT_TRUE(second.doc.PaletteSixBit());

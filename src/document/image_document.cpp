@@ -118,6 +118,10 @@ void ImageDocument::ReplacePicture(const Bitmap& picture) {
 
 void ImageDocument::ReplacePicture(Bitmap&& picture) {
     history_.KeepBeforeReplace(*this);
+    // A raw file's trailing bytes belong to a picture of its size (an undo across a load brings
+    // back another picture).
+    if (picture.width() != picture_.width() || picture.height() != picture_.height())
+        Origin.RawTail.clear();
     picture_ = std::move(picture);
     Palette stored = picture_.palette();
     for (PackedColor& color : stored) color &= 0xFFFFFF;

@@ -17,7 +17,8 @@ ScreenView::~ScreenView() {
 
 void ScreenView::DocumentChanged(const DocumentChanges& changes) {
     // Before the window is first shown there is no zoom, and nothing is on the screen to follow.
-    if (ZoomFactor == 0) return;
+    // A closed picture leaves the view hidden with its scroll state as it was, for the next one.
+    if (ZoomFactor == 0 || doc_.WorkBitmap().isEmpty()) return;
     if (changes.picture || changes.palette) {
         PresentImage();
     } else if (!changes.area.isEmpty()) {

@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -540,30 +539,19 @@ private:
         return {};
     }
 
-    // Unless a button is held on the picture (a tool's rubber band may be on the screen), the
-    // screen shows the picture at the zoom from the scroll offsets, in the palette's colours; only
-    // the selection's outline lies over it. Every fifth view pixel each way is looked at, from a
-    // corner that moves with each action.
+    // While the screen holds the picture as its last redraw drew it, it shows the picture at the
+    // zoom from the scroll offsets, in the palette's colours. A tool's drawing (a stroke under
+    // way, a rubber band left by a press that another press cut short) or a selection's outline
+    // stays until the pointer's next move presents the picture afresh: such a screen is not
+    // looked at. Every fifth view pixel each way is looked at, from a corner that moves with each
+    // action.
     std::string CheckScreen() const {
         const ImageDocument& d = doc_;
         const ScreenView& screen = window_->Image1()->screen();
-        if (d.Tools.PressedButton != 0) return {};
+        if (!screen.ViewShowsPicture) return {};
         const Bitmap& b = d.WorkBitmap();
         const Bitmap& view = screen.ViewBitmap;
         const int z = screen.ZoomFactor;
-        // The outline's corners come as pressed and released, in either order.
-        const Rect corners = screen.SelectionViewRect();
-        const int left = std::min(corners.left, corners.right);
-        const int right = std::max(corners.left, corners.right);
-        const int top = std::min(corners.top, corners.bottom);
-        const int bottom = std::max(corners.top, corners.bottom);
-        const auto nearOutline = [&](int x, int y) {
-            const auto near = [](int v, int edge) { return v >= edge - 2 && v <= edge + 2; };
-            const bool inX = x >= left - 2 && x <= right + 2;
-            const bool inY = y >= top - 2 && y <= bottom + 2;
-            return (inX && (near(y, top) || near(y, bottom))) ||
-                   (inY && (near(x, left) || near(x, right)));
-        };
         // Beyond the picture the screen is black, or the palette's nearest colour to black.
         const PackedColor background =
             d.PaletteColors()[static_cast<std::size_t>(NearestIndex(d.PaletteColors(), kBlack))] &
@@ -571,7 +559,6 @@ private:
         const int phase = static_cast<int>(log_.size() % 5);
         for (int vy = phase; vy < view.height(); vy += 5) {
             for (int vx = phase; vx < view.width(); vx += 5) {
-                if (d.Tools.HasSelection && nearOutline(vx, vy)) continue;
                 const std::int64_t px = (std::int64_t{vx} + screen.ViewOffsetX) / z;
                 const std::int64_t py = (std::int64_t{vy} + screen.ViewOffsetY) / z;
                 const bool inside = px < b.width() && py < b.height();

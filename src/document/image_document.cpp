@@ -10,11 +10,11 @@ namespace quarn {
 void DocumentChanges::Add(const DocumentChanges& more) {
     picture = picture || more.picture;
     if (!more.area.isEmpty()) {
-        area = area.isEmpty() ? more.area
-                              : Rect{std::min(area.left, more.area.left),
-                                     std::min(area.top, more.area.top),
-                                     std::max(area.right, more.area.right),
-                                     std::max(area.bottom, more.area.bottom)};
+        area = area.isEmpty()
+                   ? more.area
+                   : Rect{std::min(area.left, more.area.left), std::min(area.top, more.area.top),
+                          std::max(area.right, more.area.right),
+                          std::max(area.bottom, more.area.bottom)};
     }
     if (picture) area = {};
     palette = palette || more.palette;

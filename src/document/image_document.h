@@ -85,11 +85,11 @@ public:
     operator UnsetBytes() const { return UnsetBytes(begin(), end()); }
 
     template <typename Bytes>
-    friend bool operator==(const IndexView& view, const Bytes& bytes)
-        requires requires { bytes.begin(); bytes.end(); }
-    {
-        return std::equal(view.begin(), view.end(), bytes.begin(), bytes.end());
+    friend bool operator==(const IndexView& view, const Bytes& bytes) requires requires {
+        bytes.begin();
+        bytes.end();
     }
+    { return std::equal(view.begin(), view.end(), bytes.begin(), bytes.end()); }
 
 private:
     const std::uint8_t* data_ = nullptr;

@@ -49,8 +49,8 @@ void StrokeBackup::aboutToPaint(const Rect& area) {
 
 void StrokeBackup::CopyBefore(const Rect& area, std::uint8_t* out) const {
     const std::size_t stride = static_cast<std::size_t>(area.width());
-    const bool anyKept = keptTiles_ != 0 && width_ == picture_.width() &&
-                         height_ == picture_.height();
+    const bool anyKept =
+        keptTiles_ != 0 && width_ == picture_.width() && height_ == picture_.height();
     for (int y = area.top; y < area.bottom; ++y) {
         std::uint8_t* to = out + static_cast<std::size_t>(y - area.top) * stride;
         const std::uint8_t* row = picture_.indexRow(y);
@@ -64,9 +64,10 @@ void StrokeBackup::CopyBefore(const Rect& area, std::uint8_t* out) const {
             const int tx = x / kTile;
             const int end = std::min(area.right, (tx + 1) * kTile);
             const auto& tile = tiles_[static_cast<std::size_t>(ty) * across_ + tx];
-            const std::uint8_t* from =
-                tile ? tile.get() + static_cast<std::size_t>(y - ty * kTile) * kTile + (x - tx * kTile)
-                     : row + x;
+            const std::uint8_t* from = tile ? tile.get() +
+                                                  static_cast<std::size_t>(y - ty * kTile) * kTile +
+                                                  (x - tx * kTile)
+                                            : row + x;
             std::memcpy(to + (x - area.left), from, static_cast<std::size_t>(end - x));
             x = end;
         }

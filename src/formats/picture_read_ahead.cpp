@@ -44,8 +44,8 @@ void StartPictureReadAhead(const QString& path, PictureFormat format) {
     QThread::currentThread();
     DropPictureReadAhead();
     ReadAhead ahead{path, format, FileStamp::Of(path), {}};
-    ahead.picture = std::async(std::launch::async,
-                               [path, format] { return ReadPictureFile(path, format); });
+    ahead.picture =
+        std::async(std::launch::async, [path, format] { return ReadPictureFile(path, format); });
     Pending() = std::move(ahead);
 }
 

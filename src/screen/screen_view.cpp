@@ -17,8 +17,16 @@ ScreenView::~ScreenView() {
 
 void ScreenView::DocumentChanged(const DocumentChanges& changes) {
     // Before the window is first shown there is no zoom, and nothing is on the screen to follow.
-    // A closed picture leaves the view hidden with its scroll state as it was, for the next one.
-    if (ZoomFactor == 0 || doc_.WorkBitmap().isEmpty()) return;
+    if (ZoomFactor == 0) return;
+    // No picture (closed, or resized to nothing): nothing is shown, and the scroll state stays as
+    // it was for the next picture.
+    if (doc_.WorkBitmap().isEmpty()) {
+        ViewCanvas.resetTools();
+        ViewBitmap.reshape(0, 0, ViewBitmap.format());
+        ViewShowsPicture = true;
+        if (Port) Port->viewChanged();
+        return;
+    }
     if (changes.picture || changes.palette) {
         PresentImage();
     } else if (!changes.area.isEmpty()) {

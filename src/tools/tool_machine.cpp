@@ -17,8 +17,7 @@ ToolMachine::ToolMachine(ImageDocument& doc, ScreenView& screen) : doc_(doc), sc
 
 void ToolMachine::Press(PointerButton button, int x, int y) {
     // Only a press on the picture as shown starts anything.
-    if (x < 0 || y < 0 || x >= screen_.ViewBitmap.width() ||
-        y >= screen_.ViewBitmap.height())
+    if (x < 0 || y < 0 || x >= screen_.ViewBitmap.width() || y >= screen_.ViewBitmap.height())
         return;
     if (doc_.Tools.PressedButton != 0) FinishInterruptedStroke();
     if (doc_.History().Top() == 0) doc_.History().TakeBase(doc_);

@@ -7,8 +7,8 @@
 
 #include "dialogs/palette_layout_dialog.h"
 #include "document/image_document.h"
-#include "document/undo_history.h"
 #include "document/palette_file.h"
+#include "document/undo_history.h"
 #include "io/file_names.h"
 #include "ui/replace_question.h"
 #include "widgets/command.h"

@@ -22,8 +22,8 @@ struct PointerReadout {
 
 // What the read-out shows for the pointer at view point viewPoint (nothing: the pointer is not
 // over the view) of the screen's document. The pixel is read from the picture at the picture point
-// the view point lies on, at the screen's zoom and offsets; a view point beyond the picture's right or bottom edge names
-// no pixel and shows the size. With no picture both lines are empty.
+// the view point lies on, at the screen's zoom and offsets; a view point beyond the picture's right
+// or bottom edge names no pixel and shows the size. With no picture both lines are empty.
 PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewPoint);
 
 // The picture's use counts of the palette entries, counted again only once the document has

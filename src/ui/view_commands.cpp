@@ -120,8 +120,9 @@ ViewCommands::ViewCommands(ImageDocument& doc, CommandRunner& runner, ImageView*
         if (!pixelGridOn_ || view_->screen().ZoomFactor < kPixelGridMinZoom ||
             doc_.WorkBitmap().isEmpty())
             return std::nullopt;
-        return PixelGrid{view_->screen().ZoomFactor, view_->screen().ViewOffsetX, view_->screen().ViewOffsetY,
-                         doc_.WorkBitmap().width(), doc_.WorkBitmap().height()};
+        return PixelGrid{view_->screen().ZoomFactor, view_->screen().ViewOffsetX,
+                         view_->screen().ViewOffsetY, doc_.WorkBitmap().width(),
+                         doc_.WorkBitmap().height()};
     });
 }
 

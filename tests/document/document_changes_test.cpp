@@ -30,7 +30,10 @@ TEST(DocumentChanges, EachOperationTellsWhatItTouched) {
     } cases[] = {
         {"a new picture", [](ImageDocument& d) { d.StartPicture(8, 4); }, true, true},
         {"a palette", [](ImageDocument& d) { d.InstallPalette(Palette{}); }, false, true},
-        {"the palette's facts", [](ImageDocument& d) { d.SetPaletteInfo({4, 2, {}, false}); },
+        {"the palette's facts",
+         [](ImageDocument& d) {
+             d.SetPaletteInfo({4, 2, {}, false});
+         },
          false, true},
         {"a closed picture", [](ImageDocument& d) { d.ClosePicture(); }, true, true},
     };

@@ -7,8 +7,8 @@
 
 #include "core/errors.h"
 #include "document/codec_test_pictures.h"
-#include "support/temp_dir.h"
 #include "screen/screen_view.h"
+#include "support/temp_dir.h"
 
 using namespace quarn;
 

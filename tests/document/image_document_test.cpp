@@ -2,10 +2,10 @@
 
 #include "document/image_document.h"
 #include "fake_view.h"
+#include "screen/screen_view.h"
 #include "support/distinct_palette.h"
 #include "support/indexed_picture.h"
 #include "support/temp_dir.h"
-#include "screen/screen_view.h"
 
 using namespace quarn;
 

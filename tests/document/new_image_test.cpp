@@ -7,10 +7,10 @@
 
 #include "document/document_follower.h"
 #include "document/image_document.h"
+#include "screen/screen_view.h"
 #include "support/distinct_palette.h"
 #include "support/history_steps.h"
 #include "support/temp_dir.h"
-#include "screen/screen_view.h"
 
 using namespace quarn;
 

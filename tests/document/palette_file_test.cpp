@@ -13,10 +13,10 @@
 #include "document/document_follower.h"
 #include "document/image_document.h"
 #include "document/picture_formats.h"
-#include "support/distinct_palette.h"
-#include "support/temp_dir.h"
 #include "screen/screen_view.h"
+#include "support/distinct_palette.h"
 #include "support/indexed_picture.h"
+#include "support/temp_dir.h"
 
 #ifdef __linux__
 #include <fcntl.h>

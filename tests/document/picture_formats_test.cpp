@@ -16,8 +16,8 @@
 #include "formats/picture_codecs.h"
 #include "formats/png_codec.h"
 #include "raster/palette_grid.h"
-#include "support/temp_dir.h"
 #include "screen/screen_view.h"
+#include "support/temp_dir.h"
 
 using namespace quarn;
 
@@ -46,7 +46,7 @@ struct DocumentState {
 
     static DocumentState Of(const ScreenView& screen) {
         const ImageDocument& doc = screen.document();
-        return {doc.Pixels(),      doc.ImageWidth(),     doc.ImageHeight(), doc.WorkBitmap(),
+        return {doc.Pixels(),      doc.ImageWidth(),     doc.ImageHeight(),  doc.WorkBitmap(),
                 screen.ViewBitmap, doc.PaletteEntries(), doc.PaletteColors()};
     }
     void expectSame(const ScreenView& screen) const {
@@ -274,7 +274,8 @@ TEST(PictureFormatOperations, RefusedFilesLeaveTheDocumentAsItWas) {
 // document's picture, indexed or brought to indices, and no second copy of it is made.
 TEST(DocumentPictures, ThePictureTakenInIsTheDecodedOneItself) {
     const Bitmap original = RandomIndexedPicture(64, 48, 1);
-    Bitmap decoded = CodecOf(PictureFormat::Bmp).decode(CodecOf(PictureFormat::Bmp).encode(original));
+    Bitmap decoded =
+        CodecOf(PictureFormat::Bmp).decode(CodecOf(PictureFormat::Bmp).encode(original));
     const std::uint8_t* storage = decoded.indexRow(0);
     ImageDocument doc;
     TakeInPicture(doc, std::move(decoded));

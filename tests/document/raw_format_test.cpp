@@ -10,8 +10,8 @@
 #include "formats/raw_format.h"
 #include "io/file_names.h"
 
-#include "support/temp_dir.h"
 #include "support/indexed_picture.h"
+#include "support/temp_dir.h"
 
 using namespace quarn;
 
@@ -186,7 +186,8 @@ TEST(RawLoad, KeepsTheTrailingBytesOfA512WidePicture) {
     const auto original = RandomBytes(131884, 5);
     ASSERT_NO_THROW(LoadRawImage(doc, dir.write("wide.kiv", original)));
     ASSERT_EQ(doc.Pixels().size(), 131072u);
-    EXPECT_EQ(doc.Origin.RawTail, std::vector<std::uint8_t>(original.begin() + 131072, original.end()));
+    EXPECT_EQ(doc.Origin.RawTail,
+              std::vector<std::uint8_t>(original.begin() + 131072, original.end()));
     // Edit one pixel: the tail still comes back as it was read.
     Bitmap edited = doc.WorkBitmap();
     edited.indexRow(0)[0] = static_cast<std::uint8_t>(original[0] ^ 0xFF);

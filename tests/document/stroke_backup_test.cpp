@@ -45,8 +45,7 @@ TEST(StrokeBackup, GivesBackThePictureAsItWasBeforeThePainting) {
         canvas.setBrushColor(picture.palette()[250]);
         for (const Rect& r : c.painted) canvas.fillRect(r);
         ASSERT_FALSE(backup.IsEmpty());
-        std::vector<std::uint8_t> out(static_cast<std::size_t>(c.asked.width()) *
-                                      c.asked.height());
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(c.asked.width()) * c.asked.height());
         backup.CopyBefore(c.asked, out.data());
         EXPECT_EQ(out, IndicesIn(before, c.asked));
 

@@ -9,9 +9,9 @@
 #include "document/image_document.h"
 #include "document/undo_history.h"
 #include "fake_view.h"
+#include "screen/screen_view.h"
 #include "support/distinct_palette.h"
 #include "tools/tool_machine.h"
-#include "screen/screen_view.h"
 
 namespace quarn {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "formats/raw_format.h"
-#include "tool_fixture.h"
 #include "screen/screen_view.h"
+#include "tool_fixture.h"
 
 using namespace quarn;
 
@@ -316,8 +316,7 @@ TEST_P(DeleteTable, ClearsTheRectangleBetweenTheCorners) {
     EXPECT_EQ(doc.History().Top(), 1) << "the clearing is one undo step";
     EXPECT_EQ(pushes, 1);
     EXPECT_TRUE(doc.Tools.HasSelection);
-    EXPECT_EQ(screen.ViewBitmap.indexRow(30)[30], 177)
-        << "the view shows the cleared rectangle";
+    EXPECT_EQ(screen.ViewBitmap.indexRow(30)[30], 177) << "the view shows the cleared rectangle";
     Undo();
     EXPECT_EQ(doc.Pixels(), loaded);
     EXPECT_TRUE(doc.WorkBitmap() == doc.History().PictureAt(doc, 0));

@@ -9,9 +9,9 @@
 #include <random>
 #include <set>
 
-#include "tool_fixture.h"
 #include "document/document_follower.h"
 #include "screen/screen_view.h"
+#include "tool_fixture.h"
 
 using namespace quarn;
 

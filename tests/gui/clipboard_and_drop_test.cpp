@@ -14,12 +14,12 @@
 #include "formats/clipboard_picture.h"
 #include "formats/jpeg_codec.h"
 #include "main_window_fixture.h"
-#include "window_items.h"
 #include "support/distinct_palette.h"
 #include "support/history_steps.h"
 #include "support/palette_bytes.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
+#include "window_items.h"
 
 using namespace quarn;
 

@@ -6,8 +6,8 @@
 
 #include "formats/raw_format.h"
 #include "main_window_fixture.h"
-#include "window_items.h"
 #include "ui/image_view.h"
+#include "window_items.h"
 
 using namespace quarn;
 

@@ -18,10 +18,10 @@
 
 #include "formats/clipboard_picture.h"
 #include "main_window_fixture.h"
-#include "window_items.h"
 #include "modal_answerer.h"
 #include "ui/draw_options.h"
 #include "ui/image_view.h"
+#include "window_items.h"
 
 using namespace quarn;
 

@@ -8,12 +8,12 @@
 #include "dialogs/new_image_dialog.h"
 #include "document/current_color.h"
 #include "main_window_fixture.h"
-#include "window_items.h"
 #include "modal_answerer.h"
 #include "support/history_steps.h"
 #include "support/palette_bytes.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
+#include "window_items.h"
 
 using namespace quarn;
 
@@ -50,13 +50,12 @@ TEST_F(NewImageCommandTest, CreateOpensABlankPictureWithThePictureMenusOn) {
     EXPECT_EQ(doc.Pixels().size(), 640u * 480u);
     EXPECT_TRUE(window->Image1()->isVisible());
     EXPECT_EQ(Screen().ViewBitmap.width(), 640);
-    for (QAction* on : {ActionOf(*window, "Closeimage1"), ActionOf(*window, "Saveas1"), ActionOf(*window, "Savepalette1"), ActionOf(*window, "Resize1"),
-                        ActionOf(*window, "Resize2"), ActionOf(*window, "Histogram1"), ActionOf(*window, "ChangeDepth")})
-        EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
+    // Every item of an open picture, Copy and Paste Image included; nothing to undo or redo.
+    for (const char* on : {"Closeimage1", "Saveas1", "Savepalette1", "Resize1", "Resize2",
+                           "Histogram1", "ChangeDepth", "CopyImage1", "PasteImage1"})
+        EXPECT_TRUE(ActionOf(*window, on)->isEnabled()) << on;
     EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
     EXPECT_FALSE(ActionOf(*window, "Redo1")->isEnabled());
-    EXPECT_FALSE(ActionOf(*window, "CopyImage1")->isEnabled());
-    EXPECT_TRUE(ActionOf(*window, "PasteImage1")->isEnabled());
     // The new picture's palette can be saved from the palette panel's menu too.
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
     EXPECT_FALSE(doc.Tools.HasSelection);

@@ -7,11 +7,11 @@
 #include "document/current_color.h"
 #include "document/palette_file.h"
 #include "main_window_fixture.h"
-#include "window_items.h"
 #include "support/palette_bytes.h"
 #include "ui/palette_panel.h"
 #include "ui/tool_commands.h"
 #include "widgets/bitmap_image.h"
+#include "window_items.h"
 
 using namespace quarn;
 

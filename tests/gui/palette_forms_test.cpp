@@ -13,12 +13,12 @@
 #include "dialogs/palette_layout_dialog.h"
 #include "formats/png_codec.h"
 #include "main_window_fixture.h"
-#include "window_items.h"
 #include "modal_answerer.h"
 #include "support/palette_bytes.h"
 #include "ui/palette_form_commands.h"
 #include "ui/palette_panel.h"
 #include "ui/pointer_readout.h"
+#include "window_items.h"
 
 using namespace quarn;
 

@@ -10,7 +10,6 @@
 #include "formats/picture_codecs.h"
 #include "formats/png_codec.h"
 #include "main_window_fixture.h"
-#include "window_items.h"
 #include "raster/palette_grid.h"
 #include "support/distinct_palette.h"
 #include "support/history_steps.h"
@@ -19,6 +18,7 @@
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
 #include "widgets/command.h"
+#include "window_items.h"
 
 using namespace quarn;
 

@@ -11,10 +11,10 @@
 #include "dialogs/raw_layout_dialog.h"
 #include "dialogs/raw_layout_preview.h"
 #include "main_window_fixture.h"
-#include "window_items.h"
 #include "modal_answerer.h"
 #include "operations/resize.h"
 #include "ui/raw_import_commands.h"
+#include "window_items.h"
 
 using namespace quarn;
 

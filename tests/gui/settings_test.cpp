@@ -16,10 +16,10 @@
 #include "document/current_color.h"
 #include "formats/picture_codecs.h"
 #include "main_window_fixture.h"
-#include "window_items.h"
 #include "modal_answerer.h"
 #include "support/palette_bytes.h"
 #include "ui/palette_form_commands.h"
+#include "window_items.h"
 
 using namespace quarn;
 

@@ -15,9 +15,9 @@
 #include "formats/png_codec.h"
 #include "formats/raw_format.h"
 #include "main_window_fixture.h"
-#include "window_items.h"
 #include "support/palette_bytes.h"
 #include "ui/image_view.h"
+#include "window_items.h"
 
 using namespace quarn;
 

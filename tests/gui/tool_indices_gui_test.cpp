@@ -7,10 +7,10 @@
 
 #include "document/current_color.h"
 #include "main_window_fixture.h"
-#include "window_items.h"
 #include "raster/palette_grid.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
+#include "window_items.h"
 
 using namespace quarn;
 

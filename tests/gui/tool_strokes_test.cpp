@@ -13,11 +13,11 @@
 
 #include "document/current_color.h"
 #include "main_window_fixture.h"
-#include "window_items.h"
 #include "picture_dialogs.h"
 #include "ui/draw_options.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
+#include "window_items.h"
 
 using namespace quarn;
 

@@ -57,13 +57,13 @@ public:
     void Move(int x, int y);
     // A release: ends a drag with the tool's final figure on WorkBitmap, then records the edit
     // (every tool but Select; the SnapshotPushed hook runs) or, for Select, sets the selection.
-    // A shape or a selection is shown at once by presenting the picture afresh; Brush and Fill
-    // strokes are on the view already and nothing is redrawn for them.
+    // A selection is shown at once by presenting the picture afresh; an edit's step tells the
+    // screen, which shows the picture in place of the rubber band or the stroke's own drawing.
     void Release(PointerButton button, int x, int y);
 
     // The Delete key's work: while a selection exists, the rectangle between its corners (columns
     // min..max-1, rows min..max-1 of X1/X2 and Y1/Y2) is cleared to the background entry
-    // (BackgroundIndexOf), Pixels follow, and the picture is presented with the outline. Keeps the
+    // (BackgroundIndexOf), and the picture is presented with the outline. Keeps the
     // selection. When a picture is shown and the rectangle covers any of its pixels, the clearing
     // is one undo step (the SnapshotPushed hook runs) and the picture is unsaved. Returns true when
     // it did anything.

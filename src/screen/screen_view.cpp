@@ -21,6 +21,7 @@ void ScreenView::DocumentChanged(const DocumentChanges& changes) {
     // No picture (closed, or resized to nothing): nothing is shown, and the scroll state stays as
     // it was for the next picture.
     if (doc_.WorkBitmap().isEmpty()) {
+        if (!changes.picture && !changes.palette) return;
         ViewCanvas.resetTools();
         ViewBitmap.reshape(0, 0, ViewBitmap.format());
         ViewShowsPicture = true;

@@ -1,5 +1,6 @@
 #include "ui/palette_panel.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -120,7 +121,13 @@ PalettePanel::PalettePanel(ImageDocument& doc, QWidget* parent) : QFrame(parent)
     lb_green = MakeReadout(QStringLiteral("lb_green"), 204, this);
     lb_blue = MakeReadout(QStringLiteral("lb_blue"), 228, this);
     lb_bits = MakeLabel(QStringLiteral("lb_bits"), QString(), this);
-    lb_bits->setGeometry(8, 166, 90, 15);
+    // The strip between the grid and the swatch is free the panel's whole width; a point smaller
+    // than the form's font, the longest line ("6-bit  #255 transparent") fits there whole, where
+    // beside the red swatch it was cut.
+    QFont smaller = lb_bits->font();
+    smaller.setPointSize(smaller.pointSize() - 1);
+    lb_bits->setFont(smaller);
+    lb_bits->setGeometry(4, kPaletteGridSize + kPaletteGridTop, 122, 14);
     pb_red = new ColorSwatch(QStringLiteral("pb_red"), true, this);
     pb_red->setGeometry(102, 176, 22, 22);
     pb_green = new ColorSwatch(QStringLiteral("pb_green"), true, this);

@@ -247,3 +247,25 @@ TEST_F(PaletteFormsTest, TheTransparentIndexIsOneStepOfUndoWithTheModifiedMark) 
 }
 
 }  // namespace
+
+namespace {
+
+// The line of the palette's facts shows whole under the form's font, the longest included, and
+// lies in the panel clear of the grid and the swatches.
+TEST_F(PaletteFormsTest, TheLineOfThePalettesFactsIsNotCut) {
+    LoadPalette(dir.write("vga.pal", SixBitBytes()));
+    window->Panel2()->ShowCurrentColor(255);
+    window->PaletteForms().TransparentIndex()->trigger();
+    const QLabel* bits = window->Panel2()->lb_bits;
+    ASSERT_EQ(bits->text(), QStringLiteral("6-bit  #255 transparent"));
+    EXPECT_LE(bits->fontMetrics().horizontalAdvance(bits->text()), bits->width());
+    EXPECT_LE(bits->fontMetrics().height(), bits->height());
+    const QRect place = bits->geometry();
+    EXPECT_TRUE(window->Panel2()->rect().contains(place));
+    for (const QWidget* other : {static_cast<const QWidget*>(window->Panel2()->PalImage),
+                                 static_cast<const QWidget*>(window->Panel2()->pb_color),
+                                 static_cast<const QWidget*>(window->Panel2()->pb_red)})
+        EXPECT_FALSE(place.intersects(other->geometry())) << other->objectName().toStdString();
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <span>
@@ -185,7 +186,8 @@ public:
     void AddObserver(DocumentObserver* observer);
     void RemoveObserver(DocumentObserver* observer);
     // Changes of the document to be told to its observers. Inside a batch (BeginChanges ..
-    // EndChanges, nested freely) they gather and are told once, when the outermost batch ends.
+    // EndChanges, nested freely; a ChangeBatch below pairs them) they gather and are told once,
+    // when the outermost batch ends.
     void Changed(const DocumentChanges& changes);
     void BeginChanges() { ++batchDepth_; }
     void EndChanges();
@@ -243,6 +245,33 @@ private:
     // The picture was replaced whole (size, format or every pixel): the painting under way
     // belongs to the picture that went.
     void PictureReplaced();
+};
+
+// A batch of the document's changes for as long as it lives (BeginChanges .. EndChanges): its
+// observers are told once, at the end of the outermost batch, also when an operation inside it
+// throws, so that no failed operation leaves the document silent for good.
+class ChangeBatch {
+public:
+    explicit ChangeBatch(ImageDocument& doc) : doc_(doc), exceptions_(std::uncaught_exceptions()) {
+        doc_.BeginChanges();
+    }
+    ~ChangeBatch() noexcept(false) {
+        if (std::uncaught_exceptions() == exceptions_) {
+            doc_.EndChanges();
+            return;
+        }
+        // Unwinding already: the error under way is the one the user is shown.
+        try {
+            doc_.EndChanges();
+        } catch (...) {
+        }
+    }
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+private:
+    ImageDocument& doc_;
+    int exceptions_;
 };
 
 }  // namespace quarn

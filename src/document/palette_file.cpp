@@ -42,10 +42,9 @@ PaletteSource ApplyChosenPaletteFile(ImageDocument& doc, const QString& path) {
 }
 
 void InstallPaletteFile(ImageDocument& doc, const PaletteFile& palette) {
-    doc.BeginChanges();
+    const ChangeBatch batch(doc);
     doc.InstallPalette(palette.colors);
     SetSixBitState(doc, palette.sixBit);
-    doc.EndChanges();
 }
 
 PaletteFile DocumentPaletteFile(const ImageDocument& doc) {
@@ -70,10 +69,9 @@ void SetPaletteSixBit(ImageDocument& doc, bool sixBit) {
         }
         c = PackColor(out[0], out[1], out[2]);
     }
-    doc.BeginChanges();
+    const ChangeBatch batch(doc);
     doc.InstallPalette(colors);
     SetSixBitState(doc, sixBit);
-    doc.EndChanges();
 }
 
 void SavePaletteFile(const ImageDocument& doc, const QString& path) {

@@ -87,7 +87,7 @@ Bitmap ReadForOpen(const QString& path, PictureFormat format) {
 }  // namespace
 
 void TakeInPicture(ImageDocument& doc, Bitmap&& read) {
-    doc.BeginChanges();
+    const ChangeBatch batch(doc);
     doc.ForgetPictureOrigin();
     // The decoded picture becomes the document's picture itself: no copy of it is made. An indexed
     // one brings what its file said of its palette (written back by the next save).
@@ -95,7 +95,6 @@ void TakeInPicture(ImageDocument& doc, Bitmap&& read) {
         doc.ReplacePicture(std::move(read));
     else
         doc.ReplacePicture(ToIndexed(read));
-    doc.EndChanges();
 }
 
 std::span<const PictureFormatEntry> PictureFormats() {

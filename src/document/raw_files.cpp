@@ -27,15 +27,14 @@ void ReadRawFile(ImageDocument& doc, const QString& path) {
     }
 
     // Everything is read: only now does the document change.
-    doc.BeginChanges();
+    const ChangeBatch batch(doc);
     doc.ForgetPictureOrigin();
     doc.InstallRawPicture(dims.width, dims.height, std::move(bytes));
     doc.CurrentFile = path;
-    doc.EndChanges();
 }
 
 void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path) {
-    doc.BeginChanges();
+    const ChangeBatch batch(doc);
     doc.ForgetPictureOrigin();
     // The layout reader's picture (Indexed8) becomes the document's under the palette in force;
     // only what the layout skipped is kept beside it.
@@ -46,7 +45,6 @@ void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path) {
     doc.ReplacePicture(std::move(picture));
     doc.Origin.RawSource = std::move(raw);
     doc.CurrentFile = path;
-    doc.EndChanges();
 }
 
 void ImportRawPicture(ImageDocument& doc, const QString& path, const RawLayout& layout) {

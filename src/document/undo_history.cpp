@@ -197,10 +197,9 @@ void UndoHistory::Push(ImageDocument& doc, const Rect& changed) {
     // painting. At the newest slot without a shift the edit replaces that slot's: what differs
     // from the slot below is then more than this rectangle.
     if (LiveSlot(doc) != top_ || top_ == kNewestSlot) {
-        doc.BeginChanges();
+        const ChangeBatch batch(doc);
         if (!area.isEmpty()) doc.Changed(DocumentChanges::OfArea(area));
         Push(doc);
-        doc.EndChanges();
         return;
     }
     ++top_;
@@ -219,10 +218,9 @@ void UndoHistory::Push(ImageDocument& doc, const Rect& changed) {
     live_ = -1;  // the edit is the history's own: nothing to keep
     doc.SettlePainting();
     NoteLive(doc, top_);
-    doc.BeginChanges();
+    const ChangeBatch batch(doc);
     if (!step.area.isEmpty()) doc.Changed(DocumentChanges::OfArea(step.area));
     doc.MarkEdited();
-    doc.EndChanges();
 }
 
 void UndoHistory::Push(ImageDocument& doc) {
@@ -254,11 +252,7 @@ bool UndoHistory::MoveTo(ImageDocument& doc, int slot) {
     const int first = RunStart(slot);
     const int last = RunEnd(slot);
     // The restore's changes reach the observers as one.
-    doc.BeginChanges();
-    struct EndChanges {
-        ImageDocument& doc;
-        ~EndChanges() { doc.EndChanges(); }
-    } endChanges{doc};
+    const ChangeBatch batch(doc);
     // A painting under way is given up: the slot's picture comes back as it was recorded.
     if (live >= 0 && !doc.WorkBitmap().isEmpty()) {
         const Rect whole = WholeOf(doc.WorkBitmap());

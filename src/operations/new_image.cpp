@@ -11,11 +11,7 @@ void BuildNewImage(ImageDocument& doc, const NewImageChoice& choice) {
     const int height = choice.height;
 
     // The whole of it reaches the observers as one change.
-    doc.BeginChanges();
-    struct EndChanges {
-        ImageDocument& doc;
-        ~EndChanges() { doc.EndChanges(); }
-    } endChanges{doc};
+    const ChangeBatch batch(doc);
 
     // Every pixel is filled below, so nothing of the old picture is kept or converted.
     doc.StartPicture(width, height);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "document/document_follower.h"
@@ -98,6 +99,23 @@ TEST(DocumentChanges, EditsAndSavesTellTheHistoryAndTheFile) {
     doc.MarkSaved();
     ASSERT_EQ(notices.told.size(), 1u);
     EXPECT_TRUE(notices.told[0].file);
+}
+
+// A batch ended by an error still tells what was changed, and leaves the document telling the
+// next change at once.
+TEST(DocumentChanges, ABatchEndedByAnErrorStillTells) {
+    ImageDocument doc;
+    Notices notices(doc);
+    try {
+        const ChangeBatch batch(doc);
+        doc.StartPicture(2, 2);
+        throw std::runtime_error("refused half-way");
+    } catch (const std::runtime_error&) {
+    }
+    ASSERT_EQ(notices.told.size(), 1u);
+    EXPECT_TRUE(notices.told[0].picture);
+    doc.StartPicture(3, 3);
+    EXPECT_EQ(notices.told.size(), 2u) << "no batch is left open";
 }
 
 // An observer that goes while the document tells a change is not told afterwards; the others are.

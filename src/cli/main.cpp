@@ -2,9 +2,20 @@
 
 #include <QCoreApplication>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "cli/commands.h"
 
 int main(int argc, char* argv[]) {
+#if defined(__GLIBC__)
+    // A batch takes and frees the same few hundred kilobytes for every file (the file's bytes, the
+    // picture, the encoded output). By default the allocator hands the freed top of the heap back
+    // to the system each time and faults it in again for the next file, which cost a third of a
+    // small picture's time; up to this much stays with the process instead.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quarn-kiv"));
     return quarn::cli::RunCommandLine(QCoreApplication::arguments().mid(1));

@@ -1,6 +1,8 @@
 // quarn-kiv: what the editor does with files, from a terminal or a script, with no display.
 
-#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <clocale>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -16,7 +18,12 @@ int main(int argc, char* argv[]) {
     // small picture's time; up to this much stays with the process instead.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quarn-kiv"));
-    return quarn::cli::RunCommandLine(QCoreApplication::arguments().mid(1));
+    // No application object: the tool has no event loop, and setting one up (its event
+    // dispatcher, its library) is a fifth of what a one-file conversion costs. What it would do
+    // for us is done here: the user's locale (the system's error messages) and the arguments
+    // decoded as the locale's text.
+    std::setlocale(LC_ALL, "");
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return quarn::cli::RunCommandLine(arguments);
 }

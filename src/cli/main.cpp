@@ -19,9 +19,9 @@ int main(int argc, char* argv[]) {
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
     // No application object: the tool has no event loop, and setting one up (its event
-    // dispatcher, its library) is a fifth of what a one-file conversion costs. What it would do
-    // for us is done here: the user's locale (the system's error messages) and the arguments
-    // decoded as the locale's text.
+    // dispatcher and the library behind it) took about 3 ms, a sixth of a one-file conversion.
+    // What it did for us is done here: the user's locale (the system's error messages) and the
+    // arguments decoded as the locale's text.
     std::setlocale(LC_ALL, "");
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);

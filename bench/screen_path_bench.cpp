@@ -44,8 +44,7 @@ void ScreenPathAt(benchmark::State& state, int zoom) {
     for (auto _ : state) {
         screen.PresentImage();
         for (int top = 0; top < shown.height(); top += ViewStrips::kRows) {
-            const QImage& strip = strips.render(shown, top, ViewStrips::kRows);
-            benchmark::DoNotOptimize(strip.constBits());
+            benchmark::DoNotOptimize(strips.render(shown, top, ViewStrips::kRows));
         }
         benchmark::ClobberMemory();
     }

@@ -21,6 +21,7 @@
 #include "core/errors.h"
 #include "formats/clipboard_picture.h"
 #include "fuzz_support.h"
+#include "widgets/clipboard_image.h"
 
 using namespace quarn;
 

@@ -1,6 +1,5 @@
 #include "cli/stock_palettes.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "io/data_folder.h"
@@ -15,8 +14,11 @@ QString StockPaletteOr(const QString& path, const QString& dataFolder) {
 }
 
 QString ProgramDataFolder() {
-    if (QCoreApplication::instance() == nullptr) return QString();
-    return DataFolder(QCoreApplication::applicationDirPath());
+    // The running executable, its links resolved: where Qt's applicationDirPath looks too, without
+    // an application object.
+    const QFileInfo program(QStringLiteral("/proc/self/exe"));
+    const QString folder = program.exists() ? QFileInfo(program.symLinkTarget()).path() : QString();
+    return DataFolder(folder);
 }
 
 }  // namespace quarn::cli

@@ -11,8 +11,8 @@ namespace quarn::cli {
 // there either, is returned as it was (its read then says what is wrong).
 QString StockPaletteOr(const QString& path, const QString& dataFolder);
 
-// The data folder of the running program (DataFolder of its executable's folder); empty when no
-// QCoreApplication runs.
+// The data folder of the running program: DataFolder of its executable's folder (empty where the
+// system does not say where the executable is).
 QString ProgramDataFolder();
 
 }  // namespace quarn::cli

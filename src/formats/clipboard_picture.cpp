@@ -9,8 +9,6 @@
 #include "core/errors.h"
 #include "core/palette_bytes.h"
 #include "core/picture_limits.h"
-#include "formats/qimage_bridge.h"
-#include "formats/to_indexed.h"
 
 namespace quarn {
 
@@ -69,27 +67,11 @@ Bitmap DecodeClipboardPicture(std::span<const std::uint8_t> bytes) {
     return picture;
 }
 
-QImage ClipboardImageOf(const Bitmap& picture, int transparentIndex) {
-    QImage image = ImageOf(picture);
-    if (picture.isIndexed() && transparentIndex >= 0 && transparentIndex < image.colorCount()) {
-        const QRgb c = image.color(transparentIndex);
-        image.setColor(transparentIndex, qRgba(qRed(c), qGreen(c), qBlue(c), 0));
-    }
-    return image;
-}
-
 std::optional<Bitmap> OwnClipboardPicture(const QMimeData* data) {
     if (data == nullptr || !data->hasFormat(kClipboardPictureMimeType)) return std::nullopt;
     const QByteArray bytes = data->data(kClipboardPictureMimeType);
     return DecodeClipboardPicture({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                    static_cast<std::size_t>(bytes.size())});
-}
-
-Bitmap PictureFromClipboardImage(const QImage& image) {
-    if (image.isNull()) throw EditorError(QStringLiteral("The clipboard holds an empty picture."));
-    CheckPictureSize(image.width(), image.height());
-    if (image.format() == QImage::Format_Indexed8) return IndexedPictureOf(image);
-    return ToIndexed(TrueColorPictureOf(image));
 }
 
 }  // namespace quarn

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QMimeData>
 #include <QString>
 #include <cstdint>
@@ -9,16 +8,16 @@
 #include <vector>
 
 #include "core/bitmap.h"
-#include "formats/qimage_bridge.h"
 
 namespace quarn {
 
-// The picture on the clipboard.
+// The picture on the clipboard in our own format.
 //
 // Copy offers two forms side by side: a standard image for other programs (an Indexed8 QImage
-// with the palette as its colour table) and our own format, which carries the exact indices and
-// palette, so a copy and paste inside the editor keeps every index even under a palette that
-// repeats a colour (a standard image may be flattened to colours on its way through the system).
+// with the palette as its colour table, made by widgets/clipboard_image.h) and our own format,
+// which carries the exact indices and palette, so a copy and paste inside the editor keeps every
+// index even under a palette that repeats a colour (a standard image may be flattened to colours on
+// its way through the system).
 //
 // Our own format, all numbers little-endian:
 //   8 bytes   "QKIVPIC1"
@@ -38,14 +37,5 @@ Bitmap DecodeClipboardPicture(std::span<const std::uint8_t> bytes);
 // The picture in our own format when the clipboard's data hold one (decoded as above); nothing
 // when they do not (data may be null).
 std::optional<Bitmap> OwnClipboardPicture(const QMimeData* data);
-
-// The picture as the standard image: Indexed8 with its colour table, or RGB32 for a true-colour
-// picture. An empty picture gives a null image. An indexed picture's transparent entry (0 to 255;
-// -1 for none) gets alpha 0 in the colour table, so other programs see it transparent.
-QImage ClipboardImageOf(const Bitmap& picture, int transparentIndex = -1);
-// A standard image from the clipboard as an Indexed8 picture: an Indexed8 image keeps its indices
-// and colour table (entries past the table black); any other image is taken in true colour and
-// brought to 8 bits by ToIndexed. A null image or one past the size bound throws EditorError.
-Bitmap PictureFromClipboardImage(const QImage& image);
 
 }  // namespace quarn

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/picture_limits.h"
+#include "formats/png_writer.h"
 
 namespace quarn {
 
@@ -73,27 +74,6 @@ void TakeAlphaTable(PaletteExtent& extent, png_const_bytep alpha, int count) {
         }
     }
     if (!onlyLast) extent.alpha.assign(alpha, alpha + count);
-}
-
-// The tRNS table a picture is written with, at most `entries` long; empty for none.
-std::vector<png_byte> AlphaTableOf(const PaletteExtent& extent, int entries) {
-    std::vector<png_byte> table(extent.alpha.begin(), extent.alpha.end());
-    const int index = extent.transparentIndex;
-    if (index >= 0 && index < entries) {
-        if (static_cast<int>(table.size()) <= index)
-            table.resize(static_cast<std::size_t>(index) + 1, 255);
-        table[static_cast<std::size_t>(index)] = 0;
-    }
-    if (static_cast<int>(table.size()) > entries) table.resize(static_cast<std::size_t>(entries));
-    return table;
-}
-
-// The fewest bits a pixel that hold `entries` palette entries.
-int BitsForEntries(int entries) {
-    if (entries <= 2) return 1;
-    if (entries <= 4) return 2;
-    if (entries <= 16) return 4;
-    return 8;
 }
 
 // Reads the header and chooses the transformations. No object with a destructor: see above.
@@ -216,51 +196,24 @@ struct WriteJob {
     MemoryWriter writer{};
 };
 
-// rgbRow holds width * 3 bytes; alpha is the tRNS table (empty for none) of an indexed picture
-// written with `entries` palette entries. No object with a destructor: see above.
-bool WriteRows(WriteJob& job, const Bitmap& picture, png_bytep rgbRow, int entries,
-               const std::vector<png_byte>& alpha) {
+// rgbRow holds width * 3 bytes. No object with a destructor: see above.
+bool WriteTrueColorRows(WriteJob& job, const Bitmap& picture, png_bytep rgbRow) {
     png_structp png = job.png;
     png_infop info = job.info;
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &job.writer, PngWriteToMemory, PngFlushNothing);
-    const auto width = static_cast<png_uint_32>(picture.width());
-    const auto height = static_cast<png_uint_32>(picture.height());
-    if (picture.isIndexed()) {
-        // A picture whose file had fewer entries, all its indices below their count, is written
-        // with that many at the smallest depth that holds them.
-        const int bits = BitsForEntries(entries);
-        png_set_IHDR(png, info, width, height, bits, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_color colours[256];
-        for (int i = 0; i < entries; ++i) {
-            const PackedColor c = picture.palette()[i];
-            colours[i].red = static_cast<png_byte>(RedOf(c));
-            colours[i].green = static_cast<png_byte>(GreenOf(c));
-            colours[i].blue = static_cast<png_byte>(BlueOf(c));
-        }
-        png_set_PLTE(png, info, colours, entries);
-        if (!alpha.empty())
-            png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
-    } else {
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    }
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
+                 static_cast<png_uint_32>(picture.height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    // Rows are given a byte a pixel; libpng packs them to the depth of the header.
-    if (picture.isIndexed() && BitsForEntries(entries) < 8) png_set_packing(png);
     for (int y = 0; y < picture.height(); ++y) {
-        if (picture.isIndexed()) {
-            png_write_row(png, picture.indexRow(y));
-        } else {
-            const PackedColor* colours = picture.colorRow(y);
-            for (int x = 0; x < picture.width(); ++x) {
-                rgbRow[3 * x] = static_cast<png_byte>(RedOf(colours[x]));
-                rgbRow[3 * x + 1] = static_cast<png_byte>(GreenOf(colours[x]));
-                rgbRow[3 * x + 2] = static_cast<png_byte>(BlueOf(colours[x]));
-            }
-            png_write_row(png, rgbRow);
+        const PackedColor* colours = picture.colorRow(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            rgbRow[3 * x] = static_cast<png_byte>(RedOf(colours[x]));
+            rgbRow[3 * x + 1] = static_cast<png_byte>(GreenOf(colours[x]));
+            rgbRow[3 * x + 2] = static_cast<png_byte>(BlueOf(colours[x]));
         }
+        png_write_row(png, rgbRow);
     }
     png_write_end(png, info);
     return true;
@@ -303,9 +256,9 @@ Bitmap DecodePng(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
     if (picture.isEmpty())
         throw EditorError(QStringLiteral("An empty picture cannot be written as PNG."));
+    if (picture.isIndexed()) return EncodeIndexedPng(picture);
     std::vector<std::uint8_t> out;
-    std::vector<png_byte> rgbRow(
-        picture.isIndexed() ? 0 : static_cast<std::size_t>(picture.width()) * 3);
+    std::vector<png_byte> rgbRow(static_cast<std::size_t>(picture.width()) * 3);
     WriteJob job;
     job.writer = {&out};
     job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job.message, PngKeepMessageAndJump,
@@ -317,11 +270,7 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
     } release{job};
     job.info = png_create_info_struct(job.png);
     if (!job.info) throw std::bad_alloc();
-    const int entries = EntriesToWrite(picture, picture.paletteExtent());
-    const std::vector<png_byte> alpha = picture.isIndexed()
-                                            ? AlphaTableOf(picture.paletteExtent(), entries)
-                                            : std::vector<png_byte>();
-    if (!WriteRows(job, picture, rgbRow.data(), entries, alpha)) {
+    if (!WriteTrueColorRows(job, picture, rgbRow.data())) {
         throw EditorError(QStringLiteral("The PNG picture cannot be written: %1.")
                               .arg(QString::fromLocal8Bit(job.message.text)));
     }

@@ -10,6 +10,7 @@
 #include "document/image_document.h"
 #include "formats/clipboard_picture.h"
 #include "ui/command_action.h"
+#include "widgets/clipboard_image.h"
 #include "widgets/prompts.h"
 
 namespace quarn {

@@ -82,7 +82,9 @@ void ImageView::paintArea(QPainter& painter, const QRect& area) {
     const std::optional<PixelGrid> grid = gridSource_ ? gridSource_() : std::nullopt;
     for (int top = picture.top(); top <= picture.bottom(); top += ViewStrips::kRows) {
         const int rows = std::min(ViewStrips::kRows, picture.bottom() + 1 - top);
-        QImage& strip = strips_.render(shown_, top, rows);
+        // The strip's words are Format_RGB32 pixels: wrapped, not copied.
+        QImage strip(reinterpret_cast<uchar*>(strips_.render(shown_, top, rows)), shown_.width(),
+                     ViewStrips::kRows, shown_.width() * 4, QImage::Format_RGB32);
         if (grid) {
             // The strip's first row is view row `top`.
             PixelGrid shifted = *grid;

@@ -17,6 +17,7 @@
 #include "ui/palette_panel.h"
 #include "ui/replace_question.h"
 #include "widgets/prompts.h"
+#include "widgets/qimage_bridge.h"
 
 namespace quarn {
 

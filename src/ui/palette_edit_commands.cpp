@@ -20,12 +20,12 @@
 #include "document/undo_history.h"
 #include "formats/clipboard_picture.h"
 #include "formats/picture_codecs.h"
-#include "formats/qimage_bridge.h"
 #include "operations/palette_match.h"
 #include "ui/command_action.h"
 #include "ui/palette_panel.h"
 #include "widgets/command.h"
 #include "widgets/prompts.h"
+#include "widgets/qimage_bridge.h"
 
 namespace quarn {
 

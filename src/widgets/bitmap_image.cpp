@@ -1,6 +1,6 @@
 #include "widgets/bitmap_image.h"
 
-#include "formats/qimage_bridge.h"
+#include "widgets/qimage_bridge.h"
 
 namespace quarn {
 

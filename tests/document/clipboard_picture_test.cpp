@@ -1,4 +1,4 @@
-// Our own clipboard form of a picture, and standard clipboard images taken in.
+// Our own clipboard form of a picture (the standard image: tests/gui/qt_images_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -86,28 +86,4 @@ TEST(ClipboardPicture, DamagedBlocksAreDecodedOrRefusedNeverMisread) {
         } catch (const EditorError&) {
         }
     }
-}
-
-TEST(ClipboardImage, IndexedImagesKeepIndicesAndTablesOthersAreReducedExactly) {
-    Bitmap picture = RandomIndexedPicture(19, 7, 8);
-    picture.setPalette(RepeatedColorPalette());
-    const QImage image = ClipboardImageOf(picture);
-    ASSERT_EQ(image.format(), QImage::Format_Indexed8);
-    ExpectSamePicture(picture, PictureFromClipboardImage(image));
-
-    // A true-colour image of three colours comes in with exactly those colours.
-    QImage colours(8, 5, QImage::Format_ARGB32);
-    const QRgb shades[] = {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200)};
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 8; ++x) colours.setPixel(x, y, shades[(x * y) % 3]);
-    const Bitmap indexed = PictureFromClipboardImage(colours);
-    ASSERT_TRUE(indexed.isIndexed());
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const QRgb c = shades[(x * y) % 3];
-            EXPECT_EQ(indexed.colorAt(x, y), PackColor(qRed(c), qGreen(c), qBlue(c)));
-        }
-
-    EXPECT_THROW(PictureFromClipboardImage(QImage()), EditorError);
-    EXPECT_THROW(PictureFromClipboardImage(QImage(16385, 1, QImage::Format_RGB32)), EditorError);
 }

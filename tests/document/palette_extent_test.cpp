@@ -3,13 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include "document/image_document.h"
 #include "document/palette_file.h"
 #include "document/picture_formats.h"
 #include "formats/bmp_codec.h"
-#include "formats/clipboard_picture.h"
 #include "formats/gif_codec.h"
 #include "formats/pcx_codec.h"
 #include "formats/png_codec.h"
@@ -128,15 +125,6 @@ TEST(PaletteExtent, BmpKeepsItsColourCountAndPcxStaysFull) {
     const Bitmap pcx = DecodePcx(EncodePcx(picture));
     EXPECT_EQ(pcx.paletteExtent().count, 256);
     EXPECT_EQ(pcx.palette(), picture.palette());
-}
-
-TEST(PaletteExtent, CopyImageGivesTheTransparentIndexAlphaZero) {
-    const Bitmap picture = PictureOfEntries(16);
-    const QImage image = ClipboardImageOf(picture, 3);
-    EXPECT_EQ(qAlpha(image.color(3)), 0);
-    EXPECT_EQ(qAlpha(image.color(2)), 255);
-    EXPECT_EQ(qRed(image.color(3)), RedOf(picture.palette()[3]));
-    EXPECT_EQ(qAlpha(ClipboardImageOf(picture).color(3)), 255);
 }
 
 TEST(PaletteExtent, TheDocumentTakesItInAndWritesItBack) {

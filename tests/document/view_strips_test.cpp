@@ -9,6 +9,12 @@ using namespace quarn;
 
 namespace {
 
+// A pixel as Qt's Format_RGB32 holds it, which the window wraps around a strip.
+std::uint32_t Rgb32(int red, int green, int blue) {
+    return 0xFF000000u | (static_cast<std::uint32_t>(red) << 16) |
+           (static_cast<std::uint32_t>(green) << 8) | static_cast<std::uint32_t>(blue);
+}
+
 // A view like a magnified picture of a pattern four pixels high: every row repeated three times,
 // the repeats crossing the strips' boundaries, the same rows coming back every twelve rows, under
 // a palette of distinct colours.
@@ -34,13 +40,13 @@ TEST(ViewStrips, RenderAnyRunOfRowsAsTheirPaletteColours) {
     std::vector<Case> cases = {{31, 5}, {99, 1}, {40, 7}};
     for (int top = 0; top < 100; ++top) cases.push_back({top, 32});
     for (const Case c : cases) {
-        const QImage& strip = strips.render(view, c.top, c.count);
-        ASSERT_EQ(strip.width(), 37);
+        const std::uint32_t* strip = strips.render(view, c.top, c.count);
+        ASSERT_EQ(strips.width(), 37);
         const int rows = std::min(c.count, 100 - c.top);
         for (int row = 0; row < rows; ++row) {
             for (int x = 0; x < 37; ++x) {
                 const PackedColor want = view.colorAt(x, c.top + row);
-                ASSERT_EQ(strip.pixel(x, row), qRgb(RedOf(want), GreenOf(want), BlueOf(want)))
+                ASSERT_EQ(strip[row * 37 + x], Rgb32(RedOf(want), GreenOf(want), BlueOf(want)))
                     << "top " << c.top << " row " << row << " x " << x;
             }
         }
@@ -52,9 +58,9 @@ TEST(ViewStrips, TrueColourViewsAndEmptyViews) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 5; ++x) view.colorRow(y)[x] = PackColor(x * 50, y * 6, 9);
     ViewStrips strips;
-    const QImage& strip = strips.render(view, 33, 32);
-    for (int row = 0; row < 7; ++row) EXPECT_EQ(strip.pixel(4, row), qRgb(200, (33 + row) * 6, 9));
-    EXPECT_TRUE(strips.render(Bitmap(0, 0), 0, 32).isNull());
+    const std::uint32_t* strip = strips.render(view, 33, 32);
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(strip[row * 5 + 4], Rgb32(200, (33 + row) * 6, 9));
+    EXPECT_EQ(strips.render(Bitmap(0, 0), 0, 32), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "formats/qimage_bridge.h"
+#include "widgets/qimage_bridge.h"
 
 #include <cstring>
 

@@ -27,26 +27,36 @@ __m128i Reversed(__m128i v) {
     return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
 }
 
-// Sixteen rows of 16 bytes transposed: row i's byte j becomes row j's byte i. Number a byte by
-// its row (4 bits) and place in the row (4 bits): interleaving row i with row i + 8 (unpacklo
-// into the even rows, unpackhi into the odd ones) turns those 8 bits left by one, so four rounds
-// swap row and place.
-void Transpose16(__m128i rows[16]) {
-    for (int round = 0; round < 4; ++round) {
-        __m128i next[16];
-        for (int i = 0; i < 8; ++i) {
-            next[2 * i] = _mm_unpacklo_epi8(rows[i], rows[i + 8]);
-            next[2 * i + 1] = _mm_unpackhi_epi8(rows[i], rows[i + 8]);
+// Eight rows of 16 bytes, a block of 8 rows by 16 columns, transposed into its 16 columns of 8
+// bytes: afterwards rows[k] holds column 2k in its low half and column 2k + 1 in its high half,
+// each top to bottom. Number a byte by its row (3 bits) and place in the row (4 bits):
+// interleaving row i with row i + 4 (unpacklo into the even rows, unpackhi into the odd ones)
+// turns those 7 bits left by one, so three rounds make the place the row. Eight rows and their
+// eight results fit the sixteen registers, so nothing goes out to memory in between.
+void Transpose8x16(__m128i rows[8]) {
+    for (int round = 0; round < 3; ++round) {
+        __m128i next[8];
+        for (int i = 0; i < 4; ++i) {
+            next[2 * i] = _mm_unpacklo_epi8(rows[i], rows[i + 4]);
+            next[2 * i + 1] = _mm_unpackhi_epi8(rows[i], rows[i + 4]);
         }
-        std::copy(next, next + 16, rows);
+        std::copy(next, next + 8, rows);
     }
+}
+
+void StoreLow(std::uint8_t* at, __m128i value) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), value);
+}
+void StoreHigh(std::uint8_t* at, __m128i value) {
+    _mm_storeh_pd(reinterpret_cast<double*>(at), _mm_castsi128_pd(value));
 }
 
 constexpr bool kVectorBlocks = true;
 #else
 constexpr bool kVectorBlocks = false;  // the plain loop does every pixel
 #endif
-constexpr int kBlock = 16;
+constexpr int kBlockWidth = 16;
+constexpr int kBlockHeight = 8;
 
 // The source rows and columns turned together: 64 x 64 bytes read, 64 rows of 64 bytes written,
 // both well inside the first-level cache.
@@ -68,22 +78,28 @@ void TurnPlain(const std::uint8_t* from, int width, int height, std::uint8_t* to
 }
 
 #if defined(__SSE2__)
-// One 16 x 16 block whose top-left source pixel is (x, y).
+// One block of 8 rows by 16 columns whose top-left source pixel is (x, y).
 void TurnBlock(const std::uint8_t* from, int width, int height, std::uint8_t* to, bool clockwise,
                int x, int y) {
-    __m128i rows[16];
-    // Clockwise, the source's bottom row of the block becomes the left column of the result's.
-    for (int i = 0; i < 16; ++i) {
-        const int sourceRow = clockwise ? y + 15 - i : y + i;
+    __m128i rows[8];
+    // Clockwise, the block's bottom row becomes the left column of the result's block.
+    for (int i = 0; i < 8; ++i) {
+        const int sourceRow = clockwise ? y + 7 - i : y + i;
         rows[i] = Load(from + static_cast<std::size_t>(sourceRow) * width + x);
     }
-    Transpose16(rows);
-    // Now rows[j] is source column x + j, top to bottom (counter-clockwise) or bottom to top.
-    for (int j = 0; j < 16; ++j) {
+    Transpose8x16(rows);
+    // Column x + c, 8 bytes, lands on the result's row x + c clockwise (from its column
+    // height - 8 - y) and on its row width - 1 - x - c counter-clockwise (from column y).
+    for (int k = 0; k < 8; ++k) {
+        const int c = 2 * k;
         if (clockwise) {
-            Store(to + static_cast<std::size_t>(x + j) * height + (height - 16 - y), rows[j]);
+            std::uint8_t* at = to + static_cast<std::size_t>(x + c) * height + (height - 8 - y);
+            StoreLow(at, rows[k]);
+            StoreHigh(at + height, rows[k]);
         } else {
-            Store(to + static_cast<std::size_t>(width - 1 - x - j) * height + y, rows[j]);
+            std::uint8_t* at = to + static_cast<std::size_t>(width - 1 - x - c) * height + y;
+            StoreLow(at, rows[k]);
+            StoreHigh(at - height, rows[k]);
         }
     }
 }
@@ -129,15 +145,15 @@ void SwapBytes(std::uint8_t* a, std::uint8_t* b, int count) {
 void TurnQuarter(const std::uint8_t* from, int width, int height, std::uint8_t* to,
                  bool clockwise) {
     // The whole blocks, tile by tile; then the columns and rows past the last whole block.
-    const int blockedWidth = kVectorBlocks ? width - width % kBlock : 0;
-    const int blockedHeight = kVectorBlocks ? height - height % kBlock : 0;
+    const int blockedWidth = kVectorBlocks ? width - width % kBlockWidth : 0;
+    const int blockedHeight = kVectorBlocks ? height - height % kBlockHeight : 0;
 #if defined(__SSE2__)
     for (int tileY = 0; tileY < blockedHeight; tileY += kTile) {
         const int tileBottom = std::min(tileY + kTile, blockedHeight);
         for (int tileX = 0; tileX < blockedWidth; tileX += kTile) {
             const int tileRight = std::min(tileX + kTile, blockedWidth);
-            for (int y = tileY; y < tileBottom; y += kBlock)
-                for (int x = tileX; x < tileRight; x += kBlock)
+            for (int y = tileY; y < tileBottom; y += kBlockHeight)
+                for (int x = tileX; x < tileRight; x += kBlockWidth)
                     TurnBlock(from, width, height, to, clockwise, x, y);
         }
     }

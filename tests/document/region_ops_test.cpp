@@ -62,7 +62,7 @@ void ExpectSamePicture(const Bitmap& actual, const Bitmap& expected) {
 }
 
 // Odd and even sizes, single rows and columns, one pixel, and sizes that end inside and on the
-// edges of the blocks the turns work in (8, 16, 64 pixels).
+// edges of the blocks the turns work in (8 x 16, in tiles of 64 x 64).
 struct Size {
     int width, height;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -51,58 +53,80 @@ void StoreHigh(std::uint8_t* at, __m128i value) {
     _mm_storeh_pd(reinterpret_cast<double*>(at), _mm_castsi128_pd(value));
 }
 
-constexpr bool kVectorBlocks = true;
-#else
-constexpr bool kVectorBlocks = false;  // the plain loop does every pixel
 #endif
+
 constexpr int kBlockWidth = 16;
 constexpr int kBlockHeight = 8;
 
-// The source rows and columns turned together: 64 x 64 bytes read, 64 rows of 64 bytes written,
-// both well inside the first-level cache.
-constexpr int kTile = 64;
+// Where a quarter turn writes. Source column x (counted from the part being turned) becomes the
+// row that starts at firstRow + x * rowStep: rowStep is the result's row length clockwise, its
+// negative counter-clockwise. Source row y lands in the column height - 1 - y clockwise, y
+// counter-clockwise.
+struct TurnTarget {
+    std::uint8_t* firstRow;
+    std::ptrdiff_t rowStep;
+    int height;
+    bool clockwise;
 
-// The plain turn of source rows [top, bottom) and columns [left, right).
-void TurnPlain(const std::uint8_t* from, int width, int height, std::uint8_t* to, bool clockwise,
-               int left, int right, int top, int bottom) {
+    std::uint8_t* rowOf(int x) const { return firstRow + x * rowStep; }
+    int columnOf(int y) const { return clockwise ? height - 1 - y : y; }
+    TurnTarget from(int x) const { return {rowOf(x), rowStep, height, clockwise}; }
+};
+
+// The plain turn of source columns [0, columns) and rows [top, bottom); from is the source's
+// column 0, its rows `stride` bytes apart.
+void TurnPlain(const std::uint8_t* from, std::size_t stride, int columns, int top, int bottom,
+               const TurnTarget& target) {
     for (int y = top; y < bottom; ++y) {
-        const std::uint8_t* row = from + static_cast<std::size_t>(y) * width;
-        if (clockwise) {
-            for (int x = left; x < right; ++x)
-                to[static_cast<std::size_t>(x) * height + (height - 1 - y)] = row[x];
-        } else {
-            for (int x = left; x < right; ++x)
-                to[static_cast<std::size_t>(width - 1 - x) * height + y] = row[x];
-        }
+        const std::uint8_t* row = from + static_cast<std::size_t>(y) * stride;
+        const int column = target.columnOf(y);
+        for (int x = 0; x < columns; ++x) target.rowOf(x)[column] = row[x];
     }
 }
 
 #if defined(__SSE2__)
-// One block of 8 rows by 16 columns whose top-left source pixel is (x, y).
-void TurnBlock(const std::uint8_t* from, int width, int height, std::uint8_t* to, bool clockwise,
-               int x, int y) {
-    __m128i rows[8];
-    // Clockwise, the block's bottom row becomes the left column of the result's block.
-    for (int i = 0; i < 8; ++i) {
-        const int sourceRow = clockwise ? y + 7 - i : y + i;
-        rows[i] = Load(from + static_cast<std::size_t>(sourceRow) * width + x);
-    }
-    Transpose8x16(rows);
-    // Column x + c, 8 bytes, lands on the result's row x + c clockwise (from its column
-    // height - 8 - y) and on its row width - 1 - x - c counter-clockwise (from column y).
-    for (int k = 0; k < 8; ++k) {
-        const int c = 2 * k;
-        if (clockwise) {
-            std::uint8_t* at = to + static_cast<std::size_t>(x + c) * height + (height - 8 - y);
-            StoreLow(at, rows[k]);
-            StoreHigh(at + height, rows[k]);
-        } else {
-            std::uint8_t* at = to + static_cast<std::size_t>(width - 1 - x - c) * height + y;
-            StoreLow(at, rows[k]);
-            StoreHigh(at - height, rows[k]);
+// Source columns [0, columns) and rows [0, rows), both whole blocks, block by block: 16 columns
+// all the way down before the next 16, so the 16 result rows being written stay in the cache
+// while the source is read down in steps of one row the prefetcher follows.
+void TurnBlocks(const std::uint8_t* from, std::size_t stride, int columns, int rows,
+                const TurnTarget& target) {
+    for (int x = 0; x < columns; x += kBlockWidth) {
+        for (int y = 0; y < rows; y += kBlockHeight) {
+            __m128i block[8];
+            // Clockwise, the block's bottom row becomes the left column of the result's block.
+            for (int i = 0; i < 8; ++i) {
+                const int sourceRow = target.clockwise ? y + 7 - i : y + i;
+                block[i] = Load(from + static_cast<std::size_t>(sourceRow) * stride + x);
+            }
+            Transpose8x16(block);
+            // 8 bytes of source columns x + 2k and x + 2k + 1 each, from the result column of
+            // the block's first row in the order loaded.
+            const int column = target.clockwise ? target.height - 8 - y : y;
+            for (int k = 0; k < 8; ++k) {
+                StoreLow(target.rowOf(x + 2 * k) + column, block[k]);
+                StoreHigh(target.rowOf(x + 2 * k + 1) + column, block[k]);
+            }
         }
     }
 }
+
+// count bytes to `to` past the caches (the result is larger than they are, and a store that
+// first reads its line would double the traffic): plain stores up to a 16-byte boundary and
+// after the last, streaming ones between.
+void StreamCopy(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+    const std::size_t head = std::min(count, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
+    std::memcpy(to, from, head);
+    std::size_t done = head;
+    for (; done + 16 <= count; done += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + done), Load(from + done));
+    std::memcpy(to + done, from + done, count - done);
+}
+
+// Results of at least this many bytes go past the caches.
+constexpr std::size_t kStreamedBytes = std::size_t{1} << 22;
+// The source columns turned at once into a buffer that stays in the second-level cache and is
+// then streamed out: their result rows lie side by side in memory.
+constexpr int kBand = 64;
 #endif
 
 }  // namespace
@@ -144,22 +168,35 @@ void SwapBytes(std::uint8_t* a, std::uint8_t* b, int count) {
 
 void TurnQuarter(const std::uint8_t* from, int width, int height, std::uint8_t* to,
                  bool clockwise) {
-    // The whole blocks, tile by tile; then the columns and rows past the last whole block.
-    const int blockedWidth = kVectorBlocks ? width - width % kBlockWidth : 0;
-    const int blockedHeight = kVectorBlocks ? height - height % kBlockHeight : 0;
+    const auto stride = static_cast<std::size_t>(width);
+    const std::ptrdiff_t step = clockwise ? height : -static_cast<std::ptrdiff_t>(height);
+    // Source column 0 becomes the result's first row clockwise, its last counter-clockwise.
+    const TurnTarget target{clockwise ? to : to + static_cast<std::size_t>(width - 1) * height,
+                            step, height, clockwise};
+    int left = 0;  // the source columns before it are done
 #if defined(__SSE2__)
-    for (int tileY = 0; tileY < blockedHeight; tileY += kTile) {
-        const int tileBottom = std::min(tileY + kTile, blockedHeight);
-        for (int tileX = 0; tileX < blockedWidth; tileX += kTile) {
-            const int tileRight = std::min(tileX + kTile, blockedWidth);
-            for (int y = tileY; y < tileBottom; y += kBlockHeight)
-                for (int x = tileX; x < tileRight; x += kBlockWidth)
-                    TurnBlock(from, width, height, to, clockwise, x, y);
+    const int blockedHeight = height - height % kBlockHeight;
+    if (blockedHeight > 0 && static_cast<std::size_t>(width) * height >= kStreamedBytes) {
+        thread_local std::vector<std::uint8_t> band;
+        band.resize(static_cast<std::size_t>(kBand) * height);
+        // The band's result rows in the buffer as they lie in the result.
+        const TurnTarget inBand{
+            clockwise ? band.data() : band.data() + static_cast<std::size_t>(kBand - 1) * height,
+            step, height, clockwise};
+        for (; left + kBand <= width; left += kBand) {
+            TurnBlocks(from + left, stride, kBand, blockedHeight, inBand);
+            TurnPlain(from + left, stride, kBand, blockedHeight, height, inBand);
+            std::uint8_t* lowest = clockwise ? target.rowOf(left) : target.rowOf(left + kBand - 1);
+            StreamCopy(lowest, band.data(), band.size());
         }
+        _mm_sfence();  // the streamed stores are seen before anything after them
     }
+    const int blockedWidth = (width - left) - (width - left) % kBlockWidth;
+    TurnBlocks(from + left, stride, blockedWidth, blockedHeight, target.from(left));
+    TurnPlain(from + left, stride, blockedWidth, blockedHeight, height, target.from(left));
+    left += blockedWidth;
 #endif
-    TurnPlain(from, width, height, to, clockwise, blockedWidth, width, 0, blockedHeight);
-    TurnPlain(from, width, height, to, clockwise, 0, width, blockedHeight, height);
+    TurnPlain(from + left, stride, width - left, 0, height, target.from(left));
 }
 
 }  // namespace quarn

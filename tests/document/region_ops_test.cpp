@@ -62,7 +62,7 @@ void ExpectSamePicture(const Bitmap& actual, const Bitmap& expected) {
 }
 
 // Odd and even sizes, single rows and columns, one pixel, and sizes that end inside and on the
-// edges of the blocks the turns work in (8 x 16, in tiles of 64 x 64).
+// edges of the blocks the turns work in (8 rows by 16 columns).
 struct Size {
     int width, height;
 };
@@ -102,6 +102,31 @@ TEST(RegionOps, FlipsAndTurnsMatchTheReferenceAtEverySize) {
                           Reference(source, h, w, [&](int x, int y) {
                               return std::pair{w - 1 - y, x};
                           }));
+    }
+}
+
+// A picture of 4 MB and more is turned in bands of 64 columns streamed past the caches; its
+// width and height end past the last whole band and block.
+TEST(RegionOps, LargePicturesTurnAsSmallOnesDo) {
+    const int w = 2085;
+    const int h = 2013;
+    const Bitmap source = SourcePicture(w, h, 7);
+    for (const Turn turn : {Turn::Right, Turn::Left}) {
+        SCOPED_TRACE(static_cast<int>(turn));
+        const Bitmap turned = RotateBitmap(source, turn);
+        ASSERT_EQ(turned.width(), h);
+        ASSERT_EQ(turned.height(), w);
+        int wrong = 0;
+        for (int y = 0; y < w; ++y)
+            for (int x = 0; x < h; ++x) {
+                const int expected = turn == Turn::Right ? source.indexRow(h - 1 - x)[y]
+                                                         : source.indexRow(x)[w - 1 - y];
+                if (turned.indexRow(y)[x] != expected && wrong++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(turned.palette(), source.palette());
+        EXPECT_EQ(turned.paletteExtent(), source.paletteExtent());
     }
 }
 

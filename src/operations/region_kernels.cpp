@@ -21,12 +21,12 @@ void Store(std::uint8_t* at, __m128i value) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
 }
 
-// The 16 bytes in the opposite order: the bytes of each 16-bit word swapped, then the words.
+// The 16 bytes in the opposite order: the four 32-bit words reversed, then the two halves of
+// each word swapped, then the two bytes of each half (one shuffle, the rest shifts).
 __m128i Reversed(__m128i v) {
-    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
-    v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
-    return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm_or_si128(_mm_slli_epi32(v, 16), _mm_srli_epi32(v, 16));
+    return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
 }
 
 // Eight rows of 16 bytes, a block of 8 rows by 16 columns, transposed into its 16 columns of 8
@@ -110,8 +110,8 @@ void TurnBlocks(const std::uint8_t* from, std::size_t stride, int columns, int r
     }
 }
 
-// count bytes to `to` past the caches (the result is larger than they are, and a store that
-// first reads its line would double the traffic): plain stores up to a 16-byte boundary and
+// count bytes to `to` past the caches (the result is larger than they are, and a plain store
+// reads its line first: half as much traffic again): plain stores up to a 16-byte boundary and
 // after the last, streaming ones between.
 void StreamCopy(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
     const std::size_t head = std::min(count, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
@@ -144,6 +144,17 @@ void ReverseBytesInPlace(std::uint8_t* row, int count) {
     int left = 0;
     int right = count;  // row[left .. right) is still to be reversed
 #if defined(__SSE2__)
+    // Two vectors from each end at once: the loads of one step do not wait on its stores.
+    for (; right - left >= 64; left += 32, right -= 32) {
+        const __m128i head = Load(row + left);
+        const __m128i head2 = Load(row + left + 16);
+        const __m128i tail = Load(row + right - 16);
+        const __m128i tail2 = Load(row + right - 32);
+        Store(row + left, Reversed(tail));
+        Store(row + left + 16, Reversed(tail2));
+        Store(row + right - 16, Reversed(head));
+        Store(row + right - 32, Reversed(head2));
+    }
     for (; right - left >= 32; left += 16, right -= 16) {
         const __m128i head = Load(row + left);
         const __m128i tail = Load(row + right - 16);
@@ -152,6 +163,33 @@ void ReverseBytesInPlace(std::uint8_t* row, int count) {
     }
 #endif
     std::reverse(row + left, row + right);
+}
+
+void TurnHalf(const std::uint8_t* from, int width, int height, std::uint8_t* to) {
+    const auto stride = static_cast<std::size_t>(width);
+    // The result is written from its first row on, the source read from its last: writing rows
+    // from the last one back costs twice as much on the machines measured.
+#if defined(__SSE2__)
+    if (stride * height >= kStreamedBytes) {
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* source = from + (height - 1 - y) * stride;
+            std::uint8_t* row = to + y * stride;
+            // Plain stores up to a 16-byte boundary, streaming ones after it.
+            const int head = std::min<int>(
+                width, static_cast<int>((16 - reinterpret_cast<std::uintptr_t>(row) % 16) % 16));
+            ReverseBytes(source + width - head, row, head);
+            int done = head;
+            for (; done + 16 <= width; done += 16)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(row + done),
+                                 Reversed(Load(source + width - done - 16)));
+            ReverseBytes(source, row + done, width - done);
+        }
+        _mm_sfence();  // the streamed stores are seen before anything after them
+        return;
+    }
+#endif
+    for (int y = 0; y < height; ++y)
+        ReverseBytes(from + (height - 1 - y) * stride, to + y * stride, width);
 }
 
 void SwapBytes(std::uint8_t* a, std::uint8_t* b, int count) {

@@ -13,6 +13,10 @@ void ReverseBytes(const std::uint8_t* from, std::uint8_t* to, int count);
 // row[0 .. count) reversed where it is.
 void ReverseBytesInPlace(std::uint8_t* row, int count);
 
+// A picture of width x height indices turned half round into `to` (the same size): source (x, y)
+// lands at (width - 1 - x, height - 1 - y). The two do not overlap.
+void TurnHalf(const std::uint8_t* from, int width, int height, std::uint8_t* to);
+
 // Exchanges a[0 .. count) and b[0 .. count), which do not overlap.
 void SwapBytes(std::uint8_t* a, std::uint8_t* b, int count);
 

@@ -58,7 +58,7 @@ void RotateInto(const Bitmap& source, Turn turn, Bitmap& out) {
     const int h = source.height();
     if (turn == Turn::Half) {
         ShapeLike(source, w, h, out);
-        for (int y = 0; y < h; ++y) ReverseBytes(source.indexRow(y), out.indexRow(h - 1 - y), w);
+        TurnHalf(source.indexRow(0), w, h, out.indexRow(0));
         return;
     }
     ShapeLike(source, h, w, out);

@@ -105,22 +105,24 @@ TEST(RegionOps, FlipsAndTurnsMatchTheReferenceAtEverySize) {
     }
 }
 
-// A picture of 4 MB and more is turned in bands of 64 columns streamed past the caches; its
-// width and height end past the last whole band and block.
+// A picture of 4 MB and more has its turns streamed past the caches (the quarter turns in bands of
+// 64 columns); its width and height end past the last whole band and block.
 TEST(RegionOps, LargePicturesTurnAsSmallOnesDo) {
     const int w = 2085;
     const int h = 2013;
     const Bitmap source = SourcePicture(w, h, 7);
-    for (const Turn turn : {Turn::Right, Turn::Left}) {
+    for (const Turn turn : {Turn::Right, Turn::Half, Turn::Left}) {
         SCOPED_TRACE(static_cast<int>(turn));
         const Bitmap turned = RotateBitmap(source, turn);
-        ASSERT_EQ(turned.width(), h);
-        ASSERT_EQ(turned.height(), w);
+        const bool quarter = turn != Turn::Half;
+        ASSERT_EQ(turned.width(), quarter ? h : w);
+        ASSERT_EQ(turned.height(), quarter ? w : h);
         int wrong = 0;
-        for (int y = 0; y < w; ++y)
-            for (int x = 0; x < h; ++x) {
-                const int expected = turn == Turn::Right ? source.indexRow(h - 1 - x)[y]
-                                                         : source.indexRow(x)[w - 1 - y];
+        for (int y = 0; y < turned.height(); ++y)
+            for (int x = 0; x < turned.width(); ++x) {
+                const int expected = turn == Turn::Right  ? source.indexRow(h - 1 - x)[y]
+                                     : turn == Turn::Left ? source.indexRow(x)[w - 1 - y]
+                                                          : source.indexRow(h - 1 - y)[w - 1 - x];
                 if (turned.indexRow(y)[x] != expected && wrong++ < 5)
                     ADD_FAILURE() << "at " << x << "," << y;
             }

@@ -206,6 +206,7 @@ void SwapBytes(std::uint8_t* a, std::uint8_t* b, int count) {
 
 void TurnQuarter(const std::uint8_t* from, int width, int height, std::uint8_t* to,
                  bool clockwise) {
+    if (width <= 0 || height <= 0) return;  // (a crop that met nothing)
     const auto stride = static_cast<std::size_t>(width);
     const std::ptrdiff_t step = clockwise ? height : -static_cast<std::ptrdiff_t>(height);
     // Source column 0 becomes the result's first row clockwise, its last counter-clockwise.
@@ -230,11 +231,15 @@ void TurnQuarter(const std::uint8_t* from, int width, int height, std::uint8_t* 
         _mm_sfence();  // the streamed stores are seen before anything after them
     }
     const int blockedWidth = (width - left) - (width - left) % kBlockWidth;
-    TurnBlocks(from + left, stride, blockedWidth, blockedHeight, target.from(left));
-    TurnPlain(from + left, stride, blockedWidth, blockedHeight, height, target.from(left));
-    left += blockedWidth;
+    if (blockedWidth > 0) {
+        TurnBlocks(from + left, stride, blockedWidth, blockedHeight, target.from(left));
+        TurnPlain(from + left, stride, blockedWidth, blockedHeight, height, target.from(left));
+        left += blockedWidth;
+    }
 #endif
-    TurnPlain(from + left, stride, width - left, 0, height, target.from(left));
+    // (Only with columns left: counter-clockwise, the row of column `width` would lie before the
+    // result's first.)
+    if (left < width) TurnPlain(from + left, stride, width - left, 0, height, target.from(left));
 }
 
 }  // namespace quarn

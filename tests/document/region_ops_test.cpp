@@ -194,6 +194,24 @@ TEST(RegionOps, CropTakesTheRectangleClippedToThePicture) {
     }
 }
 
+// An empty picture (a crop that met nothing) turns and flips into an empty one that still carries
+// the palette and its extent.
+TEST(RegionOps, AnEmptyPictureStaysEmpty) {
+    const Bitmap empty = CropBitmap(SourcePicture(5, 4, 300), Rect{9, 9, 12, 12});
+    ASSERT_TRUE(empty.isEmpty());
+    for (const Turn turn : {Turn::Right, Turn::Half, Turn::Left}) {
+        SCOPED_TRACE(static_cast<int>(turn));
+        const Bitmap turned = RotateBitmap(empty, turn);
+        EXPECT_TRUE(turned.isEmpty());
+        EXPECT_EQ(turned.palette(), empty.palette());
+        EXPECT_EQ(turned.paletteExtent(), empty.paletteExtent());
+    }
+    Bitmap flipped = empty;
+    FlipHorizontal(flipped);
+    FlipVertical(flipped);
+    EXPECT_EQ(flipped, empty);
+}
+
 TEST(RegionOps, BlitWritesOnlyInsideTheTargetAndLeavesOutOneIndex) {
     struct Case {
         const char* name;

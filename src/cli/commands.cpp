@@ -11,10 +11,11 @@
 #include <optional>
 #include <tuple>
 
-#include "cli/batch.h"
+#include "cli/command_line.h"
 #include "cli/matcher_pool.h"
 #include "cli/output_plan.h"
 #include "cli/picture_io.h"
+#include "cli/region_commands.h"
 #include "cli/stock_palettes.h"
 #include "core/errors.h"
 #include "core/version.h"
@@ -27,11 +28,6 @@
 namespace quarn::cli {
 
 namespace {
-
-// A wrong command line: the message, then exit status 2.
-struct UsageError {
-    QString message;
-};
 
 // The whole of --version and the first line of --help: the program's name and version.
 QString NameAndVersion() {
@@ -50,160 +46,6 @@ const char kUsageTail[] =
     "A palette named Quarn1.dat or Quarn2.dat that is not in the current folder is the stock\n"
     "palette of that name.\n"
     "'quarn-kiv COMMAND --help' describes a command and its options.\n";
-
-void Print(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-}
-
-// Every option any command takes; each command says which of them it allows.
-struct Options {
-    QCommandLineOption raw{"raw", "Raw pictures laid out as WxH[+HEADER][,pad=N].", "layout"};
-    QCommandLineOption palette{"palette", "The palette of raw pictures: FILE or FILE@OFFSET.",
-                               "file"};
-    QCommandLineOption paletteBits{"palette-bits", "Read the palette as 6-bit or 8-bit (6|8).",
-                                   "bits"};
-    QCommandLineOption to{"to", "The format of the outputs (kiv raw bmp pcx png gif jpg).",
-                          "format"};
-    QCommandLineOption outDir{"out-dir", "Write every input under DIR with its own name.", "dir"};
-    QCommandLineOption jobs{QStringList{"j", "jobs"}, "Files converted at once (default: cores).",
-                            "n"};
-    QCommandLineOption force{"force", "Replace outputs that exist."};
-    QCommandLineOption keepIndices{"keep-indices",
-                                   "Move the colours only: pixels keep their indices."};
-    QCommandLineOption matchPalette{"match-palette",
-                                    "Bring the picture into the palette FILE[@OFFSET].", "file"};
-    QCommandLineOption dither{"dither", "With --match-palette: none or fs (Floyd-Steinberg).",
-                              "mode"};
-    QCommandLineOption avoid{"avoid", "With --match-palette: entries never used, e.g. 0,240-255.",
-                             "list"};
-    QCommandLineOption transparent{
-        "transparent", "Write entry INDEX as the transparent one (PNG and GIF).", "index"};
-    QCommandLineOption help{QStringList{"h", "help"}, "This help."};
-};
-
-// Parses arguments for one command allowing the given options; returns the positional arguments.
-QStringList Parse(QCommandLineParser& parser, const QStringList& arguments,
-                  const std::vector<const QCommandLineOption*>& allowed, const QString& synopsis,
-                  const Options& options, bool& helpShown) {
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    for (const QCommandLineOption* option : allowed) parser.addOption(*option);
-    parser.addOption(options.help);
-    if (!parser.parse(QStringList{QStringLiteral("quarn-kiv")} + arguments))
-        throw UsageError{parser.errorText()};
-    if (parser.isSet(options.help)) {
-        Print(stdout, QStringLiteral("Usage: quarn-kiv %1\n\nOptions:\n").arg(synopsis));
-        for (const QCommandLineOption* option : allowed) {
-            QString names;
-            for (const QString& name : option->names())
-                names += (names.isEmpty() ? QString() : QStringLiteral(", ")) +
-                         (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-            if (!option->valueName().isEmpty())
-                names += QLatin1Char(' ') + option->valueName().toUpper();
-            Print(stdout, QStringLiteral("  %1\n      %2\n").arg(names, option->description()));
-        }
-        helpShown = true;
-        return {};
-    }
-    return parser.positionalArguments();
-}
-
-int ParseIndex(const QString& text, const char* what) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < 0 || value > 255 || !text.front().isDigit())
-        throw UsageError{QStringLiteral("%1 must be a palette index from 0 to 255, not \"%2\"")
-                             .arg(QString::fromLatin1(what), text)};
-    return value;
-}
-
-PictureOptions PictureOptionsOf(const QCommandLineParser& parser, const Options& options) {
-    PictureOptions picture;
-    QString palettePath;
-    std::optional<std::int64_t> paletteOffset;
-    try {
-        if (parser.isSet(options.raw)) picture.raw = ParseRawLayout(parser.value(options.raw));
-        if (parser.isSet(options.palette))
-            std::tie(palettePath, paletteOffset) =
-                SplitPaletteOption(parser.value(options.palette));
-    } catch (const EditorError& error) {
-        throw UsageError{error.message()};
-    }
-    SixBitChoice bits = SixBitChoice::Guess;
-    if (parser.isSet(options.paletteBits)) {
-        const QString text = parser.value(options.paletteBits);
-        if (text == QLatin1String("6")) {
-            bits = SixBitChoice::Always;
-        } else if (text == QLatin1String("8")) {
-            bits = SixBitChoice::Never;
-        } else {
-            throw UsageError{QStringLiteral("--palette-bits takes 6 or 8, not \"%1\"").arg(text)};
-        }
-    }
-    // Read once here, not once an input: a file that is no palette ends the command (status 1).
-    if (!palettePath.isEmpty())
-        picture.rawPalette =
-            ReadPaletteOption(StockPaletteOr(palettePath, ProgramDataFolder()), paletteOffset, bits)
-                .colors;
-    return picture;
-}
-
-int JobsOf(const QCommandLineParser& parser, const Options& options) {
-    if (!parser.isSet(options.jobs)) return DefaultThreads();
-    bool ok = false;
-    const int jobs = parser.value(options.jobs).toInt(&ok);
-    if (!ok || jobs < 1 || jobs > 256)
-        throw UsageError{QStringLiteral("-j takes a number of files from 1 to 256, not \"%1\"")
-                             .arg(parser.value(options.jobs))};
-    return jobs;
-}
-
-// The files of a command that writes: IN OUT, or with --out-dir every input under DIR with the
-// extension ext (its own when empty).
-std::vector<FileJob> FileJobsOf(const QStringList& files, const QCommandLineParser& parser,
-                                const Options& options, const QString& ext) {
-    std::vector<FileJob> jobs;
-    if (parser.isSet(options.outDir)) {
-        if (files.isEmpty()) throw UsageError{QStringLiteral("no input files")};
-        const QString folder = parser.value(options.outDir);
-        if (!QDir().mkpath(folder))
-            throw EditorError(QStringLiteral("cannot create the folder \"%1\"").arg(folder));
-        for (const QString& input : files) {
-            const QString extension = ext.isEmpty() ? QFileInfo(input).suffix() : ext;
-            jobs.push_back({input, OutputInFolder(input, folder, extension), {}});
-        }
-    } else {
-        if (files.size() != 2)
-            throw UsageError{QStringLiteral("expected IN OUT (or --out-dir DIR IN...)")};
-        jobs.push_back({files[0], files[1], {}});
-    }
-    PlanOutputs(jobs, parser.isSet(options.force));
-    return jobs;
-}
-
-// Reads each input, changes its picture with transform and writes it.
-int RunFileJobs(std::vector<FileJob>& jobs, const QCommandLineParser& parser,
-                const Options& options, const std::function<Bitmap(Bitmap)>& transform) {
-    const PictureOptions picture = PictureOptionsOf(parser, options);
-    const int threads = parser.isSet(options.outDir) ? JobsOf(parser, options) : 1;
-    // Every output is stored before the command says it is done.
-    struct SyncAtEnd {
-        ~SyncAtEnd() { SyncWrittenFiles(); }
-    } syncAtEnd;
-    return RunJobs(
-        jobs, threads,
-        [&](const FileJob& job) {
-            const LoadedPicture input = ReadPicture(job.input, picture);
-            WritePicture(job.output, input, transform(input.picture), picture);
-        },
-        jobs.size() > 1 && ::isatty(STDERR_FILENO));
-}
-
-Bitmap NeedsIndexed(Bitmap picture) {
-    if (!picture.isIndexed())
-        throw EditorError(QStringLiteral("the picture is not palette-indexed"));
-    return picture;
-}
 
 QString FormatName(PictureFormat format) {
     return QString::fromLatin1(CodecOf(format).name);
@@ -457,7 +299,7 @@ QString UsageText() {
     QString text = QString::fromLatin1(kUsageHead);
     for (const PaletteSubcommand& row : kPaletteSubcommands)
         text += QStringLiteral("  quarn-kiv palette %1\n").arg(QLatin1String(row.usage));
-    return text + QString::fromLatin1(kUsageTail);
+    return text + RegionUsage() + QString::fromLatin1(kUsageTail);
 }
 
 int PaletteCommand(const QStringList& arguments, const Options& options) {
@@ -501,6 +343,7 @@ int RunCommandLine(const QStringList& arguments) {
         if (command == QLatin1String("info")) return Info(arguments.mid(1), options);
         if (command == QLatin1String("convert")) return Convert(arguments.mid(1), options);
         if (command == QLatin1String("palette")) return PaletteCommand(arguments.mid(1), options);
+        if (IsRegionCommand(command)) return RunRegionCommand(command, arguments.mid(1), options);
         if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
             command == QLatin1String("help")) {
             Print(stdout, NameAndVersion() + QStringLiteral("\n") + UsageText());

@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "operations/region_kernels.h"
+
 namespace quarn {
 
 namespace {
 
-// A bitmap of width x height, pixels unset, carrying source's palette and its extent.
-Bitmap ShapedLike(const Bitmap& source, int width, int height) {
-    Bitmap out;
+// Makes out a bitmap of width x height, pixels unset (its storage reused where it is large
+// enough), carrying source's palette and its extent.
+void ShapeLike(const Bitmap& source, int width, int height, Bitmap& out) {
     out.setPalette(source.palette());
     out.setPaletteExtent(source.paletteExtent());
     out.reshape(width, height, PixelFormat::Indexed8);
-    return out;
 }
 
 }  // namespace
@@ -27,68 +28,75 @@ Rect ClipToPicture(Rect area, int width, int height) {
     return area;
 }
 
-Bitmap CropBitmap(const Bitmap& source, const Rect& area) {
+void CropInto(const Bitmap& source, const Rect& area, Bitmap& out) {
     const Rect clipped = ClipToPicture(area, source.width(), source.height());
-    Bitmap out = ShapedLike(source, clipped.width(), clipped.height());
+    ShapeLike(source, clipped.width(), clipped.height(), out);
     for (int y = 0; y < clipped.height(); ++y) {
         std::memcpy(out.indexRow(y), source.indexRow(clipped.top + y) + clipped.left,
                     static_cast<std::size_t>(clipped.width()));
     }
+}
+
+Bitmap CropBitmap(const Bitmap& source, const Rect& area) {
+    Bitmap out;
+    CropInto(source, area, out);
     return out;
 }
 
 void FlipHorizontal(Bitmap& picture) {
-    for (int y = 0; y < picture.height(); ++y) {
-        std::uint8_t* row = picture.indexRow(y);
-        std::reverse(row, row + picture.width());
-    }
+    for (int y = 0; y < picture.height(); ++y)
+        ReverseBytesInPlace(picture.indexRow(y), picture.width());
 }
 
 void FlipVertical(Bitmap& picture) {
-    for (int top = 0, bottom = picture.height() - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(picture.indexRow(top), picture.indexRow(top) + picture.width(),
-                         picture.indexRow(bottom));
-    }
+    for (int top = 0, bottom = picture.height() - 1; top < bottom; ++top, --bottom)
+        SwapBytes(picture.indexRow(top), picture.indexRow(bottom), picture.width());
 }
 
-Bitmap RotateBitmap(const Bitmap& source, Turn turn) {
+void RotateInto(const Bitmap& source, Turn turn, Bitmap& out) {
     const int w = source.width();
     const int h = source.height();
     if (turn == Turn::Half) {
-        Bitmap out = ShapedLike(source, w, h);
-        for (int y = 0; y < h; ++y) {
-            const std::uint8_t* from = source.indexRow(y);
-            std::reverse_copy(from, from + w, out.indexRow(h - 1 - y));
-        }
-        return out;
+        ShapeLike(source, w, h, out);
+        TurnHalf(source.indexRow(0), w, h, out.indexRow(0));
+        return;
     }
-    Bitmap out = ShapedLike(source, h, w);
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* from = source.indexRow(y);
-        for (int x = 0; x < w; ++x) {
-            // Right: source (x, y) lands at (h - 1 - y, x); Left: at (y, w - 1 - x).
-            if (turn == Turn::Right) {
-                out.indexRow(x)[h - 1 - y] = from[x];
-            } else {
-                out.indexRow(w - 1 - x)[y] = from[x];
-            }
-        }
-    }
+    ShapeLike(source, h, w, out);
+    // A quarter turn reads the source by rows and writes the result by columns: done pixel by
+    // pixel, every write would land on another cache line. The rows are turned in blocks whose
+    // source and result lines both stay in the cache.
+    TurnQuarter(source.indexRow(0), w, h, out.indexRow(0), turn == Turn::Right);
+}
+
+Bitmap RotateBitmap(const Bitmap& source, Turn turn) {
+    Bitmap out;
+    RotateInto(source, turn, out);
     return out;
 }
 
 Rect BlitIndices(const Bitmap& region, Bitmap& target, int x, int y, std::optional<int> leaveOut) {
-    const Rect written = ClipToPicture(Rect{x, y, x + region.width(), y + region.height()},
-                                       target.width(), target.height());
+    // The corners in 64 bits: a region placed far out must not wrap around into the picture.
+    const long long left = std::max<long long>(x, 0);
+    const long long top = std::max<long long>(y, 0);
+    const long long right =
+        std::min<long long>(static_cast<long long>(x) + region.width(), target.width());
+    const long long bottom =
+        std::min<long long>(static_cast<long long>(y) + region.height(), target.height());
+    if (right <= left || bottom <= top) return Rect{};
+    const Rect written{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                       static_cast<int>(bottom)};
+    // An index no pixel can hold leaves nothing out.
+    if (leaveOut && (*leaveOut < 0 || *leaveOut > 255)) leaveOut.reset();
+    const auto width = static_cast<std::size_t>(written.width());
     for (int row = written.top; row < written.bottom; ++row) {
         const std::uint8_t* from = region.indexRow(row - y) + (written.left - x);
         std::uint8_t* to = target.indexRow(row) + written.left;
         if (!leaveOut) {
-            std::memcpy(to, from, static_cast<std::size_t>(written.width()));
+            std::memcpy(to, from, width);
             continue;
         }
         const auto skipped = static_cast<std::uint8_t>(*leaveOut);
-        for (int i = 0; i < written.width(); ++i) {
+        for (std::size_t i = 0; i < width; ++i) {
             if (from[i] != skipped) to[i] = from[i];
         }
     }

@@ -29,5 +29,21 @@ expect 1 convert --to bmp --out-dir "$dir/out" "$dir/a.kiv" "$dir/bad.kiv"
 [ -f "$dir/out/a.bmp" ] || { echo "the good file of a batch was not converted"; status=1; }
 [ -e "$dir/out/bad.bmp" ] && { echo "a refused file left an output"; status=1; }
 grep -q "bad.kiv" "$dir/err" || { echo "the refusal does not name the file"; status=1; }
+# The region commands: done, refused for a wrong argument, and a batch with one bad file.
+expect 0 crop 10,10,64,32 "$dir/a.kiv" "$dir/crop.png"
+expect 0 flip h "$dir/a.kiv" "$dir/flip.kiv"
+expect 0 rotate 270 "$dir/a.kiv" "$dir/turn.png"
+expect 0 paste "$dir/crop.png" -8,-8 "$dir/a.kiv" "$dir/paste.kiv" --leave-out 0
+expect 1 flip v "$dir/a.kiv" "$dir/flip.kiv"
+expect 2 crop 300,0,64,32 "$dir/a.kiv" "$dir/outside.png"
+expect 2 crop 0,0,0,32 "$dir/a.kiv" "$dir/empty.png"
+expect 2 rotate 45 "$dir/a.kiv" "$dir/turn45.png"
+for refused in outside.png empty.png turn45.png; do
+  [ -e "$dir/$refused" ] && { echo "a refused region command wrote $refused"; status=1; }
+done
+expect 1 flip v --out-dir "$dir/flipped" "$dir/a.kiv" "$dir/bad.kiv"
+[ -f "$dir/flipped/a.kiv" ] || { echo "the good file of a region batch was not flipped"; status=1; }
+[ -e "$dir/flipped/bad.kiv" ] && { echo "a refused file of a region batch left an output"; status=1; }
+grep -q "bad.kiv" "$dir/err" || { echo "the region batch's refusal does not name the file"; status=1; }
 [ $status -eq 0 ] && echo "quarn-kiv exit statuses as expected"
 exit $status

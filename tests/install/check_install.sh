@@ -114,7 +114,7 @@ for program in quarn-kiv-editor quarn-kiv; do
   done
 done
 helps=$(for command in "" info convert "palette usage" "palette swap" "palette move" \
-                       "palette merge-duplicates" "palette set"; do
+                       "palette merge-duplicates" "palette set" crop flip rotate paste; do
   # shellcheck disable=SC2086 # the command's words
   no_display "$prefix/bin/quarn-kiv" $command --help
 done)
@@ -122,7 +122,7 @@ kiv_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/quarn-kiv.
 for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$helps" | sort -u); do
   grep -qF -- "$option" <<<"$kiv_page" || fail "quarn-kiv.1 does not describe $option"
 done
-for command in info convert usage swap move merge-duplicates set; do
+for command in info convert usage swap move merge-duplicates set crop flip rotate paste; do
   grep -qE "quarn-kiv( palette)? $command" <<<"$kiv_page" || fail "quarn-kiv.1 does not show $command"
 done
 editor_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/quarn-kiv-editor.1" 2>/dev/null)
@@ -147,6 +147,9 @@ if [ -f "$completion" ]; then
     reply quarn-kiv convert ""
     reply quarn-kiv convert --to p
     reply quarn-kiv palette swap 1 2 --k
+    reply quarn-kiv r
+    reply quarn-kiv rotate ""
+    reply quarn-kiv paste tile.png 1,2 a.kiv --l
   ' completion "$completion" 2>&1) || fail "the completion script does not load in bash: $completed"
   expected='[quarn-kiv pal]|palette|
 [quarn-kiv convert --pal]|--palette|--palette-bits|
@@ -154,7 +157,10 @@ if [ -f "$completion" ]; then
 [quarn-kiv convert a.kiv --palette ]|game.pal|sub|
 [quarn-kiv convert ]|shot.png|sub|title.KIV|
 [quarn-kiv convert --to p]|pcx|png|
-[quarn-kiv palette swap 1 2 --k]|--keep-indices|'
+[quarn-kiv palette swap 1 2 --k]|--keep-indices|
+[quarn-kiv r]|rotate|
+[quarn-kiv rotate ]|180|270|90|
+[quarn-kiv paste tile.png 1,2 a.kiv --l]|--leave-out|'
   [ "$completed" = "$expected" ] ||
     fail "the completion completes otherwise than expected:"$'\n'"$completed"$'\n'"expected:"$'\n'"$expected"
 else

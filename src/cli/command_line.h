@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "cli/output_plan.h"
+#include "cli/picture_io.h"
+#include "core/bitmap.h"
+
+namespace quarn::cli {
+
+// What every command of quarn-kiv shares: its options, the parse, the files a command writes and
+// the run over them.
+
+// A wrong command line: the message, then exit status 2.
+struct UsageError {
+    QString message;
+};
+
+void Print(std::FILE* stream, const QString& text);
+
+// Every option any command takes; each command says which of them it allows.
+struct Options {
+    QCommandLineOption raw{"raw", "Raw pictures laid out as WxH[+HEADER][,pad=N].", "layout"};
+    QCommandLineOption palette{"palette", "The palette of raw pictures: FILE or FILE@OFFSET.",
+                               "file"};
+    QCommandLineOption paletteBits{"palette-bits", "Read the palette as 6-bit or 8-bit (6|8).",
+                                   "bits"};
+    QCommandLineOption to{"to", "The format of the outputs (kiv raw bmp pcx png gif jpg).",
+                          "format"};
+    QCommandLineOption outDir{"out-dir", "Write every input under DIR with its own name.", "dir"};
+    QCommandLineOption jobs{QStringList{"j", "jobs"}, "Files converted at once (default: cores).",
+                            "n"};
+    QCommandLineOption force{"force", "Replace outputs that exist."};
+    QCommandLineOption keepIndices{"keep-indices",
+                                   "Move the colours only: pixels keep their indices."};
+    QCommandLineOption matchPalette{"match-palette",
+                                    "Bring the picture into the palette FILE[@OFFSET].", "file"};
+    QCommandLineOption dither{"dither", "With --match-palette: none or fs (Floyd-Steinberg).",
+                              "mode"};
+    QCommandLineOption avoid{"avoid", "With --match-palette: entries never used, e.g. 0,240-255.",
+                             "list"};
+    QCommandLineOption transparent{
+        "transparent", "Write entry INDEX as the transparent one (PNG and GIF).", "index"};
+    QCommandLineOption leaveOut{
+        "leave-out", "Paste: leave out the pasted pixels of entry INDEX of IN's palette.", "index"};
+    QCommandLineOption help{QStringList{"h", "help"}, "This help."};
+};
+
+// Parses arguments for one command allowing the given options; returns the positional arguments.
+// With --help, prints the command's synopsis and options, sets helpShown and returns nothing.
+QStringList Parse(QCommandLineParser& parser, const QStringList& arguments,
+                  const std::vector<const QCommandLineOption*>& allowed, const QString& synopsis,
+                  const Options& options, bool& helpShown);
+
+// A palette index 0 to 255 given as `what`; anything else is a usage error.
+int ParseIndex(const QString& text, const char* what);
+
+// The options of the pictures' own reading and writing (--raw, --palette, --palette-bits).
+PictureOptions PictureOptionsOf(const QCommandLineParser& parser, const Options& options);
+
+// The files of a command that writes: IN OUT, or with --out-dir every input under DIR with the
+// extension ext (its own when empty); planned (PlanOutputs) under --force.
+std::vector<FileJob> FileJobsOf(const QStringList& files, const QCommandLineParser& parser,
+                                const Options& options, const QString& ext);
+
+// Reads each input, changes its picture with transform and writes it; with --out-dir on up to
+// -j files at once. Returns the command's exit status (0 or 1).
+int RunFileJobs(std::vector<FileJob>& jobs, const QCommandLineParser& parser,
+                const Options& options, const std::function<Bitmap(Bitmap)>& transform);
+
+// The picture itself when it is palette-indexed; throws EditorError otherwise.
+Bitmap NeedsIndexed(Bitmap picture);
+
+}  // namespace quarn::cli

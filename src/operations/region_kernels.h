@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace quarn {
+
+// The byte loops under the region operations, 16 bytes at a time with SSE2 (the x86-64
+// baseline) and byte by byte elsewhere and at the ends of rows.
+
+// to[i] = from[count - 1 - i]; the two do not overlap.
+void ReverseBytes(const std::uint8_t* from, std::uint8_t* to, int count);
+
+// row[0 .. count) reversed where it is.
+void ReverseBytesInPlace(std::uint8_t* row, int count);
+
+// A picture of width x height indices turned half round into `to` (the same size): source (x, y)
+// lands at (width - 1 - x, height - 1 - y). The two do not overlap.
+void TurnHalf(const std::uint8_t* from, int width, int height, std::uint8_t* to);
+
+// Exchanges a[0 .. count) and b[0 .. count), which do not overlap.
+void SwapBytes(std::uint8_t* a, std::uint8_t* b, int count);
+
+// A picture of width x height indices (rows without padding) turned a quarter into `to`, which
+// holds height x width: clockwise when `clockwise`, else counter-clockwise. Source (x, y) lands at
+// (height - 1 - y, x) clockwise and at (y, width - 1 - x) counter-clockwise.
+void TurnQuarter(const std::uint8_t* from, int width, int height, std::uint8_t* to, bool clockwise);
+
+}  // namespace quarn

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "document/image_document.h"
 
@@ -30,13 +31,14 @@ void ScreenView::DocumentChanged(const DocumentChanges& changes) {
     }
     if (changes.picture || changes.palette) {
         PresentImage();
-    } else if (!changes.area.isEmpty()) {
-        // Only indices changed. While the screen picture is exactly the picture, that part alone is
-        // drawn again; a selection outline or a tool's drawing may lie elsewhere on it, and then
-        // the whole picture is presented again.
+    } else if (!changes.area.isEmpty() || changes.region) {
+        // Only indices or the floating region changed. While the screen picture is exactly what
+        // the document shows, those parts alone are drawn again; a selection outline or a tool's
+        // drawing may lie elsewhere on it, and then the whole picture is presented again.
         if (ViewShowsPicture && !doc_.Tools.HasSelection) {
             ViewCanvas.resetTools();  // as presenting the picture leaves it
-            RedrawViewArea(changes.area);
+            for (const Rect& area : {changes.area, changes.regionBefore, changes.regionAfter})
+                if (!area.isEmpty()) RedrawViewArea(area);
         } else {
             PresentImage();
         }
@@ -47,6 +49,7 @@ void ScreenView::PresentImage() {
     // A fresh view picture starts with a new canvas's pen and brush.
     ViewCanvas.resetTools();
     RedrawView(ZoomFactor);
+    DrawFloating({0, 0, ViewBitmap.width(), ViewBitmap.height()});
     if (doc_.Tools.HasSelection) {
         ViewCanvas.setPenColor(kBlack);
         ViewCanvas.setBrushStyle(BrushStyle::Clear);
@@ -107,8 +110,56 @@ void ScreenView::RedrawViewArea(const Rect& area) {
     const int z = ZoomFactor;
     const Rect target = MagnifiedOnView({0, 0, picture.width(), picture.height()}, z);
     // Each picture pixel of the area is z x z view pixels.
-    ViewCanvas.stretchDraw(target, picture, MagnifiedOnView(area, z));
+    const Rect clip = MagnifiedOnView(area, z);
+    ViewCanvas.stretchDraw(target, picture, clip);
+    DrawFloating(clip);
     if (Port) Port->viewChanged();
+}
+
+void ScreenView::DrawFloating(const Rect& clip) {
+    const std::optional<FloatingRegion>& region = doc_.Floating();
+    if (!region || ZoomFactor <= 0) return;
+    const Bitmap& picture = doc_.WorkBitmap();
+    const int z = ZoomFactor;
+    // Nothing of the region is shown outside the picture: it is never written there.
+    const Rect shown = MagnifiedOnView({0, 0, picture.width(), picture.height()}, z);
+    const Rect inside{std::max(clip.left, shown.left), std::max(clip.top, shown.top),
+                      std::min(clip.right, shown.right), std::min(clip.bottom, shown.bottom)};
+    if (!inside.isEmpty()) {
+        const Rect hole = MagnifiedOnView(region->Hole(), z);
+        // A rectangle with its corners swapped would be filled the other way round.
+        const Rect holeShown{std::max(hole.left, inside.left), std::max(hole.top, inside.top),
+                             std::min(hole.right, inside.right),
+                             std::min(hole.bottom, inside.bottom)};
+        if (!region->Hole().isEmpty() && !holeShown.isEmpty()) {
+            ViewCanvas.setBrushIndex(region->HoleIndex);
+            ViewCanvas.fillRect(holeShown);
+        }
+        const Rect area = MagnifiedOnView(region->Area(), z);
+        if (region->LeaveOut)
+            ViewCanvas.stretchDrawLeavingOut(area, region->Pixels, inside, *region->LeaveOut);
+        else
+            ViewCanvas.stretchDraw(area, region->Pixels, inside);
+    }
+    // The outline is drawn whole, round the part of the region on the picture: where it passes
+    // outside clip it lies on what it was before, and it never stands where no redraw of the
+    // picture reaches.
+    const Rect area = region->Area();
+    const Rect onPicture{std::max(area.left, 0), std::max(area.top, 0),
+                         std::min(area.right, picture.width()),
+                         std::min(area.bottom, picture.height())};
+    if (!onPicture.isEmpty()) {
+        const Rect outline = MagnifiedOnView(onPicture, z);
+        ViewCanvas.setBrushStyle(BrushStyle::Clear);
+        ViewCanvas.setPenWidth(1);
+        ViewCanvas.setPenStyle(PenStyle::Solid);
+        ViewCanvas.setPenColor(kWhite);
+        ViewCanvas.rectangle(outline);
+        ViewCanvas.setPenStyle(PenStyle::Dot);
+        ViewCanvas.setPenColor(kBlack);
+        ViewCanvas.rectangle(outline);
+    }
+    ViewCanvas.resetTools();
 }
 
 Rect ScreenView::SelectionViewRect() const {

@@ -33,6 +33,8 @@ MenuState MenuStateOf(const ImageDocument& doc, bool recentPictures, bool clipbo
     s.SelectNone = doc.Tools.HasSelection;
     s.Cut = s.CropToSelection = indexed && !SelectedArea(doc).isEmpty();
     s.PasteIntoPicture = indexed && clipboardPicture;
+    s.RegionKeys = doc.Floating().has_value();
+    s.EscapeKey = s.RegionKeys || doc.Tools.HasSelection;
     s.SavePalette = s.ExportPalette = palette;
     s.Undo = doc.History().CanUndo();
     s.Redo = doc.History().CanRedo();

@@ -40,6 +40,10 @@ struct MenuState {
     bool CropToSelection = false;
     // Help menu.
     bool About = false;
+    // The keys of a floating region: the arrows and Enter; Escape, which drops the region or, with
+    // none afloat, selects nothing.
+    bool RegionKeys = false;
+    bool EscapeKey = false;
 
     friend bool operator==(const MenuState&, const MenuState&) = default;
 };
@@ -55,6 +59,8 @@ struct MenuState {
 //  - Undo and Redo: exactly while the history has a step to undo or to redo;
 //  - both Save palette items: while the editor holds a palette, that is a picture is open or the
 //    palette in force is not the all-black one of a clean start;
+//  - the arrows and Enter: while a region floats; Escape: while a region floats or there is a
+//  selection;
 //  - Recent: while recentPictures (the window remembers pictures; not the document's to know).
 // A pure function: the same document and flag give the same state.
 MenuState MenuStateOf(const ImageDocument& doc, bool recentPictures, bool clipboardPicture = false);

@@ -44,6 +44,8 @@ const std::vector<std::pair<const char*, bool S::*>> kItems = {
     {"RotateLeft", &S::RotateLeft},
     {"Rotate180", &S::Rotate180},
     {"CropToSelection", &S::CropToSelection},
+    {"RegionKeys", &S::RegionKeys},
+    {"EscapeKey", &S::EscapeKey},
 };
 
 const std::vector<bool S::*> kAlways = {&S::NewImage, &S::LoadImage, &S::LoadPalette, &S::Exit,
@@ -204,10 +206,22 @@ TEST(MenuState, RegionItemsFollowTheSelectionAndTheClipboard) {
         EXPECT_EQ(state.Cut, c.cut);
         EXPECT_EQ(state.CropToSelection, c.cut);
         EXPECT_EQ(state.SelectNone, c.selectNone);
+        EXPECT_EQ(state.EscapeKey, c.selectNone) << "Escape selects nothing";
+        EXPECT_FALSE(state.RegionKeys) << "nothing floats";
         EXPECT_EQ(state.PasteIntoPicture, c.pasteInto);
         EXPECT_EQ(state.SelectAll, c.picture);
         EXPECT_EQ(state.RotateRight, c.picture);
     }
+    // A floating region: its keys, and Escape drops it.
+    ImageDocument doc;
+    OpenPicture(doc);
+    FloatingRegion region;
+    region.Pixels = Bitmap(2, 2);
+    doc.SetFloating(region);
+    const MenuState state = MenuStateOf(doc, false, false);
+    EXPECT_TRUE(state.RegionKeys);
+    EXPECT_TRUE(state.EscapeKey);
+    EXPECT_FALSE(state.Cut) << "the region stands for the selection";
 }
 
 // The closing question asks only while a picture is open and has changes since it was last

@@ -201,7 +201,7 @@ void UndoHistory::ShiftWhenFull() {
     std::rotate(kept_.begin(), kept_.begin() + 1, kept_.end());
     Step& last = StepAt(kNewestSlot);
     last.whole = false;
-    last.areas.clear();
+    last.parts.clear();
     last.bytes.clear();
     // The live picture is at the top (a restore or push put it there) and moves down with it.
     live_ = live_ >= 1 ? live_ - 1 : -1;
@@ -255,17 +255,49 @@ void UndoHistory::PushAreas(ImageDocument& doc, const std::vector<Rect>& areas) 
     ForgetFrom(top_);
     Step& step = StepAt(top_);
     step.whole = false;
-    step.areas = areas;
-    std::size_t total = 0;
-    for (const Rect& area : areas) total += 2 * PixelsOf(area);
-    step.bytes.resize(total);
-    std::size_t at = 0;
+    step.parts.clear();
+    // Every rectangle's before bytes first, then each one's after bytes as compactly as they go
+    // (gathered apart first, so that the step's storage is sized once and exactly).
+    std::vector<std::uint8_t> befores;
     for (const Rect& area : areas) {
-        const std::size_t count = PixelsOf(area);
-        doc.CopyIndicesBeforePainting(area, step.bytes.data() + at);
-        CopyPart(picture.indexRow(0), WholeOf(picture), step.bytes.data() + at + count, area, area);
-        at += 2 * count;
+        const std::size_t at = befores.size();
+        befores.resize(at + PixelsOf(area));
+        doc.CopyIndicesBeforePainting(area, befores.data() + at);
+        step.parts.push_back({area, at, 0, false});
     }
+    std::vector<std::uint8_t> afters;
+    std::vector<std::uint8_t> uniforms;
+    std::vector<std::uint8_t> after;
+    for (Step::Part& part : step.parts) {
+        const Rect& area = part.area;
+        after.resize(PixelsOf(area));
+        CopyPart(picture.indexRow(0), WholeOf(picture), after.data(), area, area);
+        if (std::all_of(after.begin(), after.end(),
+                        [first = after.front()](std::uint8_t v) { return v == first; })) {
+            part.uniform = true;
+            part.after = uniforms.size();  // placed after the full ones below
+            uniforms.push_back(after.front());
+            continue;
+        }
+        const auto same =
+            std::find_if(step.parts.begin(), step.parts.end(), [&](const Step::Part& other) {
+                return other.area.width() == area.width() && other.area.height() == area.height() &&
+                       std::equal(after.begin(), after.end(), befores.begin() + other.before);
+            });
+        if (same != step.parts.end()) {
+            part.after = same->before;
+            continue;
+        }
+        part.after = befores.size() + afters.size();
+        afters.insert(afters.end(), after.begin(), after.end());
+    }
+    for (Step::Part& part : step.parts)
+        if (part.uniform) part.after += befores.size() + afters.size();
+    step.bytes.clear();
+    step.bytes.resize(befores.size() + afters.size() + uniforms.size());
+    std::copy(befores.begin(), befores.end(), step.bytes.begin());
+    std::copy(afters.begin(), afters.end(), step.bytes.begin() + befores.size());
+    std::copy(uniforms.begin(), uniforms.end(), step.bytes.end() - uniforms.size());
     live_ = -1;  // the edit is the history's own: nothing to keep
     doc.SettlePainting();
     NoteLive(doc, top_);
@@ -285,7 +317,7 @@ void UndoHistory::Push(ImageDocument& doc) {
     ForgetFrom(slot);
     Step& step = StepAt(slot);
     step.whole = true;
-    step.areas.clear();
+    step.parts.clear();
     step.bytes.clear();
     live_ = -1;
     doc.SettlePainting();

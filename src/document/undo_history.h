@@ -119,23 +119,34 @@ public:
 
 private:
     // One recorded edit, between the slot below it and its own: whole, or rectangles of its
-    // indices before and after the edit (one for a stroke; a region moved far may leave a few,
-    // which never overlap).
+    // indices before and after the edit (one for a stroke; a region moved far leaves a few, which
+    // never overlap). Each rectangle's after bytes are kept once: as one byte when the edit wrote
+    // a single index there (the hole a lifted region leaves), as the before bytes of another
+    // rectangle of the same size that hold them already (a region moved unchanged), else in full.
     struct Step {
+        struct Part {
+            Rect area;
+            std::size_t before = 0;  // where its before bytes start in `bytes`
+            std::size_t after = 0;   // where its after bytes start (one byte when uniform)
+            bool uniform = false;
+        };
         bool whole = false;
-        std::vector<Rect> areas;  // a rectangle step: what the edit changed
-        // For each area in turn its indices before the edit, then after, row by row.
+        std::vector<Part> parts;
         std::vector<std::uint8_t> bytes;
 
-        // Calls part(area, before, after) for each area.
-        template <typename Part>
-        void ForEachPart(Part&& part) const {
-            std::size_t at = 0;
-            for (const Rect& area : areas) {
-                const std::size_t count = static_cast<std::size_t>(area.width()) *
-                                          static_cast<std::size_t>(area.height());
-                part(area, bytes.data() + at, bytes.data() + at + count);
-                at += 2 * count;
+        // Calls part(area, before, after) for each rectangle, its bytes row by row.
+        template <typename Visit>
+        void ForEachPart(Visit&& visit) const {
+            std::vector<std::uint8_t> filled;
+            for (const Part& part : parts) {
+                const std::uint8_t* after = bytes.data() + part.after;
+                if (part.uniform) {
+                    filled.assign(static_cast<std::size_t>(part.area.width()) *
+                                      static_cast<std::size_t>(part.area.height()),
+                                  *after);
+                    after = filled.data();
+                }
+                visit(part.area, bytes.data() + part.before, after);
             }
         }
     };

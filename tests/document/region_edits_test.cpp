@@ -250,8 +250,10 @@ TEST_F(RegionFixture, TheWholePictureFlipsTurnsAndCropsAsThePlainReferenceHasIt)
     EXPECT_TRUE(doc.WorkBitmap() == original);
 }
 
-// A region's move keeps the rectangles that changed: about twice the region for a short move,
-// and for a far one the hole and the placed area apart, not the span between them.
+// A region's move keeps the rectangles that changed: about twice the region for a short move (the
+// changed pixels before and after), and for a far one the hole and the placed area apart, not the
+// span between them, with the hole's after as one byte and the placed area's after as the hole's
+// before: twice the region again.
 TEST(RegionHistory, AMoveKeepsTheChangedRectanglesOnly) {
     struct Case {
         const char* name;
@@ -260,7 +262,7 @@ TEST(RegionHistory, AMoveKeepsTheChangedRectanglesOnly) {
     };
     const Case cases[] = {
         {"one pixel", 1, 0, 2 * 65 * 64},
-        {"far", 300, 200, 2 * 2 * 64 * 64},
+        {"far", 300, 200, 2 * 64 * 64 + 1},
         {"diagonal, overlapping", 40, 40, 2 * (64 * 64 + 2 * 40 * 64)},
     };
     for (const Case& c : cases) {

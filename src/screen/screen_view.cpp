@@ -37,7 +37,22 @@ void ScreenView::DocumentChanged(const DocumentChanges& changes) {
         // drawing may lie elsewhere on it, and then the whole picture is presented again.
         if (ViewShowsPicture && !doc_.Tools.HasSelection) {
             ViewCanvas.resetTools();  // as presenting the picture leaves it
-            for (const Rect& area : {changes.area, changes.regionBefore, changes.regionAfter})
+            // A short move redraws the two places as one: they overlap, and each would be most
+            // of the other.
+            Rect before = changes.regionBefore;
+            Rect after = changes.regionAfter;
+            const Rect both{std::min(before.left, after.left), std::min(before.top, after.top),
+                            std::max(before.right, after.right),
+                            std::max(before.bottom, after.bottom)};
+            const auto pixels = [](const Rect& r) {
+                return r.isEmpty() ? 0 : std::int64_t{r.width()} * r.height();
+            };
+            if (!before.isEmpty() && !after.isEmpty() &&
+                pixels(both) <= pixels(before) + pixels(after)) {
+                before = both;
+                after = {};
+            }
+            for (const Rect& area : {changes.area, before, after})
                 if (!area.isEmpty()) RedrawViewArea(area);
         } else {
             PresentImage();

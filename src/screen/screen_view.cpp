@@ -64,7 +64,6 @@ void ScreenView::PresentImage() {
     // A fresh view picture starts with a new canvas's pen and brush.
     ViewCanvas.resetTools();
     RedrawView(ZoomFactor);
-    DrawFloating({0, 0, ViewBitmap.width(), ViewBitmap.height()});
     if (doc_.Tools.HasSelection) {
         ViewCanvas.setPenColor(kBlack);
         ViewCanvas.setBrushStyle(BrushStyle::Clear);
@@ -116,6 +115,8 @@ void ScreenView::RedrawView(int zoom) {
                             target.bottom >= ViewBitmap.height();
     if (!coversView) ViewBitmap.fill(kBlack);
     ViewCanvas.stretchDraw(target, picture);
+    // A floating region is part of what the document shows: a scroll or a zoom keeps it.
+    DrawFloating({0, 0, ViewBitmap.width(), ViewBitmap.height()});
     ViewShowsPicture = true;
     if (Port) Port->viewChanged();
 }

@@ -41,7 +41,8 @@ public:
     // ViewBitmap shows the picture afresh at ZoomFactor, with the floating region over it and the
     // selection outline when there is a selection.
     void PresentImage();
-    // Draws the picture into ViewBitmap at factor zoom with the current offsets and sets the bars.
+    // Draws the picture, with the floating region over it, into ViewBitmap at factor zoom with the
+    // current offsets and sets the bars.
     void RedrawView(int zoom);
     // Draws the picture's area (picture pixels) into ViewBitmap again, with the floating region's
     // part there and its outline, and nothing else: for a change of indices or of the floating

@@ -321,6 +321,14 @@ TEST_F(FloatingOnScreen, AreaRedrawsShowWhatAWholePresentShows) {
         ExpectViewAsPresented("moved");
         if (HasFatalFailure()) return;
     }
+    // A scroll redraws the view: the region stays on it.
+    view.moveBar(ViewPort::Bar::Horizontal, 10);
+    ExpectViewAsPresented("scrolled");
+    const FloatingRegion& region = *doc.Floating();
+    const Rect shown = screen.MagnifiedOnView({5, region.Y + 1, 6, region.Y + 2}, 3);
+    ASSERT_GE(shown.left, 0);
+    EXPECT_EQ(screen.ViewBitmap.indexRow(shown.top + 1)[shown.left + 1],
+              region.Pixels.indexRow(1)[5 - region.X]);
     SetLeaveOutBackground(doc, true);
     ExpectViewAsPresented("background left out");
     ReshapeRegionOrPicture(doc, Reshape::TurnRight);

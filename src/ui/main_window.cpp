@@ -104,6 +104,8 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
 }
 
 Tfrm_Main::~Tfrm_Main() {
+    // The window is going: nothing is placed into the picture any more.
+    runner_.SetBeforePictureCommand({});
     RunHandler(&Tfrm_Main::FormDestroy);
     // Nothing is shown of the document any more while the window is taken down.
     runner_.SetAfterEachCommand({});

@@ -26,6 +26,9 @@ public:
     // Shows the dialog modally; the choices on OK, nothing on Cancel. An avoid list that does not
     // read (ParseIndexList) is named in a message and the dialog stays open.
     std::optional<MatchOptions> Ask();
+    // The choices last taken with OK (none avoided before the first): what other commands that
+    // match colours into the palette follow, without asking.
+    const MatchOptions& Chosen() const { return chosen_; }
 
     QComboBox* DitherBox = nullptr;
     QLineEdit* AvoidEdit = nullptr;

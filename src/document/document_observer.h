@@ -20,6 +20,12 @@ struct DocumentChanges {
     bool file = false;
     // The selection or the current colour.
     bool tools = false;
+    // The floating region came, went, moved or changed its pixels or options. Where it stood and
+    // where it stands now (picture pixels, each merged with the same of the other changes in a
+    // set); a hole it leaves that appeared or went is told in `area`.
+    bool region = false;
+    Rect regionBefore;
+    Rect regionAfter;
 
     // The usual sets, one a kind of change.
     static DocumentChanges OfPicture() {
@@ -53,8 +59,16 @@ struct DocumentChanges {
         return c;
     }
 
+    static DocumentChanges OfRegion(const Rect& before, const Rect& after) {
+        DocumentChanges c;
+        c.region = true;
+        c.regionBefore = before;
+        c.regionAfter = after;
+        return c;
+    }
+
     bool IsEmpty() const {
-        return !picture && area.isEmpty() && !palette && !history && !file && !tools;
+        return !picture && area.isEmpty() && !palette && !history && !file && !tools && !region;
     }
     // Both sets of changes at once.
     void Add(const DocumentChanges& more);

@@ -17,6 +17,22 @@ void DocumentChanges::Add(const DocumentChanges& more) {
                           std::max(area.bottom, more.area.bottom)};
     }
     if (picture) area = {};
+    if (more.region) {
+        // Each side keeps the bounding rectangle of its own: a far move stays two small areas.
+        const auto merge = [](Rect& into, const Rect& r) {
+            if (r.isEmpty()) return;
+            into = into.isEmpty()
+                       ? r
+                       : Rect{std::min(into.left, r.left), std::min(into.top, r.top),
+                              std::max(into.right, r.right), std::max(into.bottom, r.bottom)};
+        };
+        if (!region)
+            regionBefore = more.regionBefore;
+        else
+            merge(regionBefore, more.regionBefore);
+        merge(regionAfter, more.regionAfter);
+        region = true;
+    }
     palette = palette || more.palette;
     history = history || more.history;
     file = file || more.file;
@@ -86,6 +102,8 @@ void ImageDocument::ForgetPictureOrigin() {
 
 void ImageDocument::PictureReplaced() {
     strokeBackup_.Clear();
+    // The region floated over the picture that went; the whole picture is shown again anyway.
+    floating_.reset();
     CountEdit();
     Changed(DocumentChanges::OfPicture());
 }
@@ -95,6 +113,7 @@ void ImageDocument::InstallPalette(const Palette& colors) {
     Palette stored;
     for (std::size_t i = 0; i < colors.size(); ++i) stored[i] = colors[i] & 0xFFFFFF;
     picture_.setPalette(stored);
+    if (floating_) floating_->Pixels.setPalette(stored);
     CountEdit();
     Changed(DocumentChanges::OfPalette());
 }
@@ -186,6 +205,46 @@ void ImageDocument::ChooseCurrentColor(int index) {
 
 void ImageDocument::ToolsChanged() {
     Changed(DocumentChanges::OfTools());
+}
+
+namespace {
+
+Rect Bounding(const Rect& a, const Rect& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+void ImageDocument::SetFloating(std::optional<FloatingRegion> region) {
+    const Rect before = floating_ ? floating_->Area() : Rect{};
+    const Rect holeBefore = floating_ ? floating_->Hole() : Rect{};
+    floating_ = std::move(region);
+    if (floating_) floating_->Pixels.setPalette(picture_.palette());
+    const Rect after = floating_ ? floating_->Area() : Rect{};
+    const Rect holeAfter = floating_ ? floating_->Hole() : Rect{};
+    DocumentChanges changes = DocumentChanges::OfRegion(before, after);
+    if (!(holeBefore == holeAfter)) changes.area = Bounding(holeBefore, holeAfter);
+    Changed(changes);
+}
+
+void ImageDocument::MoveFloating(int dx, int dy) {
+    if (!floating_ || (dx == 0 && dy == 0)) return;
+    const Rect before = floating_->Area();
+    floating_->X += dx;
+    floating_->Y += dy;
+    Changed(DocumentChanges::OfRegion(before, floating_->Area()));
+}
+
+void ImageDocument::PaintArea(const Rect& area, const std::function<Rect(Bitmap&)>& paint) {
+    const Rect inside{std::max(area.left, 0), std::max(area.top, 0),
+                      std::min(area.right, picture_.width()),
+                      std::min(area.bottom, picture_.height())};
+    if (!inside.isEmpty()) strokeBackup_.aboutToPaint(inside);
+    const Rect written = paint(picture_);
+    if (!written.isEmpty()) Changed(DocumentChanges::OfArea(written));
 }
 
 void CopyIndices(const Bitmap& picture, int width, int height, std::span<std::uint8_t> target) {

@@ -13,6 +13,7 @@
 #include "core/bitmap.h"
 #include "core/palette_entry.h"
 #include "document/document_observer.h"
+#include "document/floating_region.h"
 #include "document/stroke_backup.h"
 #include "document/undo_history.h"
 #include "formats/raw_layout.h"
@@ -122,6 +123,7 @@ class ImageDocument {
     // Changes made inside a batch (BeginChanges), told when the outermost batch ends.
     int batchDepth_ = 0;
     DocumentChanges pending_;
+    std::optional<FloatingRegion> floating_;
 
 public:
     ImageDocument();
@@ -226,6 +228,22 @@ public:
     void ChooseCurrentColor(int index);
     // The tools' state changed (the selection, the current colour): the observers are told.
     void ToolsChanged();
+
+    // The floating region over the picture, when one floats: the picture is unchanged under it
+    // until whoever places it writes it in. It belongs to the picture: a picture replaced whole
+    // drops it, a new palette is its palette too.
+    const std::optional<FloatingRegion>& Floating() const { return floating_; }
+    // The floating region := region (none: it goes). The observers hear where it stood and where
+    // it stands, and of a hole that appeared or went.
+    void SetFloating(std::optional<FloatingRegion> region);
+    // The floating region moves by (dx, dy) picture pixels; nothing when none floats.
+    void MoveFloating(int dx, int dy);
+
+    // Runs paint on the picture for an edit inside area alone (picture pixels, clipped to the
+    // picture): the before-image of the painting keeps area first, as a canvas's drawing does, and
+    // the observers hear of the area paint returns (what it wrote). For the operations that write
+    // indices without a canvas (a region placed).
+    void PaintArea(const Rect& area, const std::function<Rect(Bitmap&)>& paint);
 
     // The picture's indices inside area (picture pixels, inside an Indexed8 picture) := rows,
     // area.width() bytes a row. An undo step's restore: it counts no edit of its own.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/image_document.h"
+#include "document/selection_area.h"
 
 namespace quarn {
 
@@ -18,13 +19,22 @@ bool HoldsPalette(const ImageDocument& doc) {
 
 }  // namespace
 
-MenuState MenuStateOf(const ImageDocument& doc, bool recentPictures) {
+MenuState MenuStateOf(const ImageDocument& doc, bool recentPictures, bool clipboardPicture) {
     const bool picture = !doc.WorkBitmap().isEmpty();
     const bool palette = HoldsPalette(doc);
     MenuState s;
     s.NewImage = s.LoadImage = s.LoadPalette = s.Exit = s.About = true;
     s.SaveImage = s.CloseImage = s.Copy = s.Paste = picture;
     s.Resize = s.Resize2 = s.Histogram = s.ChangeDepth = picture;
+    // The region work moves indices: it needs an indexed picture.
+    const bool indexed = picture && doc.WorkBitmap().isIndexed();
+    s.SelectAll = indexed;
+    s.FlipHorizontal = s.FlipVertical = s.RotateRight = s.RotateLeft = s.Rotate180 = indexed;
+    s.SelectNone = doc.Tools.HasSelection;
+    s.Cut = s.CropToSelection = indexed && !SelectedArea(doc).isEmpty();
+    s.PasteIntoPicture = indexed && clipboardPicture;
+    s.RegionKeys = doc.Floating().has_value();
+    s.EscapeKey = s.RegionKeys || doc.Tools.HasSelection;
     s.SavePalette = s.ExportPalette = palette;
     s.Undo = doc.History().CanUndo();
     s.Redo = doc.History().CanRedo();

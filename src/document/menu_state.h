@@ -23,27 +23,47 @@ struct MenuState {
     bool Redo = false;
     bool Copy = false;
     bool Paste = false;
+    bool SelectAll = false;
+    bool SelectNone = false;
+    bool Cut = false;
+    bool PasteIntoPicture = false;
     // Picture menu.
     bool Resize = false;
     bool Resize2 = false;
     bool Histogram = false;
     bool ChangeDepth = false;
+    bool FlipHorizontal = false;
+    bool FlipVertical = false;
+    bool RotateRight = false;
+    bool RotateLeft = false;
+    bool Rotate180 = false;
+    bool CropToSelection = false;
     // Help menu.
     bool About = false;
+    // The keys of a floating region: the arrows and Enter; Escape, which drops the region or, with
+    // none afloat, selects nothing.
+    bool RegionKeys = false;
+    bool EscapeKey = false;
 
     friend bool operator==(const MenuState&, const MenuState&) = default;
 };
 
 // Every item's enabled state for the document as it is now:
 //  - New image, Load image, Load palette, Exit and About: always;
-//  - Save image, Close image, Copy Image, Paste Image and the Picture menu: while a picture is
-//  open;
+//  - Save image, Close image, Copy Image, Paste Image, Select all, the flips and turns and the rest
+//  of the Picture menu: while an indexed picture is open (every picture the editor holds is);
+//  - Cut and Crop to selection: while a selection covers some of the picture; Select none: while
+//  there is a selection;
+//  - Paste into picture: while a picture is open and clipboardPicture (the clipboard offers a
+//  picture; not the document's to know);
 //  - Undo and Redo: exactly while the history has a step to undo or to redo;
 //  - both Save palette items: while the editor holds a palette, that is a picture is open or the
 //    palette in force is not the all-black one of a clean start;
+//  - the arrows and Enter: while a region floats; Escape: while a region floats or there is a
+//  selection;
 //  - Recent: while recentPictures (the window remembers pictures; not the document's to know).
 // A pure function: the same document and flag give the same state.
-MenuState MenuStateOf(const ImageDocument& doc, bool recentPictures);
+MenuState MenuStateOf(const ImageDocument& doc, bool recentPictures, bool clipboardPicture = false);
 
 // Whether closing the window, or replacing or closing the picture, asks first: while a picture
 // is open and has changes since it was last loaded, created or saved (HasUnsavedChanges; an undo

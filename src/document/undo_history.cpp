@@ -29,6 +29,32 @@ Rect Normalized(const Rect& r) {
             std::max(r.top, r.bottom)};
 }
 
+Rect Bounding(const Rect& a, const Rect& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+std::size_t PixelsOf(const Rect& r) {
+    return r.isEmpty() ? 0 : static_cast<std::size_t>(r.width()) * r.height();
+}
+
+// The parts of `from` outside `cut`: up to four rectangles, none overlapping `cut` or another.
+std::vector<Rect> Outside(const Rect& from, const Rect& cut) {
+    const Rect common = Intersect(from, cut);
+    if (common.isEmpty()) return {from};
+    std::vector<Rect> parts;
+    const auto add = [&parts](const Rect& r) {
+        if (!r.isEmpty()) parts.push_back(r);
+    };
+    add({from.left, from.top, from.right, common.top});          // above
+    add({from.left, common.bottom, from.right, from.bottom});    // below
+    add({from.left, common.top, common.left, common.bottom});    // left
+    add({common.right, common.top, from.right, common.bottom});  // right
+    return parts;
+}
+
 // Copies the part `part` of a rectangle of rows (`from`, laid out as fromArea) into another
 // (`to`, laid out as toArea); part lies inside both.
 void CopyPart(const std::uint8_t* from, const Rect& fromArea, std::uint8_t* to, const Rect& toArea,
@@ -59,10 +85,6 @@ std::size_t IndexCount(const Bitmap& picture) {
 
 UndoHistory::UndoHistory() = default;
 UndoHistory::~UndoHistory() = default;
-
-std::size_t UndoHistory::Step::Count() const {
-    return static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
-}
 
 int UndoHistory::LiveSlot(const ImageDocument& doc) const {
     if (live_ < 0) return -1;
@@ -109,16 +131,16 @@ Bitmap UndoHistory::Rebuild(const ImageDocument& doc, int from, int slot) const 
             doc.CopyIndicesBeforePainting(WholeOf(picture), picture.indexRow(0));
     }
     const Rect whole = WholeOf(picture);
-    for (int k = from; k > slot; --k) {
-        const Step& step = StepAt(k);
-        if (!step.area.isEmpty())
-            CopyPart(step.Before(), step.area, picture.indexRow(0), whole, step.area);
-    }
-    for (int k = from + 1; k <= slot; ++k) {
-        const Step& step = StepAt(k);
-        if (!step.area.isEmpty())
-            CopyPart(step.After(), step.area, picture.indexRow(0), whole, step.area);
-    }
+    for (int k = from; k > slot; --k)
+        StepAt(k).ForEachPart(
+            [&](const Rect& area, const std::uint8_t* before, const std::uint8_t*) {
+                CopyPart(before, area, picture.indexRow(0), whole, area);
+            });
+    for (int k = from + 1; k <= slot; ++k)
+        StepAt(k).ForEachPart(
+            [&](const Rect& area, const std::uint8_t*, const std::uint8_t* after) {
+                CopyPart(after, area, picture.indexRow(0), whole, area);
+            });
     return picture;
 }
 
@@ -165,9 +187,10 @@ void UndoHistory::ShiftWhenFull() {
         for (int k = 1; k <= end; ++k) held = held || KeptAt(k) != nullptr;
         if (!held) {
             Bitmap& picture = *KeptAt(0);
-            if (!first.area.isEmpty())
-                CopyPart(first.After(), first.area, picture.indexRow(0), WholeOf(picture),
-                         first.area);
+            first.ForEachPart(
+                [&](const Rect& area, const std::uint8_t*, const std::uint8_t* after) {
+                    CopyPart(after, area, picture.indexRow(0), WholeOf(picture), area);
+                });
             std::swap(KeptAt(0), KeptAt(1));
         }
     }
@@ -178,7 +201,7 @@ void UndoHistory::ShiftWhenFull() {
     std::rotate(kept_.begin(), kept_.begin() + 1, kept_.end());
     Step& last = StepAt(kNewestSlot);
     last.whole = false;
-    last.area = {};
+    last.parts.clear();
     last.bytes.clear();
     // The live picture is at the top (a restore or push put it there) and moves down with it.
     live_ = live_ >= 1 ? live_ - 1 : -1;
@@ -191,14 +214,39 @@ void UndoHistory::PrepareStep(ImageDocument& doc) {
 }
 
 void UndoHistory::Push(ImageDocument& doc, const Rect& changed) {
+    const Rect area = Intersect(Normalized(changed), WholeOf(doc.WorkBitmap()));
+    std::vector<Rect> areas;
+    if (!area.isEmpty()) areas.push_back(area);
+    PushAreas(doc, areas);
+}
+
+void UndoHistory::Push(ImageDocument& doc, const Rect& first, const Rect& second) {
+    const Rect whole = WholeOf(doc.WorkBitmap());
+    const Rect a = Intersect(Normalized(first), whole);
+    const Rect b = Intersect(Normalized(second), whole);
+    std::vector<Rect> areas;
+    if (a.isEmpty() || b.isEmpty()) {
+        if (!a.isEmpty()) areas.push_back(a);
+        if (!b.isEmpty()) areas.push_back(b);
+    } else {
+        areas.push_back(a);
+        for (const Rect& part : Outside(b, a)) areas.push_back(part);
+        std::size_t apart = 0;
+        for (const Rect& part : areas) apart += PixelsOf(part);
+        const Rect bounds = Bounding(a, b);
+        if (PixelsOf(bounds) <= apart) areas.assign(1, bounds);
+    }
+    PushAreas(doc, areas);
+}
+
+void UndoHistory::PushAreas(ImageDocument& doc, const std::vector<Rect>& areas) {
     const Bitmap& picture = doc.WorkBitmap();
-    const Rect area = Intersect(Normalized(changed), WholeOf(picture));
-    // A rectangle links the new slot to the top only when the picture is the top's apart from the
+    // Rectangles link the new slot to the top only when the picture is the top's apart from the
     // painting. At the newest slot without a shift the edit replaces that slot's: what differs
-    // from the slot below is then more than this rectangle.
+    // from the slot below is then more than these rectangles.
     if (LiveSlot(doc) != top_ || top_ == kNewestSlot) {
         const ChangeBatch batch(doc);
-        if (!area.isEmpty()) doc.Changed(DocumentChanges::OfArea(area));
+        for (const Rect& area : areas) doc.Changed(DocumentChanges::OfArea(area));
         Push(doc);
         return;
     }
@@ -207,19 +255,54 @@ void UndoHistory::Push(ImageDocument& doc, const Rect& changed) {
     ForgetFrom(top_);
     Step& step = StepAt(top_);
     step.whole = false;
-    step.area = area.isEmpty() ? Rect{} : area;
-    const std::size_t count = step.Count();
-    step.bytes.resize(2 * count);
-    if (count != 0) {
-        doc.CopyIndicesBeforePainting(step.area, step.bytes.data());
-        CopyPart(picture.indexRow(0), WholeOf(picture), step.bytes.data() + count, step.area,
-                 step.area);
+    step.parts.clear();
+    // Every rectangle's before bytes first, then each one's after bytes as compactly as they go
+    // (gathered apart first, so that the step's storage is sized once and exactly).
+    std::vector<std::uint8_t> befores;
+    for (const Rect& area : areas) {
+        const std::size_t at = befores.size();
+        befores.resize(at + PixelsOf(area));
+        doc.CopyIndicesBeforePainting(area, befores.data() + at);
+        step.parts.push_back({area, at, 0, false});
     }
+    std::vector<std::uint8_t> afters;
+    std::vector<std::uint8_t> uniforms;
+    std::vector<std::uint8_t> after;
+    for (Step::Part& part : step.parts) {
+        const Rect& area = part.area;
+        after.resize(PixelsOf(area));
+        CopyPart(picture.indexRow(0), WholeOf(picture), after.data(), area, area);
+        if (std::all_of(after.begin(), after.end(),
+                        [first = after.front()](std::uint8_t v) { return v == first; })) {
+            part.uniform = true;
+            part.after = uniforms.size();  // placed after the full ones below
+            uniforms.push_back(after.front());
+            continue;
+        }
+        const auto same =
+            std::find_if(step.parts.begin(), step.parts.end(), [&](const Step::Part& other) {
+                return other.area.width() == area.width() && other.area.height() == area.height() &&
+                       std::equal(after.begin(), after.end(), befores.begin() + other.before);
+            });
+        if (same != step.parts.end()) {
+            part.after = same->before;
+            continue;
+        }
+        part.after = befores.size() + afters.size();
+        afters.insert(afters.end(), after.begin(), after.end());
+    }
+    for (Step::Part& part : step.parts)
+        if (part.uniform) part.after += befores.size() + afters.size();
+    step.bytes.clear();
+    step.bytes.resize(befores.size() + afters.size() + uniforms.size());
+    std::copy(befores.begin(), befores.end(), step.bytes.begin());
+    std::copy(afters.begin(), afters.end(), step.bytes.begin() + befores.size());
+    std::copy(uniforms.begin(), uniforms.end(), step.bytes.end() - uniforms.size());
     live_ = -1;  // the edit is the history's own: nothing to keep
     doc.SettlePainting();
     NoteLive(doc, top_);
     const ChangeBatch batch(doc);
-    if (!step.area.isEmpty()) doc.Changed(DocumentChanges::OfArea(step.area));
+    for (const Rect& area : areas) doc.Changed(DocumentChanges::OfArea(area));
     doc.MarkEdited();
 }
 
@@ -234,7 +317,7 @@ void UndoHistory::Push(ImageDocument& doc) {
     ForgetFrom(slot);
     Step& step = StepAt(slot);
     step.whole = true;
-    step.area = {};
+    step.parts.clear();
     step.bytes.clear();
     live_ = -1;
     doc.SettlePainting();
@@ -264,12 +347,14 @@ bool UndoHistory::MoveTo(ImageDocument& doc, int slot) {
     }
     if (live >= first && live <= last) {
         // Within the run only rectangles differ: write them, nearest first.
-        const auto write = [&](const Step& step, const std::uint8_t* rows) {
-            if (step.area.isEmpty()) return;
-            doc.WriteIndices(step.area, rows);
-        };
-        for (int k = live; k > slot; --k) write(StepAt(k), StepAt(k).Before());
-        for (int k = live + 1; k <= slot; ++k) write(StepAt(k), StepAt(k).After());
+        for (int k = live; k > slot; --k)
+            StepAt(k).ForEachPart([&](const Rect& area, const std::uint8_t* before,
+                                      const std::uint8_t*) { doc.WriteIndices(area, before); });
+        for (int k = live + 1; k <= slot; ++k)
+            StepAt(k).ForEachPart(
+                [&](const Rect& area, const std::uint8_t*, const std::uint8_t* after) {
+                    doc.WriteIndices(area, after);
+                });
     } else {
         // Another run: the live picture is kept if its run holds no other, then the run's kept
         // picture comes back with its rectangles.
@@ -277,14 +362,14 @@ bool UndoHistory::MoveTo(ImageDocument& doc, int slot) {
         const int from = SourceIn(doc, first, last, slot);
         if (from >= 0 && KeptAt(from)) {
             doc.ReplacePicture(*KeptAt(from));
-            for (int k = from; k > slot; --k) {
-                const Step& step = StepAt(k);
-                if (!step.area.isEmpty()) doc.WriteIndices(step.area, step.Before());
-            }
-            for (int k = from + 1; k <= slot; ++k) {
-                const Step& step = StepAt(k);
-                if (!step.area.isEmpty()) doc.WriteIndices(step.area, step.After());
-            }
+            for (int k = from; k > slot; --k)
+                StepAt(k).ForEachPart([&](const Rect& area, const std::uint8_t* before,
+                                          const std::uint8_t*) { doc.WriteIndices(area, before); });
+            for (int k = from + 1; k <= slot; ++k)
+                StepAt(k).ForEachPart(
+                    [&](const Rect& area, const std::uint8_t*, const std::uint8_t* after) {
+                        doc.WriteIndices(area, after);
+                    });
         } else {
             doc.ReplacePicture(Bitmap());  // the slot never held a picture
         }

@@ -78,6 +78,11 @@ public:
     // that slot := the edit, Newest := Top (redo steps above are dropped), and the picture counts
     // as edited; the painting is settled.
     void Push(ImageDocument& doc, const Rect& changed);
+    // The same for an edit that changed only inside two rectangles (a region lifted from one place
+    // and put down at another): kept as their bounding rectangle when that holds no more pixels
+    // than the two apart, else as the first and the parts of the second outside it, so a far move
+    // keeps about twice the region and not the span between.
+    void Push(ImageDocument& doc, const Rect& first, const Rect& second);
     // The same for an edit that may have changed every pixel, the palette or the size: the step
     // links nothing.
     void Push(ImageDocument& doc);
@@ -113,17 +118,40 @@ public:
     std::vector<const void*> Storage() const;
 
 private:
-    // One recorded edit, between the slot below it and its own: whole, or a rectangle of its
-    // indices before and after the edit.
+    // One recorded edit, between the slot below it and its own: whole, or rectangles of its
+    // indices before and after the edit (one for a stroke; a region moved far leaves a few, which
+    // never overlap). Each rectangle's after bytes are kept once: as one byte when the edit wrote
+    // a single index there (the hole a lifted region leaves), as the before bytes of another
+    // rectangle of the same size that hold them already (a region moved unchanged), else in full.
     struct Step {
+        struct Part {
+            Rect area;
+            std::size_t before = 0;  // where its before bytes start in `bytes`
+            std::size_t after = 0;   // where its after bytes start (one byte when uniform)
+            bool uniform = false;
+        };
         bool whole = false;
-        Rect area;                        // a rectangle step: what the edit changed
-        std::vector<std::uint8_t> bytes;  // its indices before the edit, then after, row by row
+        std::vector<Part> parts;
+        std::vector<std::uint8_t> bytes;
 
-        std::size_t Count() const;
-        const std::uint8_t* Before() const { return bytes.data(); }
-        const std::uint8_t* After() const { return bytes.data() + Count(); }
+        // Calls part(area, before, after) for each rectangle, its bytes row by row.
+        template <typename Visit>
+        void ForEachPart(Visit&& visit) const {
+            std::vector<std::uint8_t> filled;
+            for (const Part& part : parts) {
+                const std::uint8_t* after = bytes.data() + part.after;
+                if (part.uniform) {
+                    filled.assign(static_cast<std::size_t>(part.area.width()) *
+                                      static_cast<std::size_t>(part.area.height()),
+                                  *after);
+                    after = filled.data();
+                }
+                visit(part.area, bytes.data() + part.before, after);
+            }
+        }
     };
+    // Records a rectangle step of areas (inside the picture, not overlapping, none empty).
+    void PushAreas(ImageDocument& doc, const std::vector<Rect>& areas);
 
     Step& StepAt(int slot) { return steps_[static_cast<std::size_t>(slot)]; }
     const Step& StepAt(int slot) const { return steps_[static_cast<std::size_t>(slot)]; }

@@ -244,4 +244,33 @@ void Canvas::stretchDraw(const Rect& dest, const Bitmap& source, const Rect& cli
     }
 }
 
+void Canvas::stretchDrawLeavingOut(const Rect& dest, const Bitmap& source, const Rect& clip,
+                                   int leaveOut) {
+    if (!source.isIndexed() || &source == bitmap_) {
+        stretchDraw(dest, source, clip);
+        return;
+    }
+    if (source.isEmpty() || dest.isEmpty()) return;
+    Bitmap& target = *bitmap_;
+    const long long destWidth = static_cast<long long>(dest.right) - dest.left;
+    const long long destHeight = static_cast<long long>(dest.bottom) - dest.top;
+    const int left = std::max({dest.left, clip.left, 0});
+    const int top = std::max({dest.top, clip.top, 0});
+    const int right = std::min({dest.right, clip.right, target.width()});
+    const int bottom = std::min({dest.bottom, clip.bottom, target.height()});
+    if (left >= right || top >= bottom) return;
+    guard({left, top, right, bottom});
+    PixelTranslator translator(source, target);
+    for (int y = top; y < bottom; ++y) {
+        const int sourceY =
+            static_cast<int>((static_cast<long long>(y) - dest.top) * source.height() / destHeight);
+        const std::uint8_t* row = source.indexRow(sourceY);
+        for (int x = left; x < right; ++x) {
+            const int sourceX = static_cast<int>((static_cast<long long>(x) - dest.left) *
+                                                 source.width() / destWidth);
+            if (row[sourceX] != leaveOut) translator.convert(sourceY, sourceX, target, y, x, 1);
+        }
+    }
+}
+
 }  // namespace quarn

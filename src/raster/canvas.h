@@ -160,6 +160,10 @@ public:
     // The same drawing, only the part of it inside clip: every pixel there as the whole drawing
     // puts it, every pixel outside as it was.
     void stretchDraw(const Rect& dest, const Bitmap& source, const Rect& clip);
+    // The same drawing of an Indexed8 source, leaving out its pixels of index leaveOut: the
+    // canvas keeps what it shows there (a floating region placed without its background).
+    void stretchDrawLeavingOut(const Rect& dest, const Bitmap& source, const Rect& clip,
+                               int leaveOut);
 
 private:
     void setBrushPaint(Paint paint);

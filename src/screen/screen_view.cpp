@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "document/image_document.h"
 
@@ -30,13 +31,29 @@ void ScreenView::DocumentChanged(const DocumentChanges& changes) {
     }
     if (changes.picture || changes.palette) {
         PresentImage();
-    } else if (!changes.area.isEmpty()) {
-        // Only indices changed. While the screen picture is exactly the picture, that part alone is
-        // drawn again; a selection outline or a tool's drawing may lie elsewhere on it, and then
-        // the whole picture is presented again.
+    } else if (!changes.area.isEmpty() || changes.region) {
+        // Only indices or the floating region changed. While the screen picture is exactly what
+        // the document shows, those parts alone are drawn again; a selection outline or a tool's
+        // drawing may lie elsewhere on it, and then the whole picture is presented again.
         if (ViewShowsPicture && !doc_.Tools.HasSelection) {
             ViewCanvas.resetTools();  // as presenting the picture leaves it
-            RedrawViewArea(changes.area);
+            // A short move redraws the two places as one: they overlap, and each would be most
+            // of the other.
+            Rect before = changes.regionBefore;
+            Rect after = changes.regionAfter;
+            const Rect both{std::min(before.left, after.left), std::min(before.top, after.top),
+                            std::max(before.right, after.right),
+                            std::max(before.bottom, after.bottom)};
+            const auto pixels = [](const Rect& r) {
+                return r.isEmpty() ? 0 : std::int64_t{r.width()} * r.height();
+            };
+            if (!before.isEmpty() && !after.isEmpty() &&
+                pixels(both) <= pixels(before) + pixels(after)) {
+                before = both;
+                after = {};
+            }
+            for (const Rect& area : {changes.area, before, after})
+                if (!area.isEmpty()) RedrawViewArea(area);
         } else {
             PresentImage();
         }
@@ -98,6 +115,8 @@ void ScreenView::RedrawView(int zoom) {
                             target.bottom >= ViewBitmap.height();
     if (!coversView) ViewBitmap.fill(kBlack);
     ViewCanvas.stretchDraw(target, picture);
+    // A floating region is part of what the document shows: a scroll or a zoom keeps it.
+    DrawFloating({0, 0, ViewBitmap.width(), ViewBitmap.height()});
     ViewShowsPicture = true;
     if (Port) Port->viewChanged();
 }
@@ -107,8 +126,56 @@ void ScreenView::RedrawViewArea(const Rect& area) {
     const int z = ZoomFactor;
     const Rect target = MagnifiedOnView({0, 0, picture.width(), picture.height()}, z);
     // Each picture pixel of the area is z x z view pixels.
-    ViewCanvas.stretchDraw(target, picture, MagnifiedOnView(area, z));
+    const Rect clip = MagnifiedOnView(area, z);
+    ViewCanvas.stretchDraw(target, picture, clip);
+    DrawFloating(clip);
     if (Port) Port->viewChanged();
+}
+
+void ScreenView::DrawFloating(const Rect& clip) {
+    const std::optional<FloatingRegion>& region = doc_.Floating();
+    if (!region || ZoomFactor <= 0) return;
+    const Bitmap& picture = doc_.WorkBitmap();
+    const int z = ZoomFactor;
+    // Nothing of the region is shown outside the picture: it is never written there.
+    const Rect shown = MagnifiedOnView({0, 0, picture.width(), picture.height()}, z);
+    const Rect inside{std::max(clip.left, shown.left), std::max(clip.top, shown.top),
+                      std::min(clip.right, shown.right), std::min(clip.bottom, shown.bottom)};
+    if (!inside.isEmpty()) {
+        const Rect hole = MagnifiedOnView(region->Hole(), z);
+        // A rectangle with its corners swapped would be filled the other way round.
+        const Rect holeShown{std::max(hole.left, inside.left), std::max(hole.top, inside.top),
+                             std::min(hole.right, inside.right),
+                             std::min(hole.bottom, inside.bottom)};
+        if (!region->Hole().isEmpty() && !holeShown.isEmpty()) {
+            ViewCanvas.setBrushIndex(region->HoleIndex);
+            ViewCanvas.fillRect(holeShown);
+        }
+        const Rect area = MagnifiedOnView(region->Area(), z);
+        if (region->LeaveOut)
+            ViewCanvas.stretchDrawLeavingOut(area, region->Pixels, inside, *region->LeaveOut);
+        else
+            ViewCanvas.stretchDraw(area, region->Pixels, inside);
+    }
+    // The outline is drawn whole, round the part of the region on the picture: where it passes
+    // outside clip it lies on what it was before, and it never stands where no redraw of the
+    // picture reaches.
+    const Rect area = region->Area();
+    const Rect onPicture{std::max(area.left, 0), std::max(area.top, 0),
+                         std::min(area.right, picture.width()),
+                         std::min(area.bottom, picture.height())};
+    if (!onPicture.isEmpty()) {
+        const Rect outline = MagnifiedOnView(onPicture, z);
+        ViewCanvas.setBrushStyle(BrushStyle::Clear);
+        ViewCanvas.setPenWidth(1);
+        ViewCanvas.setPenStyle(PenStyle::Solid);
+        ViewCanvas.setPenColor(kWhite);
+        ViewCanvas.rectangle(outline);
+        ViewCanvas.setPenStyle(PenStyle::Dot);
+        ViewCanvas.setPenColor(kBlack);
+        ViewCanvas.rectangle(outline);
+    }
+    ViewCanvas.resetTools();
 }
 
 Rect ScreenView::SelectionViewRect() const {

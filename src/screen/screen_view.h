@@ -38,14 +38,16 @@ public:
     // cleared by whatever draws on the view canvas besides (the tools, a selection's outline).
     bool ViewShowsPicture = false;
 
-    // ViewBitmap shows the picture afresh at ZoomFactor, with the selection outline when there is
-    // a selection.
+    // ViewBitmap shows the picture afresh at ZoomFactor, with the floating region over it and the
+    // selection outline when there is a selection.
     void PresentImage();
-    // Draws the picture into ViewBitmap at factor zoom with the current offsets and sets the bars.
+    // Draws the picture, with the floating region over it, into ViewBitmap at factor zoom with the
+    // current offsets and sets the bars.
     void RedrawView(int zoom);
-    // Draws the picture's area (picture pixels) into ViewBitmap again, and nothing else: for a
-    // change of indices alone, while the view's size, zoom, offsets and palette are what the last
-    // RedrawView drew with.
+    // Draws the picture's area (picture pixels) into ViewBitmap again, with the floating region's
+    // part there and its outline, and nothing else: for a change of indices or of the floating
+    // region alone, while the view's size, zoom, offsets and palette are what the last RedrawView
+    // drew with.
     void RedrawViewArea(const Rect& area);
 
     // The selection's rectangle in view pixels.
@@ -61,6 +63,11 @@ public:
     void DocumentChanged(const DocumentChanges& changes) override;
 
 private:
+    // The floating region over what is drawn, inside clip (view pixels) alone: the hole it leaves,
+    // its pixels (without a left-out index), then its outline whole: solid white under black dots,
+    // unlike the selection's black dots alone.
+    void DrawFloating(const Rect& clip);
+
     ImageDocument& doc_;
 };
 

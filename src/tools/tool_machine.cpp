@@ -8,18 +8,44 @@
 
 #include "document/current_color.h"
 #include "document/image_document.h"
+#include "document/selection_area.h"
 #include "document/undo_history.h"
 #include "screen/screen_view.h"
+#include "tools/region_edits.h"
 
 namespace quarn {
 
 ToolMachine::ToolMachine(ImageDocument& doc, ScreenView& screen) : doc_(doc), screen_(screen) {}
 
-void ToolMachine::Press(PointerButton button, int x, int y) {
+namespace {
+
+bool Contains(const Rect& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+}  // namespace
+
+void ToolMachine::Press(PointerButton button, int x, int y, bool copy) {
     // Only a press on the picture as shown starts anything.
     if (x < 0 || y < 0 || x >= screen_.ViewBitmap.width() || y >= screen_.ViewBitmap.height())
         return;
     if (doc_.Tools.PressedButton != 0) FinishInterruptedStroke();
+    const int px = screen_.ViewToPictureX(x);
+    const int py = screen_.ViewToPictureY(y);
+    regionDrag_ = RegionDrag::None;
+    if (doc_.Floating()) {
+        // Select takes hold of the region under the pointer; any other press places it first.
+        if (CurrentTool == Tool::Select && Contains(doc_.Floating()->Area(), px, py)) {
+            regionDrag_ = RegionDrag::Moving;
+        } else if (PlaceFloatingRegion(doc_) && hooks.SnapshotPushed) {
+            hooks.SnapshotPushed();
+        }
+    } else if (CurrentTool == Tool::Select && Contains(SelectedArea(doc_), px, py)) {
+        regionDrag_ = RegionDrag::Pending;
+        dragCopies_ = copy;
+    }
+    dragX_ = px;
+    dragY_ = py;
     if (doc_.History().Top() == 0) doc_.History().TakeBase(doc_);
     ApplyCurrentColor(doc_);
     ApplyCurrentColorToView();
@@ -92,7 +118,29 @@ void ToolMachine::RecordStroke() {
     if (hooks.SnapshotPushed) hooks.SnapshotPushed();
 }
 
+void ToolMachine::RegionDragMove(int x, int y) {
+    const int px = screen_.ViewToPictureX(x);
+    const int py = screen_.ViewToPictureY(y);
+    if (px == dragX_ && py == dragY_) return;
+    if (regionDrag_ == RegionDrag::Pending) {
+        if (!LiftSelection(doc_, dragCopies_)) {
+            regionDrag_ = RegionDrag::None;
+            return;
+        }
+        regionDrag_ = RegionDrag::Moving;
+    }
+    MoveFloatingRegion(doc_, px - dragX_, py - dragY_);
+    dragX_ = px;
+    dragY_ = py;
+}
+
 void ToolMachine::Move(int x, int y) {
+    // A region dragged is redrawn where it went and where it was: the document tells the screen.
+    if (doc_.Tools.PressedButton != 0 && stroke_ == Tool::Select &&
+        regionDrag_ != RegionDrag::None) {
+        RegionDragMove(x, y);
+        return;
+    }
     // Presenting the picture afresh is what erases the last rubber band.
     screen_.PresentImage();
     if (doc_.Tools.PressedButton == 0) return;
@@ -129,6 +177,14 @@ void ToolMachine::Release(PointerButton, int x, int y) {
     if (shape) ShapeRelease(x, y);
     doc_.Tools.PressedButton = 0;
     doc_.History().ShiftWhenFull();
+    if (stroke_ == Tool::Select && regionDrag_ != RegionDrag::None) {
+        RegionDragMove(x, y);
+        const bool moved = regionDrag_ == RegionDrag::Moving;
+        regionDrag_ = RegionDrag::None;
+        // The region stays afloat where it was dragged; a click inside the selection that never
+        // moved selects as any click does.
+        if (moved) return;
+    }
     if (stroke_ == Tool::Select) {
         SelectRelease(x, y);
         // The rubber band gives way to the selection's outline: presenting draws it.

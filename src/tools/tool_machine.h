@@ -47,10 +47,13 @@ public:
     Hooks hooks;
 
     // A press on the view at (x, y). Ignored unless the point lies on the view's picture
-    // (0 <= x < ViewBitmap's width, 0 <= y < its height). Otherwise: the history's base when its
+    // (0 <= x < ViewBitmap's width, 0 <= y < its height). Otherwise: a floating region is placed
+    // first unless Select presses inside it (the drag then moves it); the history's base when its
     // Top is 0 (for every tool and for none), the current entry into both canvases, then the
-    // tool's press step. What Brush and Fill draw at the press is on the screen at once.
-    void Press(PointerButton button, int x, int y);
+    // tool's press step. What Brush and Fill draw at the press is on the screen at once. With
+    // Select, a press inside the selection begins a move: the first move of the pointer lifts the
+    // selection as a floating region (a copy when copy, Ctrl, was held at the press) and drags it.
+    void Press(PointerButton button, int x, int y, bool copy = false);
     // A move over the view, with or without a button held: the picture is presented afresh (which
     // erases any rubber band), then while a drag is under way the tool's stroke segment or rubber
     // band is drawn on the view.
@@ -99,6 +102,8 @@ private:
     void FillPress(PointerButton button, int x, int y);
     void PickColorPress(int x, int y);
     void SelectPress(PointerButton button, int x, int y);
+    // A Select drag that moves a floating region (or lifts the selection at its first move).
+    void RegionDragMove(int x, int y);
     void SelectMove(int x, int y);
     void SelectRelease(int x, int y);
 
@@ -116,6 +121,13 @@ private:
     // the keyboard) does not take over the stroke: its moves and release finish it as it began, so
     // the edit reaches Pixels and the history.
     Tool stroke_ = Tool::None;
+    // A Select press inside the selection (Pending: nothing lifted yet) or the floating region
+    // (Moving), the picture pixel the pointer was last over, and whether the lift copies.
+    enum class RegionDrag { None, Pending, Moving };
+    RegionDrag regionDrag_ = RegionDrag::None;
+    int dragX_ = 0;
+    int dragY_ = 0;
+    bool dragCopies_ = false;
 };
 
 }  // namespace quarn

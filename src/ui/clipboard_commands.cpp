@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "document/image_document.h"
+#include "document/selection_area.h"
 #include "formats/clipboard_picture.h"
+#include "operations/region_ops.h"
 #include "ui/command_action.h"
 #include "widgets/clipboard_image.h"
 #include "widgets/prompts.h"
@@ -28,14 +30,18 @@ ClipboardCommands::ClipboardCommands(Wiring wiring)
     ConnectCommand(paste_, wiring.runner, [this] { PasteImage1Click(); });
 }
 
-// Offers the picture twice: a standard image for other programs, and our own form with the exact
-// indices and palette for this editor. The document is not changed.
+// Offers the picture, or the part of it the selection covers, twice: a standard image for other
+// programs, and our own form with the exact indices and palette for this editor. The document is
+// not changed.
 void ClipboardCommands::CopyImage1Click() {
     if (doc_.WorkBitmap().isEmpty()) return;
+    const Rect selected = doc_.WorkBitmap().isIndexed() ? SelectedArea(doc_) : Rect{};
+    const Bitmap part = selected.isEmpty() ? Bitmap() : CropBitmap(doc_.WorkBitmap(), selected);
+    const Bitmap& copied = selected.isEmpty() ? doc_.WorkBitmap() : part;
     auto data = std::make_unique<QMimeData>();
-    data->setImageData(ClipboardImageOf(doc_.WorkBitmap(), doc_.TransparentIndex()));
-    if (doc_.WorkBitmap().isIndexed()) {
-        const std::vector<std::uint8_t> bytes = EncodeClipboardPicture(doc_.WorkBitmap());
+    data->setImageData(ClipboardImageOf(copied, doc_.TransparentIndex()));
+    if (copied.isIndexed()) {
+        const std::vector<std::uint8_t> bytes = EncodeClipboardPicture(copied);
         data->setData(kClipboardPictureMimeType,
                       QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                  static_cast<qsizetype>(bytes.size())));

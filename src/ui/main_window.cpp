@@ -16,10 +16,12 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "dialogs/match_palette_dialog.h"
 #include "document/image_document.h"
 #include "document/menu_state.h"
 #include "document/palette_file.h"
 #include "ui/clipboard_commands.h"
+#include "ui/draw_options.h"
 #include "ui/file_commands.h"
 #include "ui/image_view.h"
 #include "ui/palette_commands.h"
@@ -29,6 +31,7 @@
 #include "ui/picture_commands.h"
 #include "ui/raw_import_commands.h"
 #include "ui/readout_lines.h"
+#include "ui/region_commands.h"
 #include "ui/tool_commands.h"
 #include "ui/view_commands.h"
 #include "widgets/command.h"
@@ -77,6 +80,14 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     clipboard_ = std::make_unique<ClipboardCommands>(ClipboardCommands::Wiring{
         doc_, prompts_, runner_, this, [this] { return files_->MayReplacePicture(); }});
     rawImport_ = std::make_unique<RawImportCommands>(doc_, prompts_, runner_, this, *files_);
+    regions_ = std::make_unique<RegionCommands>(
+        RegionCommands::Wiring{doc_, prompts_, runner_, this, image1_, tools_->DrawOptions(),
+                               [this] { clipboard_->CopyImage1Click(); },
+                               [this] { return tools_->Tools().DeleteSelectedArea(); },
+                               [this] { return paletteEdits_->MatchDialog()->Chosen().avoid; }});
+    // Any command that reads or writes the picture (a save, a copy, a picture command, Undo)
+    // first places a floating region: here, for every one of them.
+    runner_.SetBeforePictureCommand([this] { regions_->PlaceFloatingRegion(); });
     CreateMenus();
 
     const int menuHeight = menuBar()->sizeHint().height();
@@ -93,6 +104,8 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
 }
 
 Tfrm_Main::~Tfrm_Main() {
+    // The window is going: nothing is placed into the picture any more.
+    runner_.SetBeforePictureCommand({});
     RunHandler(&Tfrm_Main::FormDestroy);
     // Nothing is shown of the document any more while the window is taken down.
     runner_.SetAfterEachCommand({});

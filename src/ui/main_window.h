@@ -27,6 +27,7 @@ class ClipboardCommands;
 class ReadoutLines;
 class RawImportCommands;
 class PaletteFormCommands;
+class RegionCommands;
 
 // The editor's main window (object name frm_Main): the image view with its scroll bars on the left,
 // the right-hand panel (Panel1) for the palette, zoom and tool controls, and the menu bar. The
@@ -38,6 +39,7 @@ class PaletteFormCommands;
 // controllers runs through the window's one command runner, so an error ends the command where it
 // stood and is shown as a message, and after every command the menus' enabled state and the title
 // are derived from the document again (ShowDocumentState). Nothing switches an item by hand.
+// Before every command that reads or writes the picture the runner places a floating region.
 // The editor's title: the application's and the main window's.
 constexpr char kEditorTitle[] = "Quarn KIV Editor";
 
@@ -75,6 +77,9 @@ public:
     RawImportCommands& RawImport() const { return *rawImport_; }
     // Copy Image and Paste Image.
     ClipboardCommands& Clipboard() const { return *clipboard_; }
+    // The selection and the floating region: Select all and none, Cut, Paste into picture, the
+    // flips, turns and Crop to selection, and the region's keys and option.
+    RegionCommands& Regions() const { return *regions_; }
 
     // The shared file dialogs: what they remember between uses within the run.
     FileDialogState& OpenDialog1() { return openDialog_; }
@@ -149,6 +154,7 @@ private:
     std::unique_ptr<PictureCommands> pictures_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<ClipboardCommands> clipboard_;
+    std::unique_ptr<RegionCommands> regions_;
     // The pointer read-out under the options box.
     std::unique_ptr<ReadoutLines> readout_;
     std::unique_ptr<RawImportCommands> rawImport_;

@@ -14,6 +14,7 @@
 #include "ui/palette_edit_commands.h"
 #include "ui/picture_commands.h"
 #include "ui/raw_import_commands.h"
+#include "ui/region_commands.h"
 #include "ui/tool_commands.h"
 
 namespace quarn {
@@ -55,19 +56,27 @@ void Tfrm_Main::CreateMenus() {
     file->addAction(files_->Exit1());
 
     QMenu* edit = AddMenu(bar, "Edit1", QStringLiteral("&Edit"));
-    edit->addActions({tools_->Undo1(), tools_->Redo1(), clipboard_->CopyImage1(),
-                      clipboard_->PasteImage1(), paletteEdits_->PasteIntoPalette1()});
+    edit->addActions({tools_->Undo1(), tools_->Redo1(), regions_->Cut1(), clipboard_->CopyImage1(),
+                      clipboard_->PasteImage1(), regions_->PasteIntoPicture1(),
+                      paletteEdits_->PasteIntoPalette1()});
+    AddSeparator(edit, "N3");
+    edit->addActions({regions_->SelectAll1(), regions_->SelectNone1()});
 
     QMenu* picture = AddMenu(bar, "Picture1", QStringLiteral("&Picture"));
     picture->addActions({pictures_->Resize1(), pictures_->Resize2(), pictures_->Histogram1(),
                          pictures_->ChangeDepth()});
+    AddSeparator(picture, "N4");
+    picture->addActions({regions_->FlipHorizontal1(), regions_->FlipVertical1(),
+                         regions_->RotateRight1(), regions_->RotateLeft1(), regions_->Rotate1801(),
+                         regions_->CropToSelection1()});
 
     QMenu* help = AddMenu(bar, "Help1", QStringLiteral("&Help"));
     help->addAction(pictures_->about1());
 }
 
 void Tfrm_Main::ShowDocumentState() {
-    ShowMenuState(MenuStateOf(doc_, !settings_.RecentPictures().isEmpty()));
+    ShowMenuState(MenuStateOf(doc_, !settings_.RecentPictures().isEmpty(),
+                              regions_->ClipboardHoldsPicture()));
 
     const QString editor = QString::fromLatin1(kEditorTitle);
     QString title = editor;
@@ -108,6 +117,7 @@ void Tfrm_Main::ShowMenuState(const MenuState& state) {
         {pictures_->about1(), state.About},
     };
     for (const auto& [action, enabled] : items) action->setEnabled(enabled);
+    regions_->ShowState(state);
 }
 
 void Tfrm_Main::ShowRecentPictures() {

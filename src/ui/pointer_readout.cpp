@@ -1,6 +1,7 @@
 #include "ui/pointer_readout.h"
 
 #include "document/image_document.h"
+#include "document/selection_area.h"
 #include "operations/palette_ops.h"
 #include "screen/screen_view.h"
 
@@ -15,6 +16,15 @@ QString ColorText(PackedColor color) {
 // A palette entry as the read-out names it: "#37  208 64 12".
 QString EntryText(int index, PackedColor color) {
     return QStringLiteral("#%1  %2").arg(index).arg(ColorText(color));
+}
+
+// "64 × 64 at 128, 0".
+QString AreaText(const Rect& area) {
+    return QStringLiteral("%1 \u00D7 %2 at %3, %4")
+        .arg(area.width())
+        .arg(area.height())
+        .arg(area.left)
+        .arg(area.top);
 }
 
 }  // namespace
@@ -39,7 +49,15 @@ PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewP
             return {QStringLiteral("%1, %2").arg(x).arg(y), pixel};
         }
     }
-    return {QString(), QStringLiteral("%1 \u00D7 %2").arg(picture.width()).arg(picture.height())};
+    PointerReadout readout{
+        QString(), QStringLiteral("%1 \u00D7 %2").arg(picture.width()).arg(picture.height())};
+    if (const auto& region = doc.Floating()) {
+        readout.place = AreaText(region->Area());
+        if (region->PastedByColour) readout.pixel = QStringLiteral("pasted by colour");
+    } else if (const Rect selected = SelectedArea(doc); !selected.isEmpty()) {
+        readout.place = AreaText(selected);
+    }
+    return readout;
 }
 
 const UsageCounts& PaletteUsageCache::CountsOf(const ImageDocument& doc) {

@@ -34,7 +34,7 @@ ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* p
     place_ = makeLine("PointerPlace");  // "123, 45"
     pixel_ = makeLine("PointerPixel");  // "#37  208 64 12", or the picture's size
 
-    const auto update = [this] { runner_.Run([this] { UpdateReadout(); }); };
+    const auto update = [this] { runner_.Run([this] { UpdateReadout(); }, RunKind::Aside); };
     connect(view_, &ImageView::mouseMoved, this, update);
     connect(view_, &ImageView::pointerLeft, this, update);
     // A redraw (scroll, zoom, palette, a new picture) changes what lies under the pointer.
@@ -42,15 +42,17 @@ ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* p
 }
 
 void ReadoutLines::ShowPaletteEntry(int index) {
-    runner_.Run([this, index] {
-        if (index < 0) {
-            UpdateReadout();
-            return;
-        }
-        const PointerReadout readout = ReadPaletteEntry(doc_, index, paletteUsage_);
-        place_->setText(readout.place);
-        pixel_->setText(readout.pixel);
-    });
+    runner_.Run(
+        [this, index] {
+            if (index < 0) {
+                UpdateReadout();
+                return;
+            }
+            const PointerReadout readout = ReadPaletteEntry(doc_, index, paletteUsage_);
+            place_->setText(readout.place);
+            pixel_->setText(readout.pixel);
+        },
+        RunKind::Aside);
 }
 
 void ReadoutLines::Place() {

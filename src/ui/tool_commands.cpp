@@ -12,6 +12,7 @@
 
 #include "document/image_document.h"
 #include "document/undo_history.h"
+#include "screen/screen_view.h"
 #include "ui/command_action.h"
 #include "ui/draw_options.h"
 #include "ui/image_view.h"
@@ -109,19 +110,23 @@ ToolCommands::ToolCommands(Wiring wiring)
     options_->setGeometry(kDrawOptionsPlace);
 
     // The view's pointer events; Qt keeps sending moves and the release to the view while a
-    // button that was pressed on it is held, wherever the pointer goes.
+    // button that was pressed on it is held, wherever the pointer goes. The tool machine itself
+    // places a floating region when a press is not a drag of it.
     ImageView* const view = wiring_.view;
+    const auto aside = [r = &runner](const std::function<void()>& command) {
+        r->Run(command, RunKind::Aside);
+    };
     QObject::connect(view, &ImageView::mousePressed, window,
-                     [this, run](Qt::MouseButton b, Qt::KeyboardModifiers shift, QPoint at) {
-                         run([&] { Image1MouseDown(b, shift, at.x(), at.y()); });
+                     [this, aside](Qt::MouseButton b, Qt::KeyboardModifiers shift, QPoint at) {
+                         aside([&] { Image1MouseDown(b, shift, at.x(), at.y()); });
                      });
     QObject::connect(view, &ImageView::mouseMoved, window,
-                     [this, run](Qt::MouseButtons, Qt::KeyboardModifiers shift, QPoint at) {
-                         run([&] { Image1MouseMove(shift, at.x(), at.y()); });
+                     [this, aside](Qt::MouseButtons, Qt::KeyboardModifiers shift, QPoint at) {
+                         aside([&] { Image1MouseMove(shift, at.x(), at.y()); });
                      });
     QObject::connect(view, &ImageView::mouseReleased, window,
-                     [this, run](Qt::MouseButton b, Qt::KeyboardModifiers shift, QPoint at) {
-                         run([&] { Image1MouseUp(b, shift, at.x(), at.y()); });
+                     [this, aside](Qt::MouseButton b, Qt::KeyboardModifiers shift, QPoint at) {
+                         aside([&] { Image1MouseUp(b, shift, at.x(), at.y()); });
                      });
 
     undo_ = CreateMenuAction(window, "Undo1", QStringLiteral("&Undo"),
@@ -188,12 +193,33 @@ void ToolCommands::DrawOptionsMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, 
         options_->update();
 }
 
-void ToolCommands::Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-    if (const auto pressed = PointerButtonOf(button)) tools_.Press(*pressed, x, y);
+void ToolCommands::Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                   int y) {
+    // Ctrl held at the press makes a drag of the selection lift a copy.
+    if (const auto pressed = PointerButtonOf(button))
+        tools_.Press(*pressed, x, y, shift.testFlag(Qt::ControlModifier));
+    ShowRegionCursor(x, y);
 }
 
 void ToolCommands::Image1MouseMove(Qt::KeyboardModifiers, int x, int y) {
     tools_.Move(x, y);
+    ShowRegionCursor(x, y);
+}
+
+void ToolCommands::ShowRegionCursor(int x, int y) {
+    const ScreenView& screen = wiring_.view->screen();
+    const int px = screen.ViewToPictureX(x);
+    const int py = screen.ViewToPictureY(y);
+    const auto& region = doc_.Floating();
+    const Rect area = region ? region->Area() : Rect{};
+    const bool over = tools_.CurrentTool == Tool::Select && x >= 0 && y >= 0 && px >= area.left &&
+                      px < area.right && py >= area.top && py < area.bottom;
+    // Only a change touches the cursor: this runs at every pointer move.
+    if (over == (wiring_.view->cursor().shape() == Qt::SizeAllCursor)) return;
+    if (over)
+        wiring_.view->setCursor(Qt::SizeAllCursor);
+    else
+        wiring_.view->unsetCursor();
 }
 
 void ToolCommands::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {

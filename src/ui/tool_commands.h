@@ -75,6 +75,9 @@ public:
     DrawOptionsBox* DrawOptions() const { return options_; }
 
 private:
+    // The pointer over a floating region with Select shows the move cursor.
+    void ShowRegionCursor(int x, int y);
+
     Wiring wiring_;
     ImageDocument& doc_;
     ToolMachine tools_;

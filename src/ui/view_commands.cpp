@@ -70,7 +70,10 @@ void ScrollByWheel(QScrollBar* bar, int delta) {
 ViewCommands::ViewCommands(ImageDocument& doc, CommandRunner& runner, ImageView* view,
                            QWidget* panel)
     : doc_(doc), runner_(runner), window_(runner.parent()), view_(view) {
-    const auto run = [this](const std::function<void()>& handler) { runner_.Run(handler); };
+    // Scrolling and zooming read and write nothing of the picture: a floating region stays afloat.
+    const auto run = [this](const std::function<void()>& handler) {
+        runner_.Run(handler, RunKind::Aside);
+    };
     QObject::connect(view_->horizontalBar(), &QScrollBar::valueChanged, window_,
                      [this, run] { run([this] { HorzScrollBarChange(); }); });
     QObject::connect(view_->verticalBar(), &QScrollBar::valueChanged, window_,
@@ -102,12 +105,13 @@ ViewCommands::ViewCommands(ImageDocument& doc, CommandRunner& runner, ImageView*
 
     QObject::connect(view_, &ImageView::wheelTurned, window_,
                      [this](QPoint delta, Qt::KeyboardModifiers modifiers, QPoint at) {
-                         runner_.Run([&] { Image1Wheel(delta, modifiers, at); });
+                         runner_.Run([&] { Image1Wheel(delta, modifiers, at); }, RunKind::Aside);
                      });
     // The zoom and grid keys, wherever the keyboard is in the window: "+" (typed with or without
     // Shift) and "=" zoom in, "-" out, G turns the grid on and off.
     const auto key = [this](const char* name, const QList<QKeySequence>& keys, int asKey) {
-        AddWindowKey(window_, name, keys, runner_, [this, asKey] { ZoomKeyDown(asKey); });
+        AddWindowKey(
+            window_, name, keys, runner_, [this, asKey] { ZoomKeyDown(asKey); }, RunKind::Aside);
     };
     key("ZoomInKey",
         {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::SHIFT | Qt::Key_Plus),

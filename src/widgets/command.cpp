@@ -35,9 +35,13 @@ bool RunCommand(Prompts& prompts, QWidget* parent, const std::function<void()>& 
     return false;
 }
 
-bool CommandRunner::Run(const std::function<void()>& command) noexcept {
+bool CommandRunner::Run(const std::function<void()>& command, RunKind kind) noexcept {
+    const bool prepare = depth_ == 0 && kind == RunKind::OnPicture && before_;
     ++depth_;
-    const bool ended = RunCommand(prompts_, parent_, command);
+    const bool ended = RunCommand(prompts_, parent_, [&] {
+        if (prepare) before_();
+        command();
+    });
     --depth_;
     if (depth_ == 0 && after_) RunCommand(prompts_, parent_, after_);
     return ended;

@@ -16,6 +16,12 @@ class Prompts;
 // undefined behaviour). Returns true when the command ran to its end.
 bool RunCommand(Prompts& prompts, QWidget* parent, const std::function<void()>& command) noexcept;
 
+// What a command does with the window's work in hand (a floating region): a command that reads
+// or writes the picture has the runner's preparation run first (it places the region), so no
+// command of its own need think of it; a command Aside from the picture (the view's pointer, the
+// zoom, the read-out, the region's own keys and items) runs as it is.
+enum class RunKind { OnPicture, Aside };
+
 // The command runner of one window: every slot of the window and of its controllers runs its work
 // through Run. An error is shown as RunCommand shows it, and once the outermost command has ended
 // (run to its end or not) what follows every command runs: the main window derives its menus and
@@ -27,8 +33,11 @@ public:
     CommandRunner(const CommandRunner&) = delete;
     CommandRunner& operator=(const CommandRunner&) = delete;
 
-    // Runs command as a command; true when it ran to its end. Never throws.
-    bool Run(const std::function<void()>& command) noexcept;
+    // Runs command as a command; true when it ran to its end. Never throws. An outermost command
+    // OnPicture has the preparation run first, as part of it: an error there ends the command.
+    bool Run(const std::function<void()>& command, RunKind kind = RunKind::OnPicture) noexcept;
+    // What runs before every outermost command OnPicture.
+    void SetBeforePictureCommand(std::function<void()> before) { before_ = std::move(before); }
     // What runs after every outermost command; its own errors are shown like a command's.
     void SetAfterEachCommand(std::function<void()> after) { after_ = std::move(after); }
 
@@ -39,6 +48,7 @@ private:
     Prompts& prompts_;
     QWidget* parent_;
     std::function<void()> after_;
+    std::function<void()> before_;
     int depth_ = 0;  // commands under way: a command may run another (Yes in a question saves)
 };
 

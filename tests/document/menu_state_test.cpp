@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/image_document.h"
+#include "document/selection_area.h"
 
 namespace quarn {
 namespace {
@@ -33,14 +34,27 @@ const std::vector<std::pair<const char*, bool S::*>> kItems = {
     {"Histogram", &S::Histogram},
     {"ChangeDepth", &S::ChangeDepth},
     {"About", &S::About},
+    {"SelectAll", &S::SelectAll},
+    {"SelectNone", &S::SelectNone},
+    {"Cut", &S::Cut},
+    {"PasteIntoPicture", &S::PasteIntoPicture},
+    {"FlipHorizontal", &S::FlipHorizontal},
+    {"FlipVertical", &S::FlipVertical},
+    {"RotateRight", &S::RotateRight},
+    {"RotateLeft", &S::RotateLeft},
+    {"Rotate180", &S::Rotate180},
+    {"CropToSelection", &S::CropToSelection},
+    {"RegionKeys", &S::RegionKeys},
+    {"EscapeKey", &S::EscapeKey},
 };
 
 const std::vector<bool S::*> kAlways = {&S::NewImage, &S::LoadImage, &S::LoadPalette, &S::Exit,
                                         &S::About};
 const std::vector<bool S::*> kPalette = {&S::SavePalette, &S::ExportPalette};
-const std::vector<bool S::*> kPicture = {&S::SaveImage, &S::CloseImage, &S::Copy,
-                                         &S::Paste,     &S::Resize,     &S::Resize2,
-                                         &S::Histogram, &S::ChangeDepth};
+const std::vector<bool S::*> kPicture = {
+    &S::SaveImage,    &S::CloseImage,  &S::Copy,        &S::Paste,     &S::Resize,
+    &S::Resize2,      &S::Histogram,   &S::ChangeDepth, &S::SelectAll, &S::FlipHorizontal,
+    &S::FlipVertical, &S::RotateRight, &S::RotateLeft,  &S::Rotate180};
 
 std::vector<bool S::*> Join(std::initializer_list<std::vector<bool S::*>> parts) {
     std::vector<bool S::*> all;
@@ -160,6 +174,54 @@ TEST(MenuState, EveryItemFollowsTheDocument) {
             EXPECT_EQ(state.*item, expected) << name;
         }
     }
+}
+
+// The region items: Cut and Crop to selection need a selection that covers some of the picture,
+// Select none any selection, Paste into picture a picture open and one on the clipboard.
+TEST(MenuState, RegionItemsFollowTheSelectionAndTheClipboard) {
+    struct Case {
+        const char* name;
+        bool picture;
+        Rect selection;
+        bool clipboard;
+        bool cut, selectNone, pasteInto;
+    };
+    const Case cases[] = {
+        {"no picture, a picture on the clipboard", false, {}, true, false, false, false},
+        {"a picture, nothing selected", true, {}, false, false, false, false},
+        {"a picture on the clipboard", true, {}, true, false, false, true},
+        {"a selection", true, {2, 2, 6, 5}, false, true, true, false},
+        {"a selection wholly outside", true, {20, 20, 30, 30}, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageDocument doc;
+        if (c.picture) OpenPicture(doc);
+        if (!c.selection.isEmpty()) {
+            doc.Tools.HasSelection = true;
+            doc.Tools.Selection = {c.selection.left, c.selection.right, c.selection.top,
+                                   c.selection.bottom};
+        }
+        const MenuState state = MenuStateOf(doc, false, c.clipboard);
+        EXPECT_EQ(state.Cut, c.cut);
+        EXPECT_EQ(state.CropToSelection, c.cut);
+        EXPECT_EQ(state.SelectNone, c.selectNone);
+        EXPECT_EQ(state.EscapeKey, c.selectNone) << "Escape selects nothing";
+        EXPECT_FALSE(state.RegionKeys) << "nothing floats";
+        EXPECT_EQ(state.PasteIntoPicture, c.pasteInto);
+        EXPECT_EQ(state.SelectAll, c.picture);
+        EXPECT_EQ(state.RotateRight, c.picture);
+    }
+    // A floating region: its keys, and Escape drops it.
+    ImageDocument doc;
+    OpenPicture(doc);
+    FloatingRegion region;
+    region.Pixels = Bitmap(2, 2);
+    doc.SetFloating(region);
+    const MenuState state = MenuStateOf(doc, false, false);
+    EXPECT_TRUE(state.RegionKeys);
+    EXPECT_TRUE(state.EscapeKey);
+    EXPECT_FALSE(state.Cut) << "the region stands for the selection";
 }
 
 // The closing question asks only while a picture is open and has changes since it was last

@@ -10,8 +10,10 @@
 #include <set>
 
 #include "document/document_follower.h"
+#include "document/selection_area.h"
 #include "screen/screen_view.h"
 #include "tool_fixture.h"
+#include "tools/region_edits.h"
 
 using namespace quarn;
 
@@ -378,9 +380,11 @@ struct RecordedPictures : UndoFixture {
     }
 };
 
-// Every tool, Delete, whole-picture edits (a new palette, a new size) and Undo and Redo in a
-// seeded random order: after each Undo and Redo the picture, its size and palette are the
-// recorded picture byte for byte, and Top and Newest follow the table.
+// Every tool, Delete, whole-picture edits (a new palette, a new size), the region work (a
+// selection lifted or copied, moved near or far, flipped and turned, placed with or without the
+// background, or dropped; a picture pasted into place; the whole picture flipped and turned;
+// crop) and Undo and Redo in a seeded random order: after each Undo and Redo the picture, its
+// size and palette are the recorded picture byte for byte, and Top and Newest follow the table.
 TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
     std::mt19937 random(20);
     const auto pick = [&random](int below) {
@@ -391,11 +395,12 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
                                    pick(doc.ImageHeight() + 20) - 10};
     };
     int restores = 0;
+    int regionSteps = 0;
     for (int step = 0; step < 600; ++step) {
         doc.ChooseCurrentColor(pick(256));
         doc.Tools.PenSize = 1 + pick(20);
         doc.Tools.ShapeFillMode = pick(2);
-        const int action = pick(12);
+        const int action = pick(16);
         if (action <= 1) {
             const auto a = point(), b = point(), c = point();
             const auto inside = [this](std::pair<int, int> p) {
@@ -454,6 +459,69 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
             screen.PresentImage();
             doc.History().Push(doc);
             model.Push(doc.WorkBitmap());
+        } else if (action >= 12) {
+            // The region work: one step when it changes the picture, none when it does not.
+            const Bitmap before = doc.WorkBitmap();
+            const std::uint64_t edits = doc.EditGeneration();
+            const Reshape shapes[] = {Reshape::FlipHorizontal, Reshape::FlipVertical,
+                                      Reshape::TurnRight, Reshape::TurnLeft, Reshape::TurnHalf};
+            doc.Tools.BackgroundIndex = pick(256);
+            const auto a = point(), b = point();
+            SelectArea(doc, {std::min(a.first, b.first), std::min(a.second, b.second),
+                             std::max(a.first, b.first) + 1, std::max(a.second, b.second) + 1});
+            if (action == 12 || action == 13) {
+                if (action == 12) {
+                    LiftSelection(doc, pick(2) == 0);
+                } else {
+                    Bitmap pasted(1 + pick(60), 1 + pick(60));
+                    pasted.setPalette(doc.PaletteColors());
+                    for (int y = 0; y < pasted.height(); ++y)
+                        for (int x = 0; x < pasted.width(); ++x)
+                            pasted.indexRow(y)[x] = static_cast<std::uint8_t>(pick(256));
+                    const auto at = point();
+                    FloatPastedPicture(doc, pasted, at.first, at.second, false);
+                }
+                for (int k = pick(4); k > 0; --k) {
+                    if (pick(2) == 0)
+                        MoveFloatingRegion(doc, pick(41) - 20, pick(41) - 20);
+                    else if (pick(3) == 0)
+                        MoveFloatingRegion(doc, pick(600) - 300, pick(400) - 200);
+                    else
+                        ReshapeRegionOrPicture(doc, shapes[pick(5)]);
+                }
+                SetLeaveOutBackground(doc, pick(3) == 0);
+                if (doc.Floating()) {
+                    ASSERT_TRUE(doc.WorkBitmap() == before) << "nothing written while it floats";
+                    model.Prepare(before);
+                    if (pick(5) == 0) {
+                        DropFloatingRegion(doc);
+                        ASSERT_TRUE(doc.WorkBitmap() == before) << "a drop changes nothing";
+                    } else {
+                        model.Shift();
+                        PlaceFloatingRegion(doc);
+                        if (doc.EditGeneration() != edits) model.Push(doc.WorkBitmap());
+                    }
+                }
+            } else if (action == 14) {
+                if (pick(2) == 0) doc.Tools.HasSelection = false;
+                model.Prepare(before);
+                model.Shift();
+                ReshapeRegionOrPicture(doc, shapes[pick(5)]);
+                if (doc.Floating()) {
+                    // The selection was lifted: the step is its placing.
+                    ASSERT_TRUE(doc.WorkBitmap() == before);
+                    PlaceFloatingRegion(doc);
+                }
+                if (doc.EditGeneration() != edits) model.Push(doc.WorkBitmap());
+            } else if (pick(3) == 0) {
+                model.Prepare(before);
+                model.Shift();
+                CropToSelection(doc);
+                if (doc.EditGeneration() != edits) model.Push(doc.WorkBitmap());
+                screen.PresentImage();
+            }
+            if (doc.EditGeneration() != edits) ++regionSteps;
+            doc.Tools.HasSelection = false;
         } else if (action <= 9) {
             Undo();
             if (model.top > 0) {
@@ -472,6 +540,7 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(restores, 150) << "the walk restores often";
+    EXPECT_GT(regionSteps, 40) << "the walk records region steps often";
 }
 
 // A short stroke keeps kilobytes, not a picture: twelve of them hold their rectangles alone.

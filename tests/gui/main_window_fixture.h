@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -27,6 +29,8 @@ namespace quarn {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What an earlier test copied is not this one's: Paste into picture starts disabled.
+        QGuiApplication::clipboard()->clear();
         window = std::make_unique<Tfrm_Main>(doc, prompts);
         window->show();
     }

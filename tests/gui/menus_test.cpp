@@ -44,13 +44,25 @@ const std::vector<ItemRow> kItemTable{
     {"File1", "Exit1", "&Exit", "Ctrl+Q", true},
     {"Edit1", "Undo1", "&Undo", "Ctrl+Z", false},
     {"Edit1", "Redo1", "&Redo", "Ctrl+R", false},
+    {"Edit1", "Cut1", "Cu&t", "Ctrl+X", false},
     {"Edit1", "CopyImage1", "&Copy Image", "Ctrl+C", false},
     {"Edit1", "PasteImage1", "&Paste Image", "Ctrl+V", false},
+    {"Edit1", "PasteIntoPicture1", "Paste int&o picture", "Ctrl+Shift+V", false},
     {"Edit1", "PasteIntoPalette1", "Paste &into palette", "", true},
+    {"Edit1", "N3", "", "", true},
+    {"Edit1", "SelectAll1", "Select &all", "Ctrl+A", false},
+    {"Edit1", "SelectNone1", "Select &none", "Ctrl+Shift+A", false},
     {"Picture1", "Resize1", "&Resize", "", false},
     {"Picture1", "Resize2", "Resize &2", "", false},
     {"Picture1", "Histogram1", "&Histogram", "", false},
     {"Picture1", "ChangeDepth", "Change &depth", "", false},
+    {"Picture1", "N4", "", "", true},
+    {"Picture1", "FlipHorizontal1", "&Flip horizontal", "", false},
+    {"Picture1", "FlipVertical1", "Flip &vertical", "", false},
+    {"Picture1", "RotateRight1", "Rotate 90\u00B0 r&ight", "", false},
+    {"Picture1", "RotateLeft1", "Rotate 90\u00B0 &left", "", false},
+    {"Picture1", "Rotate1801", "Rotate 18&0\u00B0", "", false},
+    {"Picture1", "CropToSelection1", "&Crop to selection", "", false},
     {"Help1", "about1", "&About...", "", true},
 };
 
@@ -102,7 +114,8 @@ std::set<QString> With(std::initializer_list<const char*> extra) {
 // A picture brings its palette: Save palette is on while the editor holds one.
 const std::set<QString> kPictureOpen =
     With({"Saveas1", "Closeimage1", "CopyImage1", "PasteImage1", "Resize1", "Resize2", "Histogram1",
-          "ChangeDepth", "Savepalette1"});
+          "ChangeDepth", "Savepalette1", "SelectAll1", "FlipHorizontal1", "FlipVertical1",
+          "RotateRight1", "RotateLeft1", "Rotate1801"});
 std::set<QString> PictureOpenWith(std::initializer_list<const char*> extra) {
     std::set<QString> on = kPictureOpen;
     for (const char* name : extra) on.insert(name);
@@ -242,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                      t.LoadGood();
                      t.CopyAndPaste();
                  },
-                 PictureOpenWith({"Undo1"})},
+                 // The copied picture is on the clipboard: it can be pasted into place.
+                 PictureOpenWith({"Undo1", "PasteIntoPicture1"})},
         RuleCase{"RefusedSizeAfterEditedPicture",
                  [](MenuRuleTest& t) {
                      t.LoadGood();

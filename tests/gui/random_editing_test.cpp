@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -545,13 +546,40 @@ private:
     // stays until the pointer's next move presents the picture afresh: such a screen is not
     // looked at. Every fifth view pixel each way is looked at, from a corner that moves with each
     // action.
+    //
+    // A floating region is shown over the picture as placing it would write it (its hole cleared,
+    // its pixels without a left-out index), inside its outline, which is not looked at.
     std::string CheckScreen() const {
         const ImageDocument& d = doc_;
         const ScreenView& screen = window_->Image1()->screen();
         if (!screen.ViewShowsPicture) return {};
-        const Bitmap& b = d.WorkBitmap();
+        Bitmap b = d.WorkBitmap();
         const Bitmap& view = screen.ViewBitmap;
         const int z = screen.ZoomFactor;
+        Rect outline;
+        if (const auto& region = d.Floating(); region && b.isIndexed()) {
+            const Rect hole = region->Hole();
+            for (int y = std::max(hole.top, 0); y < std::min(hole.bottom, b.height()); ++y)
+                for (int x = std::max(hole.left, 0); x < std::min(hole.right, b.width()); ++x)
+                    b.indexRow(y)[x] = static_cast<std::uint8_t>(region->HoleIndex);
+            const Rect area = region->Area();
+            for (int y = std::max(area.top, 0); y < std::min(area.bottom, b.height()); ++y)
+                for (int x = std::max(area.left, 0); x < std::min(area.right, b.width()); ++x) {
+                    const int index = region->Pixels.indexRow(y - area.top)[x - area.left];
+                    if (index != region->LeaveOut)
+                        b.indexRow(y)[x] = static_cast<std::uint8_t>(index);
+                }
+            outline = screen.MagnifiedOnView(
+                {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, b.width()),
+                 std::min(area.bottom, b.height())},
+                z);
+        }
+        const auto onOutline = [&outline](int vx, int vy) {
+            const bool across = vx >= outline.left && vx < outline.right;
+            const bool down = vy >= outline.top && vy < outline.bottom;
+            return (across && (vy == outline.top || vy == outline.bottom - 1)) ||
+                   (down && (vx == outline.left || vx == outline.right - 1));
+        };
         // Beyond the picture the screen is black, or the palette's nearest colour to black.
         const PackedColor background =
             d.PaletteColors()[static_cast<std::size_t>(NearestIndex(d.PaletteColors(), kBlack))] &
@@ -566,7 +594,7 @@ private:
                     inside ? d.PaletteColors()[b.indexRow(static_cast<int>(py))[px]] & 0xFFFFFF
                            : background;
                 const PackedColor shown = view.colorAt(vx, vy) & 0xFFFFFF;
-                if (shown != expected) {
+                if (shown != expected && !onOutline(vx, vy)) {
                     std::ostringstream fault;
                     fault << "the screen shows " << std::hex << shown << " at view (" << std::dec
                           << vx << ", " << vy << "), picture (" << px << ", " << py << ") is "

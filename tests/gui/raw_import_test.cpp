@@ -147,6 +147,41 @@ TEST_F(RawImportWindowTest, ANewSizeIsAskedAboutBeforeTheOldHeaderIsWritten) {
     EXPECT_TRUE(std::equal(original.begin(), original.begin() + 4, written.begin()));
 }
 
+// A quarter turn of a raw import that is not square swaps its size: the save asks before the old
+// header goes in front of the new size, as after Resize; a half turn keeps the size and asks
+// nothing. Either way the header is written back as it was and the rows are the turned picture.
+TEST_F(RawImportWindowTest, AQuarterTurnAsksBeforeTheOldHeaderIsWrittenAHalfTurnDoesNot) {
+    const auto original = GamePicture(40, 30, 6);
+    Import(dir.write("game.dat", original),
+           [](RawLayoutDialog& dialog) { QTest::keyClick(dialog.WidthBox, Qt::Key_Enter); });
+    ASSERT_EQ(doc.ImageWidth(), 40);
+    const auto at = [&](int x, int y) {
+        return original[4 + static_cast<std::size_t>(y) * 40 + x];
+    };
+
+    ActionOf(*window, "Rotate1801")->trigger();
+    prompts.expectSave(dir.path("half.dat"), 1);
+    ActionOf(*window, "Saveas1")->trigger();
+    auto written = ReadBytes(dir.path("half.dat"));
+    ASSERT_EQ(written.size(), original.size());
+    EXPECT_TRUE(std::equal(original.begin(), original.begin() + 4, written.begin()));
+    EXPECT_EQ(written[4], at(39, 29));
+
+    ActionOf(*window, "RotateRight1")->trigger();  // of the half-turned picture: a left turn
+    ASSERT_EQ(doc.ImageWidth(), 30);
+    ASSERT_EQ(doc.ImageHeight(), 40);
+    prompts.expectSave(dir.path("turned.dat"), 1);
+    prompts.expectQuestion("Save image", "now 30 x 40", Prompts::Answer::Yes);
+    ActionOf(*window, "Saveas1")->trigger();
+    written = ReadBytes(dir.path("turned.dat"));
+    ASSERT_EQ(written.size(), 4 + 30 * 40u);
+    EXPECT_TRUE(std::equal(original.begin(), original.begin() + 4, written.begin()));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(written[4 + static_cast<std::size_t>(y) * 30 + x], at(39 - y, x))
+                << x << ", " << y;
+}
+
 }  // namespace
 
 // The preview samples the rows and columns it shows, read straight through the layout: header and

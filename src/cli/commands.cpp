@@ -58,8 +58,9 @@ void Print(std::FILE* stream, const QString& text) {
 // Every option any command takes; each command says which of them it allows.
 struct Options {
     QCommandLineOption raw{"raw", "Raw pictures laid out as WxH[+HEADER][,pad=N].", "layout"};
-    QCommandLineOption palette{"palette", "The palette of raw pictures: FILE or FILE@OFFSET.",
-                               "file"};
+    QCommandLineOption palette{
+        "palette",
+        "The palette of raw pictures: FILE, FILE@OFFSET or FILE#K (the K-th of several).", "file"};
     QCommandLineOption paletteBits{"palette-bits", "Read the palette as 6-bit or 8-bit (6|8).",
                                    "bits"};
     QCommandLineOption to{"to", "The format of the outputs (kiv raw bmp pcx png gif jpg).",
@@ -71,7 +72,7 @@ struct Options {
     QCommandLineOption keepIndices{"keep-indices",
                                    "Move the colours only: pixels keep their indices."};
     QCommandLineOption matchPalette{"match-palette",
-                                    "Bring the picture into the palette FILE[@OFFSET].", "file"};
+                                    "Bring the picture into the palette FILE[@OFFSET|#K].", "file"};
     QCommandLineOption dither{"dither", "With --match-palette: none or fs (Floyd-Steinberg).",
                               "mode"};
     QCommandLineOption avoid{"avoid", "With --match-palette: entries never used, e.g. 0,240-255.",
@@ -234,11 +235,20 @@ QString PaletteFormName(PaletteForm form) {
 
 // The palette a file of no picture format holds by its content; nothing when it holds none (a
 // raw picture, a file that needs an offset, anything else).
-std::optional<PaletteFile> PaletteByContent(const QString& path) {
+// What `info` says of a file that is no picture by its extension: its palette read by content,
+// the count of palettes in a file of several, or nothing (then its raw layouts are listed).
+struct PaletteContent {
+    std::optional<PaletteFile> palette;
+    int palettes = 0;
+};
+
+PaletteContent PaletteByContent(const QString& path) {
     try {
-        return ReadPaletteFile(path);
+        return {ReadPaletteFile(path), 0};
+    } catch (const PaletteLayoutNeeded& needed) {
+        return {std::nullopt, PalettesInFile(needed.fileSize())};
     } catch (const EditorError&) {
-        return std::nullopt;
+        return {};
     }
 }
 
@@ -256,8 +266,9 @@ int Info(const QStringList& arguments, const Options& options) {
         try {
             const std::optional<PictureFormat> format = FormatOfExtension(path);
             QString line = path + QStringLiteral(": ");
-            std::optional<PaletteFile> palette;
-            if (!format) palette = PaletteByContent(path);
+            PaletteContent content;
+            if (!format) content = PaletteByContent(path);
+            const std::optional<PaletteFile>& palette = content.palette;
             if (format && *format != PictureFormat::Raw) {
                 const Bitmap picture = ReadPictureFile(path, *format);
                 const PaletteExtent& extent = picture.paletteExtent();
@@ -270,6 +281,8 @@ int Info(const QStringList& arguments, const Options& options) {
                                            .arg(extent.count)
                                            .arg(TransparentText(extent.transparentIndex))
                                      : QStringLiteral("true colour"));
+            } else if (content.palettes > 0) {
+                line += QStringLiteral("palettes: %1 × 768 bytes").arg(content.palettes);
             } else if (palette) {
                 line +=
                     QStringLiteral("palette, %1, %2 entries, %3%4")

@@ -23,7 +23,7 @@ MenuState MenuStateOf(const ImageDocument& doc, bool recentPictures) {
     const bool palette = HoldsPalette(doc);
     MenuState s;
     s.NewImage = s.LoadImage = s.LoadPalette = s.Exit = s.About = true;
-    s.SaveImage = s.CloseImage = s.Copy = s.Paste = picture;
+    s.Save = s.SaveImage = s.CloseImage = s.Copy = s.Paste = picture;
     s.Resize = s.Resize2 = s.Histogram = s.ChangeDepth = picture;
     s.SavePalette = s.ExportPalette = palette;
     s.Undo = doc.History().CanUndo();

@@ -10,6 +10,7 @@ struct MenuState {
     // File menu ("Load image" also enables "Import raw picture...").
     bool NewImage = false;
     bool LoadImage = false;
+    bool Save = false;
     bool SaveImage = false;
     bool CloseImage = false;
     bool Recent = false;
@@ -36,8 +37,8 @@ struct MenuState {
 
 // Every item's enabled state for the document as it is now:
 //  - New image, Load image, Load palette, Exit and About: always;
-//  - Save image, Close image, Copy Image, Paste Image and the Picture menu: while a picture is
-//  open;
+//  - Save, Save image, Close image, Copy Image, Paste Image and the Picture menu: while a picture
+//  is open;
 //  - Undo and Redo: exactly while the history has a step to undo or to redo;
 //  - both Save palette items: while the editor holds a palette, that is a picture is open or the
 //    palette in force is not the all-black one of a clean start;

@@ -17,6 +17,7 @@ using S = MenuState;
 const std::vector<std::pair<const char*, bool S::*>> kItems = {
     {"NewImage", &S::NewImage},
     {"LoadImage", &S::LoadImage},
+    {"Save", &S::Save},
     {"SaveImage", &S::SaveImage},
     {"CloseImage", &S::CloseImage},
     {"Recent", &S::Recent},
@@ -38,9 +39,9 @@ const std::vector<std::pair<const char*, bool S::*>> kItems = {
 const std::vector<bool S::*> kAlways = {&S::NewImage, &S::LoadImage, &S::LoadPalette, &S::Exit,
                                         &S::About};
 const std::vector<bool S::*> kPalette = {&S::SavePalette, &S::ExportPalette};
-const std::vector<bool S::*> kPicture = {&S::SaveImage, &S::CloseImage, &S::Copy,
-                                         &S::Paste,     &S::Resize,     &S::Resize2,
-                                         &S::Histogram, &S::ChangeDepth};
+const std::vector<bool S::*> kPicture = {&S::Save,    &S::SaveImage, &S::CloseImage,
+                                         &S::Copy,    &S::Paste,     &S::Resize,
+                                         &S::Resize2, &S::Histogram, &S::ChangeDepth};
 
 std::vector<bool S::*> Join(std::initializer_list<std::vector<bool S::*>> parts) {
     std::vector<bool S::*> all;

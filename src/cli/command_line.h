@@ -27,8 +27,9 @@ void Print(std::FILE* stream, const QString& text);
 // Every option any command takes; each command says which of them it allows.
 struct Options {
     QCommandLineOption raw{"raw", "Raw pictures laid out as WxH[+HEADER][,pad=N].", "layout"};
-    QCommandLineOption palette{"palette", "The palette of raw pictures: FILE or FILE@OFFSET.",
-                               "file"};
+    QCommandLineOption palette{
+        "palette",
+        "The palette of raw pictures: FILE, FILE@OFFSET or FILE#K (the K-th of several).", "file"};
     QCommandLineOption paletteBits{"palette-bits", "Read the palette as 6-bit or 8-bit (6|8).",
                                    "bits"};
     QCommandLineOption to{"to", "The format of the outputs (kiv raw bmp pcx png gif jpg).",
@@ -40,7 +41,7 @@ struct Options {
     QCommandLineOption keepIndices{"keep-indices",
                                    "Move the colours only: pixels keep their indices."};
     QCommandLineOption matchPalette{"match-palette",
-                                    "Bring the picture into the palette FILE[@OFFSET].", "file"};
+                                    "Bring the picture into the palette FILE[@OFFSET|#K].", "file"};
     QCommandLineOption dither{"dither", "With --match-palette: none or fs (Floyd-Steinberg).",
                               "mode"};
     QCommandLineOption avoid{"avoid", "With --match-palette: entries never used, e.g. 0,240-255.",

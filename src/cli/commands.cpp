@@ -76,11 +76,20 @@ QString PaletteFormName(PaletteForm form) {
 
 // The palette a file of no picture format holds by its content; nothing when it holds none (a
 // raw picture, a file that needs an offset, anything else).
-std::optional<PaletteFile> PaletteByContent(const QString& path) {
+// What `info` says of a file that is no picture by its extension: its palette read by content,
+// the count of palettes in a file of several, or nothing (then its raw layouts are listed).
+struct PaletteContent {
+    std::optional<PaletteFile> palette;
+    int palettes = 0;
+};
+
+PaletteContent PaletteByContent(const QString& path) {
     try {
-        return ReadPaletteFile(path);
+        return {ReadPaletteFile(path), 0};
+    } catch (const PaletteLayoutNeeded& needed) {
+        return {std::nullopt, PalettesInFile(needed.fileSize())};
     } catch (const EditorError&) {
-        return std::nullopt;
+        return {};
     }
 }
 
@@ -98,8 +107,9 @@ int Info(const QStringList& arguments, const Options& options) {
         try {
             const std::optional<PictureFormat> format = FormatOfExtension(path);
             QString line = path + QStringLiteral(": ");
-            std::optional<PaletteFile> palette;
-            if (!format) palette = PaletteByContent(path);
+            PaletteContent content;
+            if (!format) content = PaletteByContent(path);
+            const std::optional<PaletteFile>& palette = content.palette;
             if (format && *format != PictureFormat::Raw) {
                 const Bitmap picture = ReadPictureFile(path, *format);
                 const PaletteExtent& extent = picture.paletteExtent();
@@ -112,6 +122,8 @@ int Info(const QStringList& arguments, const Options& options) {
                                            .arg(extent.count)
                                            .arg(TransparentText(extent.transparentIndex))
                                      : QStringLiteral("true colour"));
+            } else if (content.palettes > 0) {
+                line += QStringLiteral("palettes: %1 × 768 bytes").arg(content.palettes);
             } else if (palette) {
                 line +=
                     QStringLiteral("palette, %1, %2 entries, %3%4")

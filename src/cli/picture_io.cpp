@@ -30,6 +30,19 @@ PictureFormat FormatOf(const QString& path) {
 }  // namespace
 
 std::pair<QString, std::optional<std::int64_t>> SplitPaletteOption(const QString& text) {
+    // FILE#K: the K-th of a file's palettes, counted from 1, 768 bytes each.
+    const qsizetype hash = text.lastIndexOf(QLatin1Char('#'));
+    if (hash >= 0 && text.indexOf(QLatin1Char('@'), hash) < 0) {
+        bool ok = false;
+        const QString digits = text.mid(hash + 1);
+        const qlonglong number = digits.toLongLong(&ok);
+        if (!ok || number < 1 || number > kMaxPaletteFileBytes / kBinaryPaletteBytes ||
+            digits.isEmpty() || !digits.front().isDigit())
+            throw EditorError(QStringLiteral("\"%1\": the palette number after # counts the "
+                                             "file's 768-byte palettes from 1")
+                                  .arg(text));
+        return {text.left(hash), (number - 1) * kBinaryPaletteBytes};
+    }
     const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
     if (at < 0) return {text, std::nullopt};
     bool ok = false;
@@ -48,6 +61,12 @@ PaletteFile ReadPaletteOption(const QString& path, std::optional<std::int64_t> o
     try {
         return ReadPaletteFile(path, bits);
     } catch (const PaletteLayoutNeeded& needed) {
+        if (const int palettes = PalettesInFile(needed.fileSize()); palettes > 0) {
+            throw EditorError(QStringLiteral("\"%1\" holds %2 palettes of 768 bytes: name "
+                                             "one, e.g. %1#1 for the first")
+                                  .arg(path)
+                                  .arg(palettes));
+        }
         QStringList guesses;
         for (std::int64_t guess : needed.offsetGuesses()) guesses << QString::number(guess);
         throw EditorError(QStringLiteral("\"%1\" is %2 bytes, not a palette form the editor "

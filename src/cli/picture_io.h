@@ -14,7 +14,7 @@ namespace quarn::cli {
 // takes.
 struct PictureOptions {
     std::optional<RawLayout> raw;  // --raw WxH[+HEADER][,pad=N]
-    // The palette of raw inputs: --palette FILE[@OFFSET] read once for the whole command (with
+    // The palette of raw inputs: --palette FILE[@OFFSET|#K] read once for the whole command (with
     // --palette-bits); nothing for a grey ramp.
     std::optional<Palette> rawPalette;
 };
@@ -47,8 +47,9 @@ void WritePicture(const QString& path, const LoadedPicture& input, const Bitmap&
 PaletteFile ReadPaletteOption(const QString& path, std::optional<std::int64_t> offset,
                               SixBitChoice bits);
 
-// Splits "FILE@OFFSET" (the offset a whole number of bytes); without "@" the whole text is the
-// file. Throws EditorError on a malformed offset.
+// Splits "FILE@OFFSET" (the offset a whole number of bytes) or "FILE#K" (the K-th 768-byte
+// palette from 1, so the offset (K - 1) x 768); without either the whole text is the file. Throws
+// EditorError on a malformed offset or number.
 std::pair<QString, std::optional<std::int64_t>> SplitPaletteOption(const QString& text);
 
 }  // namespace quarn::cli

@@ -41,7 +41,7 @@ PaletteLayoutDialog::PaletteLayoutDialog(Prompts& prompts, QWidget* parent)
     OffsetBox->setObjectName(QStringLiteral("OffsetBox"));
     GuessList = new QListWidget(this);
     GuessList->setObjectName(QStringLiteral("GuessList"));
-    GuessList->setFixedWidth(120);
+    GuessList->setFixedWidth(180);
     Preview = AddLabel("Preview", QString(), {});
     Preview->setFixedSize(16 * kCell, 16 * kCell);
     ProblemLabel = AddLabel("ProblemLabel", QString(), {});
@@ -85,16 +85,18 @@ std::optional<std::int64_t> PaletteLayoutDialog::Ask(const QString& path,
     OffsetBox->setRange(0, static_cast<int>(std::max<std::int64_t>(0, size - kBinaryPaletteBytes)));
     GuessList->blockSignals(true);
     GuessList->clear();
-    for (const std::int64_t guess : guesses_) {
-        const bool atEnd = guess == size - kBinaryPaletteBytes && guess != 0;
-        GuessList->addItem(atEnd ? QStringLiteral("%1 (at the end)").arg(guess)
-                                 : QStringLiteral("%1 (at the start)").arg(guess));
-    }
+    for (const std::int64_t guess : guesses_) GuessList->addItem(PaletteGuessText(guess, size));
     GuessList->blockSignals(false);
     OffsetBox->setValue(guesses_.empty() ? 0 : static_cast<int>(guesses_.front()));
     if (!guesses_.empty()) GuessList->setCurrentRow(0);
     OffsetChanged();
-    OkButton->setFocus();
+    // Up and Down choose a guess and Enter takes it (the list leaves Enter to the default
+    // button).
+    if (guesses_.empty()) {
+        OffsetBox->setFocus();
+    } else {
+        GuessList->setFocus();
+    }
     CentreOnScreen(*this);
     std::optional<std::int64_t> chosen;
     if (exec() == QDialog::Accepted && preview_) chosen = OffsetBox->value();

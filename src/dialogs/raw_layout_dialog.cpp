@@ -111,7 +111,13 @@ std::optional<RawLayout> RawLayoutDialog::Ask(const QString& path, const Palette
     } else {
         GuessList->setCurrentRow(0);  // fills the fields with the best guess
     }
-    OkButton->setFocus();
+    // Up and Down choose a guess and Enter takes it (the list leaves Enter to the default
+    // button); with no guess the fields are what there is to work on.
+    if (guesses_.empty()) {
+        WidthBox->setFocus();
+    } else {
+        GuessList->setFocus();
+    }
     CentreOnScreen(*this);
     const bool accepted = exec() == QDialog::Accepted;
     std::optional<RawLayout> chosen;

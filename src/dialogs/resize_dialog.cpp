@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "core/picture_limits.h"
 #include "core/str_to_int.h"
 #include "widgets/form_style.h"
 #include "widgets/label_fit.h"
@@ -46,7 +47,6 @@ void Tfrm_Res::CreateControls() {
     auto button = [this](const char* name, const QString& caption, QRect place) {
         return AddButton(name, caption, place);
     };
-    // Created in tab order: "OK", "Cancel", then the two fields.
     Button1 = button("Button1", QStringLiteral("OK"), {8, 112, 73, 25});
     Button2 = button("Button2", QStringLiteral("Cancel"), {112, 112, 73, 25});
     Label1 = label("Label1", QStringLiteral("Width:"), {8, 8, 31, 13});
@@ -56,9 +56,10 @@ void Tfrm_Res::CreateControls() {
     // The labels may grow up to their fields.
     FitLabelToText(*Label1, Edit1->x() - 1);
     FitLabelToText(*Label2, Edit2->x() - 1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Edit1);
+    // The fields first: the dialog is there to type a size.
     setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Button1);
+    setTabOrder(Button1, Button2);
 
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler(&Tfrm_Res::Button1Click); });
     connect(Button2, &QPushButton::clicked, this, [this] { RunHandler(&Tfrm_Res::Button2Click); });
@@ -68,7 +69,8 @@ void Tfrm_Res::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     CentreOnScreen(*this);
-    Button1->setFocus();
+    Edit1->setFocus();
+    Edit1->selectAll();
 }
 
 std::optional<QSize> Tfrm_Res::Ask(QSize pictureSize) {
@@ -83,12 +85,33 @@ std::optional<QSize> Tfrm_Res::Ask(QSize pictureSize) {
 }
 
 void Tfrm_Res::Button1Click() {
-    // A field that is not a whole number is reported and the dialog stays open; spaces around the
+    // A field that is not a whole number, or a size no picture may have, is reported and the
+    // dialog stays open with the field at fault selected, to be typed over; spaces around the
     // number are taken off.
-    const int width = StrToInt(Edit1->text());
-    const int height = StrToInt(Edit2->text());
+    const int width = FieldValue(*Edit1);
+    const int height = FieldValue(*Edit2);
+    if (!PictureSizeAllowed(width, height)) {
+        SelectField(*Edit1);
+        CheckPictureSize(width, height);
+    }
     chosen_ = QSize(width, height);
     accept();
+}
+
+void Tfrm_Res::SelectField(QLineEdit& field) {
+    field.setFocus();
+    field.selectAll();
+}
+
+int Tfrm_Res::FieldValue(QLineEdit& field) {
+    try {
+        const int value = StrToInt(field.text());
+        if (value < 0 || value > kMaxPictureSide) CheckPictureSize(value, 0);
+        return value;
+    } catch (const EditorError&) {
+        SelectField(field);
+        throw;
+    }
 }
 
 void Tfrm_Res::Button2Click() {

@@ -20,9 +20,11 @@ namespace quarn {
 // on the fields keep the text last typed into them from one use to the next. Enter in either field
 // acts as "OK", Enter on a button presses it; Escape acts as "Cancel", so the dialog is never left
 // with the previous use's values standing. A field that is not a whole number (white space around
-// it is allowed) is reported through prompts and the dialog stays open.
+// it is allowed), or a size past the picture bound, is reported through prompts and the dialog
+// stays open with that field selected.
 //
-// Controls sit at fixed places in pixels (no layouts). Focus starts on "OK".
+// Controls sit at fixed places in pixels (no layouts). Focus starts in the width field, its text
+// selected; Tab goes on to the height, "OK" and "Cancel".
 class Tfrm_Res : public FormDialog {
     Q_OBJECT
 
@@ -57,6 +59,10 @@ protected:
 
 private:
     void CreateControls();
+    // The field's whole number within the picture bound; otherwise the field is selected and the
+    // refusal thrown.
+    int FieldValue(QLineEdit& field);
+    void SelectField(QLineEdit& field);
 
     std::optional<QSize> chosen_;  // set by "OK", cleared at each showing
     bool shownBefore_ = false;

@@ -16,6 +16,7 @@
 #include "document/floating_region.h"
 #include "document/stroke_backup.h"
 #include "document/undo_history.h"
+#include "formats/picture_codecs.h"
 #include "formats/raw_layout.h"
 #include "raster/canvas.h"
 
@@ -155,7 +156,10 @@ public:
     ToolState Tools;
 
     QString ProgramDir;
+    // The file the picture was last read from or written to, and the format it was read or written
+    // in ("Save" writes it back so); empty and nothing for a picture with no file yet.
     QString CurrentFile;
+    std::optional<PictureFormat> CurrentFormat;
 
     // Undo and Redo: the edits recorded on this picture.
     UndoHistory& History() { return history_; }

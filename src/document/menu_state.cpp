@@ -24,7 +24,7 @@ MenuState MenuStateOf(const ImageDocument& doc, bool recentPictures, bool clipbo
     const bool palette = HoldsPalette(doc);
     MenuState s;
     s.NewImage = s.LoadImage = s.LoadPalette = s.Exit = s.About = true;
-    s.SaveImage = s.CloseImage = s.Copy = s.Paste = picture;
+    s.Save = s.SaveImage = s.CloseImage = s.Copy = s.Paste = picture;
     s.Resize = s.Resize2 = s.Histogram = s.ChangeDepth = picture;
     // The region work moves indices: it needs an indexed picture.
     const bool indexed = picture && doc.WorkBitmap().isIndexed();

@@ -10,6 +10,7 @@ struct MenuState {
     // File menu ("Load image" also enables "Import raw picture...").
     bool NewImage = false;
     bool LoadImage = false;
+    bool Save = false;
     bool SaveImage = false;
     bool CloseImage = false;
     bool Recent = false;
@@ -50,7 +51,7 @@ struct MenuState {
 
 // Every item's enabled state for the document as it is now:
 //  - New image, Load image, Load palette, Exit and About: always;
-//  - Save image, Close image, Copy Image, Paste Image, Select all, the flips and turns and the rest
+//  - Save, Save image, Close image, Copy Image, Paste Image, Select all, the flips and turns and the rest
 //  of the Picture menu: while an indexed picture is open (every picture the editor holds is);
 //  - Cut and Crop to selection: while a selection covers some of the picture; Select none: while
 //  there is a selection;

@@ -152,10 +152,23 @@ DialogTarget TargetOfDialogAnswer(DialogUse use, const QString& typedName, int f
 
 void OpenPicture(ImageDocument& doc, const QString& path, PictureFormat format) {
     FormatEntry(format).open(doc, path);
+    doc.CurrentFile = path;
+    doc.CurrentFormat = format;
 }
 
 QString SavePicture(ImageDocument& doc, const QString& path, PictureFormat format) {
-    return FormatEntry(format).save(doc, path);
+    const QString written = FormatEntry(format).save(doc, path);
+    doc.CurrentFile = written;
+    doc.CurrentFormat = format;
+    return written;
+}
+
+std::optional<PictureFormat> WriteBackFormat(const ImageDocument& doc) {
+    if (doc.CurrentFile.isEmpty() || !doc.CurrentFormat) return std::nullopt;
+    // A JPEG would lose detail on every save, and only an indexed picture is written as it is.
+    if (*doc.CurrentFormat == PictureFormat::Jpeg || !doc.WorkBitmap().isIndexed())
+        return std::nullopt;
+    return doc.CurrentFormat;
 }
 
 QString SavePalettePicture(const ImageDocument& doc, const QString& path, PictureFormat format,

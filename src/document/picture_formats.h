@@ -73,9 +73,16 @@ void TakeInPicture(ImageDocument& doc, Bitmap&& read);
 
 // The prompt-free operations that Load image, Save image, the Save palette commands and dropped
 // files share. OpenPicture replaces the document's picture only after the whole file was read and
-// accepted; nothing else (menus, history, saved flag) is its business.
+// accepted; SavePicture writes it through the safe writer. Both make the file the document's
+// CurrentFile and CurrentFormat once they succeeded; nothing else (menus, history, saved flag) is
+// their business.
 void OpenPicture(ImageDocument& doc, const QString& path, PictureFormat format);
 QString SavePicture(ImageDocument& doc, const QString& path, PictureFormat format);
+
+// The format "Save" writes the picture back to its CurrentFile in: CurrentFormat, when there is a
+// file and that format holds the picture as it is. Nothing for a picture with no file, a JPEG
+// (lossy) or a picture that is not indexed: "Save" then asks for a name as "Save image" does.
+std::optional<PictureFormat> WriteBackFormat(const ImageDocument& doc);
 QString SavePalettePicture(const ImageDocument& doc, const QString& path, PictureFormat format,
                            const PanelPictureSource& panel = {});
 

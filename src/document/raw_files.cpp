@@ -31,6 +31,7 @@ void ReadRawFile(ImageDocument& doc, const QString& path) {
     doc.ForgetPictureOrigin();
     doc.InstallRawPicture(dims.width, dims.height, std::move(bytes));
     doc.CurrentFile = path;
+    doc.CurrentFormat = PictureFormat::Raw;
 }
 
 void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path) {
@@ -45,6 +46,7 @@ void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path) {
     doc.ReplacePicture(std::move(picture));
     doc.Origin.RawSource = std::move(raw);
     doc.CurrentFile = path;
+    doc.CurrentFormat = PictureFormat::Raw;
 }
 
 void ImportRawPicture(ImageDocument& doc, const QString& path, const RawLayout& layout) {

@@ -37,14 +37,30 @@ void RefusePalette(const QString& name, const QString& reason) {
     throw EditorError(QStringLiteral("Cannot read the palette \"%1\": %2.").arg(name, reason));
 }
 
+namespace {
+
+QString LayoutQuestion(const QString& nameForMessages, std::int64_t fileSize) {
+    if (const int palettes = PalettesInFile(fileSize); palettes > 0) {
+        return QStringLiteral(
+                   "\"%1\" (%2 bytes) holds %3 palettes of 768 bytes one after another: "
+                   "say which (the first starts at byte 0, the second at 768).")
+            .arg(nameForMessages)
+            .arg(fileSize)
+            .arg(palettes);
+    }
+    return QStringLiteral(
+               "\"%1\" (%2 bytes) is not a palette form the editor knows by its "
+               "content: say where its 768 palette bytes start (%3 for a "
+               "palette at the end of the file, 0 for one at the start).")
+        .arg(nameForMessages)
+        .arg(fileSize)
+        .arg(fileSize - kBinaryPaletteBytes);
+}
+
+}  // namespace
+
 PaletteLayoutNeeded::PaletteLayoutNeeded(const QString& nameForMessages, std::int64_t fileSize)
-    : EditorError(QStringLiteral("\"%1\" (%2 bytes) is not a palette form the editor knows by its "
-                                 "content: say where its 768 palette bytes start (%3 for a "
-                                 "palette at the end of the file, 0 for one at the start).")
-                      .arg(nameForMessages)
-                      .arg(fileSize)
-                      .arg(fileSize - kBinaryPaletteBytes)),
-      fileSize_(fileSize) {}
+    : EditorError(LayoutQuestion(nameForMessages, fileSize)), fileSize_(fileSize) {}
 
 std::vector<std::int64_t> PaletteLayoutNeeded::offsetGuesses() const {
     return PaletteOffsetGuesses(fileSize_);
@@ -84,10 +100,35 @@ PaletteFile ReadPaletteFile(const QString& path, SixBitChoice sixBit) {
     return ReadPaletteBytes(bytes, DisplayName(path), sixBit);
 }
 
+int PalettesInFile(std::int64_t size) {
+    if (size < 2 * kBinaryPaletteBytes || size > kMaxPaletteFileBytes) return 0;
+    if (size % kBinaryPaletteBytes != 0 || IsRawPictureSize(size)) return 0;
+    return static_cast<int>(size / kBinaryPaletteBytes);
+}
+
 std::vector<std::int64_t> PaletteOffsetGuesses(std::int64_t size) {
     if (size < kBinaryPaletteBytes) return {};
     if (size == kBinaryPaletteBytes) return {0};
+    if (const int palettes = PalettesInFile(size); palettes > 0) {
+        // File order: the first is the game's normal palette, the others its variants.
+        std::vector<std::int64_t> each;
+        for (int i = 0; i < palettes; ++i) each.push_back(i * kBinaryPaletteBytes);
+        return each;
+    }
     return {size - kBinaryPaletteBytes, 0};
+}
+
+QString PaletteGuessText(std::int64_t offset, std::int64_t size) {
+    if (const int palettes = PalettesInFile(size);
+        palettes > 0 && offset % kBinaryPaletteBytes == 0) {
+        return QStringLiteral("palette %1 of %2 (byte %3)")
+            .arg(offset / kBinaryPaletteBytes + 1)
+            .arg(palettes)
+            .arg(offset);
+    }
+    const bool atEnd = offset == size - kBinaryPaletteBytes && offset != 0;
+    return atEnd ? QStringLiteral("%1 (at the end)").arg(offset)
+                 : QStringLiteral("%1 (at the start)").arg(offset);
 }
 
 PaletteFile ReadPaletteAt(std::span<const std::uint8_t> bytes, std::int64_t offset,

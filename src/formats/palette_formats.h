@@ -102,9 +102,20 @@ PaletteFile ReadPaletteBytes(std::span<const std::uint8_t> bytes, const QString&
 // or read throws EditorError naming it.
 PaletteFile ReadPaletteFile(const QString& path, SixBitChoice sixBit = SixBitChoice::Guess);
 
-// Where a 768-byte palette most likely starts in a file of `size` bytes: at its end (size - 768)
-// first, then at its start (0). Empty for a file shorter than 768 bytes; one offset for 768.
+// How many 768-byte palettes a file of `size` bytes holds one after another when it is a file of
+// several palettes (a game's palette and its tinted variants): its size a whole multiple of 768,
+// at least two of them, at most kMaxPaletteFileBytes and not a raw picture size. 0 for any other
+// size. Such a file is still one the readers ask a layout for: which palette is the user's choice.
+int PalettesInFile(std::int64_t size);
+
+// Where a 768-byte palette most likely starts in a file of `size` bytes. In a file of several
+// palettes, each of them in file order (0, 768, ...); otherwise at its end (size - 768) first, then
+// at its start (0). Empty for a file shorter than 768 bytes; one offset for 768.
 std::vector<std::int64_t> PaletteOffsetGuesses(std::int64_t size);
+
+// The palette layout dialog's words for a guess in a file of `size` bytes: "palette 2 of 14 (byte
+// 768)" in a file of several palettes, else "N (at the end)" or "N (at the start)".
+QString PaletteGuessText(std::int64_t offset, std::int64_t size);
 
 // The 768 bytes at offset as a palette of form Offset (256 entries, 6-bit by the choice). An offset
 // below 0 or past size - 768 throws EditorError naming nameForMessages.

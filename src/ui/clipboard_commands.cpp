@@ -71,6 +71,7 @@ void ClipboardCommands::PasteImage1Click() {
     doc_.ForgetPictureOrigin();
     // The pasted picture has no file yet: it is an unsaved change until it is saved.
     doc_.CurrentFile.clear();
+    doc_.CurrentFormat.reset();
     doc_.Changed(DocumentChanges::OfFile());
 }
 

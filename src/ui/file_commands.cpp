@@ -54,8 +54,9 @@ FileCommands::FileCommands(Wiring wiring) : wiring_(std::move(wiring)), doc_(wir
                      &FileCommands::Newimage1Click);
     loadImage_ = item("Loadfile1", QStringLiteral("&Load image"), ctrl(Qt::Key_L),
                       &FileCommands::Loadfile1Click);
-    saveImage_ = item("Saveas1", QStringLiteral("&Save image"), ctrl(Qt::Key_S),
-                      &FileCommands::Saveas1Click);
+    save_ = item("Save1", QStringLiteral("&Save"), ctrl(Qt::Key_S), &FileCommands::Save1Click);
+    saveImage_ = item("Saveas1", QStringLiteral("Save im&age\u2026"),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &FileCommands::Saveas1Click);
     closeImage_ =
         item("Closeimage1", QStringLiteral("&Close image"), {}, &FileCommands::Closeimage1Click);
     exit_ = item("Exit1", QStringLiteral("&Exit"), ctrl(Qt::Key_Q), &FileCommands::Exit1Click);
@@ -112,13 +113,49 @@ void FileCommands::PictureTakenIn() {
     if (!doc_.CurrentFile.isEmpty()) wiring_.pictureFileUsed(doc_.CurrentFile);
 }
 
+// Writes the picture back to the file it came from, in that file's format and layout, with no
+// dialog; a picture with no such file, or one its format cannot hold as it is, is saved as
+// "Save image" saves it.
+void FileCommands::Save1Click() {
+    const std::optional<PictureFormat> format = WriteBackFormat(doc_);
+    if (!format) {
+        Saveas1Click();
+        return;
+    }
+    WritePicture(doc_.CurrentFile, *format);
+}
+
+// The dialog opens on the current file (its folder, name and format) when there is one. A save
+// that is refused (a folder the user may not write) leaves the dialog's memory on the last file
+// that worked, so the next dialog does not open where writing failed.
 void FileCommands::Saveas1Click() {
     doc_.ForgetSaved();
-    if (!wiring_.prompts.saveFile(wiring_.window, kSaveImageFilter, wiring_.saveDialog)) return;
-    const DialogTarget target = TargetOfDialogAnswer(
-        DialogUse::SavePicture, wiring_.saveDialog.FileName, wiring_.saveDialog.FilterIndex);
+    FileDialogState& dialog = wiring_.saveDialog;
+    const FileDialogState worked = dialog;
+    if (!doc_.CurrentFile.isEmpty()) {
+        dialog.FileName = doc_.CurrentFile;
+        if (doc_.CurrentFormat) dialog.FilterIndex = FormatEntry(*doc_.CurrentFormat).filterIndex;
+    }
+    if (!wiring_.prompts.saveFile(wiring_.window, kSaveImageFilter, dialog)) {
+        dialog = worked;
+        return;
+    }
+    const DialogTarget target =
+        TargetOfDialogAnswer(DialogUse::SavePicture, dialog.FileName, dialog.FilterIndex);
     if (target.entry == nullptr) return;
-    if (target.entry->format == PictureFormat::Raw) {
+    if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, dialog.FileName, target.path,
+                             QStringLiteral("Save image")))
+        return;
+    try {
+        WritePicture(target.path, target.entry->format);
+    } catch (...) {
+        dialog = worked;
+        throw;
+    }
+}
+
+void FileCommands::WritePicture(const QString& path, PictureFormat format) {
+    if (format == PictureFormat::Raw) {
         // A raw import is written back in its own layout, whatever its size.
         if (!MaySaveInRawLayout(doc_, wiring_.prompts, wiring_.window)) return;
         // A raw file of this width holds a fixed number of rows: say what a taller picture
@@ -138,11 +175,8 @@ void FileCommands::Saveas1Click() {
                 return;
         }
     }
-    if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, wiring_.saveDialog.FileName,
-                             target.path, QStringLiteral("Save image")))
-        return;
     // Every writer throws, writing nothing, when the picture cannot be saved.
-    doc_.CurrentFile = SavePicture(doc_, target.path, target.entry->format);
+    SavePicture(doc_, path, format);
     doc_.MarkSaved();
     wiring_.pictureFileUsed(doc_.CurrentFile);
 }
@@ -151,6 +185,7 @@ void FileCommands::Closeimage1Click() {
     if (!MayReplacePicture()) return;
     doc_.ClosePicture();
     doc_.CurrentFile.clear();
+    doc_.CurrentFormat.reset();
     wiring_.view->hide();
     // The bars belong to the view: nothing is left to scroll.
     wiring_.view->horizontalBar()->hide();
@@ -179,6 +214,7 @@ void FileCommands::Newimage1Click() {
     wiring_.view->show();
     BuildNewImage(doc_, *choice);
     doc_.CurrentFile.clear();
+    doc_.CurrentFormat.reset();
     doc_.History().TakeBase(doc_);
     // The swatch follows CurrentColorIndex, which the new picture set back to 0.
     wiring_.showCurrentColor();

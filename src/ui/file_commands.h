@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "formats/palette_formats.h"
+#include "formats/picture_codecs.h"
 
 class QAction;
 class QString;
@@ -20,7 +21,8 @@ class Prompts;
 class Tfrm_New;
 struct FileDialogState;
 
-// The file commands of the main window: New image, Load image, Save image, Close image and Exit,
+// The file commands of the main window: New image, Load image, Save, Save image, Close image and
+// Exit,
 // the closing question, what follows a picture taken in from a file, and the files dropped on the
 // window or named when the editor was started (file_drops.cpp).
 class FileCommands {
@@ -47,12 +49,14 @@ public:
     // The menu items, owned by the window.
     QAction* Newimage1() const { return newImage_; }
     QAction* Loadfile1() const { return loadImage_; }
+    QAction* Save1() const { return save_; }
     QAction* Saveas1() const { return saveImage_; }
     QAction* Closeimage1() const { return closeImage_; }
     QAction* Exit1() const { return exit_; }
 
     void Newimage1Click();
     void Loadfile1Click();
+    void Save1Click();
     void Saveas1Click();
     void Closeimage1Click();
     void Exit1Click();
@@ -81,11 +85,16 @@ public:
     Tfrm_New* frm_New();
 
 private:
+    // Writes the picture to path in format (a raw picture's questions first) and makes it the
+    // saved state; throws, writing nothing, when the picture cannot be saved.
+    void WritePicture(const QString& path, PictureFormat format);
+
     Wiring wiring_;
     ImageDocument& doc_;
     Tfrm_New* newImageDialog_ = nullptr;
     QAction* newImage_ = nullptr;
     QAction* loadImage_ = nullptr;
+    QAction* save_ = nullptr;
     QAction* saveImage_ = nullptr;
     QAction* closeImage_ = nullptr;
     QAction* exit_ = nullptr;

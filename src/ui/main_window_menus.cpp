@@ -43,7 +43,7 @@ void Tfrm_Main::CreateMenus() {
 
     QMenu* file = AddMenu(bar, "File1", QStringLiteral("&File"));
     file->addActions({files_->Newimage1(), files_->Loadfile1(), rawImport_->ImportRaw1(),
-                      files_->Saveas1(), files_->Closeimage1()});
+                      files_->Save1(), files_->Saveas1(), files_->Closeimage1()});
     recent_ = file->addMenu(QStringLiteral("&Recent"));
     recent_->setObjectName(QStringLiteral("RecentMenu"));
     recent_->menuAction()->setObjectName(QStringLiteral("Recent1"));
@@ -99,6 +99,7 @@ void Tfrm_Main::ShowMenuState(const MenuState& state) {
         {files_->Newimage1(), state.NewImage},
         {files_->Loadfile1(), state.LoadImage},
         {rawImport_->ImportRaw1(), state.LoadImage},
+        {files_->Save1(), state.Save},
         {files_->Saveas1(), state.SaveImage},
         {files_->Closeimage1(), state.CloseImage},
         {recent_->menuAction(), state.Recent},

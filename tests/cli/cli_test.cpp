@@ -286,6 +286,50 @@ TEST_F(CliTest, TransparentIndexGoesOutAndInfoShowsItWithTheEntryCount) {
     EXPECT_TRUE(lines[3].endsWith("palette, JASC, 2 entries, 8-bit")) << lines[3].toStdString();
 }
 
+// A file of fourteen 768-byte palettes: `info` counts them, FILE#K takes the K-th (from 1), and
+// naming the file alone asks for one; a bad number is a usage error.
+TEST_F(CliTest, AFileOfSeveralPalettesIsCountedAndItsPalettesTakenByNumber) {
+    std::vector<std::uint8_t> palettes;
+    for (unsigned k = 0; k < 14; ++k) {
+        const auto one = PaletteBytes(100 + k);
+        palettes.insert(palettes.end(), one.begin(), one.end());
+    }
+    const QString pal = dir.write("playpal.lmp", palettes);
+    const QString in = dir.write("floor.kiv", RunsOfColours(320, 200, 9));
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunKiv({"info", pal}), 0);
+    const QString out = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(out.trimmed().endsWith(QStringLiteral("palettes: 14 × 768 bytes")))
+        << out.toStdString();
+
+    for (const int k : {1, 2, 14}) {
+        SCOPED_TRACE(k);
+        const QString png = dir.path(QStringLiteral("floor%1.png").arg(k));
+        ASSERT_EQ(RunKiv({"convert", in, png, "--palette", pal + QStringLiteral("#%1").arg(k)}), 0);
+        const Bitmap read = ReadPictureFile(png, PictureFormat::Png);
+        const auto want = PaletteBytes(100 + static_cast<unsigned>(k) - 1);
+        for (int i = 0; i < 256; ++i) {
+            const auto at = static_cast<std::size_t>(i) * 3;
+            ASSERT_EQ(read.palette()[i], PackColor(want[at], want[at + 1], want[at + 2])) << i;
+        }
+    }
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunKiv({"convert", in, dir.path("none.png"), "--palette", pal}), 1);
+    const QString asked = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(asked.contains(QStringLiteral("holds 14 palettes"))) << asked.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.path("none.png")));
+    for (const char* bad : {"#0", "#x", "#", "#-1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(RunKiv({"convert", in, dir.path("bad.png"), "--palette",
+                          pal + QString::fromLatin1(bad)}),
+                  2);
+    }
+    EXPECT_EQ(RunKiv({"convert", in, dir.path("bad.png"), "--palette", pal + "#15"}), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.path("bad.png")));
+}
+
 }  // namespace
 
 namespace {

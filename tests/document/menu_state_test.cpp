@@ -18,6 +18,7 @@ using S = MenuState;
 const std::vector<std::pair<const char*, bool S::*>> kItems = {
     {"NewImage", &S::NewImage},
     {"LoadImage", &S::LoadImage},
+    {"Save", &S::Save},
     {"SaveImage", &S::SaveImage},
     {"CloseImage", &S::CloseImage},
     {"Recent", &S::Recent},
@@ -52,9 +53,9 @@ const std::vector<bool S::*> kAlways = {&S::NewImage, &S::LoadImage, &S::LoadPal
                                         &S::About};
 const std::vector<bool S::*> kPalette = {&S::SavePalette, &S::ExportPalette};
 const std::vector<bool S::*> kPicture = {
-    &S::SaveImage,    &S::CloseImage,  &S::Copy,        &S::Paste,     &S::Resize,
-    &S::Resize2,      &S::Histogram,   &S::ChangeDepth, &S::SelectAll, &S::FlipHorizontal,
-    &S::FlipVertical, &S::RotateRight, &S::RotateLeft,  &S::Rotate180};
+    &S::Save,           &S::SaveImage,    &S::CloseImage,  &S::Copy,        &S::Paste,
+    &S::Resize,         &S::Resize2,      &S::Histogram,   &S::ChangeDepth, &S::SelectAll,
+    &S::FlipHorizontal, &S::FlipVertical, &S::RotateRight, &S::RotateLeft,  &S::Rotate180};
 
 std::vector<bool S::*> Join(std::initializer_list<std::vector<bool S::*>> parts) {
     std::vector<bool S::*> all;

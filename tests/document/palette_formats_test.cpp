@@ -218,6 +218,35 @@ TEST(PaletteForms, AnUnknownSizeAsksWhereThePaletteStarts) {
         EXPECT_THROW(ReadPaletteFileAt(dir.path(QStringLiteral("game.pal")), bad), EditorError);
     }
     EXPECT_EQ(PaletteOffsetGuesses(768), (std::vector<std::int64_t>{0}));
+    // Whole multiples of 768 are files of several palettes, offered in file order; a raw picture
+    // size or a size past the bound is not one.
+    struct Several {
+        std::int64_t size;
+        int palettes;
+    };
+    for (const Several c :
+         {Several{1536, 2}, Several{10752, 14}, Several{65536 - 256, 85}, Several{777, 0},
+          Several{768, 0}, Several{19200, 0}, Several{86 * 768, 0}}) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(PalettesInFile(c.size), c.palettes);
+        if (c.palettes > 0) {
+            const std::vector<std::int64_t> guesses = PaletteOffsetGuesses(c.size);
+            ASSERT_EQ(guesses.size(), static_cast<std::size_t>(c.palettes));
+            for (std::size_t i = 0; i < guesses.size(); ++i)
+                EXPECT_EQ(guesses[i], static_cast<std::int64_t>(i) * 768);
+        }
+    }
+    EXPECT_EQ(PaletteGuessText(768, 10752), "palette 2 of 14 (byte 768)");
+    EXPECT_EQ(PaletteGuessText(8, 776), "8 (at the end)");
+    EXPECT_EQ(PaletteGuessText(0, 776), "0 (at the start)");
+    const std::vector<std::uint8_t> fourteen = RandomBytes(10752, 7);
+    try {
+        ReadPaletteBytes(fourteen, QStringLiteral("playpal.lmp"));
+        FAIL() << "a file of fourteen palettes was read without a choice";
+    } catch (const PaletteLayoutNeeded& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("holds 14 palettes"))) << e.what();
+        EXPECT_EQ(ReadPaletteAt(fourteen, e.offsetGuesses()[1]).offset, 768);
+    }
     EXPECT_TRUE(PaletteOffsetGuesses(767).empty());
     // 772 bytes whose last four are no count and index: a layout question too.
     std::vector<std::uint8_t> notAct = PlainFile();

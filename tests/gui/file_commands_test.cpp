@@ -98,7 +98,8 @@ TEST_F(MainWindowTest, DialogsGetTheirFiltersAndRememberTheirChoiceBetweenUses) 
     EXPECT_TRUE(calls[0].stateBefore.FileName.isEmpty());
     EXPECT_EQ(calls[1].stateBefore.FileName, first);
     EXPECT_EQ(calls[2].filter, kSaveFilter);
-    EXPECT_TRUE(calls[2].stateBefore.FileName.isEmpty());  // the save dialog is a dialog of its own
+    // The save dialog is a dialog of its own, which opens on the picture's current file.
+    EXPECT_EQ(calls[2].stateBefore.FileName, first);
     EXPECT_EQ(calls[3].stateBefore.FileName, dir.path("saved.kiv"));
     // A cancelled dialog keeps what it remembered.
     EXPECT_EQ(window->OpenDialog1().FileName, first);

@@ -33,7 +33,8 @@ const std::vector<ItemRow> kItemTable{
     {"File1", "Newimage1", "&New image", "Ctrl+N", true},
     {"File1", "Loadfile1", "&Load image", "Ctrl+L", true},
     {"File1", "ImportRaw1", "Import ra&w picture\u2026", "Ctrl+Shift+L", true},
-    {"File1", "Saveas1", "&Save image", "Ctrl+S", false},
+    {"File1", "Save1", "&Save", "Ctrl+S", false},
+    {"File1", "Saveas1", "Save im&age\u2026", "Ctrl+Shift+S", false},
     {"File1", "Closeimage1", "&Close image", "", false},
     {"File1", "Recent1", "&Recent", "", false},  // nothing remembered in a clean start
     {"File1", "N1", "", "", true},
@@ -113,9 +114,9 @@ std::set<QString> With(std::initializer_list<const char*> extra) {
 }
 // A picture brings its palette: Save palette is on while the editor holds one.
 const std::set<QString> kPictureOpen =
-    With({"Saveas1", "Closeimage1", "CopyImage1", "PasteImage1", "Resize1", "Resize2", "Histogram1",
-          "ChangeDepth", "Savepalette1", "SelectAll1", "FlipHorizontal1", "FlipVertical1",
-          "RotateRight1", "RotateLeft1", "Rotate1801"});
+    With({"Save1", "Saveas1", "Closeimage1", "CopyImage1", "PasteImage1", "Resize1", "Resize2",
+          "Histogram1", "ChangeDepth", "Savepalette1", "SelectAll1", "FlipHorizontal1",
+          "FlipVertical1", "RotateRight1", "RotateLeft1", "Rotate1801"});
 std::set<QString> PictureOpenWith(std::initializer_list<const char*> extra) {
     std::set<QString> on = kPictureOpen;
     for (const char* name : extra) on.insert(name);
@@ -296,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, ShortcutsReachOnlyEnabledItems) {
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    // Save image is disabled at start: Ctrl+S asks nothing (the script would fail on a prompt).
+    // Save is disabled at start: Ctrl+S asks nothing (the script would fail on a prompt).
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     prompts.expectOpenCancel();
     QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);

@@ -79,6 +79,56 @@ TEST_F(PaletteFormsTest, AGamePaletteAfterAHeaderComesThroughTheLayoutDialogAtIt
     EXPECT_EQ(Screen().ViewBitmap.colorAt(0, 0), Colours()[doc.Pixels()[0]]);
 }
 
+// A game's file of fourteen palettes one after another (the normal one first, then tinted
+// variants) offers each in file order, the first chosen, the guesses' list holding the keyboard:
+// Enter takes palette 1, Down then Enter palette 2, Escape leaves the palette alone.
+TEST_F(PaletteFormsTest, AFileOfFourteenPalettesOpensOnTheFirstAndTheKeysChooseAnother) {
+    std::vector<std::uint8_t> file;
+    std::vector<Palette> palettes;
+    for (int k = 0; k < 14; ++k) {
+        Palette p{};
+        for (int i = 0; i < 256; ++i) p[i] = PackColor(i, (k * 17) & 0xFF, 255 - i);
+        palettes.push_back(p);
+        const auto bytes = FileBytesOf(p);
+        file.insert(file.end(), bytes.begin(), bytes.end());
+    }
+    ASSERT_EQ(file.size(), 10752u);
+    const QString path = dir.write("playpal.lmp", file);
+
+    struct Case {
+        std::vector<Qt::Key> keys;
+        std::optional<int> palette;  // the palette taken, from 0; none: cancelled
+    };
+    const Case cases[] = {{{Qt::Key_Return}, 0},
+                          {{Qt::Key_Down, Qt::Key_Return}, 1},
+                          {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Enter}, 1},
+                          {{Qt::Key_End, Qt::Key_Return}, 13},
+                          {{Qt::Key_Down, Qt::Key_Escape}, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        doc.InstallPalette(Colours());
+        ModalAnswerer answer([&c](QWidget* modal) {
+            auto* dialog = qobject_cast<PaletteLayoutDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog->GuessList->count(), 14);
+            EXPECT_EQ(dialog->GuessList->item(0)->text(), "palette 1 of 14 (byte 0)");
+            EXPECT_EQ(dialog->GuessList->item(13)->text(), "palette 14 of 14 (byte 9984)");
+            EXPECT_EQ(dialog->GuessList->currentRow(), 0);
+            EXPECT_EQ(dialog->OffsetBox->value(), 0);
+            EXPECT_EQ(dialog->focusWidget(), dialog->GuessList);
+            for (const Qt::Key key : c.keys) QTest::keyClick(dialog->focusWidget(), key);
+            if (c.palette) {
+                // The preview followed the keys before the dialog closed.
+                EXPECT_EQ(dialog->OffsetBox->value(), *c.palette * 768);
+            }
+            EXPECT_FALSE(dialog->isVisible());
+        });
+        LoadPalette(path);
+        EXPECT_EQ(doc.PaletteColors(),
+                  c.palette ? palettes[static_cast<std::size_t>(*c.palette)] : Colours());
+    }
+}
+
 TEST_F(PaletteFormsTest, CancellingTheLayoutDialogChangesNothing) {
     const Palette before = doc.PaletteColors();
     ModalAnswerer answer([](QWidget* modal) {

@@ -104,6 +104,39 @@ TEST_F(RawImportWindowTest, TypedFieldsChangeThePreviewAndALayoutThatDoesNotFitD
     EXPECT_EQ(doc.Origin.RawSource->trailing.size(), 4u);
 }
 
+// The guesses' list holds the keyboard when the dialog opens: Down chooses the second guess and
+// the fields and preview follow at once, Enter takes it, Escape cancels.
+TEST_F(RawImportWindowTest, DownThenEnterTakesTheSecondGuessAndEscapeCancels) {
+    const auto original = GamePicture(800, 600, 11);
+    const QString path = dir.write("sprite.dat", original);
+    RawLayout second;
+    Import(path, [&second](RawLayoutDialog& dialog) {
+        ASSERT_GE(dialog.GuessList->count(), 2);
+        EXPECT_EQ(dialog.focusWidget(), dialog.GuessList);
+        EXPECT_EQ(dialog.GuessList->currentRow(), 0);
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(dialog.GuessList->currentRow(), 1);
+        second = dialog.FieldLayout();
+        EXPECT_EQ(dialog.GuessList->item(1)->text(), RawLayoutText(second));
+        EXPECT_NE(second, (RawLayout{800, 600, 4, 0}));
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    ASSERT_TRUE(doc.Origin.RawSource.has_value());
+    EXPECT_EQ(doc.Origin.RawSource->layout, second);
+    EXPECT_EQ(doc.ImageWidth(), second.width);
+
+    PutPicture(320, 200, RandomBytes(64000, 2));
+    const UnsetBytes before = doc.Pixels();
+    Import(path, [](RawLayoutDialog& dialog) {
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Down);
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(doc.ImageWidth(), 320);
+    EXPECT_EQ(doc.Pixels(), before);
+}
+
 TEST_F(RawImportWindowTest, CancelLeavesThePictureAsItWas) {
     PutPicture(320, 200, RandomBytes(64000, 2));
     const UnsetBytes before = doc.Pixels();

@@ -56,25 +56,41 @@ TEST_F(ResizeCommandTest, CancelEscapeAndZeroSizesChangeNothing) {
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(ResizeCommandTest, TextThatIsNotAWholeNumberIsReportedAndTheDialogStaysOpen) {
+// A value the dialog refuses (not a whole number, or a size no picture may have) is reported and
+// the dialog stays open with the field at fault focused and its text selected, to be typed over.
+TEST_F(ResizeCommandTest, ARefusedValueIsReportedAndTheDialogStaysOpenOnThatField) {
     LoadPicture();
     struct Case {
         ResizeAnswer answer;
-        const char* message;
+        const char* message;  // empty: any message about the picture bound
+        const char* field;
     };
     const Case cases[] = {
-        {{"abc", "100", Leave::Ok}, "'abc' is not a valid integer value"},
-        {{"160", "12.5", Leave::Ok}, "'12.5' is not a valid integer value"},
-        {{"", "100", Leave::EnterInWidth}, "'' is not a valid integer value"},
-        {{"160", "", Leave::EnterInHeight}, "'' is not a valid integer value"},
-        {{"99999999999", "1", Leave::Ok}, "'99999999999' is not a valid integer value"}};
+        {{"abc", "100", Leave::Ok}, "'abc' is not a valid integer value", "Edit1"},
+        {{"160", "12.5", Leave::Ok}, "'12.5' is not a valid integer value", "Edit2"},
+        {{"", "100", Leave::EnterInWidth}, "'' is not a valid integer value", "Edit1"},
+        {{"160", "", Leave::EnterInHeight}, "'' is not a valid integer value", "Edit2"},
+        {{"99999999999", "1", Leave::Ok}, "'99999999999' is not a valid integer value", "Edit1"},
+        {{"-1", "100", Leave::Ok}, "", "Edit1"},
+        {{"100", "-5", Leave::EnterInWidth}, "", "Edit2"},
+        {{"16385", "10", Leave::Ok}, "", "Edit1"},
+        {{"10000", "10000", Leave::EnterInHeight}, "", "Edit1"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        prompts.expectMessage(QString::fromLatin1(c.message));
+        SCOPED_TRACE((c.answer.width + "x" + c.answer.height).toStdString());
+        if (*c.message != 0) {
+            prompts.expectMessage(QString::fromLatin1(c.message));
+        } else {
+            prompts.expectMessageContaining(QStringLiteral("16384 pixels a side"));
+        }
         RunWithDialog(ActionOf(*window, "Resize1"), [&c](QWidget* dialog) {
             AnswerResize(dialog, c.answer);
-            EXPECT_TRUE(dialog->isVisible());
-            // The typed text is still there to be corrected; then the user gives up.
+            ASSERT_TRUE(dialog->isVisible());
+            auto* field = dialog->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+            EXPECT_EQ(dialog->focusWidget(), field);
+            EXPECT_EQ(field->selectedText(), field->text());
+            // Typed over at once, the field takes a good value and the dialog is left.
+            QTest::keyClicks(field, "50");
+            EXPECT_EQ(field->text(), "50");
             AnswerResize(dialog, {"1", "1", Leave::Cancel});
         });
         ExpectUnchanged();
@@ -210,18 +226,6 @@ TEST_F(ResizeCommandTest, Resize2ToOnePixelWideIsADivisionByZeroAndChangesNothin
     }
 }
 
-TEST_F(ResizeCommandTest, SizesBelowZeroOrPastTheBoundAreRefusedBeforeAnythingChanges) {
-    LoadPicture();
-    for (const ResizeAnswer& answer :
-         {ResizeAnswer{"-1", "100"}, ResizeAnswer{"100", "-5"}, ResizeAnswer{"16385", "10"},
-          ResizeAnswer{"10000", "10000"}}) {
-        SCOPED_TRACE((answer.width + "x" + answer.height).toStdString());
-        prompts.expectAnyMessage();
-        RunResize(ActionOf(*window, "Resize1"), answer);
-        ExpectUnchanged();
-    }
-}
-
 TEST_F(ResizeCommandTest, NoPictureShownNoDialog) {
     NoModalWindow guard;
     // Forced on: the commands themselves refuse to run without a picture.
@@ -232,15 +236,16 @@ TEST_F(ResizeCommandTest, NoPictureShownNoDialog) {
     EXPECT_EQ(doc.ImageWidth(), 0);
 }
 
-TEST_F(ResizeCommandTest, TheDialogStartsOnOkAndTabsThroughCancelAndTheFields) {
+TEST_F(ResizeCommandTest, TheDialogStartsOnTheSelectedWidthAndTabsThroughHeightOkAndCancel) {
     LoadPicture();
     RunWithDialog(ActionOf(*window, "Resize1"), [](QWidget* dialog) {
         auto* res = qobject_cast<Tfrm_Res*>(dialog);
         ASSERT_NE(res, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Resize picture");
-        EXPECT_EQ(dialog->focusWidget(), res->Button1);
-        QWidget* expected[] = {res->Button2, res->Edit1, res->Edit2, res->Button1};
-        QWidget* at = res->Button1;
+        EXPECT_EQ(dialog->focusWidget(), res->Edit1);
+        EXPECT_EQ(res->Edit1->selectedText(), "320");
+        QWidget* expected[] = {res->Edit2, res->Button1, res->Button2, res->Edit1};
+        QWidget* at = res->Edit1;
         for (QWidget* next : expected) {
             at = at->nextInFocusChain();
             while (at->focusPolicy() == Qt::NoFocus) at = at->nextInFocusChain();

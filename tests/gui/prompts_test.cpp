@@ -175,7 +175,12 @@ TEST(QtPrompts, SaveDialogFallsBackToTheFirstFilterWhenTheRememberedIndexIsTooLa
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        dialog->selectFile(dir.path("new.pal"));
+        // Typed into the name field, as a user does: selectFile would move the dialog to the
+        // file's folder first, and on a busy machine the folder's listing could arrive after the
+        // accept and leave the dialog open.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(dir.path("new.pal"));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     EXPECT_TRUE(prompts.saveFile(nullptr, filter, state));

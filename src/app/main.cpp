@@ -28,6 +28,7 @@
 #include "document/image_document.h"
 #include "formats/picture_read_ahead.h"
 #include "ui/main_window.h"
+#include "ui/recovery_commands.h"
 #include "widgets/qt_prompts.h"
 
 using namespace quarn;
@@ -104,11 +105,16 @@ int main(int argc, char* argv[]) {
         Tfrm_Main frm_Main(doc, prompts);
         QStringList startFiles = QApplication::arguments().mid(1);
         // --no-settings: a clean start that remembers nothing and stores nothing.
-        frm_Main.UseSettings(SettingsForArguments(startFiles));
+        std::unique_ptr<QSettings> settings = SettingsForArguments(startFiles);
+        // Recovery copies: off with --no-settings, unless a test names their folder.
+        frm_Main.UseRecovery(RecoveryFolder(settings != nullptr));
+        frm_Main.UseSettings(std::move(settings));
         frm_Main.show();
         // Opened from the message loop, after the first showing has set up the view (FormShow),
-        // so a message about the file has the shown window as its parent.
+        // so a message about the file has the shown window as its parent. The copies left by an
+        // editor that was killed are offered first; a file named at start opens after them.
         QTimer::singleShot(0, &frm_Main, [&frm_Main, startFiles] {
+            frm_Main.OfferRecovery();
             frm_Main.OpenStartFiles(startFiles);
             DropPictureReadAhead();
         });

@@ -94,11 +94,11 @@ void RecoveryKeeper::DocumentChanged(const DocumentChanges& changes) {
         if (!doc_.HasUnsavedChanges() && savedGeneration_ != doc_.EditGeneration()) {
             // A new saved state (a save, a load, a new picture): what an undo may come back to.
             savedGeneration_ = doc_.EditGeneration();
-            Job job{JobKind::Saved, {}};
+            Job job{JobKind::Saved, {}, {}};
             job.contents.picture = doc_.WorkBitmap();
             Post(std::move(job));
         } else if (doc_.WorkBitmap().isEmpty()) {
-            Post(Job{JobKind::Remove, {}});
+            Post(Job{JobKind::Remove, {}, {}});
         }
     } else {
         const Clock::time_point now = now_();
@@ -127,7 +127,7 @@ void RecoveryKeeper::Tick() {
 void RecoveryKeeper::CopyNow() {
     if (!pending_) return;
     pending_ = false;
-    Post(Job{JobKind::Write, Snapshot()});
+    Post(Job{JobKind::Write, Snapshot(), {}});
 }
 
 void RecoveryKeeper::Finish() {
@@ -137,8 +137,14 @@ void RecoveryKeeper::Finish() {
 
 void RecoveryKeeper::Discard() {
     pending_ = false;
-    Post(Job{JobKind::Remove, {}});
+    Post(Job{JobKind::Remove, {}, {}});
     Finish();
+}
+
+void RecoveryKeeper::AdoptCopy(const QString& oldCopy) {
+    savedGeneration_.reset();
+    Job job{JobKind::Adopt, {}, oldCopy};
+    Post(std::move(job));
 }
 
 void RecoveryKeeper::Post(Job job) {
@@ -176,6 +182,13 @@ void RecoveryKeeper::Do(Job& job) {
             return;
         case JobKind::Remove:
             RemoveCopy();
+            return;
+        case JobKind::Adopt:
+            savedFingerprint_.reset();
+            // A copy that cannot be moved stays where it was, to be offered again; the pending
+            // copy of this keeper then holds the same picture.
+            RemoveCopy();
+            QFile::rename(job.oldCopy, copyPath_);
             return;
         case JobKind::Write:
             break;

@@ -63,6 +63,10 @@ public:
     void Finish();
     // Removes the copy: the editor ends normally.
     void Discard();
+    // The document now holds, unsaved, the picture of an earlier editor's copy at oldCopy: that
+    // file becomes this keeper's copy (moved, never rewritten), and no saved state of the picture
+    // is known any more, so no undo counts as coming back to it.
+    void AdoptCopy(const QString& oldCopy);
 
     // Told once when a copy cannot be written (the reason), and again only after a copy was
     // written since. Called on the keeper's thread.
@@ -71,10 +75,11 @@ public:
     std::function<void()> OnScheduleChanged;
 
 private:
-    enum class JobKind { Write, Saved, Remove };
+    enum class JobKind { Write, Saved, Remove, Adopt };
     struct Job {
         JobKind kind;
         RecoveryContents contents;  // Write: the copy; Saved: the saved picture
+        QString oldCopy;            // Adopt: the copy taken over
     };
 
     RecoveryContents Snapshot() const;

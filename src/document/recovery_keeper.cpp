@@ -143,6 +143,8 @@ void RecoveryKeeper::Discard() {
 
 void RecoveryKeeper::AdoptCopy(const QString& oldCopy) {
     savedGeneration_.reset();
+    // The copy holds the picture as it is now: nothing to write until it changes.
+    pending_ = false;
     Job job{JobKind::Adopt, {}, oldCopy};
     Post(std::move(job));
 }

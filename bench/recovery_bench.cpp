@@ -17,18 +17,31 @@ namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-// Yardstick: the picture's 12,000,000 index bytes copied once.
+// Passes over 64 MB, so that neither the picture nor its copy is left in the caches: a recovery
+// copy is taken after painting and a write of the copy before it went through the caches.
+void EvictCaches() {
+    static std::vector<std::uint8_t> sweep(64u << 20, 1);
+    for (std::size_t i = 0; i < sweep.size(); i += 64)
+        sweep[i] = static_cast<std::uint8_t>(sweep[i] + 1);
+    benchmark::ClobberMemory();
+}
+
+// Yardstick: the picture's 12,000,000 index bytes copied once, from and to memory out of the
+// caches.
 void BM_Memcpy_RecoveryPicture(benchmark::State& state) {
     const std::size_t count = static_cast<std::size_t>(kWidth) * kHeight;
     std::vector<std::uint8_t> from(count + 64, 7), to(count);
     for (auto _ : state) {
+        state.PauseTiming();
+        EvictCaches();
+        state.ResumeTiming();
         std::memcpy(to.data(), from.data() + 64, count);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * count));
 }
-BENCHMARK(BM_Memcpy_RecoveryPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy_RecoveryPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct UnsavedPicture {
     QTemporaryDir dir;
@@ -47,7 +60,11 @@ void BM_RecoveryCopy_WindowThreadShare(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         p.keeper.Finish();  // the previous copy's write is the keeper thread's, not measured
+        // A change of one pixel: a copy of a picture back at its saved state is never written.
+        const std::uint8_t index = static_cast<std::uint8_t>(p.doc.Pixels()[0] + 1);
+        p.doc.WriteIndices({0, 0, 1, 1}, &index);
         p.doc.MarkEdited();
+        EvictCaches();
         state.ResumeTiming();
         p.keeper.CopyNow();
     }

@@ -73,9 +73,15 @@ RecoveryKeeper::~RecoveryKeeper() {
     worker_.join();
 }
 
-RecoveryContents RecoveryKeeper::Snapshot() const {
+RecoveryContents RecoveryKeeper::Snapshot() {
     RecoveryContents c;
-    // The one copy of the pixels the window thread makes.
+    // The one copy of the pixels the window thread makes, into the storage of the copy before
+    // (already touched, so a copy of a large picture costs no page faults).
+    {
+        const std::lock_guard lock(mutex_);
+        c.picture = std::move(spare_);
+        spare_ = Bitmap();
+    }
     c.picture = doc_.WorkBitmap();
     c.file = doc_.CurrentFile;
     c.fileFormat = FileFormatOf(doc_.CurrentFile);
@@ -181,9 +187,11 @@ void RecoveryKeeper::Do(Job& job) {
         case JobKind::Saved:
             savedFingerprint_ = PictureFingerprint(job.contents.picture);
             RemoveCopy();
+            DropSpare();
             return;
         case JobKind::Remove:
             RemoveCopy();
+            DropSpare();
             return;
         case JobKind::Adopt:
             savedFingerprint_.reset();
@@ -198,17 +206,27 @@ void RecoveryKeeper::Do(Job& job) {
     // Back at the saved state (undone to it): nothing is at risk.
     if (savedFingerprint_ && *savedFingerprint_ == PictureFingerprint(job.contents.picture)) {
         RemoveCopy();
-        return;
+    } else {
+        try {
+            WriteRecoveryCopy(copyPath_, job.contents);
+            problemTold_ = false;
+        } catch (const EditorError& e) {
+            if (!problemTold_ && OnProblem) OnProblem(e.message());
+            problemTold_ = true;
+        } catch (const std::bad_alloc&) {
+            if (!problemTold_ && OnProblem) OnProblem(QStringLiteral("out of memory"));
+            problemTold_ = true;
+        }
     }
-    try {
-        WriteRecoveryCopy(copyPath_, job.contents);
-        problemTold_ = false;
-    } catch (const EditorError& e) {
-        if (!problemTold_ && OnProblem) OnProblem(e.message());
-        problemTold_ = true;
-    } catch (const std::bad_alloc&) {
-        if (!problemTold_ && OnProblem) OnProblem(QStringLiteral("out of memory"));
-        problemTold_ = true;
+    const std::lock_guard lock(mutex_);
+    spare_ = std::move(job.contents.picture);
+}
+
+void RecoveryKeeper::DropSpare() {
+    Bitmap gone;
+    {
+        const std::lock_guard lock(mutex_);
+        std::swap(gone, spare_);
     }
 }
 

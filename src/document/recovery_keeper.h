@@ -82,11 +82,13 @@ private:
         QString oldCopy;            // Adopt: the copy taken over
     };
 
-    RecoveryContents Snapshot() const;
+    RecoveryContents Snapshot();
     void Post(Job job);
     void Run();
     void Do(Job& job);
     void RemoveCopy();
+    // Nothing is at risk: the spare storage goes back.
+    void DropSpare();
 
     ImageDocument& doc_;
     const QString copyPath_;
@@ -106,6 +108,8 @@ private:
     std::deque<Job> jobs_;
     bool busy_ = false;
     bool stop_ = false;
+    // The storage of the last copy written, for the next one to be taken into while changes go on.
+    Bitmap spare_;
 
     // The keeper's thread only.
     std::optional<std::uint32_t> savedFingerprint_;

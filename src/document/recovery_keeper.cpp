@@ -26,9 +26,11 @@ std::uint32_t Crc(std::uint32_t crc, const void* data, std::size_t size) {
     return crc;
 }
 
-// The format a file's name gives it, as the file commands choose it.
-int FileFormatOf(const QString& file) {
+// The format the picture's file was read or written in; for a file the document knows no format
+// of, the one its name gives it, as the file commands choose it.
+int FileFormatOf(const QString& file, std::optional<PictureFormat> known) {
     if (file.isEmpty()) return RecoveryContents::kNoFileFormat;
+    if (known) return static_cast<int>(*known);
     for (const PictureCodec& codec : PictureCodecs())
         for (const char* extension : codec.extensions)
             if (file.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
@@ -84,7 +86,7 @@ RecoveryContents RecoveryKeeper::Snapshot() {
     }
     c.picture = doc_.WorkBitmap();
     c.file = doc_.CurrentFile;
-    c.fileFormat = FileFormatOf(doc_.CurrentFile);
+    c.fileFormat = FileFormatOf(doc_.CurrentFile, doc_.CurrentFormat);
     c.origin = doc_.Origin;
     c.takenAtMs = QDateTime::currentMSecsSinceEpoch();
     return c;

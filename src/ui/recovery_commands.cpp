@@ -138,6 +138,10 @@ void RecoveryCommands::OfferCopy(const QString& path) {
         doc.ReplacePicture(std::move(contents.picture));
         doc.Origin = std::move(contents.origin);
         doc.CurrentFile = contents.file;
+        // Save then writes the file back as it was read (formats past those known: as Save image).
+        doc.CurrentFormat.reset();
+        if (contents.fileFormat <= static_cast<int>(PictureFormat::Pcx))
+            doc.CurrentFormat = static_cast<PictureFormat>(contents.fileFormat);
         wiring_.pictureTakenIn();
         // Unsaved, as it was when the editor was killed.
         doc.MarkEdited();

@@ -167,8 +167,12 @@ TEST_F(RecoveryTest, CopiesAreOfferedNewestFirstAndDamagedOnesMovedAside) {
     EXPECT_TRUE(QFileInfo::exists(older));
     EXPECT_TRUE(QFileInfo::exists(running));
 
-    // Save writes the original file's layout: header, padding and trailing bytes as they were.
-    SaveThroughMenu(dir.path("title.dat"));
+    // File > Save writes the original file in its layout, with no dialog: header, padding and
+    // trailing bytes as they were.
+    EXPECT_EQ(doc.CurrentFormat, PictureFormat::Raw);
+    const std::size_t promptsBefore = prompts.calls().size();
+    ActionOf(*window, "Save1")->trigger();
+    EXPECT_EQ(prompts.calls().size(), promptsBefore) << "Save showed a prompt";
     const std::vector<std::uint8_t> saved = ReadBytes(dir.path("title.dat"));
     RawPicture raw = *expected.origin.RawSource;
     EXPECT_EQ(saved, WriteRawLayout(raw, expected.picture));

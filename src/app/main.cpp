@@ -28,6 +28,7 @@
 #include "document/image_document.h"
 #include "formats/picture_read_ahead.h"
 #include "ui/main_window.h"
+#include "ui/recovery_commands.h"
 #include "widgets/qt_prompts.h"
 
 using namespace quarn;
@@ -61,7 +62,8 @@ const char kHelp[] =
     "\n"
     "  FILE           opened once the window is up, as if dropped on it: a picture (.kiv .raw\n"
     "                 .bmp .pcx .png .gif .jpg .jpeg) or a palette (.pal)\n"
-    "  --no-settings  start clean: nothing remembered is used and nothing is stored\n"
+    "  --no-settings  start clean: nothing remembered is used and nothing is stored, and no\n"
+    "                 recovery copies are kept\n"
     "  --help         this help\n"
     "  --version      the name and version\n"
     "Qt's own options (-platform, -style, ...) are taken as well. The command-line tool\n"
@@ -104,11 +106,16 @@ int main(int argc, char* argv[]) {
         Tfrm_Main frm_Main(doc, prompts);
         QStringList startFiles = QApplication::arguments().mid(1);
         // --no-settings: a clean start that remembers nothing and stores nothing.
-        frm_Main.UseSettings(SettingsForArguments(startFiles));
+        std::unique_ptr<QSettings> settings = SettingsForArguments(startFiles);
+        // Recovery copies: off with --no-settings, unless a test names their folder.
+        frm_Main.UseRecovery(RecoveryFolder(settings != nullptr));
+        frm_Main.UseSettings(std::move(settings));
         frm_Main.show();
         // Opened from the message loop, after the first showing has set up the view (FormShow),
-        // so a message about the file has the shown window as its parent.
+        // so a message about the file has the shown window as its parent. The copies left by an
+        // editor that was killed are offered first; a file named at start opens after them.
         QTimer::singleShot(0, &frm_Main, [&frm_Main, startFiles] {
+            frm_Main.OfferRecovery();
             frm_Main.OpenStartFiles(startFiles);
             DropPictureReadAhead();
         });

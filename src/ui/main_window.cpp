@@ -32,6 +32,7 @@
 #include "ui/raw_import_commands.h"
 #include "ui/readout_lines.h"
 #include "ui/region_commands.h"
+#include "ui/recovery_commands.h"
 #include "ui/tool_commands.h"
 #include "ui/view_commands.h"
 #include "widgets/command.h"
@@ -188,6 +189,27 @@ void Tfrm_Main::closeEvent(QCloseEvent* event) {
     runner_.Run([this, &mayClose] { mayClose = files_->FormClose(); });
     event->setAccepted(mayClose);
     if (mayClose) RunHandler(&Tfrm_Main::StoreSettings);
+    // A normal end: whatever was not saved was given up, and its copy with it.
+    if (mayClose && recovery_) recovery_->Discard();
+}
+
+void Tfrm_Main::UseRecovery(const QString& folder) {
+    UseRecovery(folder, RecoveryTiming{});
+}
+
+void Tfrm_Main::UseRecovery(const QString& folder, const RecoveryTiming& timing) {
+    recovery_.reset();
+    if (folder.isEmpty()) return;
+    recovery_ = std::make_unique<RecoveryCommands>(
+        RecoveryCommands::Wiring{doc_, prompts_, runner_, this,
+                                 [this] { return files_->MayReplacePicture(); },
+                                 [this] { files_->PictureTakenIn(); },
+                                 [this](const QString& line) { readout_->ShowNotice(line); }},
+        folder, timing);
+}
+
+void Tfrm_Main::OfferRecovery() {
+    if (recovery_) runner_.Run([this] { recovery_->OfferCopies(); });
 }
 
 void Tfrm_Main::UseSettings(std::unique_ptr<QSettings> store) {

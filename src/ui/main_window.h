@@ -28,6 +28,8 @@ class ReadoutLines;
 class RawImportCommands;
 class PaletteFormCommands;
 class RegionCommands;
+class RecoveryCommands;
+struct RecoveryTiming;
 
 // The editor's main window (object name frm_Main): the image view with its scroll bars on the left,
 // the right-hand panel (Panel1) for the palette, zoom and tool controls, and the menu bar. The
@@ -96,6 +98,15 @@ public:
     // Opens a recent picture as a drop of that file; one that is gone leaves the list silently.
     void OpenRecentPicture(const QString& path);
 
+    // Recovery copies of the unsaved changes, in folder (RecoveryFolder; an empty folder: none).
+    // A window starts with none. The timing is the usual one unless a test gives its own.
+    void UseRecovery(const QString& folder);
+    void UseRecovery(const QString& folder, const RecoveryTiming& timing);
+    // Offers the copies that editors which no longer run left behind (a command: errors shown).
+    void OfferRecovery();
+    // The recovery copies, or none.
+    RecoveryCommands* Recovery() const { return recovery_.get(); }
+
     // The image view.
     ImageView* Image1() const { return image1_; }
     // The right-hand panel, 131 wide, with its children at fixed positions (no layout).
@@ -160,6 +171,8 @@ private:
     std::unique_ptr<RawImportCommands> rawImport_;
     std::unique_ptr<PaletteFormCommands> paletteForms_;
     bool shown_ = false;
+    // Last: its keeper stops following the document before anything else of the window goes.
+    std::unique_ptr<RecoveryCommands> recovery_;
 };
 
 }  // namespace quarn

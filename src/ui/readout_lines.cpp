@@ -31,8 +31,10 @@ ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* p
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
         return line;
     };
-    place_ = makeLine("PointerPlace");  // "123, 45"
-    pixel_ = makeLine("PointerPixel");  // "#37  208 64 12", or the picture's size
+    place_ = makeLine("PointerPlace");    // "123, 45"
+    pixel_ = makeLine("PointerPixel");    // "#37  208 64 12", or the picture's size
+    notice_ = makeLine("ReadoutNotice");  // a problem that does not stop editing
+    notice_->hide();
 
     const auto update = [this] { runner_.Run([this] { UpdateReadout(); }, RunKind::Aside); };
     connect(view_, &ImageView::mouseMoved, this, update);
@@ -63,6 +65,25 @@ void ReadoutLines::Place() {
     // A line that would reach into the options box is left out.
     pixel_->setVisible(pixelTop >= kStripTop);
     place_->setVisible(placeTop >= kStripTop);
+    // A notice goes above both lines, or in place of the first when the strip is too low.
+    if (!notice_->text().isEmpty()) {
+        const int noticeTop =
+            placeTop - kReadoutLineHeight >= kStripTop ? placeTop - kReadoutLineHeight : placeTop;
+        notice_->setGeometry(kReadoutLeft, noticeTop, kReadoutWidth, kReadoutLineHeight);
+        if (noticeTop == placeTop) place_->hide();
+    }
+    notice_->setVisible(!notice_->text().isEmpty() && notice_->y() >= kStripTop);
+}
+
+QString ReadoutLines::Notice() const {
+    return notice_->text();
+}
+
+void ReadoutLines::ShowNotice(const QString& text) {
+    // Too long for the strip: the line shows its start, the tooltip all of it.
+    notice_->setText(text);
+    notice_->setToolTip(text);
+    Place();
 }
 
 void ReadoutLines::UpdateReadout() {

@@ -27,6 +27,10 @@ public:
     // The pointer is over palette entry index of the palette grid (-1: it left the grid): the
     // read-out shows that entry without choosing it, then the picture's pixel again.
     void ShowPaletteEntry(int index);
+    // One line above the pointer's (object name ReadoutNotice) for a problem that does not stop
+    // the editing, such as recovery copies that cannot be written; an empty text removes it.
+    void ShowNotice(const QString& text);
+    QString Notice() const;
 
 private:
     void UpdateReadout();
@@ -37,6 +41,7 @@ private:
     ImageView* view_;
     QLabel* place_ = nullptr;
     QLabel* pixel_ = nullptr;
+    QLabel* notice_ = nullptr;
     PaletteUsageCache paletteUsage_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "document/current_color.h"
 #include "document/image_document.h"
+#include "document/packed_rows.h"
 
 namespace quarn {
 
@@ -55,6 +56,13 @@ std::size_t IndexCount(const Bitmap& picture) {
     return static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
 }
 
+// A step whose before and after together take no more is kept as it is: packing it would cost a
+// brush stroke's release more than it saves.
+constexpr std::size_t kPlainStepBytes = 64 * 1024;
+// About the bytes of a packed band: small enough to stay in the caches while it is packed or
+// unpacked, large enough that LZ4 finds its matches.
+constexpr std::size_t kBandBytes = 256 * 1024;
+
 }  // namespace
 
 UndoHistory::UndoHistory() = default;
@@ -62,6 +70,79 @@ UndoHistory::~UndoHistory() = default;
 
 std::size_t UndoHistory::Step::Count() const {
     return static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
+}
+
+int UndoHistory::Step::Bands() const {
+    return bandRows <= 0 ? 0 : (area.height() + bandRows - 1) / bandRows;
+}
+
+std::size_t UndoHistory::Step::HeldBytes() const {
+    return bytes.capacity() + ends.capacity() * sizeof(std::size_t);
+}
+
+void UndoHistory::Step::Release() {
+    whole = false;
+    area = {};
+    bandRows = 0;
+    std::vector<std::uint8_t>().swap(bytes);
+    std::vector<std::size_t>().swap(ends);
+}
+
+void UndoHistory::Record(const ImageDocument& doc, Step& step) {
+    const Bitmap& picture = doc.WorkBitmap();
+    const Rect& area = step.area;
+    const std::size_t count = step.Count();
+    step.ends.clear();
+    if (2 * count <= kPlainStepBytes) {
+        step.bandRows = 0;
+        step.bytes.resize(2 * count);
+        doc.CopyIndicesBeforePainting(area, step.bytes.data());
+        CopyPart(picture.indexRow(0), WholeOf(picture), step.bytes.data() + count, area, area);
+        return;
+    }
+    const std::size_t width = static_cast<std::size_t>(area.width());
+    step.bandRows = static_cast<int>(std::min<std::size_t>(
+        static_cast<std::size_t>(area.height()), std::max<std::size_t>(1, kBandBytes / width)));
+    band_.resize(width * static_cast<std::size_t>(step.bandRows));
+    step.bytes.clear();
+    step.ends.reserve(2 * static_cast<std::size_t>(step.Bands()));
+    for (const bool after : {false, true}) {
+        for (int top = area.top; top < area.bottom; top += step.bandRows) {
+            const Rect band{area.left, top, area.right, std::min(top + step.bandRows, area.bottom)};
+            if (after)
+                CopyPart(picture.indexRow(0), WholeOf(picture), band_.data(), band, band);
+            else
+                doc.CopyIndicesBeforePainting(band, band_.data());
+            PackBand(band_.data(), width * static_cast<std::size_t>(band.height()), step.bytes);
+            step.ends.push_back(step.bytes.size());
+        }
+    }
+    // The storage grew by doubling: what it holds beyond a quarter more goes back.
+    if (step.bytes.capacity() > step.bytes.size() + step.bytes.size() / 4 + kPlainStepBytes)
+        step.bytes.shrink_to_fit();
+}
+
+template <typename Write>
+void UndoHistory::ForEachBand(const Step& step, bool after, Write&& write) const {
+    if (step.area.isEmpty()) return;
+    if (step.bandRows == 0) {
+        write(step.area, step.bytes.data() + (after ? step.Count() : 0));
+        return;
+    }
+    const std::size_t width = static_cast<std::size_t>(step.area.width());
+    band_.resize(width * static_cast<std::size_t>(step.bandRows));
+    std::size_t index = after ? static_cast<std::size_t>(step.Bands()) : 0;
+    for (int top = step.area.top; top < step.area.bottom; top += step.bandRows, ++index) {
+        const Rect band{step.area.left, top, step.area.right,
+                        std::min(top + step.bandRows, step.area.bottom)};
+        const std::size_t begin = index == 0 ? 0 : step.ends[index - 1];
+        const std::size_t count = width * static_cast<std::size_t>(band.height());
+        // The bands are the history's own packing of its own memory: one that does not unpack
+        // means that memory was overwritten, and nothing it could restore would be right.
+        if (!UnpackBand(step.bytes.data() + begin, step.ends[index] - begin, band_.data(), count))
+            std::abort();
+        write(band, static_cast<const std::uint8_t*>(band_.data()));
+    }
 }
 
 int UndoHistory::LiveSlot(const ImageDocument& doc) const {
@@ -109,16 +190,11 @@ Bitmap UndoHistory::Rebuild(const ImageDocument& doc, int from, int slot) const 
             doc.CopyIndicesBeforePainting(WholeOf(picture), picture.indexRow(0));
     }
     const Rect whole = WholeOf(picture);
-    for (int k = from; k > slot; --k) {
-        const Step& step = StepAt(k);
-        if (!step.area.isEmpty())
-            CopyPart(step.Before(), step.area, picture.indexRow(0), whole, step.area);
-    }
-    for (int k = from + 1; k <= slot; ++k) {
-        const Step& step = StepAt(k);
-        if (!step.area.isEmpty())
-            CopyPart(step.After(), step.area, picture.indexRow(0), whole, step.area);
-    }
+    const auto copy = [&picture, &whole](const Rect& band, const std::uint8_t* rows) {
+        CopyPart(rows, band, picture.indexRow(0), whole, band);
+    };
+    for (int k = from; k > slot; --k) ForEachBand(StepAt(k), false, copy);
+    for (int k = from + 1; k <= slot; ++k) ForEachBand(StepAt(k), true, copy);
     return picture;
 }
 
@@ -143,6 +219,7 @@ void UndoHistory::KeepBeforeReplace(const ImageDocument& doc) {
 void UndoHistory::TakeBase(ImageDocument& doc) {
     top_ = 0;
     newest_ = 0;
+    trimmed_ = false;
     ForgetFrom(0);
     // Slot 0 is the picture as it is now, painting and all.
     doc.SettlePainting();
@@ -156,6 +233,13 @@ void UndoHistory::TakeBase(ImageDocument& doc) {
 
 void UndoHistory::ShiftWhenFull() {
     if (top_ != kNewestSlot) return;
+    DropOldest(true);
+    // The top slot then holds no change: the same picture as the slot below it.
+    newest_ = kNewestSlot;
+    top_ = kNewestSlot - 1;
+}
+
+void UndoHistory::DropOldest(bool keepStorage) {
     // Slot 0's picture goes. When it was the only whole picture of its run, the slot above it in
     // the run takes it over with the first step's rectangle written on.
     const Step& first = StepAt(1);
@@ -165,24 +249,46 @@ void UndoHistory::ShiftWhenFull() {
         for (int k = 1; k <= end; ++k) held = held || KeptAt(k) != nullptr;
         if (!held) {
             Bitmap& picture = *KeptAt(0);
-            if (!first.area.isEmpty())
-                CopyPart(first.After(), first.area, picture.indexRow(0), WholeOf(picture),
-                         first.area);
+            const Rect whole = WholeOf(picture);
+            ForEachBand(first, true,
+                        [&picture, &whole](const Rect& band, const std::uint8_t* rows) {
+                            CopyPart(rows, band, picture.indexRow(0), whole, band);
+                        });
             std::swap(KeptAt(0), KeptAt(1));
         }
     }
     KeptAt(0).reset();
-    // Rotating moves each slot down without copying; step 1's storage ends in the top slot, which
-    // then holds no change: the same picture as the slot below it.
+    // Rotating moves each slot down without copying; step 1's storage ends in the top slot.
     std::rotate(steps_.begin() + 1, steps_.begin() + 2, steps_.end());
     std::rotate(kept_.begin(), kept_.begin() + 1, kept_.end());
     Step& last = StepAt(kNewestSlot);
-    last.whole = false;
-    last.area = {};
-    last.bytes.clear();
+    if (keepStorage) {
+        last.whole = false;
+        last.area = {};
+        last.bandRows = 0;
+        last.bytes.clear();
+        last.ends.clear();
+    } else {
+        last.Release();
+    }
     // The live picture is at the top (a restore or push put it there) and moves down with it.
     live_ = live_ >= 1 ? live_ - 1 : -1;
-    top_ = kNewestSlot - 1;
+    top_ = std::max(top_ - 1, 0);
+    newest_ = std::max(newest_ - 1, 0);
+}
+
+void UndoHistory::KeepWithinBudget() {
+    if (HeldBytes() <= budget_) return;
+    // Storage kept for steps that may come goes first; then the oldest steps, never the newest.
+    for (int k = newest_ + 1; k < kSlots; ++k) StepAt(k).Release();
+    while (top_ > 1 && HeldBytes() > budget_) {
+        DropOldest(false);
+        trimmed_ = true;
+    }
+}
+
+void UndoHistory::SetBudget(std::size_t bytes) {
+    budget_ = bytes;
 }
 
 void UndoHistory::PrepareStep(ImageDocument& doc) {
@@ -208,18 +314,13 @@ void UndoHistory::Push(ImageDocument& doc, const Rect& changed) {
     Step& step = StepAt(top_);
     step.whole = false;
     step.area = area.isEmpty() ? Rect{} : area;
-    const std::size_t count = step.Count();
-    step.bytes.resize(2 * count);
-    if (count != 0) {
-        doc.CopyIndicesBeforePainting(step.area, step.bytes.data());
-        CopyPart(picture.indexRow(0), WholeOf(picture), step.bytes.data() + count, step.area,
-                 step.area);
-    }
+    Record(doc, step);
     live_ = -1;  // the edit is the history's own: nothing to keep
     doc.SettlePainting();
     NoteLive(doc, top_);
     const ChangeBatch batch(doc);
     if (!step.area.isEmpty()) doc.Changed(DocumentChanges::OfArea(step.area));
+    KeepWithinBudget();
     doc.MarkEdited();
 }
 
@@ -235,7 +336,9 @@ void UndoHistory::Push(ImageDocument& doc) {
     Step& step = StepAt(slot);
     step.whole = true;
     step.area = {};
+    step.bandRows = 0;
     step.bytes.clear();
+    step.ends.clear();
     live_ = -1;
     doc.SettlePainting();
     NoteLive(doc, slot);
@@ -244,6 +347,7 @@ void UndoHistory::Push(ImageDocument& doc) {
         KeptAt(slot) = std::make_unique<Bitmap>();
         StoreIndexed(*KeptAt(slot), doc.WorkBitmap());
     }
+    KeepWithinBudget();
     doc.MarkEdited();
 }
 
@@ -262,14 +366,13 @@ bool UndoHistory::MoveTo(ImageDocument& doc, int slot) {
             doc.WriteIndices(whole, before.data());
         }
     }
+    const auto write = [&doc](const Rect& band, const std::uint8_t* rows) {
+        doc.WriteIndices(band, rows);
+    };
     if (live >= first && live <= last) {
         // Within the run only rectangles differ: write them, nearest first.
-        const auto write = [&](const Step& step, const std::uint8_t* rows) {
-            if (step.area.isEmpty()) return;
-            doc.WriteIndices(step.area, rows);
-        };
-        for (int k = live; k > slot; --k) write(StepAt(k), StepAt(k).Before());
-        for (int k = live + 1; k <= slot; ++k) write(StepAt(k), StepAt(k).After());
+        for (int k = live; k > slot; --k) ForEachBand(StepAt(k), false, write);
+        for (int k = live + 1; k <= slot; ++k) ForEachBand(StepAt(k), true, write);
     } else {
         // Another run: the live picture is kept if its run holds no other, then the run's kept
         // picture comes back with its rectangles.
@@ -277,14 +380,8 @@ bool UndoHistory::MoveTo(ImageDocument& doc, int slot) {
         const int from = SourceIn(doc, first, last, slot);
         if (from >= 0 && KeptAt(from)) {
             doc.ReplacePicture(*KeptAt(from));
-            for (int k = from; k > slot; --k) {
-                const Step& step = StepAt(k);
-                if (!step.area.isEmpty()) doc.WriteIndices(step.area, step.Before());
-            }
-            for (int k = from + 1; k <= slot; ++k) {
-                const Step& step = StepAt(k);
-                if (!step.area.isEmpty()) doc.WriteIndices(step.area, step.After());
-            }
+            for (int k = from; k > slot; --k) ForEachBand(StepAt(k), false, write);
+            for (int k = from + 1; k <= slot; ++k) ForEachBand(StepAt(k), true, write);
         } else {
             doc.ReplacePicture(Bitmap());  // the slot never held a picture
         }
@@ -330,8 +427,8 @@ std::size_t UndoHistory::HeldBytes() const {
     std::size_t total = 0;
     for (const auto& kept : kept_)
         if (kept) total += IndexCount(*kept);
-    for (const Step& step : steps_) total += step.bytes.capacity();
-    return total;
+    for (const Step& step : steps_) total += step.HeldBytes();
+    return total + band_.capacity();
 }
 
 std::vector<const void*> UndoHistory::Storage() const {

@@ -112,18 +112,48 @@ public:
     // Where each slot's storage lies (whole pictures and steps), to see that recording reuses it.
     std::vector<const void*> Storage() const;
 
+    // The most bytes (HeldBytes) the history keeps: when a push leaves it holding more, the oldest
+    // steps go, one at a time, until it holds no more or only the newest step is left (the picture
+    // before it and after it).
+    static constexpr std::size_t kDefaultBudget = std::size_t{512} << 20;
+    void SetBudget(std::size_t bytes);
+    std::size_t Budget() const { return budget_; }
+    // True when the budget dropped steps since the base was last taken: Top() steps back are then
+    // all that is left of a longer history.
+    bool TrimmedByBudget() const { return trimmed_; }
+
 private:
     // One recorded edit, between the slot below it and its own: whole, or a rectangle of its
-    // indices before and after the edit.
+    // indices before and after the edit. A small rectangle is kept as it is; a larger one in bands
+    // of rows, each packed on its own (see packed_rows.h), so that a restore unpacks a band at a
+    // time straight into the picture and a flood of one index keeps almost nothing.
     struct Step {
         bool whole = false;
-        Rect area;                        // a rectangle step: what the edit changed
+        Rect area;         // a rectangle step: what the edit changed
+        int bandRows = 0;  // rows a packed band holds; 0: bytes are the indices as they are
         std::vector<std::uint8_t> bytes;  // its indices before the edit, then after, row by row
+        std::vector<std::size_t> ends;    // packed: where each band ends in bytes, before's first
 
         std::size_t Count() const;
-        const std::uint8_t* Before() const { return bytes.data(); }
-        const std::uint8_t* After() const { return bytes.data() + Count(); }
+        int Bands() const;
+        std::size_t HeldBytes() const;
+        // Gives up the storage (a step the budget dropped).
+        void Release();
     };
+
+    // Records area (inside the picture, not empty) of the document as step's before and after.
+    void Record(const ImageDocument& doc, Step& step);
+    // Calls write(band, rows) for each band of rows of step's indices before (after = false) or
+    // after the edit, rows area.width() bytes each: the whole rectangle at once when it is kept
+    // as it is.
+    template <typename Write>
+    void ForEachBand(const Step& step, bool after, Write&& write) const;
+    // Drops slot 0: every slot moves down by one, Top and Newest with them. The storage of the
+    // step that went is kept for the next push when keepStorage, else given up.
+    void DropOldest(bool keepStorage);
+    // After a push: the oldest steps go while the history holds more than the budget, the picture
+    // and the newest step always kept.
+    void KeepWithinBudget();
 
     Step& StepAt(int slot) { return steps_[static_cast<std::size_t>(slot)]; }
     const Step& StepAt(int slot) const { return steps_[static_cast<std::size_t>(slot)]; }
@@ -156,6 +186,9 @@ private:
     int top_ = 0;
     int newest_ = 0;
     int live_ = -1;
+    std::size_t budget_ = kDefaultBudget;
+    bool trimmed_ = false;
+    mutable std::vector<std::uint8_t> band_;  // one band as it is, while it is packed or unpacked
 };
 
 }  // namespace quarn

@@ -117,8 +117,9 @@ void UndoHistory::Record(const ImageDocument& doc, Step& step) {
             step.ends.push_back(step.bytes.size());
         }
     }
-    // The storage grew by doubling: what it holds beyond a quarter more goes back.
-    if (step.bytes.capacity() > step.bytes.size() + step.bytes.size() / 4 + kPlainStepBytes)
+    // The storage grew by doubling and by the bound of each band packed: what it holds beyond a
+    // quarter more goes back.
+    if (step.bytes.capacity() > step.bytes.size() + step.bytes.size() / 4 + 4096)
         step.bytes.shrink_to_fit();
 }
 
@@ -428,7 +429,7 @@ std::size_t UndoHistory::HeldBytes() const {
     for (const auto& kept : kept_)
         if (kept) total += IndexCount(*kept);
     for (const Step& step : steps_) total += step.HeldBytes();
-    return total + band_.capacity();
+    return total;
 }
 
 std::vector<const void*> UndoHistory::Storage() const {

@@ -107,7 +107,8 @@ public:
     // The picture of a slot (0 to Newest), rebuilt from what the history holds: size, indices,
     // palette. Empty when the slot holds no picture (nothing was taken yet).
     Bitmap PictureAt(const ImageDocument& doc, int slot) const;
-    // The bytes the history holds for pictures and rectangles, storage kept for reuse included.
+    // The bytes the history holds for pictures and rectangles, storage kept for reuse included;
+    // not the one band (at most about 256 KB) it packs or unpacks a large step through.
     std::size_t HeldBytes() const;
     // Where each slot's storage lies (whole pictures and steps), to see that recording reuses it.
     std::vector<const void*> Storage() const;

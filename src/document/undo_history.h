@@ -96,8 +96,12 @@ public:
     bool StepForward(ImageDocument& doc);
 
     // Load image, Close image and New image: Top := 0 (the window disables "Undo" and "Redo").
-    // Newest and the slots stay; slot 0 is replaced at the next press or command.
-    void Reset() { top_ = 0; }
+    // Newest and the slots stay; slot 0 is replaced at the next press or command. The new
+    // picture's history has dropped nothing.
+    void Reset() {
+        top_ = 0;
+        trimmed_ = false;
+    }
 
     // The document is about to replace its picture or its palette other than through this
     // history (a command, a load, a palette file): the picture as it is now is kept whole when

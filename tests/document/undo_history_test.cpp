@@ -554,6 +554,7 @@ TEST_F(UndoFixture, ABudgetDropsTheOldestStepsAndKeepsTheNewest) {
     ExpectPictureIs(last);
     // Load image, Close image and New image start a new history at the next press.
     doc.History().Reset();
+    EXPECT_FALSE(doc.History().TrimmedByBudget());
     doc.History().SetBudget(UndoHistory::kDefaultBudget);
     Stroke();
     EXPECT_FALSE(doc.History().TrimmedByBudget());

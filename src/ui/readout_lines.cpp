@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "document/image_document.h"
+#include "document/undo_history.h"
 #include "ui/draw_options.h"
 #include "ui/image_view.h"
 #include "widgets/command.h"
@@ -21,6 +23,13 @@ constexpr int kReadoutBottomMargin = 2;
 
 }  // namespace
 
+QString HistoryNote(const UndoHistory& history) {
+    if (!history.TrimmedByBudget()) return {};
+    const int back = history.Top();
+    return back == 1 ? QStringLiteral("1 step back kept (history budget)")
+                     : QStringLiteral("%1 steps back kept (history budget)").arg(back);
+}
+
 ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* panel,
                            ImageView* view)
     : doc_(doc), runner_(runner), panel_(panel), view_(view) {
@@ -31,8 +40,9 @@ ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* p
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
         return line;
     };
-    place_ = makeLine("PointerPlace");  // "123, 45"
-    pixel_ = makeLine("PointerPixel");  // "#37  208 64 12", or the picture's size
+    place_ = makeLine("PointerPlace");   // "123, 45"
+    pixel_ = makeLine("PointerPixel");   // "#37  208 64 12", or the picture's size
+    history_ = makeLine("HistoryNote");  // "3 steps back kept (history budget)", or nothing
 
     const auto update = [this] { runner_.Run([this] { UpdateReadout(); }, RunKind::Aside); };
     connect(view_, &ImageView::mouseMoved, this, update);
@@ -58,11 +68,14 @@ void ReadoutLines::ShowPaletteEntry(int index) {
 void ReadoutLines::Place() {
     const int pixelTop = panel_->height() - kReadoutBottomMargin - kReadoutLineHeight;
     const int placeTop = pixelTop - kReadoutLineHeight;
+    const int historyTop = placeTop - kReadoutLineHeight;
     pixel_->setGeometry(kReadoutLeft, pixelTop, kReadoutWidth, kReadoutLineHeight);
     place_->setGeometry(kReadoutLeft, placeTop, kReadoutWidth, kReadoutLineHeight);
+    history_->setGeometry(kReadoutLeft, historyTop, kReadoutWidth, kReadoutLineHeight);
     // A line that would reach into the options box is left out.
     pixel_->setVisible(pixelTop >= kStripTop);
     place_->setVisible(placeTop >= kStripTop);
+    history_->setVisible(historyTop >= kStripTop);
 }
 
 void ReadoutLines::UpdateReadout() {
@@ -70,6 +83,8 @@ void ReadoutLines::UpdateReadout() {
     // Only a changed text repaints its label.
     if (place_->text() != readout.place) place_->setText(readout.place);
     if (pixel_->text() != readout.pixel) pixel_->setText(readout.pixel);
+    const QString note = HistoryNote(doc_.History());
+    if (history_->text() != note) history_->setText(note);
 }
 
 }  // namespace quarn

@@ -41,8 +41,7 @@ struct FloatingView {
     void Paint() {
         const Bitmap& shown = screen.ViewBitmap;
         for (int top = 0; top < shown.height(); top += ViewStrips::kRows) {
-            const QImage& strip = strips.render(shown, top, ViewStrips::kRows);
-            benchmark::DoNotOptimize(strip.constBits());
+            benchmark::DoNotOptimize(strips.render(shown, top, ViewStrips::kRows));
         }
         benchmark::ClobberMemory();
     }

@@ -2,12 +2,30 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace quarn {
 
+namespace {
+
+// Kept tiles of more bytes than this are given back to the system when they go: the allocator
+// would otherwise keep them resident behind what was allocated after them (the undo step that
+// recorded the painting), and a fill of a large picture would leave its whole size in memory.
+constexpr std::size_t kReturnedBytes = std::size_t{16} << 20;
+
+}  // namespace
+
 void StrokeBackup::Clear() {
+    const bool large = HeldBytes() > kReturnedBytes;
     if (keptTiles_ != 0) tiles_.clear();
     keptTiles_ = 0;
+#if defined(__GLIBC__)
+    if (large) malloc_trim(0);
+#else
+    (void)large;
+#endif
 }
 
 std::size_t StrokeBackup::HeldBytes() const {

@@ -7,6 +7,7 @@
 
 #include "document/current_color.h"
 #include "document/image_document.h"
+#include "document/packed_rows.h"
 
 namespace quarn {
 
@@ -81,10 +82,115 @@ std::size_t IndexCount(const Bitmap& picture) {
     return static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
 }
 
+// A rectangle whose before and after together take no more is kept as it is: packing it would cost
+// a brush stroke's release more than it saves.
+constexpr std::size_t kPlainStepBytes = 64 * 1024;
+// About the bytes of a packed band: small enough to stay in the caches while it is packed or
+// unpacked, large enough that LZ4 finds its matches.
+constexpr std::size_t kBandBytes = 256 * 1024;
+
 }  // namespace
 
 UndoHistory::UndoHistory() = default;
 UndoHistory::~UndoHistory() = default;
+
+std::size_t UndoHistory::Step::Part::Count() const {
+    return PixelsOf(area);
+}
+
+int UndoHistory::Step::Part::Bands() const {
+    return bandRows <= 0 ? 0 : (area.height() + bandRows - 1) / bandRows;
+}
+
+std::size_t UndoHistory::Step::HeldBytes() const {
+    // The few rectangles' own records are left out: bookkeeping of a few dozen bytes a step, where
+    // the band ends of a packed rectangle grow with its size.
+    return bytes.capacity() + ends.capacity() * sizeof(std::size_t);
+}
+
+void UndoHistory::Step::Release() {
+    whole = false;
+    std::vector<Part>().swap(parts);
+    std::vector<std::uint8_t>().swap(bytes);
+    std::vector<std::size_t>().swap(ends);
+}
+
+template <typename Read>
+void UndoHistory::AppendRows(Step& step, const Step::Part& part, Read&& read) {
+    const Rect& area = part.area;
+    if (part.bandRows == 0) {
+        const std::size_t at = step.bytes.size();
+        step.bytes.resize(at + part.Count());
+        read(area, step.bytes.data() + at);
+        return;
+    }
+    const std::size_t width = static_cast<std::size_t>(area.width());
+    band_.resize(width * static_cast<std::size_t>(part.bandRows));
+    for (int top = area.top; top < area.bottom; top += part.bandRows) {
+        const Rect band{area.left, top, area.right, std::min(top + part.bandRows, area.bottom)};
+        read(band, band_.data());
+        PackBand(band_.data(), width * static_cast<std::size_t>(band.height()), step.bytes);
+        step.ends.push_back(step.bytes.size());
+    }
+}
+
+bool UndoHistory::SameAsBefore(const ImageDocument& doc, const Rect& area,
+                               const Rect& other) const {
+    const Bitmap& picture = doc.WorkBitmap();
+    const std::size_t width = static_cast<std::size_t>(area.width());
+    const int rows = static_cast<int>(std::min<std::size_t>(
+        static_cast<std::size_t>(area.height()), std::max<std::size_t>(1, kBandBytes / width)));
+    band_.resize(width * static_cast<std::size_t>(rows));
+    for (int dy = 0; dy < area.height(); dy += rows) {
+        const int count = std::min(rows, area.height() - dy);
+        doc.CopyIndicesBeforePainting(
+            {other.left, other.top + dy, other.right, other.top + dy + count}, band_.data());
+        for (int y = 0; y < count; ++y)
+            if (std::memcmp(picture.indexRow(area.top + dy + y) + area.left,
+                            band_.data() + static_cast<std::size_t>(y) * width, width) != 0)
+                return false;
+    }
+    return true;
+}
+
+template <typename Write>
+void UndoHistory::ForEachBand(const Step& step, bool after, Write&& write) const {
+    for (const Step::Part& part : step.parts) {
+        const std::size_t width = static_cast<std::size_t>(part.area.width());
+        if (after && part.uniform) {
+            // One index over the whole rectangle: written a band of it at a time.
+            const int rows = static_cast<int>(
+                std::min<std::size_t>(static_cast<std::size_t>(part.area.height()),
+                                      std::max<std::size_t>(1, kBandBytes / width)));
+            band_.assign(width * static_cast<std::size_t>(rows), step.bytes[part.after]);
+            for (int top = part.area.top; top < part.area.bottom; top += rows)
+                write(Rect{part.area.left, top, part.area.right,
+                           std::min(top + rows, part.area.bottom)},
+                      static_cast<const std::uint8_t*>(band_.data()));
+            continue;
+        }
+        const std::size_t start = after ? part.after : part.before;
+        if (part.bandRows == 0) {
+            write(part.area, step.bytes.data() + start);
+            continue;
+        }
+        band_.resize(width * static_cast<std::size_t>(part.bandRows));
+        std::size_t index = after ? part.afterBands : part.beforeBands;
+        std::size_t begin = start;
+        for (int top = part.area.top; top < part.area.bottom; top += part.bandRows, ++index) {
+            const Rect band{part.area.left, top, part.area.right,
+                            std::min(top + part.bandRows, part.area.bottom)};
+            const std::size_t count = width * static_cast<std::size_t>(band.height());
+            // The bands are the history's own packing of its own memory: one that does not unpack
+            // means that memory was overwritten, and nothing it could restore would be right.
+            if (!UnpackBand(step.bytes.data() + begin, step.ends[index] - begin, band_.data(),
+                            count))
+                std::abort();
+            write(band, static_cast<const std::uint8_t*>(band_.data()));
+            begin = step.ends[index];
+        }
+    }
+}
 
 int UndoHistory::LiveSlot(const ImageDocument& doc) const {
     if (live_ < 0) return -1;
@@ -131,16 +237,11 @@ Bitmap UndoHistory::Rebuild(const ImageDocument& doc, int from, int slot) const 
             doc.CopyIndicesBeforePainting(WholeOf(picture), picture.indexRow(0));
     }
     const Rect whole = WholeOf(picture);
-    for (int k = from; k > slot; --k)
-        StepAt(k).ForEachPart(
-            [&](const Rect& area, const std::uint8_t* before, const std::uint8_t*) {
-                CopyPart(before, area, picture.indexRow(0), whole, area);
-            });
-    for (int k = from + 1; k <= slot; ++k)
-        StepAt(k).ForEachPart(
-            [&](const Rect& area, const std::uint8_t*, const std::uint8_t* after) {
-                CopyPart(after, area, picture.indexRow(0), whole, area);
-            });
+    const auto copy = [&picture, &whole](const Rect& band, const std::uint8_t* rows) {
+        CopyPart(rows, band, picture.indexRow(0), whole, band);
+    };
+    for (int k = from; k > slot; --k) ForEachBand(StepAt(k), false, copy);
+    for (int k = from + 1; k <= slot; ++k) ForEachBand(StepAt(k), true, copy);
     return picture;
 }
 
@@ -165,6 +266,7 @@ void UndoHistory::KeepBeforeReplace(const ImageDocument& doc) {
 void UndoHistory::TakeBase(ImageDocument& doc) {
     top_ = 0;
     newest_ = 0;
+    trimmed_ = false;
     ForgetFrom(0);
     // Slot 0 is the picture as it is now, painting and all.
     doc.SettlePainting();
@@ -178,6 +280,13 @@ void UndoHistory::TakeBase(ImageDocument& doc) {
 
 void UndoHistory::ShiftWhenFull() {
     if (top_ != kNewestSlot) return;
+    DropOldest(true);
+    // The top slot then holds no change: the same picture as the slot below it.
+    newest_ = kNewestSlot;
+    top_ = kNewestSlot - 1;
+}
+
+void UndoHistory::DropOldest(bool keepStorage) {
     // Slot 0's picture goes. When it was the only whole picture of its run, the slot above it in
     // the run takes it over with the first step's rectangle written on.
     const Step& first = StepAt(1);
@@ -187,25 +296,45 @@ void UndoHistory::ShiftWhenFull() {
         for (int k = 1; k <= end; ++k) held = held || KeptAt(k) != nullptr;
         if (!held) {
             Bitmap& picture = *KeptAt(0);
-            first.ForEachPart(
-                [&](const Rect& area, const std::uint8_t*, const std::uint8_t* after) {
-                    CopyPart(after, area, picture.indexRow(0), WholeOf(picture), area);
-                });
+            const Rect whole = WholeOf(picture);
+            ForEachBand(first, true,
+                        [&picture, &whole](const Rect& band, const std::uint8_t* rows) {
+                            CopyPart(rows, band, picture.indexRow(0), whole, band);
+                        });
             std::swap(KeptAt(0), KeptAt(1));
         }
     }
     KeptAt(0).reset();
-    // Rotating moves each slot down without copying; step 1's storage ends in the top slot, which
-    // then holds no change: the same picture as the slot below it.
+    // Rotating moves each slot down without copying; step 1's storage ends in the top slot.
     std::rotate(steps_.begin() + 1, steps_.begin() + 2, steps_.end());
     std::rotate(kept_.begin(), kept_.begin() + 1, kept_.end());
     Step& last = StepAt(kNewestSlot);
-    last.whole = false;
-    last.parts.clear();
-    last.bytes.clear();
+    if (keepStorage) {
+        last.whole = false;
+        last.parts.clear();
+        last.bytes.clear();
+        last.ends.clear();
+    } else {
+        last.Release();
+    }
     // The live picture is at the top (a restore or push put it there) and moves down with it.
     live_ = live_ >= 1 ? live_ - 1 : -1;
-    top_ = kNewestSlot - 1;
+    top_ = std::max(top_ - 1, 0);
+    newest_ = std::max(newest_ - 1, 0);
+}
+
+void UndoHistory::KeepWithinBudget() {
+    if (HeldBytes() <= budget_) return;
+    // Storage kept for steps that may come goes first; then the oldest steps, never the newest.
+    for (int k = newest_ + 1; k < kSlots; ++k) StepAt(k).Release();
+    while (top_ > 1 && HeldBytes() > budget_) {
+        DropOldest(false);
+        trimmed_ = true;
+    }
+}
+
+void UndoHistory::SetBudget(std::size_t bytes) {
+    budget_ = bytes;
 }
 
 void UndoHistory::PrepareStep(ImageDocument& doc) {
@@ -256,53 +385,84 @@ void UndoHistory::PushAreas(ImageDocument& doc, const std::vector<Rect>& areas) 
     Step& step = StepAt(top_);
     step.whole = false;
     step.parts.clear();
-    // Every rectangle's before bytes first, then each one's after bytes as compactly as they go
-    // (gathered apart first, so that the step's storage is sized once and exactly).
-    std::vector<std::uint8_t> befores;
-    for (const Rect& area : areas) {
-        const std::size_t at = befores.size();
-        befores.resize(at + PixelsOf(area));
-        doc.CopyIndicesBeforePainting(area, befores.data() + at);
-        step.parts.push_back({area, at, 0, false});
-    }
-    std::vector<std::uint8_t> afters;
-    std::vector<std::uint8_t> uniforms;
-    std::vector<std::uint8_t> after;
-    for (Step::Part& part : step.parts) {
-        const Rect& area = part.area;
-        after.resize(PixelsOf(area));
-        CopyPart(picture.indexRow(0), WholeOf(picture), after.data(), area, area);
-        if (std::all_of(after.begin(), after.end(),
-                        [first = after.front()](std::uint8_t v) { return v == first; })) {
-            part.uniform = true;
-            part.after = uniforms.size();  // placed after the full ones below
-            uniforms.push_back(after.front());
-            continue;
-        }
-        const auto same =
-            std::find_if(step.parts.begin(), step.parts.end(), [&](const Step::Part& other) {
-                return other.area.width() == area.width() && other.area.height() == area.height() &&
-                       std::equal(after.begin(), after.end(), befores.begin() + other.before);
-            });
-        if (same != step.parts.end()) {
-            part.after = same->before;
-            continue;
-        }
-        part.after = befores.size() + afters.size();
-        afters.insert(afters.end(), after.begin(), after.end());
-    }
-    for (Step::Part& part : step.parts)
-        if (part.uniform) part.after += befores.size() + afters.size();
     step.bytes.clear();
-    step.bytes.resize(befores.size() + afters.size() + uniforms.size());
-    std::copy(befores.begin(), befores.end(), step.bytes.begin());
-    std::copy(afters.begin(), afters.end(), step.bytes.begin() + befores.size());
-    std::copy(uniforms.begin(), uniforms.end(), step.bytes.end() - uniforms.size());
+    step.ends.clear();
+    // How each rectangle's after bytes are kept is settled first, so that the storage of a step
+    // kept as it is is sized once and exactly.
+    std::size_t plain = 0;
+    for (const Rect& area : areas) {
+        Step::Part part;
+        part.area = area;
+        const std::size_t width = static_cast<std::size_t>(area.width());
+        if (2 * part.Count() > kPlainStepBytes)
+            part.bandRows = static_cast<int>(
+                std::min<std::size_t>(static_cast<std::size_t>(area.height()),
+                                      std::max<std::size_t>(1, kBandBytes / width)));
+        const std::uint8_t first = picture.indexRow(area.top)[area.left];
+        part.uniform = true;
+        for (int y = area.top; y < area.bottom && part.uniform; ++y) {
+            const std::uint8_t* row = picture.indexRow(y);
+            part.uniform = std::all_of(row + area.left, row + area.right,
+                                       [first](std::uint8_t v) { return v == first; });
+        }
+        step.parts.push_back(part);
+        if (part.bandRows == 0) plain += part.Count();
+        plain += part.uniform ? 1 : part.bandRows == 0 ? part.Count() : 0;
+    }
+    // A rectangle whose after bytes another's before bytes hold already (the same size) points at
+    // them; -1 when it keeps its own.
+    std::vector<int> sharing(step.parts.size(), -1);
+    for (std::size_t i = 0; i < step.parts.size(); ++i) {
+        const Step::Part& part = step.parts[i];
+        if (part.uniform) continue;
+        for (std::size_t j = 0; j < step.parts.size() && sharing[i] < 0; ++j) {
+            const Step::Part& other = step.parts[j];
+            if (other.area.width() == part.area.width() &&
+                other.area.height() == part.area.height() &&
+                SameAsBefore(doc, part.area, other.area))
+                sharing[i] = static_cast<int>(j);
+        }
+        if (sharing[i] >= 0 && part.bandRows == 0) plain -= part.Count();
+    }
+    step.bytes.reserve(plain);
+    const auto readBefore = [&doc](const Rect& band, std::uint8_t* out) {
+        doc.CopyIndicesBeforePainting(band, out);
+    };
+    const auto readAfter = [&picture](const Rect& band, std::uint8_t* out) {
+        CopyPart(picture.indexRow(0), WholeOf(picture), out, band, band);
+    };
+    for (Step::Part& part : step.parts) {
+        part.before = step.bytes.size();
+        part.beforeBands = step.ends.size();
+        AppendRows(step, part, readBefore);
+    }
+    for (std::size_t i = 0; i < step.parts.size(); ++i) {
+        Step::Part& part = step.parts[i];
+        if (part.uniform) {
+            part.after = step.bytes.size();
+            step.bytes.push_back(picture.indexRow(part.area.top)[part.area.left]);
+        } else if (sharing[i] >= 0) {
+            // The same size, so the same bands.
+            const Step::Part& other = step.parts[static_cast<std::size_t>(sharing[i])];
+            part.after = other.before;
+            part.afterBands = other.beforeBands;
+        } else {
+            part.after = step.bytes.size();
+            part.afterBands = step.ends.size();
+            AppendRows(step, part, readAfter);
+        }
+    }
+    // Packed bands grow the storage by doubling and by the bound of each band packed: what it
+    // holds beyond a quarter more goes back.
+    if (!step.ends.empty() &&
+        step.bytes.capacity() > step.bytes.size() + step.bytes.size() / 4 + 4096)
+        step.bytes.shrink_to_fit();
     live_ = -1;  // the edit is the history's own: nothing to keep
     doc.SettlePainting();
     NoteLive(doc, top_);
     const ChangeBatch batch(doc);
     for (const Rect& area : areas) doc.Changed(DocumentChanges::OfArea(area));
+    KeepWithinBudget();
     doc.MarkEdited();
 }
 
@@ -319,6 +479,7 @@ void UndoHistory::Push(ImageDocument& doc) {
     step.whole = true;
     step.parts.clear();
     step.bytes.clear();
+    step.ends.clear();
     live_ = -1;
     doc.SettlePainting();
     NoteLive(doc, slot);
@@ -327,6 +488,7 @@ void UndoHistory::Push(ImageDocument& doc) {
         KeptAt(slot) = std::make_unique<Bitmap>();
         StoreIndexed(*KeptAt(slot), doc.WorkBitmap());
     }
+    KeepWithinBudget();
     doc.MarkEdited();
 }
 
@@ -345,16 +507,13 @@ bool UndoHistory::MoveTo(ImageDocument& doc, int slot) {
             doc.WriteIndices(whole, before.data());
         }
     }
+    const auto write = [&doc](const Rect& band, const std::uint8_t* rows) {
+        doc.WriteIndices(band, rows);
+    };
     if (live >= first && live <= last) {
         // Within the run only rectangles differ: write them, nearest first.
-        for (int k = live; k > slot; --k)
-            StepAt(k).ForEachPart([&](const Rect& area, const std::uint8_t* before,
-                                      const std::uint8_t*) { doc.WriteIndices(area, before); });
-        for (int k = live + 1; k <= slot; ++k)
-            StepAt(k).ForEachPart(
-                [&](const Rect& area, const std::uint8_t*, const std::uint8_t* after) {
-                    doc.WriteIndices(area, after);
-                });
+        for (int k = live; k > slot; --k) ForEachBand(StepAt(k), false, write);
+        for (int k = live + 1; k <= slot; ++k) ForEachBand(StepAt(k), true, write);
     } else {
         // Another run: the live picture is kept if its run holds no other, then the run's kept
         // picture comes back with its rectangles.
@@ -362,14 +521,8 @@ bool UndoHistory::MoveTo(ImageDocument& doc, int slot) {
         const int from = SourceIn(doc, first, last, slot);
         if (from >= 0 && KeptAt(from)) {
             doc.ReplacePicture(*KeptAt(from));
-            for (int k = from; k > slot; --k)
-                StepAt(k).ForEachPart([&](const Rect& area, const std::uint8_t* before,
-                                          const std::uint8_t*) { doc.WriteIndices(area, before); });
-            for (int k = from + 1; k <= slot; ++k)
-                StepAt(k).ForEachPart(
-                    [&](const Rect& area, const std::uint8_t*, const std::uint8_t* after) {
-                        doc.WriteIndices(area, after);
-                    });
+            for (int k = from; k > slot; --k) ForEachBand(StepAt(k), false, write);
+            for (int k = from + 1; k <= slot; ++k) ForEachBand(StepAt(k), true, write);
         } else {
             doc.ReplacePicture(Bitmap());  // the slot never held a picture
         }
@@ -415,7 +568,7 @@ std::size_t UndoHistory::HeldBytes() const {
     std::size_t total = 0;
     for (const auto& kept : kept_)
         if (kept) total += IndexCount(*kept);
-    for (const Step& step : steps_) total += step.bytes.capacity();
+    for (const Step& step : steps_) total += step.HeldBytes();
     return total;
 }
 

@@ -101,8 +101,12 @@ public:
     bool StepForward(ImageDocument& doc);
 
     // Load image, Close image and New image: Top := 0 (the window disables "Undo" and "Redo").
-    // Newest and the slots stay; slot 0 is replaced at the next press or command.
-    void Reset() { top_ = 0; }
+    // Newest and the slots stay; slot 0 is replaced at the next press or command. The new
+    // picture's history has dropped nothing.
+    void Reset() {
+        top_ = 0;
+        trimmed_ = false;
+    }
 
     // The document is about to replace its picture or its palette other than through this
     // history (a command, a load, a palette file): the picture as it is now is kept whole when
@@ -112,10 +116,21 @@ public:
     // The picture of a slot (0 to Newest), rebuilt from what the history holds: size, indices,
     // palette. Empty when the slot holds no picture (nothing was taken yet).
     Bitmap PictureAt(const ImageDocument& doc, int slot) const;
-    // The bytes the history holds for pictures and rectangles, storage kept for reuse included.
+    // The bytes the history holds for pictures and rectangles, storage kept for reuse included;
+    // not the one band (at most about 256 KB) it packs or unpacks a large step through.
     std::size_t HeldBytes() const;
     // Where each slot's storage lies (whole pictures and steps), to see that recording reuses it.
     std::vector<const void*> Storage() const;
+
+    // The most bytes (HeldBytes) the history keeps: when a push leaves it holding more, the oldest
+    // steps go, one at a time, until it holds no more or only the newest step is left (the picture
+    // before it and after it).
+    static constexpr std::size_t kDefaultBudget = std::size_t{512} << 20;
+    void SetBudget(std::size_t bytes);
+    std::size_t Budget() const { return budget_; }
+    // True when the budget dropped steps since the base was last taken: Top() steps back are then
+    // all that is left of a longer history.
+    bool TrimmedByBudget() const { return trimmed_; }
 
 private:
     // One recorded edit, between the slot below it and its own: whole, or rectangles of its
@@ -123,35 +138,52 @@ private:
     // never overlap). Each rectangle's after bytes are kept once: as one byte when the edit wrote
     // a single index there (the hole a lifted region leaves), as the before bytes of another
     // rectangle of the same size that hold them already (a region moved unchanged), else in full.
+    // A small rectangle's bytes are kept as they are; a larger one's in bands of rows, each packed
+    // on its own (see packed_rows.h), so that a restore unpacks a band at a time straight into the
+    // picture and a flood of one index keeps almost nothing.
     struct Step {
         struct Part {
             Rect area;
+            int bandRows = 0;        // rows a packed band holds; 0: its bytes are kept as they are
             std::size_t before = 0;  // where its before bytes start in `bytes`
             std::size_t after = 0;   // where its after bytes start (one byte when uniform)
+            std::size_t beforeBands = 0;  // packed: where its before bands' ends start in `ends`
+            std::size_t afterBands = 0;   // packed: the same for its after bands
             bool uniform = false;
+
+            std::size_t Count() const;
+            int Bands() const;
         };
         bool whole = false;
         std::vector<Part> parts;
         std::vector<std::uint8_t> bytes;
+        std::vector<std::size_t> ends;  // packed parts: where each band ends in `bytes`
 
-        // Calls part(area, before, after) for each rectangle, its bytes row by row.
-        template <typename Visit>
-        void ForEachPart(Visit&& visit) const {
-            std::vector<std::uint8_t> filled;
-            for (const Part& part : parts) {
-                const std::uint8_t* after = bytes.data() + part.after;
-                if (part.uniform) {
-                    filled.assign(static_cast<std::size_t>(part.area.width()) *
-                                      static_cast<std::size_t>(part.area.height()),
-                                  *after);
-                    after = filled.data();
-                }
-                visit(part.area, bytes.data() + part.before, after);
-            }
-        }
+        std::size_t HeldBytes() const;
+        // Gives up the storage (a step the budget dropped).
+        void Release();
     };
     // Records a rectangle step of areas (inside the picture, not overlapping, none empty).
     void PushAreas(ImageDocument& doc, const std::vector<Rect>& areas);
+
+    // Appends the rows of part's area that read(band, out) gives to step's bytes: as they are, or
+    // packed a band at a time (its band ends appended to step's ends).
+    template <typename Read>
+    void AppendRows(Step& step, const Step::Part& part, Read&& read);
+    // True when the picture's indices in area equal the ones the painting covered in `other`
+    // (a rectangle of the same size).
+    bool SameAsBefore(const ImageDocument& doc, const Rect& area, const Rect& other) const;
+    // Calls write(band, rows) for each band of rows of step's indices before (after = false) or
+    // after the edit, part by part, rows band.width() bytes each: a whole part at once when it
+    // is kept as it is.
+    template <typename Write>
+    void ForEachBand(const Step& step, bool after, Write&& write) const;
+    // Drops slot 0: every slot moves down by one, Top and Newest with them. The storage of the
+    // step that went is kept for the next push when keepStorage, else given up.
+    void DropOldest(bool keepStorage);
+    // After a push: the oldest steps go while the history holds more than the budget, the picture
+    // and the newest step always kept.
+    void KeepWithinBudget();
 
     Step& StepAt(int slot) { return steps_[static_cast<std::size_t>(slot)]; }
     const Step& StepAt(int slot) const { return steps_[static_cast<std::size_t>(slot)]; }
@@ -184,6 +216,9 @@ private:
     int top_ = 0;
     int newest_ = 0;
     int live_ = -1;
+    std::size_t budget_ = kDefaultBudget;
+    bool trimmed_ = false;
+    mutable std::vector<std::uint8_t> band_;  // one band as it is, while it is packed or unpacked
 };
 
 }  // namespace quarn

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "document/undo_history.h"
+
 namespace quarn {
 
 namespace {
@@ -12,6 +14,7 @@ const QString kPaletteOffsetKey = QStringLiteral("palette/offset");
 const QString kPaletteSixBitKey = QStringLiteral("palette/sixBit");
 const QString kRecentKey = QStringLiteral("recent/pictures");
 const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kHistoryBudgetKey = QStringLiteral("History/BudgetMB");
 
 QString FolderKey(const QString& dialog) {
     return QStringLiteral("folders/") + dialog;
@@ -66,6 +69,15 @@ void EditorSettings::ForgetLastPalette() {
     store_->remove(kLastPaletteKey);
     store_->remove(kPaletteOffsetKey);
     store_->remove(kPaletteSixBitKey);
+}
+
+std::size_t EditorSettings::HistoryBudget() const {
+    if (!store_) return UndoHistory::kDefaultBudget;
+    bool ok = false;
+    const qulonglong megabytes = store_->value(kHistoryBudgetKey).toULongLong(&ok);
+    // Up to a million megabytes: more is a slip of the keyboard, not a budget.
+    if (!ok || megabytes < 1 || megabytes > 1024 * 1024) return UndoHistory::kDefaultBudget;
+    return static_cast<std::size_t>(megabytes) << 20;
 }
 
 QString EditorSettings::LastFolder(const QString& dialog) const {

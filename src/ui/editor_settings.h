@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <memory>
 
 #include "formats/palette_formats.h"
@@ -53,6 +54,11 @@ public:
     // The list without the files that are no longer there; stores the shorter list.
     QStringList PruneMissingPictures();
     void RemoveRecentPicture(const QString& path);
+
+    // The most memory the undo history keeps, in bytes: "History/BudgetMB" megabytes (a user sets
+    // it in the store; the editor never writes it). Without a store, or when the value is not a
+    // whole number of at least one megabyte, the history's own default (512 MB).
+    std::size_t HistoryBudget() const;
 
     // The main window's size and place, as QWidget::saveGeometry gives them.
     QByteArray WindowGeometry() const;

@@ -230,6 +230,7 @@ void Tfrm_Main::ApplySettings() {
             settings_.ForgetLastPalette();
         }
     }
+    doc_.History().SetBudget(settings_.HistoryBudget());
     openDialog_.Folder = settings_.LastFolder(QStringLiteral("open"));
     saveDialog_.Folder = settings_.LastFolder(QStringLiteral("save"));
     const QByteArray geometry = settings_.WindowGeometry();

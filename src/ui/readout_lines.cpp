@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "document/image_document.h"
+#include "document/undo_history.h"
 #include "ui/draw_options.h"
 #include "ui/image_view.h"
 #include "widgets/command.h"
@@ -21,6 +23,13 @@ constexpr int kReadoutBottomMargin = 2;
 
 }  // namespace
 
+QString HistoryNote(const UndoHistory& history) {
+    if (!history.TrimmedByBudget()) return {};
+    const int back = history.Top();
+    return back == 1 ? QStringLiteral("1 step back kept (history budget)")
+                     : QStringLiteral("%1 steps back kept (history budget)").arg(back);
+}
+
 ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* panel,
                            ImageView* view)
     : doc_(doc), runner_(runner), panel_(panel), view_(view) {
@@ -35,6 +44,7 @@ ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* p
     pixel_ = makeLine("PointerPixel");    // "#37  208 64 12", or the picture's size
     notice_ = makeLine("ReadoutNotice");  // a problem that does not stop editing
     notice_->hide();
+    history_ = makeLine("HistoryNote");  // "3 steps back kept (history budget)", or nothing
 
     const auto update = [this] { runner_.Run([this] { UpdateReadout(); }, RunKind::Aside); };
     connect(view_, &ImageView::mouseMoved, this, update);
@@ -66,13 +76,17 @@ void ReadoutLines::Place() {
     pixel_->setVisible(pixelTop >= kStripTop);
     place_->setVisible(placeTop >= kStripTop);
     // A notice goes above both lines, or in place of the first when the strip is too low.
+    int aboveTop = placeTop - kReadoutLineHeight;
     if (!notice_->text().isEmpty()) {
-        const int noticeTop =
-            placeTop - kReadoutLineHeight >= kStripTop ? placeTop - kReadoutLineHeight : placeTop;
+        const int noticeTop = aboveTop >= kStripTop ? aboveTop : placeTop;
         notice_->setGeometry(kReadoutLeft, noticeTop, kReadoutWidth, kReadoutLineHeight);
         if (noticeTop == placeTop) place_->hide();
+        aboveTop = noticeTop - kReadoutLineHeight;
     }
     notice_->setVisible(!notice_->text().isEmpty() && notice_->y() >= kStripTop);
+    // The history's note goes above them where there is room.
+    history_->setGeometry(kReadoutLeft, aboveTop, kReadoutWidth, kReadoutLineHeight);
+    history_->setVisible(aboveTop >= kStripTop);
 }
 
 QString ReadoutLines::Notice() const {
@@ -91,6 +105,8 @@ void ReadoutLines::UpdateReadout() {
     // Only a changed text repaints its label.
     if (place_->text() != readout.place) place_->setText(readout.place);
     if (pixel_->text() != readout.pixel) pixel_->setText(readout.pixel);
+    const QString note = HistoryNote(doc_.History());
+    if (history_->text() != note) history_->setText(note);
 }
 
 }  // namespace quarn

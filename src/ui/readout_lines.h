@@ -12,11 +12,18 @@ namespace quarn {
 class CommandRunner;
 class ImageDocument;
 class ImageView;
+class UndoHistory;
+
+// What the read-out says of the undo history: nothing while it holds every step since the picture
+// was taken (up to the usual eleven), "N steps back kept (history budget)" once its memory budget
+// has dropped the oldest.
+QString HistoryNote(const UndoHistory& history);
 
 // The pointer read-out in the free strip of the right-hand panel, under the options box: two lines
 // (object names PointerPlace and PointerPixel) that follow the pointer over the view and every
-// redraw of it, and name the palette entry under the pointer over the palette grid. It changes no
-// menu and no stored setting; every update runs through the window's command runner.
+// redraw of it, and above them the history's note (HistoryNote) when it has one, and name the
+// palette entry under the pointer over the palette grid. It changes no menu and no stored setting;
+// every update runs through the window's command runner.
 class ReadoutLines : public QObject {
 public:
     // Creates the lines in panel and connects them to the view.
@@ -42,6 +49,7 @@ private:
     QLabel* place_ = nullptr;
     QLabel* pixel_ = nullptr;
     QLabel* notice_ = nullptr;
+    QLabel* history_ = nullptr;
     PaletteUsageCache paletteUsage_;
 };
 

@@ -289,6 +289,51 @@ TEST(RegionHistory, AMoveKeepsTheChangedRectanglesOnly) {
     }
 }
 
+// A region too large to keep as it is (over 64 KB before and after) moved far: its rectangles are
+// packed in bands, the placed area's after still points at the hole's before bands and the hole's
+// after is one byte, so noise keeps about the region once before and once packed-as-is, and a
+// pattern far less; Undo and Redo give back the pictures exactly.
+TEST(RegionHistory, ALargeRegionMovedFarIsPackedOnce) {
+    struct Case {
+        const char* name;
+        bool noise;
+        std::size_t most;
+    };
+    constexpr std::size_t kRegion = 300 * 300;
+    const Case cases[] = {
+        {"noise", true, 2 * kRegion + 4096},
+        {"pattern", false, kRegion / 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageDocument doc;
+        Bitmap picture(1000, 800);
+        std::uint32_t seed = 12345;
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 1000; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                picture.indexRow(y)[x] =
+                    static_cast<std::uint8_t>(c.noise ? seed >> 24 : x / 50 + y / 4);
+            }
+        doc.ReplacePicture(picture);
+        doc.Tools.BackgroundIndex = 7;
+        const std::size_t before = doc.History().HeldBytes();
+        SelectArea(doc, {20, 20, 320, 320});
+        ASSERT_TRUE(LiftSelection(doc, false));
+        MoveFloatingRegion(doc, 600, 450);
+        ASSERT_TRUE(PlaceFloatingRegion(doc));
+        const std::size_t held = doc.History().HeldBytes() - before;
+        EXPECT_LE(held, c.most);
+        const Bitmap placed = doc.WorkBitmap();
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(doc.History().Undo(doc).restored);
+            ASSERT_TRUE(doc.WorkBitmap() == picture);
+            ASSERT_TRUE(doc.History().Redo(doc).restored);
+            ASSERT_TRUE(doc.WorkBitmap() == placed);
+        }
+    }
+}
+
 // What the screen shows of a floating region, redrawn only where it was and where it went, is what
 // presenting the whole view afresh shows, at a zoom with the view scrolled; the picture itself
 // stays as it was until the region is placed.

@@ -356,6 +356,12 @@ struct WholePictureModel {
         pictures[top] = picture;
         newest = top;
     }
+    // The budget dropped the `count` oldest slots.
+    void Drop(int count) {
+        for (int i = count; i <= newest; ++i) pictures[i - count] = pictures[i];
+        top -= count;
+        newest -= count;
+    }
 };
 
 struct RecordedPictures : UndoFixture {
@@ -366,7 +372,23 @@ struct RecordedPictures : UndoFixture {
         model.Prepare(doc.WorkBitmap());
         stroke();
         model.Shift();
-        if (records) model.Push(doc.WorkBitmap());
+        if (records) Pushed();
+    }
+    // A push: the model records the picture, and drops what the history's budget dropped. The
+    // history may drop only while it holds more than its budget and more than the newest step.
+    int dropped = 0;
+    void Pushed() {
+        model.Push(doc.WorkBitmap());
+        const UndoHistory& history = doc.History();
+        ASSERT_GE(history.Top(), std::min(model.top, 1)) << "the newest step is always kept";
+        ASSERT_LE(history.Top(), model.top);
+        if (history.Top() < model.top) {
+            ASSERT_TRUE(history.TrimmedByBudget());
+            dropped += model.top - history.Top();
+            model.Drop(model.top - history.Top());
+        }
+        ASSERT_TRUE(history.HeldBytes() <= history.Budget() || history.Top() <= 1)
+            << history.HeldBytes() << " bytes held at top " << history.Top();
     }
     void ExpectModel(const char* what, int step) {
         ASSERT_EQ(doc.History().Top(), model.top) << what << " at step " << step;
@@ -380,12 +402,34 @@ struct RecordedPictures : UndoFixture {
     }
 };
 
+// The walk below under a budget: the default one, which a 320 x 200 picture never reaches, and
+// small ones that drop the oldest steps after most pushes (a whole picture kept takes 64,000
+// bytes; a Fill of the patterned picture a packed step of about as much).
+// Under a budget below one step only the newest step stays, so fewer Undos find a step to restore.
+struct BudgetCase {
+    const char* name;
+    std::size_t budget;
+    bool drops;
+    int restoresAtLeast;
+};
+
+const BudgetCase kBudgetCases[] = {
+    {"DefaultBudget", UndoHistory::kDefaultBudget, false, 150},
+    {"BudgetOfAFewSteps", 200 * 1000, true, 150},
+    {"BudgetBelowOneStep", 1000, true, 120},
+};
+
+struct RecordedPicturesUnderBudget : RecordedPictures, ::testing::WithParamInterface<BudgetCase> {};
+
 // Every tool, Delete, whole-picture edits (a new palette, a new size), the region work (a
 // selection lifted or copied, moved near or far, flipped and turned, placed with or without the
 // background, or dropped; a picture pasted into place; the whole picture flipped and turned;
 // crop) and Undo and Redo in a seeded random order: after each Undo and Redo the picture, its
-// size and palette are the recorded picture byte for byte, and Top and Newest follow the table.
-TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
+// size and palette are the recorded picture byte for byte, and Top and Newest follow the table,
+// less the oldest slots the budget dropped. Steps of more than a few kilobytes (fills, large
+// shapes, regions moved far) are kept packed.
+TEST_P(RecordedPicturesUnderBudget, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
+    doc.History().SetBudget(GetParam().budget);
     std::mt19937 random(20);
     const auto pick = [&random](int below) {
         return static_cast<int>(random() % static_cast<unsigned>(below));
@@ -436,7 +480,7 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
             model.Prepare(before);
             model.Shift();
             ASSERT_TRUE(machine.DeleteSelectedArea());
-            if (doc.EditGeneration() != edits) model.Push(doc.WorkBitmap());
+            if (doc.EditGeneration() != edits) Pushed();
             doc.Tools.HasSelection = false;
         } else if (action == 5 && pick(4) == 0) {
             // A palette command that records its edit as a whole picture.
@@ -447,7 +491,7 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
             for (int i = 0; i < 256; ++i) other[i] = PackColor(pick(256), pick(256), pick(256));
             doc.InstallPalette(other);
             doc.History().Push(doc);
-            model.Push(doc.WorkBitmap());
+            Pushed();
         } else if (action == 6 && pick(4) == 0) {
             // A command that changes the size.
             doc.History().PrepareStep(doc);
@@ -458,7 +502,7 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
             doc.ReplacePicture(resized);
             screen.PresentImage();
             doc.History().Push(doc);
-            model.Push(doc.WorkBitmap());
+            Pushed();
         } else if (action >= 12) {
             // The region work: one step when it changes the picture, none when it does not.
             const Bitmap before = doc.WorkBitmap();
@@ -499,7 +543,7 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
                     } else {
                         model.Shift();
                         PlaceFloatingRegion(doc);
-                        if (doc.EditGeneration() != edits) model.Push(doc.WorkBitmap());
+                        if (doc.EditGeneration() != edits) Pushed();
                     }
                 }
             } else if (action == 14) {
@@ -512,12 +556,12 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
                     ASSERT_TRUE(doc.WorkBitmap() == before);
                     PlaceFloatingRegion(doc);
                 }
-                if (doc.EditGeneration() != edits) model.Push(doc.WorkBitmap());
+                if (doc.EditGeneration() != edits) Pushed();
             } else if (pick(3) == 0) {
                 model.Prepare(before);
                 model.Shift();
                 CropToSelection(doc);
-                if (doc.EditGeneration() != edits) model.Push(doc.WorkBitmap());
+                if (doc.EditGeneration() != edits) Pushed();
                 screen.PresentImage();
             }
             if (doc.EditGeneration() != edits) ++regionSteps;
@@ -539,8 +583,53 @@ TEST_F(RecordedPictures, EveryRestoreGivesBackTheRecordedPictureByteForByte) {
         }
         if (HasFatalFailure()) return;
     }
-    EXPECT_GT(restores, 150) << "the walk restores often";
+    EXPECT_GT(restores, GetParam().restoresAtLeast) << "the walk restores often";
     EXPECT_GT(regionSteps, 40) << "the walk records region steps often";
+    EXPECT_EQ(dropped > 0, GetParam().drops) << dropped << " slots dropped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Undo, RecordedPicturesUnderBudget, ::testing::ValuesIn(kBudgetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A budget smaller than the steps: after each push the oldest steps go until the history fits,
+// the newest always kept, and what is left undoes and redoes exactly. A new base starts a history
+// that has dropped nothing.
+TEST_F(UndoFixture, ABudgetDropsTheOldestStepsAndKeepsTheNewest) {
+    doc.Tools.PenSize = 15;
+    for (int i = 0; i < 3; ++i) Stroke();
+    const std::size_t perStroke = doc.History().HeldBytes() / 3;
+    ASSERT_GT(perStroke, 0u);
+    EXPECT_FALSE(doc.History().TrimmedByBudget());
+    doc.History().SetBudget(4 * perStroke);
+    for (int i = 0; i < 5; ++i) Stroke();
+    const int kept = doc.History().Top();
+    EXPECT_TRUE(doc.History().TrimmedByBudget());
+    EXPECT_GE(kept, 3) << "the budget holds four strokes' steps, near enough";
+    EXPECT_LE(kept, 4);
+    EXPECT_LE(doc.History().HeldBytes(), 4 * perStroke);
+    EXPECT_EQ(doc.History().Newest(), kept);
+    const int last = static_cast<int>(states.size()) - 1;
+    for (int k = 1; k <= kept; ++k) {
+        Undo();
+        ExpectPictureIs(last - k);
+    }
+    EXPECT_FALSE(doc.History().CanUndo());
+    for (int k = kept - 1; k >= 0; --k) {
+        Redo();
+        ExpectPictureIs(last - k);
+    }
+    // A budget below a single step keeps that step.
+    doc.History().SetBudget(1);
+    Stroke();
+    EXPECT_EQ(doc.History().Top(), 1);
+    Undo();
+    ExpectPictureIs(last);
+    // Load image, Close image and New image start a new history at the next press.
+    doc.History().Reset();
+    EXPECT_FALSE(doc.History().TrimmedByBudget());
+    doc.History().SetBudget(UndoHistory::kDefaultBudget);
+    Stroke();
+    EXPECT_FALSE(doc.History().TrimmedByBudget());
 }
 
 // A short stroke keeps kilobytes, not a picture: twelve of them hold their rectangles alone.

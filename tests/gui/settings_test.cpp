@@ -370,3 +370,31 @@ TEST_F(SettingsTest, TheSixBitStateChosenInThePopUpIsRemembered) {
     EXPECT_FALSE(third.doc.PaletteSixBit());
     EXPECT_EQ(third.doc.PaletteColors(), PaletteFromRgbBytes(dark));
 }
+
+// The undo history's budget is "History/BudgetMB" megabytes of the store; a value that is no
+// whole number of megabytes, or none, leaves the default of 512.
+TEST_F(SettingsTest, TheHistoryBudgetComesFromTheStore) {
+    struct Case {
+        const char* stored;  // nullptr: no such key
+        std::size_t budget;
+    } cases[] = {
+        {nullptr, UndoHistory::kDefaultBudget},
+        {"64", std::size_t{64} << 20},
+        {"1", std::size_t{1} << 20},
+        {"0", UndoHistory::kDefaultBudget},
+        {"-5", UndoHistory::kDefaultBudget},
+        {"lots", UndoHistory::kDefaultBudget},
+        {"99999999999", UndoHistory::kDefaultBudget},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "no key");
+        QFile::remove(SettingsFile());
+        if (c.stored) {
+            QSettings settings(SettingsFile(), QSettings::IniFormat);
+            settings.setValue("History/BudgetMB", QString::fromLatin1(c.stored));
+        }
+        EditorRun run(prompts, SettingsFile());
+        EXPECT_EQ(run.doc.History().Budget(), c.budget);
+        run.Quit();
+    }
+}

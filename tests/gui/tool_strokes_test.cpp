@@ -626,4 +626,45 @@ TEST_F(DeleteKeyTest, EveryEditSavedAsARawFileChangesOnlyWhatItDrew) {
     }
 }
 
+// A history budget the whole-picture fills outgrow (a fill of the 320 x 200 picture packs to a few
+// hundred bytes): the read-out says nothing while every step is kept, then how many steps back
+// are left once the budget dropped the oldest, and follows Undo; the steps left restore exactly.
+TEST_F(ToolStrokesTest, TheReadOutSaysHowManyStepsTheHistoryBudgetLeft) {
+    LoadUniform();
+    QLabel* note = window->Panel1()->findChild<QLabel*>(QStringLiteral("HistoryNote"));
+    ASSERT_NE(note, nullptr);
+    Choose(window->Drawing().FloodFill());
+    std::vector<UnsetBytes> after{Pixels()};
+    for (int i = 1; i <= 2; ++i) {
+        window->Panel2()->ShowCurrentColor(10 + i);
+        ClickView({40, 40});
+        after.push_back(Pixels());
+    }
+    EXPECT_EQ(note->text(), QString()) << "every step is kept";
+    const std::size_t twoFills = doc.History().HeldBytes();
+    ASSERT_GT(twoFills, 0u);
+    doc.History().SetBudget(twoFills + twoFills / 4);
+    for (int i = 3; i <= 6; ++i) {
+        window->Panel2()->ShowCurrentColor(10 + i);
+        ClickView({40, 40});
+        after.push_back(Pixels());
+        ASSERT_EQ(PixelAt(319, 199), 10 + i);
+    }
+    const int kept = doc.History().Top();
+    ASSERT_TRUE(doc.History().TrimmedByBudget());
+    ASSERT_GE(kept, 1);
+    ASSERT_LT(kept, 6);
+    EXPECT_EQ(
+        note->text(),
+        QStringLiteral("%1 step%2 back kept (history budget)").arg(kept).arg(kept == 1 ? "" : "s"));
+    for (int k = 1; k <= kept; ++k) {
+        ActionOf(*window, "Undo1")->trigger();
+        ASSERT_EQ(Pixels(), after[static_cast<std::size_t>(6 - k)]) << "undo " << k;
+        EXPECT_EQ(note->text(), QStringLiteral("%1 step%2 back kept (history budget)")
+                                    .arg(kept - k)
+                                    .arg(kept - k == 1 ? "" : "s"));
+    }
+    EXPECT_FALSE(ActionOf(*window, "Undo1")->isEnabled());
+}
+
 }  // namespace

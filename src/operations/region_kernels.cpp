@@ -49,8 +49,10 @@ void Transpose8x16(__m128i rows[8]) {
 void StoreLow(std::uint8_t* at, __m128i value) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at), value);
 }
+// The high half moved down and stored as the low one: _mm_storeh_pd would store through a double
+// pointer, which the destination (any byte of a row) is not aligned for.
 void StoreHigh(std::uint8_t* at, __m128i value) {
-    _mm_storeh_pd(reinterpret_cast<double*>(at), _mm_castsi128_pd(value));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_unpackhi_epi64(value, value));
 }
 
 #endif

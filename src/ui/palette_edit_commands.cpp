@@ -3,6 +3,8 @@
 
 #include "ui/palette_edit_commands.h"
 
+#include <QFileInfo>
+
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -176,9 +178,16 @@ void PaletteEditCommands::PasteIntoPaletteClick() {
     TakeInMatched(source);
 }
 
+// The dialog opens on the pictures' filter with no name filled in, in the folder the shared open
+// dialog was last in: the name it remembers may be a palette file's, which this command refuses.
 void PaletteEditCommands::ImportIntoPaletteClick() {
-    if (!wiring_.prompts.openFile(wiring_.window, kImportFilter, wiring_.openDialog)) return;
-    const QString& path = wiring_.openDialog.FileName;
+    FileDialogState& shared = wiring_.openDialog;
+    FileDialogState dialog{
+        1, QString(),
+        shared.FileName.isEmpty() ? shared.Folder : QFileInfo(shared.FileName).absolutePath()};
+    if (!wiring_.prompts.openFile(wiring_.window, kImportFilter, dialog)) return;
+    shared = dialog;
+    const QString& path = dialog.FileName;
     const std::optional<PictureFormat> format = FormatOfExtension(path);
     // A raw file's indices mean nothing without a palette of their own.
     if (!format || *format == PictureFormat::Raw) {

@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -417,6 +418,22 @@ TEST_F(PaletteEditingTest, PasteIntoPaletteRefusesAnImagePastThePictureBound) {
     ActionOf(*window, "PasteIntoPalette1")->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);
     EXPECT_FALSE(doc.HasUnsavedChanges());
+}
+
+// After a palette file was loaded, Import into palette opens on the pictures' filter with no
+// name filled in, in that file's folder.
+TEST_F(PaletteEditingTest, ImportIntoPaletteOpensOnThePicturesFilterWithNoNameFilledIn) {
+    PutTestPicture();
+    const QString palette = dir.write("game.pal", std::vector<std::uint8_t>(768, 9));
+    prompts.expectOpen(palette, 1);
+    ActionOf(*window, "Loadpalette1")->trigger();
+    ASSERT_FALSE(prompts.calls().empty());
+    prompts.expectOpenCancel();
+    ActionOf(*window, "ImportIntoPalette1")->trigger();
+    const ScriptedPrompts::Call& asked = prompts.calls().back();
+    EXPECT_EQ(asked.stateBefore.FilterIndex, 1);
+    EXPECT_TRUE(asked.stateBefore.FileName.isEmpty());
+    EXPECT_EQ(asked.stateBefore.Folder, QFileInfo(palette).absolutePath());
 }
 
 TEST_F(PaletteEditingTest, ImportIntoPaletteRefusesARawPicture) {

@@ -2,28 +2,18 @@
 // 16384 x 4096 picture leave held, and how long undoing each takes beside the fill itself.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 
 #include "bench_view.h"
 #include "document/undo_history.h"
+#include "resident_memory.h"
 #include "screen/screen_view.h"
 #include "tools/tool_machine.h"
 
 using namespace quarn;
 
 namespace {
-
-// The process's resident memory in bytes (the second field of /proc/self/statm, in pages).
-double ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0;
-    long long resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

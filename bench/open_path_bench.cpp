@@ -7,14 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
-#include <fstream>
-
 #include "bench_view.h"
 #include "document/picture_formats.h"
 #include "document/undo_history.h"
 #include "formats/bmp_codec.h"
+#include "resident_memory.h"
 #include "screen/screen_view.h"
 #include "tools/tool_machine.h"
 
@@ -92,15 +89,6 @@ void BM_Open4000x3000_BmpToScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Open4000x3000_BmpToScreen)->Unit(benchmark::kMillisecond);
-
-// The process's resident memory in bytes (the second field of /proc/self/statm, in pages).
-double ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0;
-    long long resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
 
 // Memory, not time: twelve short brush strokes (pen 15, 30 pixels each, in the part on show) on
 // the opened 4000 x 3000 picture, as a user makes them, each released and recorded by the undo

@@ -75,16 +75,9 @@ Bitmap RotateBitmap(const Bitmap& source, Turn turn) {
 }
 
 Rect BlitIndices(const Bitmap& region, Bitmap& target, int x, int y, std::optional<int> leaveOut) {
-    // The corners in 64 bits: a region placed far out must not wrap around into the picture.
-    const long long left = std::max<long long>(x, 0);
-    const long long top = std::max<long long>(y, 0);
-    const long long right =
-        std::min<long long>(static_cast<long long>(x) + region.width(), target.width());
-    const long long bottom =
-        std::min<long long>(static_cast<long long>(y) + region.height(), target.height());
-    if (right <= left || bottom <= top) return Rect{};
-    const Rect written{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                       static_cast<int>(bottom)};
+    const Rect written =
+        PlacedWithin(x, y, region.width(), region.height(), target.width(), target.height());
+    if (written.isEmpty()) return Rect{};
     // An index no pixel can hold leaves nothing out.
     if (leaveOut && (*leaveOut < 0 || *leaveOut > 255)) leaveOut.reset();
     const auto width = static_cast<std::size_t>(written.width());

@@ -15,6 +15,14 @@ using namespace canvas_detail;
 
 namespace {
 
+// The part of a stretch's destination that is drawn: inside the clip and the target.
+Rect StretchedArea(const Rect& dest, const Rect& clip, const Bitmap& target) {
+    const Rect area{std::max({dest.left, clip.left, 0}), std::max({dest.top, clip.top, 0}),
+                    std::min({dest.right, clip.right, target.width()}),
+                    std::min({dest.bottom, clip.bottom, target.height()})};
+    return area.isEmpty() ? Rect{} : area;
+}
+
 // Destination columns [destX, destX + length) that all show source column sourceX.
 struct ColumnRun {
     int destX;
@@ -156,6 +164,16 @@ void Canvas::setPixel(int x, int y, PackedColor color) {
     Plot(*bitmap_, x, y, InkFor(*bitmap_, Paint::Color(color)));
 }
 
+Rect PlacedWithin(int x, int y, int width, int height, int boundWidth, int boundHeight) {
+    const long long left = std::max<long long>(x, 0);
+    const long long top = std::max<long long>(y, 0);
+    const long long right = std::min<long long>(static_cast<long long>(x) + width, boundWidth);
+    const long long bottom = std::min<long long>(static_cast<long long>(y) + height, boundHeight);
+    if (left >= right || top >= bottom) return Rect{};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+            static_cast<int>(bottom)};
+}
+
 void Canvas::draw(int x, int y, const Bitmap& source) {
     if (&source == bitmap_) {
         // Drawing a bitmap onto itself would read pixels it has already overwritten.
@@ -164,20 +182,15 @@ void Canvas::draw(int x, int y, const Bitmap& source) {
         return;
     }
     Bitmap& dest = *bitmap_;
-    const long long left = std::max<long long>(x, 0);
-    const long long top = std::max<long long>(y, 0);
-    const long long right =
-        std::min<long long>(static_cast<long long>(x) + source.width(), dest.width());
-    const long long bottom =
-        std::min<long long>(static_cast<long long>(y) + source.height(), dest.height());
-    if (left >= right || top >= bottom) return;
-    guard({static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-           static_cast<int>(bottom)});
-    const int destX = static_cast<int>(left);
-    const int sourceX = static_cast<int>(left - x);
-    const int count = static_cast<int>(right - left);
+    const Rect area =
+        PlacedWithin(x, y, source.width(), source.height(), dest.width(), dest.height());
+    if (area.isEmpty()) return;
+    guard(area);
+    const int destX = area.left;
+    const int sourceX = static_cast<int>(area.left - static_cast<long long>(x));
+    const int count = area.width();
     PixelTranslator translator(source, dest);
-    for (int row = static_cast<int>(top); row < bottom; ++row) {
+    for (int row = area.top; row < area.bottom; ++row) {
         const int sourceY = static_cast<int>(row - static_cast<long long>(y));
         if (translator.isStraight())
             std::memcpy(RowAt(dest, row, destX), RowAt(source, sourceY, sourceX),
@@ -201,12 +214,10 @@ void Canvas::stretchDraw(const Rect& dest, const Bitmap& source, const Rect& cli
     Bitmap& target = *bitmap_;
     const long long destWidth = static_cast<long long>(dest.right) - dest.left;
     const long long destHeight = static_cast<long long>(dest.bottom) - dest.top;
-    const int left = std::max({dest.left, clip.left, 0});
-    const int top = std::max({dest.top, clip.top, 0});
-    const int right = std::min({dest.right, clip.right, target.width()});
-    const int bottom = std::min({dest.bottom, clip.bottom, target.height()});
-    if (left >= right || top >= bottom) return;
-    guard({left, top, right, bottom});
+    const Rect area = StretchedArea(dest, clip, target);
+    if (area.isEmpty()) return;
+    guard(area);
+    const auto [left, top, right, bottom] = area;
 
     // This runs at every pointer move over the view. The columns are mapped once, as runs of
     // destination columns that show one source column (a magnified pixel's width); each source
@@ -254,20 +265,24 @@ void Canvas::stretchDrawLeavingOut(const Rect& dest, const Bitmap& source, const
     Bitmap& target = *bitmap_;
     const long long destWidth = static_cast<long long>(dest.right) - dest.left;
     const long long destHeight = static_cast<long long>(dest.bottom) - dest.top;
-    const int left = std::max({dest.left, clip.left, 0});
-    const int top = std::max({dest.top, clip.top, 0});
-    const int right = std::min({dest.right, clip.right, target.width()});
-    const int bottom = std::min({dest.bottom, clip.bottom, target.height()});
-    if (left >= right || top >= bottom) return;
-    guard({left, top, right, bottom});
+    const Rect area = StretchedArea(dest, clip, target);
+    if (area.isEmpty()) return;
+    guard(area);
+    const auto [left, top, right, bottom] = area;
+    // Drawn at every present while a region floats: each column's source column is worked out
+    // once, not on every row.
+    std::vector<int> sourceColumns;
+    sourceColumns.reserve(static_cast<std::size_t>(right - left));
+    for (int x = left; x < right; ++x)
+        sourceColumns.push_back(
+            static_cast<int>((static_cast<long long>(x) - dest.left) * source.width() / destWidth));
     PixelTranslator translator(source, target);
     for (int y = top; y < bottom; ++y) {
         const int sourceY =
             static_cast<int>((static_cast<long long>(y) - dest.top) * source.height() / destHeight);
         const std::uint8_t* row = source.indexRow(sourceY);
         for (int x = left; x < right; ++x) {
-            const int sourceX = static_cast<int>((static_cast<long long>(x) - dest.left) *
-                                                 source.width() / destWidth);
+            const int sourceX = sourceColumns[static_cast<std::size_t>(x - left)];
             if (row[sourceX] != leaveOut) translator.convert(sourceY, sourceX, target, y, x, 1);
         }
     }

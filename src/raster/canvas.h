@@ -19,6 +19,11 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// Where a width x height picture placed with its top-left corner at (x, y) meets a bound of
+// boundWidth x boundHeight. The corners are worked out in 64 bits, so a picture placed far out
+// never wraps around into the bound. Empty when they do not meet.
+Rect PlacedWithin(int x, int y, int width, int height, int boundWidth, int boundHeight);
+
 // Told of every area a canvas is about to write, before it writes there: whoever must keep the
 // pixels as they were (the undo history's before-image of a stroke) copies them then.
 class PaintGuard {

@@ -34,8 +34,9 @@ const QString kSaveImageFilter = QStringLiteral(
     "Jpeg Images (*.jpg, *.jpeg)|*.jpg;*.jpeg|Gif Images(*.gif)|*.gif|PNG Images(*.png)|*.png|"
     "PCX Images(*.pcx)|*.pcx|");
 
-const QString kClosingQuestion =
-    QStringLiteral("Your image will be lost!\r Do you want to save it first?");
+const QString kClosingQuestion = QStringLiteral(
+    "Your image will be lost!\r Do you want to save it first?\r"
+    "No: go on without saving. Cancel: go back to the picture.");
 const QString kClosingCaption = QStringLiteral("Are you sure?");
 
 }  // namespace
@@ -166,7 +167,8 @@ void FileCommands::WritePicture(const QString& path, PictureFormat format) {
             const QString text =
                 QStringLiteral(
                     "A raw picture %1 pixels wide holds %2 rows: the bottom %3 rows of "
-                    "this picture will not be saved.\r Save it anyway?")
+                    "this picture will not be saved.\r Save it anyway?\r"
+                    "No and Cancel both leave the file as it is.")
                     .arg(doc_.ImageWidth())
                     .arg(doc_.ImageHeight() - cut)
                     .arg(cut);

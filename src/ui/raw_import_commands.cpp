@@ -23,7 +23,7 @@ bool MaySaveInRawLayout(ImageDocument& doc, Prompts& prompts, QWidget* window) {
         QStringLiteral(
             "This picture was imported as %1 x %2 and is now %3 x %4. Its file's %5 header "
             "bytes and %6 trailing bytes will be written as they were, and may still describe "
-            "the old size.\r Save it anyway?")
+            "the old size.\r Save it anyway?\rNo and Cancel both leave the file as it is.")
             .arg(old.width)
             .arg(old.height)
             .arg(doc.ImageWidth())

@@ -120,8 +120,10 @@ void RecoveryCommands::OfferCopy(const QString& path) {
         contents.file.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(contents.file).fileName();
     const QString time = QDateTime::fromMSecsSinceEpoch(contents.takenAtMs)
                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString text =
-        QStringLiteral("Recover the unsaved changes to %1 from %2?").arg(name, time);
+    const QString text = QStringLiteral(
+                             "Recover the unsaved changes to %1 from %2?\rNo: delete the copy. "
+                             "Cancel: keep it for the next start.")
+                             .arg(name, time);
     switch (wiring_.prompts.question(wiring_.window, text, kCaption)) {
         case Prompts::Answer::Cancel:
             return;

@@ -40,9 +40,12 @@ QStringList QtNameFilters(const QString& filter) {
 
 namespace {
 
-// The editor's messages break their lines with a carriage return; a Qt label needs a line feed.
+// The editor's messages break their lines with a carriage return, often followed by a space that
+// the old message boxes swallowed; a Qt label needs a line feed and would show the space, so a
+// new line would start indented.
 QString AsLabelText(QString text) {
-    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QStringLiteral("\r "), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 // Room in the title bar beside the caption: the window menu's icon and the close, minimise and

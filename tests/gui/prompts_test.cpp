@@ -95,16 +95,20 @@ TEST(QtPrompts, QuestionHasYesNoAndCancelAndNoIcon) {
             EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
             EXPECT_EQ(box->standardButtons(),
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            EXPECT_EQ(box->text(), "Your image will be lost!\n Do you want to save it first?");
+            // One line each, none indented by the space the editor's texts keep after a break.
+            EXPECT_EQ(box->text(),
+                      "Your image will be lost!\nDo you want to save it first?\n"
+                      "No: go on without saving. Cancel: go back to the picture.");
             if (c.click == QMessageBox::NoButton)
                 QTest::keyClick(box, Qt::Key_Escape);
             else
                 box->button(c.click)->click();
         });
-        EXPECT_EQ(
-            prompts.question(nullptr, "Your image will be lost!\r Do you want to save it first?",
-                             "Are you sure?"),
-            c.expected);
+        EXPECT_EQ(prompts.question(nullptr,
+                                   "Your image will be lost!\r Do you want to save it first?\r"
+                                   "No: go on without saving. Cancel: go back to the picture.",
+                                   "Are you sure?"),
+                  c.expected);
     }
 }
 

@@ -93,7 +93,8 @@ void ScriptedPrompts::expectQuestion(const QString& caption, const QString& text
 void ScriptedPrompts::expectClosingQuestion(Answer answer) {
     expected_.push_back(
         asking(Kind::Question, Match::Exact,
-               QStringLiteral("Your image will be lost!\r Do you want to save it first?"),
+               QStringLiteral("Your image will be lost!\r Do you want to save it first?\r"
+                              "No: go on without saving. Cancel: go back to the picture."),
                QStringLiteral("Are you sure?"), answer));
 }
 

@@ -33,6 +33,13 @@ PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewP
     const ImageDocument& doc = screen.document();
     const Bitmap& picture = doc.WorkBitmap();
     if (picture.isEmpty()) return {};
+    PointerReadout readout;
+    if (const auto& region = doc.Floating()) {
+        readout.area = AreaText(region->Area());
+        if (region->PastedByColour) readout.areaNote = QStringLiteral("pasted by colour");
+    } else if (const Rect selected = SelectedArea(doc); !selected.isEmpty()) {
+        readout.area = AreaText(selected);
+    }
     // Only points on the view itself: the view-to-picture rule truncates toward zero, so a point
     // just left of or above the view would otherwise name column or row 0.
     if (viewPoint && viewPoint->x() >= 0 && viewPoint->y() >= 0 && screen.ZoomFactor > 0) {
@@ -46,17 +53,12 @@ PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewP
                 pixel = EntryText(index, color);
                 if (index == doc.TransparentIndex()) pixel += QStringLiteral("  transparent");
             }
-            return {QStringLiteral("%1, %2").arg(x).arg(y), pixel};
+            readout.place = QStringLiteral("%1, %2").arg(x).arg(y);
+            readout.pixel = pixel;
+            return readout;
         }
     }
-    PointerReadout readout{
-        QString(), QStringLiteral("%1 \u00D7 %2").arg(picture.width()).arg(picture.height())};
-    if (const auto& region = doc.Floating()) {
-        readout.place = AreaText(region->Area());
-        if (region->PastedByColour) readout.pixel = QStringLiteral("pasted by colour");
-    } else if (const Rect selected = SelectedArea(doc); !selected.isEmpty()) {
-        readout.place = AreaText(selected);
-    }
+    readout.pixel = QStringLiteral("%1 \u00D7 %2").arg(picture.width()).arg(picture.height());
     return readout;
 }
 

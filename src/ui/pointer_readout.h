@@ -18,15 +18,17 @@ struct PointerReadout {
     // its index and colour, "#37  208 64 12" (followed by "  transparent" on the picture's
     // transparent index); else the picture's size, "640 × 480"
     QString pixel;
+    // While a region floats or a selection exists, wherever the pointer is: its size and place,
+    // "64 × 64 at 128, 0" (the part on the picture), and "pasted by colour" beside it when a
+    // floating region's pixels took their nearest entries.
+    QString area;
+    QString areaNote;
 };
 
 // What the read-out shows for the pointer at view point viewPoint (nothing: the pointer is not
 // over the view) of the screen's document. The pixel is read from the picture at the picture point
 // the view point lies on, at the screen's zoom and offsets; a view point beyond the picture's right
-// or bottom edge names no pixel and shows the size. With no picture both lines are empty. Off the
-// picture, a selection's size and place ("64 × 64 at 128, 0", the part on the picture) stand on the
-// first line; so do a floating region's, with "pasted by colour" in place of the picture's size
-// when its pixels took their nearest entries.
+// or bottom edge names no pixel and shows the size. With no picture every line is empty.
 PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewPoint);
 
 // The picture's use counts of the palette entries, counted again only once the document has

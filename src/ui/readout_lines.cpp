@@ -1,6 +1,7 @@
 #include "ui/readout_lines.h"
 
 #include <QLabel>
+#include <vector>
 
 #include "document/image_document.h"
 #include "document/undo_history.h"
@@ -42,6 +43,8 @@ ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* p
     };
     place_ = makeLine("PointerPlace");    // "123, 45"
     pixel_ = makeLine("PointerPixel");    // "#37  208 64 12", or the picture's size
+    area_ = makeLine("RegionArea");       // "64 × 64 at 128, 0"
+    areaNote_ = makeLine("RegionNote");   // "pasted by colour"
     notice_ = makeLine("ReadoutNotice");  // a problem that does not stop editing
     notice_->hide();
     history_ = makeLine("HistoryNote");  // "3 steps back kept (history budget)", or nothing
@@ -71,22 +74,37 @@ void ReadoutLines::Place() {
     const int pixelTop = panel_->height() - kReadoutBottomMargin - kReadoutLineHeight;
     const int placeTop = pixelTop - kReadoutLineHeight;
     pixel_->setGeometry(kReadoutLeft, pixelTop, kReadoutWidth, kReadoutLineHeight);
-    place_->setGeometry(kReadoutLeft, placeTop, kReadoutWidth, kReadoutLineHeight);
     // A line that would reach into the options box is left out.
     pixel_->setVisible(pixelTop >= kStripTop);
-    place_->setVisible(placeTop >= kStripTop);
-    // A notice goes above both lines, or in place of the first when the strip is too low.
-    int aboveTop = placeTop - kReadoutLineHeight;
-    if (!notice_->text().isEmpty()) {
-        const int noticeTop = aboveTop >= kStripTop ? aboveTop : placeTop;
-        notice_->setGeometry(kReadoutLeft, noticeTop, kReadoutWidth, kReadoutLineHeight);
-        if (noticeTop == placeTop) place_->hide();
-        aboveTop = noticeTop - kReadoutLineHeight;
+    // The lines above the pointer's, lowest first, those with a text only.
+    std::vector<QLabel*> above;
+    for (QLabel* line : {notice_, area_, areaNote_, history_}) {
+        if (line->text().isEmpty())
+            line->hide();
+        else
+            above.push_back(line);
     }
-    notice_->setVisible(!notice_->text().isEmpty() && notice_->y() >= kStripTop);
-    // The history's note goes above them where there is room.
-    history_->setGeometry(kReadoutLeft, aboveTop, kReadoutWidth, kReadoutLineHeight);
-    history_->setVisible(aboveTop >= kStripTop);
+    // The place line lends its slot to them while it names no pixel (the pointer is off the
+    // picture), and gives it up to a notice that would find no room above it.
+    const bool noticeCrowded =
+        !notice_->text().isEmpty() && placeTop - kReadoutLineHeight < kStripTop;
+    const bool lendPlace = !above.empty() && (place_->text().isEmpty() || noticeCrowded);
+    place_->setGeometry(kReadoutLeft, placeTop, kReadoutWidth, kReadoutLineHeight);
+    place_->setVisible(!lendPlace && placeTop >= kStripTop);
+    int top = lendPlace ? placeTop : placeTop - kReadoutLineHeight;
+    for (QLabel* line : above) {
+        line->setGeometry(kReadoutLeft, top, kReadoutWidth, kReadoutLineHeight);
+        line->setVisible(top >= kStripTop);
+        top -= kReadoutLineHeight;
+    }
+}
+
+bool ReadoutLines::SetText(QLabel* line, const QString& text) {
+    // Only a changed text repaints its label.
+    if (line->text() == text) return false;
+    const bool wasEmpty = line->text().isEmpty();
+    line->setText(text);
+    return wasEmpty != text.isEmpty();
 }
 
 QString ReadoutLines::Notice() const {
@@ -102,11 +120,13 @@ void ReadoutLines::ShowNotice(const QString& text) {
 
 void ReadoutLines::UpdateReadout() {
     const PointerReadout readout = ReadPointer(view_->screen(), view_->pointerPosition());
-    // Only a changed text repaints its label.
-    if (place_->text() != readout.place) place_->setText(readout.place);
-    if (pixel_->text() != readout.pixel) pixel_->setText(readout.pixel);
-    const QString note = HistoryNote(doc_.History());
-    if (history_->text() != note) history_->setText(note);
+    SetText(pixel_, readout.pixel);
+    // Not a bitwise or: each line gets its text.
+    bool restack = SetText(place_, readout.place);
+    restack = SetText(area_, readout.area) || restack;
+    restack = SetText(areaNote_, readout.areaNote) || restack;
+    restack = SetText(history_, HistoryNote(doc_.History())) || restack;
+    if (restack) Place();
 }
 
 }  // namespace quarn

@@ -21,9 +21,11 @@ QString HistoryNote(const UndoHistory& history);
 
 // The pointer read-out in the free strip of the right-hand panel, under the options box: two lines
 // (object names PointerPlace and PointerPixel) that follow the pointer over the view and every
-// redraw of it, and above them the history's note (HistoryNote) when it has one, and name the
-// palette entry under the pointer over the palette grid. It changes no menu and no stored setting;
-// every update runs through the window's command runner.
+// redraw of it, and name the palette entry under the pointer over the palette grid; above them,
+// each only while it has something to say and the strip has room, the selection's or floating
+// region's size and place (RegionArea) and "pasted by colour" (RegionNote), a notice, and the
+// history's note (HistoryNote). It changes no menu and no stored setting; every update runs through
+// the window's command runner.
 class ReadoutLines : public QObject {
 public:
     // Creates the lines in panel and connects them to the view.
@@ -41,6 +43,9 @@ public:
 
 private:
     void UpdateReadout();
+    // Sets a line's text; true when the line went from empty to not or back, so the lines above
+    // the pointer's must be stacked again.
+    static bool SetText(QLabel* line, const QString& text);
 
     ImageDocument& doc_;
     CommandRunner& runner_;
@@ -48,6 +53,8 @@ private:
     ImageView* view_;
     QLabel* place_ = nullptr;
     QLabel* pixel_ = nullptr;
+    QLabel* area_ = nullptr;
+    QLabel* areaNote_ = nullptr;
     QLabel* notice_ = nullptr;
     QLabel* history_ = nullptr;
     PaletteUsageCache paletteUsage_;

@@ -121,12 +121,14 @@ protected:
             window->show();
         }
     }
-    // A line of the read-out with the pointer on the view but off the picture.
-    QString ReadoutLine(const char* name) {
+    // A line of the read-out with the pointer at `pointer` on the view (by default off the
+    // picture); empty when the line is not shown.
+    QString ReadoutLine(const char* name, QPoint pointer = {200, 200}) {
         // Qt drops a move to where the pointer already is: two moves, the second always one.
-        QTest::mouseMove(window->Image1(), QPoint(201, 200));
-        QTest::mouseMove(window->Image1(), QPoint(200, 200));
-        return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        QTest::mouseMove(window->Image1(), pointer + QPoint(1, 0));
+        QTest::mouseMove(window->Image1(), pointer);
+        const auto* line = window->findChild<QLabel*>(QString::fromLatin1(name));
+        return line->isVisible() ? line->text() : QString();
     }
 
     Bitmap original;
@@ -136,7 +138,7 @@ protected:
 // Enter: the copy lands by index where the arrows took it; one step of Undo.
 TEST_F(RegionWindowTest, CopyPasteIntoPictureArrowsAndEnterPlaceACopyByIndex) {
     SelectRect(8, 8, 24, 16);
-    EXPECT_EQ(ReadoutLine("PointerPlace"), QStringLiteral("16 \u00D7 8 at 8, 8"));
+    EXPECT_EQ(ReadoutLine("RegionArea"), QStringLiteral("16 \u00D7 8 at 8, 8"));
     EXPECT_FALSE(ActionOf(*window, "PasteIntoPicture1")->isEnabled()) << "nothing copied yet";
     Key(Qt::Key_C, Qt::ControlModifier);
     ASSERT_TRUE(ActionOf(*window, "PasteIntoPicture1")->isEnabled());
@@ -283,7 +285,7 @@ TEST_F(RegionWindowTest, CropCutAndPasteAtTheViewsCorner) {
     ExpectPicture(cut);
     ExpectUndoAndRedo();
     Key(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(ReadoutLine("PointerPlace"), QStringLiteral("64 \u00D7 48 at 0, 0"));
+    EXPECT_EQ(ReadoutLine("RegionArea"), QStringLiteral("64 \u00D7 48 at 0, 0"));
     Key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     Key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(doc.Floating());
@@ -299,6 +301,27 @@ TEST_F(RegionWindowTest, CropCutAndPasteAtTheViewsCorner) {
         return cut(x, y);
     });
     ExpectClosingQuestion(true);
+}
+
+// The selection's and the floating region's size and place stay in the read-out while the pointer
+// names the pixels under it, and go with them.
+TEST_F(RegionWindowTest, ReadoutKeepsTheRegionsAreaBesideThePointersPixel) {
+    SelectRect(8, 8, 24, 16);
+    const QPoint overPicture(40, 30);
+    EXPECT_EQ(ReadoutLine("RegionArea", overPicture), QStringLiteral("16 \u00D7 8 at 8, 8"));
+    EXPECT_EQ(ReadoutLine("PointerPlace", overPicture), QStringLiteral("40, 30"));
+    EXPECT_EQ(ReadoutLine("RegionNote", overPicture), QString());
+    // Lifted and moved by the arrows: the floating region's place follows.
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(ReadoutLine("RegionArea", overPicture), QStringLiteral("16 \u00D7 8 at 16, 9"));
+    EXPECT_EQ(ReadoutLine("RegionNote", overPicture), QString()) << "pasted by index";
+    Key(Qt::Key_Return);
+    Key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ReadoutLine("RegionArea", overPicture), QString());
+    EXPECT_EQ(ReadoutLine("PointerPlace", overPicture), QStringLiteral("40, 30"));
 }
 
 // Another program's true-colour image pasted into place: each colour takes its nearest entry that
@@ -321,7 +344,7 @@ TEST_F(RegionWindowTest, AnotherProgramsImageIsPastedByNearestAllowedColour) {
     Key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(doc.Floating());
     EXPECT_TRUE(doc.Floating()->PastedByColour);
-    EXPECT_EQ(ReadoutLine("PointerPixel"), QStringLiteral("pasted by colour"));
+    EXPECT_EQ(ReadoutLine("RegionNote"), QStringLiteral("pasted by colour"));
     Key(Qt::Key_Return);
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 2; ++y) {

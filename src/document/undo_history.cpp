@@ -88,6 +88,13 @@ constexpr std::size_t kPlainStepBytes = 64 * 1024;
 // About the bytes of a packed band: small enough to stay in the caches while it is packed or
 // unpacked, large enough that LZ4 finds its matches.
 constexpr std::size_t kBandBytes = 256 * 1024;
+// The most pixels a region's near move may span to keep no after bytes: its restore works the
+// after bytes out from all its before bytes at once.
+constexpr std::size_t kMovedMostPixels = std::size_t{16} << 20;
+
+bool SameSize(const Rect& a, const Rect& b) {
+    return a.width() == b.width() && a.height() == b.height();
+}
 
 }  // namespace
 
@@ -155,40 +162,59 @@ bool UndoHistory::SameAsBefore(const ImageDocument& doc, const Rect& area,
 
 template <typename Write>
 void UndoHistory::ForEachBand(const Step& step, bool after, Write&& write) const {
-    for (const Step::Part& part : step.parts) {
-        const std::size_t width = static_cast<std::size_t>(part.area.width());
-        if (after && part.uniform) {
-            // One index over the whole rectangle: written a band of it at a time.
-            const int rows = static_cast<int>(
-                std::min<std::size_t>(static_cast<std::size_t>(part.area.height()),
-                                      std::max<std::size_t>(1, kBandBytes / width)));
-            band_.assign(width * static_cast<std::size_t>(rows), step.bytes[part.after]);
-            for (int top = part.area.top; top < part.area.bottom; top += rows)
-                write(Rect{part.area.left, top, part.area.right,
-                           std::min(top + rows, part.area.bottom)},
-                      static_cast<const std::uint8_t*>(band_.data()));
-            continue;
+    for (const Step::Part& part : step.parts) PartBands(step, part, after, write);
+}
+
+template <typename Write>
+void UndoHistory::PartBands(const Step& step, const Step::Part& part, bool after,
+                            Write&& write) const {
+    const std::size_t width = static_cast<std::size_t>(part.area.width());
+    const int rowsABand =
+        static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(part.area.height()),
+                                               std::max<std::size_t>(1, kBandBytes / width)));
+    if (after && part.uniform) {
+        // One index over the whole rectangle: written a band of it at a time.
+        band_.assign(width * static_cast<std::size_t>(rowsABand), step.bytes[part.after]);
+        for (int top = part.area.top; top < part.area.bottom; top += rowsABand)
+            write(Rect{part.area.left, top, part.area.right,
+                       std::min(top + rowsABand, part.area.bottom)},
+                  static_cast<const std::uint8_t*>(band_.data()));
+        return;
+    }
+    if (after && part.moved) {
+        // All the before bytes at once (a moved row comes from another row), then the after
+        // bytes worked out from them a band at a time: the whole rectangle, whatever the
+        // picture holds there now.
+        std::vector<std::uint8_t> before(part.Count());
+        BeforeBytes(step, part, before.data());
+        const std::uint8_t hole = part.holeFilled ? step.bytes[part.after] : 0;
+        band_.resize(width * static_cast<std::size_t>(rowsABand));
+        for (int top = part.area.top; top < part.area.bottom; top += rowsABand) {
+            const int bottom = std::min(top + rowsABand, part.area.bottom);
+            MovedRows(part, hole, before.data(), top, bottom, band_.data());
+            write(Rect{part.area.left, top, part.area.right, bottom},
+                  static_cast<const std::uint8_t*>(band_.data()));
         }
-        const std::size_t start = after ? part.after : part.before;
-        if (part.bandRows == 0) {
-            write(part.area, step.bytes.data() + start);
-            continue;
-        }
-        band_.resize(width * static_cast<std::size_t>(part.bandRows));
-        std::size_t index = after ? part.afterBands : part.beforeBands;
-        std::size_t begin = start;
-        for (int top = part.area.top; top < part.area.bottom; top += part.bandRows, ++index) {
-            const Rect band{part.area.left, top, part.area.right,
-                            std::min(top + part.bandRows, part.area.bottom)};
-            const std::size_t count = width * static_cast<std::size_t>(band.height());
-            // The bands are the history's own packing of its own memory: one that does not unpack
-            // means that memory was overwritten, and nothing it could restore would be right.
-            if (!UnpackBand(step.bytes.data() + begin, step.ends[index] - begin, band_.data(),
-                            count))
-                std::abort();
-            write(band, static_cast<const std::uint8_t*>(band_.data()));
-            begin = step.ends[index];
-        }
+        return;
+    }
+    const std::size_t start = after ? part.after : part.before;
+    if (part.bandRows == 0) {
+        write(part.area, step.bytes.data() + start);
+        return;
+    }
+    band_.resize(width * static_cast<std::size_t>(part.bandRows));
+    std::size_t index = after ? part.afterBands : part.beforeBands;
+    std::size_t begin = start;
+    for (int top = part.area.top; top < part.area.bottom; top += part.bandRows, ++index) {
+        const Rect band{part.area.left, top, part.area.right,
+                        std::min(top + part.bandRows, part.area.bottom)};
+        const std::size_t count = width * static_cast<std::size_t>(band.height());
+        // The bands are the history's own packing of its own memory: one that does not unpack
+        // means that memory was overwritten, and nothing it could restore would be right.
+        if (!UnpackBand(step.bytes.data() + begin, step.ends[index] - begin, band_.data(), count))
+            std::abort();
+        write(band, static_cast<const std::uint8_t*>(band_.data()));
+        begin = step.ends[index];
     }
 }
 
@@ -358,17 +384,86 @@ void UndoHistory::Push(ImageDocument& doc, const Rect& first, const Rect& second
         if (!a.isEmpty()) areas.push_back(a);
         if (!b.isEmpty()) areas.push_back(b);
     } else {
+        // A region's move kept as one rectangle whose after bytes are worked out from its before
+        // ones, where that rectangle is no larger than what the rectangles apart would keep:
+        // their span before and after when the two meet, the region twice when they do not (the
+        // placed area's after is the hole's before).
+        const Rect bounds = Bounding(a, b);
+        const std::size_t common = PixelsOf(Intersect(a, b));
+        const std::size_t keptApart =
+            common > 0 ? 2 * (PixelsOf(a) + PixelsOf(b) - common) : 2 * PixelsOf(a);
+        Move move{a, b, std::nullopt};
+        if (SameSize(a, b) && PixelsOf(bounds) <= std::min(keptApart, kMovedMostPixels) &&
+            IsMove(doc, bounds, move)) {
+            PushAreas(doc, {bounds}, move);
+            return;
+        }
         areas.push_back(a);
         for (const Rect& part : Outside(b, a)) areas.push_back(part);
         std::size_t apart = 0;
         for (const Rect& part : areas) apart += PixelsOf(part);
-        const Rect bounds = Bounding(a, b);
         if (PixelsOf(bounds) <= apart) areas.assign(1, bounds);
     }
     PushAreas(doc, areas);
 }
 
-void UndoHistory::PushAreas(ImageDocument& doc, const std::vector<Rect>& areas) {
+void UndoHistory::BeforeBytes(const Step& step, const Step::Part& part, std::uint8_t* out) const {
+    const std::size_t width = static_cast<std::size_t>(part.area.width());
+    PartBands(step, part, false, [&](const Rect& band, const std::uint8_t* rows) {
+        std::memcpy(out + static_cast<std::size_t>(band.top - part.area.top) * width, rows,
+                    width * static_cast<std::size_t>(band.height()));
+    });
+}
+
+void UndoHistory::MovedRows(const Step::Part& part, std::uint8_t hole, const std::uint8_t* before,
+                            int top, int bottom, std::uint8_t* out) {
+    const Rect& area = part.area;
+    const Rect& from = part.movedFrom;
+    const Rect& to = part.movedTo;
+    const auto width = static_cast<std::size_t>(area.width());
+    const auto rowOf = [&](int y) {
+        return before + static_cast<std::size_t>(y - area.top) * width;
+    };
+    for (int y = top; y < bottom; ++y) {
+        std::uint8_t* row = out + static_cast<std::size_t>(y - top) * width;
+        std::memcpy(row, rowOf(y), width);
+        if (part.holeFilled && y >= from.top && y < from.bottom)
+            std::memset(row + (from.left - area.left), hole,
+                        static_cast<std::size_t>(from.width()));
+        // The moved indices go over the hole where the two meet.
+        if (y >= to.top && y < to.bottom)
+            std::memcpy(row + (to.left - area.left),
+                        rowOf(y - (to.top - from.top)) + (from.left - area.left),
+                        static_cast<std::size_t>(to.width()));
+    }
+}
+
+bool UndoHistory::IsMove(const ImageDocument& doc, const Rect& area, Move& move) const {
+    const Bitmap& picture = doc.WorkBitmap();
+    Step::Part part;
+    part.area = area;
+    part.movedFrom = move.from;
+    part.movedTo = move.to;
+    // The hole's index is whatever the picture now holds at the first pixel of `from` left
+    // uncovered; the comparison below checks all the others.
+    const std::vector<Rect> uncovered = Outside(move.from, move.to);
+    move.hole.reset();
+    if (!uncovered.empty())
+        move.hole = picture.indexRow(uncovered.front().top)[uncovered.front().left];
+    part.holeFilled = move.hole.has_value();
+    const auto width = static_cast<std::size_t>(area.width());
+    std::vector<std::uint8_t> before(PixelsOf(area));
+    doc.CopyIndicesBeforePainting(area, before.data());
+    std::vector<std::uint8_t> row(width);
+    for (int y = area.top; y < area.bottom; ++y) {
+        MovedRows(part, move.hole.value_or(0), before.data(), y, y + 1, row.data());
+        if (std::memcmp(row.data(), picture.indexRow(y) + area.left, width) != 0) return false;
+    }
+    return true;
+}
+
+void UndoHistory::PushAreas(ImageDocument& doc, const std::vector<Rect>& areas,
+                            const std::optional<Move>& move) {
     const Bitmap& picture = doc.WorkBitmap();
     // Rectangles link the new slot to the top only when the picture is the top's apart from the
     // painting. At the newest slot without a shift the edit replaces that slot's: what differs
@@ -405,16 +500,25 @@ void UndoHistory::PushAreas(ImageDocument& doc, const std::vector<Rect>& areas) 
             part.uniform = std::all_of(row + area.left, row + area.right,
                                        [first](std::uint8_t v) { return v == first; });
         }
+        if (move && !part.uniform) {
+            part.moved = true;
+            part.movedFrom = move->from;
+            part.movedTo = move->to;
+            part.holeFilled = move->hole.has_value();
+        }
         step.parts.push_back(part);
         if (part.bandRows == 0) plain += part.Count();
-        plain += part.uniform ? 1 : part.bandRows == 0 ? part.Count() : 0;
+        if (part.moved)
+            plain += part.holeFilled ? 1 : 0;
+        else
+            plain += part.uniform ? 1 : part.bandRows == 0 ? part.Count() : 0;
     }
     // A rectangle whose after bytes another's before bytes hold already (the same size) points at
     // them; -1 when it keeps its own.
     std::vector<int> sharing(step.parts.size(), -1);
     for (std::size_t i = 0; i < step.parts.size(); ++i) {
         const Step::Part& part = step.parts[i];
-        if (part.uniform) continue;
+        if (part.uniform || part.moved) continue;
         for (std::size_t j = 0; j < step.parts.size() && sharing[i] < 0; ++j) {
             const Step::Part& other = step.parts[j];
             if (other.area.width() == part.area.width() &&
@@ -441,6 +545,9 @@ void UndoHistory::PushAreas(ImageDocument& doc, const std::vector<Rect>& areas) 
         if (part.uniform) {
             part.after = step.bytes.size();
             step.bytes.push_back(picture.indexRow(part.area.top)[part.area.left]);
+        } else if (part.moved) {
+            part.after = step.bytes.size();
+            if (part.holeFilled) step.bytes.push_back(*move->hole);
         } else if (sharing[i] >= 0) {
             // The same size, so the same bands.
             const Step::Part& other = step.parts[static_cast<std::size_t>(sharing[i])];

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/bitmap.h"
@@ -81,7 +82,9 @@ public:
     // The same for an edit that changed only inside two rectangles (a region lifted from one place
     // and put down at another): kept as their bounding rectangle when that holds no more pixels
     // than the two apart, else as the first and the parts of the second outside it, so a far move
-    // keeps about twice the region and not the span between.
+    // keeps about twice the region and not the span between. When the second holds the first's
+    // indices as they were, moved, and the rest of the first one index (the hole), a near move's
+    // after bytes are not kept at all: they are worked out from its before bytes.
     void Push(ImageDocument& doc, const Rect& first, const Rect& second);
     // The same for an edit that may have changed every pixel, the palette or the size: the step
     // links nothing.
@@ -137,7 +140,9 @@ private:
     // indices before and after the edit (one for a stroke; a region moved far leaves a few, which
     // never overlap). Each rectangle's after bytes are kept once: as one byte when the edit wrote
     // a single index there (the hole a lifted region leaves), as the before bytes of another
-    // rectangle of the same size that hold them already (a region moved unchanged), else in full.
+    // rectangle of the same size that hold them already (a region moved far, unchanged), as
+    // nothing (or the hole's one byte) when the rectangle is a region's near move that its own
+    // before bytes spell out, else in full.
     // A small rectangle's bytes are kept as they are; a larger one's in bands of rows, each packed
     // on its own (see packed_rows.h), so that a restore unpacks a band at a time straight into the
     // picture and a flood of one index keeps almost nothing.
@@ -150,6 +155,13 @@ private:
             std::size_t beforeBands = 0;  // packed: where its before bands' ends start in `ends`
             std::size_t afterBands = 0;   // packed: the same for its after bands
             bool uniform = false;
+            // The edit moved the indices of movedFrom (inside area) to movedTo (the same size,
+            // inside area) and, with holeFilled, wrote the one index at `after` over the rest of
+            // movedFrom; everything else in area kept its index. Its after bytes are not kept.
+            bool moved = false;
+            bool holeFilled = false;
+            Rect movedFrom;
+            Rect movedTo;
 
             std::size_t Count() const;
             int Bands() const;
@@ -163,8 +175,30 @@ private:
         // Gives up the storage (a step the budget dropped).
         void Release();
     };
-    // Records a rectangle step of areas (inside the picture, not overlapping, none empty).
-    void PushAreas(ImageDocument& doc, const std::vector<Rect>& areas);
+    // A region's move within one rectangle: its indices taken from `from` and put at `to`.
+    struct Move {
+        Rect from;
+        Rect to;
+        std::optional<std::uint8_t> hole;  // the index written over the rest of `from`, if any
+    };
+    // Records a rectangle step of areas (inside the picture, not overlapping, none empty). With
+    // `move`, a single area covering both of the move's rectangles is kept as a moved part when
+    // the picture bears that out.
+    void PushAreas(ImageDocument& doc, const std::vector<Rect>& areas,
+                   const std::optional<Move>& move = std::nullopt);
+    // True when the picture's indices in `area` are its indices before the painting with the
+    // move applied: `from`'s indices at `to`, the rest of `from` one index (set as move.hole).
+    bool IsMove(const ImageDocument& doc, const Rect& area, Move& move) const;
+    // out := all of a part's before bytes (a plain function: the moved parts' restore calls it
+    // from within the band walk, which must not instantiate itself again).
+    void BeforeBytes(const Step& step, const Step::Part& part, std::uint8_t* out) const;
+    // The after bytes of a moved part: its before bytes (all of them, `before`) with the move and
+    // the hole applied, rows [top, bottom) of its area into out.
+    static void MovedRows(const Step::Part& part, std::uint8_t hole, const std::uint8_t* before,
+                          int top, int bottom, std::uint8_t* out);
+    // Calls write(band, rows) for the bands of one part, as ForEachBand does for a step.
+    template <typename Write>
+    void PartBands(const Step& step, const Step::Part& part, bool after, Write&& write) const;
 
     // Appends the rows of part's area that read(band, out) gives to step's bytes: as they are, or
     // packed a band at a time (its band ends appended to step's ends).

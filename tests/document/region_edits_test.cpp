@@ -250,10 +250,10 @@ TEST_F(RegionFixture, TheWholePictureFlipsTurnsAndCropsAsThePlainReferenceHasIt)
     EXPECT_TRUE(doc.WorkBitmap() == original);
 }
 
-// A region's move keeps the rectangles that changed: about twice the region for a short move (the
-// changed pixels before and after), and for a far one the hole and the placed area apart, not the
-// span between them, with the hole's after as one byte and the placed area's after as the hole's
-// before: twice the region again.
+// A region's move keeps the rectangles that changed: for a near move the span of both once, as it
+// was (what it became is worked out from that), and for a far one the hole and the placed area
+// apart, not the span between them, with the hole's after as one byte and the placed area's after
+// as the hole's before: twice the region.
 TEST(RegionHistory, AMoveKeepsTheChangedRectanglesOnly) {
     struct Case {
         const char* name;
@@ -261,9 +261,9 @@ TEST(RegionHistory, AMoveKeepsTheChangedRectanglesOnly) {
         std::size_t most;
     };
     const Case cases[] = {
-        {"one pixel", 1, 0, 2 * 65 * 64},
+        {"one pixel", 1, 0, 65 * 64 + 1},
         {"far", 300, 200, 2 * 64 * 64 + 1},
-        {"diagonal, overlapping", 40, 40, 2 * (64 * 64 + 2 * 40 * 64)},
+        {"diagonal, overlapping", 40, 40, 104 * 104 + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,7 +280,7 @@ TEST(RegionHistory, AMoveKeepsTheChangedRectanglesOnly) {
         ASSERT_TRUE(PlaceFloatingRegion(doc));
         const std::size_t held = doc.History().HeldBytes() - before;
         EXPECT_LE(held, c.most);
-        EXPECT_GE(held, 2u * 64 * 64);
+        EXPECT_GE(held, 64u * 64);
         const Bitmap placed = doc.WorkBitmap();
         ASSERT_TRUE(doc.History().Undo(doc).restored);
         EXPECT_TRUE(doc.WorkBitmap() == picture);
@@ -289,20 +289,26 @@ TEST(RegionHistory, AMoveKeepsTheChangedRectanglesOnly) {
     }
 }
 
-// A region too large to keep as it is (over 64 KB before and after) moved far: its rectangles are
-// packed in bands, the placed area's after still points at the hole's before bands and the hole's
-// after is one byte, so noise keeps about the region once before and once packed-as-is, and a
-// pattern far less; Undo and Redo give back the pictures exactly.
-TEST(RegionHistory, ALargeRegionMovedFarIsPackedOnce) {
+// A region too large to keep as it is (over 64 KB before and after) moved: its rectangles are
+// packed in bands. Moved far, the placed area's after still points at the hole's before bands and
+// the hole's after is one byte, so noise keeps about the region once before and once packed-as-is,
+// and a pattern far less. Moved near, the span of both is kept once and what it became not at all,
+// so even noise keeps little more than the region. Undo and Redo give back the pictures exactly,
+// and so does a Redo from a picture rebuilt out of the history (the slot as the history holds it).
+TEST(RegionHistory, ALargeRegionMovedIsKeptAtMostTwice) {
     struct Case {
         const char* name;
         bool noise;
+        int dx, dy;
         std::size_t most;
     };
     constexpr std::size_t kRegion = 300 * 300;
     const Case cases[] = {
-        {"noise", true, 2 * kRegion + 4096},
-        {"pattern", false, kRegion / 4},
+        {"noise, far", true, 600, 450, 2 * kRegion + 4096},
+        {"pattern, far", false, 600, 450, kRegion / 4},
+        {"noise, one pixel right", true, 1, 0, 301 * 300 + 4096},
+        {"noise, near up and left", true, -3, -2, 303 * 302 + 4096},
+        {"pattern, one pixel down", false, 0, 1, kRegion / 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,11 +326,13 @@ TEST(RegionHistory, ALargeRegionMovedFarIsPackedOnce) {
         const std::size_t before = doc.History().HeldBytes();
         SelectArea(doc, {20, 20, 320, 320});
         ASSERT_TRUE(LiftSelection(doc, false));
-        MoveFloatingRegion(doc, 600, 450);
+        MoveFloatingRegion(doc, c.dx, c.dy);
         ASSERT_TRUE(PlaceFloatingRegion(doc));
         const std::size_t held = doc.History().HeldBytes() - before;
         EXPECT_LE(held, c.most);
         const Bitmap placed = doc.WorkBitmap();
+        EXPECT_TRUE(doc.History().PictureAt(doc, 0) == picture);
+        EXPECT_TRUE(doc.History().PictureAt(doc, 1) == placed);
         for (int round = 0; round < 2; ++round) {
             ASSERT_TRUE(doc.History().Undo(doc).restored);
             ASSERT_TRUE(doc.WorkBitmap() == picture);

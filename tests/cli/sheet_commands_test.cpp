@@ -16,10 +16,12 @@
 #include "core/bitmap.h"
 #include "formats/palette_formats.h"
 #include "formats/picture_codecs.h"
+#include "formats/raw_layout.h"
 #include "operations/match_into_picture.h"
 #include "operations/region_ops.h"
 #include "support/failing_writes.h"
 #include "support/random_pictures.h"
+#include "support/raw_layout_file.h"
 #include "support/temp_dir.h"
 
 using namespace quarn;
@@ -144,7 +146,7 @@ TEST_F(SheetCommandsTest, SliceWritesEveryWholeCellOfTheGridUnderNamesThatSort) 
         const Bitmap sheet = ShortPalettePicture(c.width, c.height, static_cast<unsigned>(n));
         WritePictureFile(dir.path("sheet.png"), PictureFormat::Png, sheet);
         const KivRun run = RunKiv({"slice", "--tile", c.tile, dir.path("sheet.png"), "--out-dir",
-                                dir.path(folder), "--force"});
+                                   dir.path(folder), "--force"});
         ASSERT_EQ(run.status, 0) << run.err;
         if (*c.cutSaid) {
             EXPECT_TRUE(Says(run.err, c.cutSaid)) << run.err;
@@ -220,7 +222,7 @@ TEST_F(SheetCommandsTest, SliceThenJoinGivesBackTheSheetInEveryFormat) {
         for (QString& cell : cells) cell = QDir(folder).filePath(cell);
 
         const KivRun join = RunKiv(QStringList{"join"} + cells +
-                                QStringList{dir.path(c.joined), "--columns"} + c.joinOptions);
+                                   QStringList{dir.path(c.joined), "--columns"} + c.joinOptions);
         ASSERT_EQ(join.status, 0) << join.err;
         EXPECT_EQ(ReadBytes(dir.path(c.joined)), ReadBytes(sheetPath));
         if (format && *format != PictureFormat::Raw) {
@@ -233,6 +235,32 @@ TEST_F(SheetCommandsTest, SliceThenJoinGivesBackTheSheetInEveryFormat) {
     EXPECT_EQ(Read("sheet-cells-kiv/sheet-0-0.png").palette(), ReadPaletteFile(palette).colors);
 }
 
+// A game file's header, row padding and trailing bytes belong to no cell: its cells joined into a
+// PNG and that pasted back onto the file through its layout give the file again, byte for byte.
+TEST_F(SheetCommandsTest, AGameFileComesBackFromItsJoinedCellsPastedThroughItsLayout) {
+    const RawLayout layout{60, 40, 4, 2};
+    const QString game = dir.write("title.dat", LayoutFile(layout, 7));
+    const QString palette = dir.write("game.pal", RandomBytes(768, 8));
+    const QStringList raw{"--raw", "60x40+4,pad=2", "--palette", palette};
+    ASSERT_EQ(RunKiv(QStringList{"slice", "--tile", "20x10", game, "--to", "png", "--out-dir",
+                                 dir.path("cells")} +
+                     raw)
+                  .status,
+              0);
+    QStringList cells;
+    for (const QString& cell : Listing("cells")) cells << dir.path("cells/" + cell);
+    ASSERT_EQ(cells.size(), 12);
+    ASSERT_EQ(
+        RunKiv(QStringList{"join", "--columns", "3"} + cells + QStringList{dir.path("joined.png")})
+            .status,
+        0);
+    const KivRun paste = RunKiv(
+        QStringList{"paste", dir.path("joined.png"), "0,0", game, dir.path("back.dat")} + raw);
+    ASSERT_EQ(paste.status, 0) << paste.err;
+    EXPECT_FALSE(Says(paste.out, "pasted by colour")) << paste.out;
+    EXPECT_EQ(ReadBytes(dir.path("back.dat")), ReadBytes(game));
+}
+
 TEST_F(SheetCommandsTest, SkipEmptyLeavesOutTheCellsOfOneIndex) {
     Bitmap sheet = ShortPalettePicture(32, 16, 3);
     FillCell(sheet, 0, 0, 8, 8, 0);
@@ -242,7 +270,7 @@ TEST_F(SheetCommandsTest, SkipEmptyLeavesOutTheCellsOfOneIndex) {
     WritePictureFile(dir.path("sheet.png"), PictureFormat::Png, sheet);
 
     const KivRun run = RunKiv({"slice", "--tile", "8x8", "--skip-empty", dir.path("sheet.png"),
-                            "--out-dir", dir.path("cells")});
+                               "--out-dir", dir.path("cells")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Listing("cells"), (QStringList{"sheet-0-1.png", "sheet-0-2.png", "sheet-0-3.png",
                                              "sheet-1-0.png", "sheet-1-1.png", "sheet-1-3.png"}));
@@ -295,7 +323,7 @@ TEST_F(SheetCommandsTest, JoinLaysOutRowsWithGapsAndAShortLastRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         const KivRun run = RunKiv(QStringList{"join", "--columns", "3"} + inputs +
-                               QStringList{dir.path("sheet.png"), "--force"} + c.options);
+                                  QStringList{dir.path("sheet.png"), "--force"} + c.options);
         ASSERT_EQ(run.status, 0) << run.err;
         const Bitmap sheet = Read("sheet.png");
         ASSERT_EQ(sheet.width(), 3 * 5 + 2 * c.gap);
@@ -338,9 +366,9 @@ TEST_F(SheetCommandsTest, JoinRefusesWhatDoesNotBelongByNameOrMatchesItsPalette)
         WritePictureFile(dir.path(file.name), PictureFormat::Png, file.picture);
     const QString out = dir.write("out.png", {1, 2, 3});
 
-    const KivRun refused = RunKiv({"join", "--columns", "2", dir.path("a.png"), dir.path("same.png"),
-                                dir.path("wider.png"), dir.path("other.png"), dir.path("shot.png"),
-                                out, "--force"});
+    const KivRun refused = RunKiv({"join", "--columns", "2", dir.path("a.png"),
+                                   dir.path("same.png"), dir.path("wider.png"),
+                                   dir.path("other.png"), dir.path("shot.png"), out, "--force"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(Says(refused.err, "wider.png: the picture is 9x6, not 8x6")) << refused.err;
     EXPECT_TRUE(Says(refused.err, "other.png: its palette is not the palette of")) << refused.err;
@@ -349,13 +377,13 @@ TEST_F(SheetCommandsTest, JoinRefusesWhatDoesNotBelongByNameOrMatchesItsPalette)
     EXPECT_EQ(ReadBytes(out), (std::vector<std::uint8_t>{1, 2, 3}));
 
     // Matching brings colours in; a size is never matched.
-    const KivRun stillWider = RunKiv({"join", "--columns", "2", "--match-palette", dir.path("a.png"),
-                                   dir.path("wider.png"), out, "--force"});
+    const KivRun stillWider = RunKiv({"join", "--columns", "2", "--match-palette",
+                                      dir.path("a.png"), dir.path("wider.png"), out, "--force"});
     EXPECT_EQ(stillWider.status, 1);
     EXPECT_EQ(ReadBytes(out), (std::vector<std::uint8_t>{1, 2, 3}));
 
     const KivRun matched = RunKiv({"join", "--columns", "2", "--match-palette", dir.path("a.png"),
-                                dir.path("other.png"), dir.path("shot.png"), out, "--force"});
+                                   dir.path("other.png"), dir.path("shot.png"), out, "--force"});
     ASSERT_EQ(matched.status, 0) << matched.err;
     EXPECT_TRUE(Says(matched.out, "other.png: matched into the palette of")) << matched.out;
     EXPECT_TRUE(Says(matched.out, "shot.png: matched")) << matched.out;

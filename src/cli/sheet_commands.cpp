@@ -158,10 +158,8 @@ int RunSlice(const QStringList& arguments, const Options& options) {
     if (columns == 0 || rows == 0) {
         Print(stderr, QStringLiteral("quarn-kiv: %1: no whole %2 cell from %3,%4 fits the "
                                      "picture (%5); nothing written\n")
-                          .arg(input, cellText)
-                          .arg(grid.offsetX)
-                          .arg(grid.offsetY)
-                          .arg(sheetText));
+                          .arg(input, cellText, QString::number(grid.offsetX),
+                               QString::number(grid.offsetY), sheetText));
         return 1;
     }
     if (const QString cut = CutEdgeText(CellsCutByEdge(grid, sheet.width(), sheet.height()));
@@ -186,11 +184,12 @@ int RunSlice(const QStringList& arguments, const Options& options) {
                 ++empty;
                 continue;
             }
-            const QString name = QStringLiteral("%1-%2-%3.%4")
-                                     .arg(base)
-                                     .arg(row, rowDigits, 10, QLatin1Char('0'))
-                                     .arg(column, columnDigits, 10, QLatin1Char('0'))
-                                     .arg(extension);
+            // Put together piece by piece: a name may hold a "%1" of its own.
+            const QString name =
+                base + QLatin1Char('-') +
+                QStringLiteral("%1").arg(row, rowDigits, 10, QLatin1Char('0')) + QLatin1Char('-') +
+                QStringLiteral("%1").arg(column, columnDigits, 10, QLatin1Char('0')) +
+                QLatin1Char('.') + extension;
             cells.push_back({dir.filePath(name), std::move(cell)});
             jobs.push_back({input, cells.back().path, {}});
         }
@@ -216,10 +215,8 @@ int RunSlice(const QStringList& arguments, const Options& options) {
         return 1;
     }
     Print(stdout, QStringLiteral("%1: %2 cells of %3 written to %4%5\n")
-                      .arg(input)
-                      .arg(cells.size())
-                      .arg(cellText, folder)
-                      .arg(empty > 0 ? QStringLiteral(" (%1 of one index left out)").arg(empty)
+                      .arg(input, QString::number(cells.size()), cellText, folder,
+                           empty > 0 ? QStringLiteral(" (%1 of one index left out)").arg(empty)
                                      : QString()));
     return 0;
 }

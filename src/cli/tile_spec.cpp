@@ -16,10 +16,8 @@ int Within(const QString& digits, int least, const char* what, const QString& te
     const int value = digits.toInt(&ok);
     if (!ok || value < least || value > kMaxPictureSide)
         throw UsageError{QStringLiteral("--tile %1: %2 must be from %3 to %4, not %5")
-                             .arg(text, QString::fromLatin1(what))
-                             .arg(least)
-                             .arg(kMaxPictureSide)
-                             .arg(digits)};
+                             .arg(text, QString::fromLatin1(what), QString::number(least),
+                                  QString::number(kMaxPictureSide), digits)};
     return value;
 }
 

@@ -261,27 +261,29 @@ TEST_F(SheetCommandsTest, AGameFileComesBackFromItsJoinedCellsPastedThroughItsLa
     EXPECT_EQ(ReadBytes(dir.path("back.dat")), ReadBytes(game));
 }
 
+// (The sheet's name holds a "%2", which must come through into the cells' names as it is.)
 TEST_F(SheetCommandsTest, SkipEmptyLeavesOutTheCellsOfOneIndex) {
     Bitmap sheet = ShortPalettePicture(32, 16, 3);
     FillCell(sheet, 0, 0, 8, 8, 0);
     FillCell(sheet, 2, 1, 8, 8, 60);
     FillCell(sheet, 3, 0, 8, 8, 5);
     sheet.indexRow(7)[31] = 6;  // one pixel makes this cell a frame
-    WritePictureFile(dir.path("sheet.png"), PictureFormat::Png, sheet);
+    WritePictureFile(dir.path("walk%2.png"), PictureFormat::Png, sheet);
 
-    const KivRun run = RunKiv({"slice", "--tile", "8x8", "--skip-empty", dir.path("sheet.png"),
+    const KivRun run = RunKiv({"slice", "--tile", "8x8", "--skip-empty", dir.path("walk%2.png"),
                                "--out-dir", dir.path("cells")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Listing("cells"), (QStringList{"sheet-0-1.png", "sheet-0-2.png", "sheet-0-3.png",
-                                             "sheet-1-0.png", "sheet-1-1.png", "sheet-1-3.png"}));
+    EXPECT_EQ(Listing("cells"),
+              (QStringList{"walk%2-0-1.png", "walk%2-0-2.png", "walk%2-0-3.png", "walk%2-1-0.png",
+                           "walk%2-1-1.png", "walk%2-1-3.png"}));
     EXPECT_TRUE(Says(run.out, "2 of one index left out")) << run.out;
     // Without it every cell is written, the plain ones too.
     ASSERT_EQ(
-        RunKiv({"slice", "--tile", "8x8", dir.path("sheet.png"), "--out-dir", dir.path("all")})
+        RunKiv({"slice", "--tile", "8x8", dir.path("walk%2.png"), "--out-dir", dir.path("all")})
             .status,
         0);
     EXPECT_EQ(Listing("all").size(), 8);
-    EXPECT_EQ(Read("all/sheet-1-2.png"), CropBitmap(sheet, Rect{16, 8, 24, 16}));
+    EXPECT_EQ(Read("all/walk%2-1-2.png"), CropBitmap(sheet, Rect{16, 8, 24, 16}));
 }
 
 // A cell that exists is not replaced without --force, and the slice then writes no cell at all.

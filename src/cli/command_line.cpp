@@ -10,6 +10,7 @@
 #include "cli/batch.h"
 #include "cli/stock_palettes.h"
 #include "core/errors.h"
+#include "formats/picture_codecs.h"
 #include "io/file_io.h"
 
 namespace quarn::cli {
@@ -140,6 +141,14 @@ int RunFileJobs(std::vector<FileJob>& jobs, const QCommandLineParser& parser,
             WritePicture(job.output, input, result, picture);
         },
         jobs.size() > 1 && ::isatty(STDERR_FILENO));
+}
+
+QString ExtensionOfTo(const QString& given) {
+    QString extension = given.toLower();
+    if (extension.startsWith(QLatin1Char('.'))) extension.remove(0, 1);
+    if (!FormatOfExtension(QStringLiteral("x.") + extension))
+        throw UsageError{QStringLiteral("--to names no picture format: \"%1\"").arg(given)};
+    return extension;
 }
 
 Bitmap NeedsIndexed(Bitmap picture) {

@@ -50,6 +50,21 @@ struct Options {
         "transparent", "Write entry INDEX as the transparent one (PNG and GIF).", "index"};
     QCommandLineOption leaveOut{
         "leave-out", "Paste: leave out the pasted pixels of entry INDEX of IN's palette.", "index"};
+    // slice and join.
+    QCommandLineOption tile{"tile",
+                            "The cells: WxH[+X+Y][,gap=N] (size, first cell's top-left pixel, "
+                            "pixels between cells).",
+                            "spec"};
+    QCommandLineOption cellFolder{"out-dir", "The folder the cells are written in.", "dir"};
+    QCommandLineOption skipEmpty{"skip-empty", "Leave out cells whose pixels are all one index."};
+    QCommandLineOption columns{"columns", "Pictures in a row of the sheet.", "n"};
+    QCommandLineOption gap{"gap", "Pixels between neighbouring pictures (default 0).", "n"};
+    QCommandLineOption background{
+        "background", "The index of the gaps and of a short last row (default 0).", "index"};
+    QCommandLineOption matchFirstPalette{
+        "match-palette",
+        "Bring a picture of another palette into the first picture's palette instead of refusing "
+        "it."};
     QCommandLineOption help{QStringList{"h", "help"}, "This help."};
 };
 
@@ -74,6 +89,10 @@ std::vector<FileJob> FileJobsOf(const QStringList& files, const QCommandLinePars
 // -j files at once. Returns the command's exit status (0 or 1).
 int RunFileJobs(std::vector<FileJob>& jobs, const QCommandLineParser& parser,
                 const Options& options, const std::function<Bitmap(Bitmap)>& transform);
+
+// The extension --to names ("png", ".PNG" -> "png"); a usage error when it names no picture
+// format.
+QString ExtensionOfTo(const QString& given);
 
 // The picture itself when it is palette-indexed; throws EditorError otherwise.
 Bitmap NeedsIndexed(Bitmap picture);

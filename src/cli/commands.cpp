@@ -16,6 +16,7 @@
 #include "cli/output_plan.h"
 #include "cli/picture_io.h"
 #include "cli/region_commands.h"
+#include "cli/sheet_commands.h"
 #include "cli/stock_palettes.h"
 #include "core/errors.h"
 #include "core/version.h"
@@ -41,8 +42,8 @@ const char kUsageHead[] =
     "  quarn-kiv convert --to FORMAT --out-dir DIR [-j N] [options] IN...\n";
 const char kUsageTail[] =
     "  quarn-kiv --version\n"
-    "Every command that writes takes --out-dir DIR in place of OUT: then every argument after the\n"
-    "command's own is an input, written under DIR with its own name.\n"
+    "Every command that writes, but slice and join, takes --out-dir DIR in place of OUT: then\n"
+    "every argument after the command's own is an input, written under DIR with its own name.\n"
     "A palette named Quarn1.dat or Quarn2.dat that is not in the current folder is the stock\n"
     "palette of that name.\n"
     "'quarn-kiv COMMAND --help' describes a command and its options.\n";
@@ -166,13 +167,7 @@ int Convert(const QStringList& arguments, const Options& options) {
     if (parser.isSet(options.outDir) != parser.isSet(options.to))
         throw UsageError{QStringLiteral("--to and --out-dir go together")};
     QString extension;
-    if (parser.isSet(options.to)) {
-        extension = parser.value(options.to).toLower();
-        if (extension.startsWith(QLatin1Char('.'))) extension.remove(0, 1);
-        if (!FormatOfExtension(QStringLiteral("x.") + extension))
-            throw UsageError{QStringLiteral("--to names no picture format: \"%1\"")
-                                 .arg(parser.value(options.to))};
-    }
+    if (parser.isSet(options.to)) extension = ExtensionOfTo(parser.value(options.to));
 
     std::function<Bitmap(Bitmap)> transform = [](Bitmap picture) { return picture; };
     std::optional<int> transparent;
@@ -311,7 +306,7 @@ QString UsageText() {
     QString text = QString::fromLatin1(kUsageHead);
     for (const PaletteSubcommand& row : kPaletteSubcommands)
         text += QStringLiteral("  quarn-kiv palette %1\n").arg(QLatin1String(row.usage));
-    return text + RegionUsage() + QString::fromLatin1(kUsageTail);
+    return text + RegionUsage() + SheetUsage() + QString::fromLatin1(kUsageTail);
 }
 
 int PaletteCommand(const QStringList& arguments, const Options& options) {
@@ -356,6 +351,8 @@ int RunCommandLine(const QStringList& arguments) {
         if (command == QLatin1String("convert")) return Convert(arguments.mid(1), options);
         if (command == QLatin1String("palette")) return PaletteCommand(arguments.mid(1), options);
         if (IsRegionCommand(command)) return RunRegionCommand(command, arguments.mid(1), options);
+        if (command == QLatin1String("slice")) return RunSlice(arguments.mid(1), options);
+        if (command == QLatin1String("join")) return RunJoin(arguments.mid(1), options);
         if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
             command == QLatin1String("help")) {
             Print(stdout, NameAndVersion() + QStringLiteral("\n") + UsageText());

@@ -7,8 +7,7 @@
 #include <optional>
 
 #include "core/errors.h"
-#include "operations/index_set.h"
-#include "operations/palette_match.h"
+#include "operations/match_into_picture.h"
 #include "operations/region_ops.h"
 
 namespace quarn::cli {
@@ -107,16 +106,6 @@ PictureChange Rotate(const QStringList& own, RegionRun&) {
     return [turn](Bitmap picture) { return RotateBitmap(NeedsIndexed(std::move(picture)), turn); };
 }
 
-// The entries a pasted colour may not take in target: those past the palette's length (they would
-// lengthen it) and the transparent one (an opaque pixel would vanish).
-IndexSet EntriesNotToMatch(const Bitmap& target) {
-    const PaletteExtent& extent = target.paletteExtent();
-    IndexSet avoid;
-    for (int i = extent.count; i < 256; ++i) avoid.set(static_cast<std::size_t>(i));
-    if (extent.transparentIndex >= 0) avoid.set(static_cast<std::size_t>(extent.transparentIndex));
-    return avoid.all() ? IndexSet{} : avoid;
-}
-
 PictureChange Paste(const QStringList& own, RegionRun& run) {
     const std::optional<std::vector<int>> at = NumbersOf(own[1], 2);
     if (!at)
@@ -136,10 +125,9 @@ PictureChange Paste(const QStringList& own, RegionRun& run) {
             BlitIndices(*source, picture, x, y, leaveOut);
             return picture;
         }
-        // Another palette (or none): each colour takes its nearest entry of the picture's.
-        const Bitmap matched = MatchToPalette(
-            *source, picture.palette(), MatchOptions{Dithering::None, EntriesNotToMatch(picture)});
-        BlitIndices(matched, picture, x, y, leaveOut);
+        // Another palette (or none): each colour takes its nearest entry of the picture's, never
+        // one past its length nor its transparent entry.
+        BlitIndices(MatchIntoPicture(*source, picture), picture, x, y, leaveOut);
         Print(stdout, QStringLiteral("%1: pasted by colour\n").arg(sourceName));
         return picture;
     };

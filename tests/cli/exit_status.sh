@@ -45,5 +45,16 @@ expect 1 flip v --out-dir "$dir/flipped" "$dir/a.kiv" "$dir/bad.kiv"
 [ -f "$dir/flipped/a.kiv" ] || { echo "the good file of a region batch was not flipped"; status=1; }
 [ -e "$dir/flipped/bad.kiv" ] && { echo "a refused file of a region batch left an output"; status=1; }
 grep -q "bad.kiv" "$dir/err" || { echo "the region batch's refusal does not name the file"; status=1; }
+# slice and join: cut into cells and built back to the same bytes; a wrong tile, a picture of
+# another size.
+expect 0 slice --tile 32x20 "$dir/a.kiv" --out-dir "$dir/cells" --to png
+expect 1 slice --tile 32x20 "$dir/a.kiv" --out-dir "$dir/cells" --to png
+expect 2 slice --tile 32x "$dir/a.kiv" --out-dir "$dir/cells2"
+[ -e "$dir/cells2" ] && { echo "a slice with a wrong --tile made its folder"; status=1; }
+expect 0 join --columns 10 "$dir"/cells/a-*.png "$dir/joined.kiv"
+cmp -s "$dir/a.kiv" "$dir/joined.kiv" || { echo "a slice joined back is not the same picture"; status=1; }
+expect 1 join --columns 2 "$dir/cells/a-0-0.png" "$dir/crop.png" "$dir/mixed.png"
+[ -e "$dir/mixed.png" ] && { echo "a refused join wrote its sheet"; status=1; }
+grep -q "crop.png" "$dir/err" || { echo "the join's refusal does not name the file"; status=1; }
 [ $status -eq 0 ] && echo "quarn-kiv exit statuses as expected"
 exit $status

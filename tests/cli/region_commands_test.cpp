@@ -27,19 +27,6 @@ int RunKiv(const QStringList& arguments) {
     return cli::RunCommandLine(arguments);
 }
 
-// A picture of 64 entries whose colours repeat, entry 9 transparent: what a PNG keeps
-// beyond the indices, so that an output which lost any of it differs when read back.
-Bitmap ShortPalettePicture(int width, int height, unsigned seed) {
-    Bitmap picture = RandomIndexedPicture(width, height, seed, /*repeatedColours=*/true);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) picture.indexRow(y)[x] %= 64;
-    Palette palette = picture.palette();
-    for (int i = 64; i < 256; ++i) palette[static_cast<std::size_t>(i)] = 0;
-    picture.setPalette(palette);
-    picture.setPaletteExtent(PaletteExtent{64, 9, {}, false});
-    return picture;
-}
-
 class RegionCommandsTest : public ::testing::Test {
 protected:
     TempDir dir;

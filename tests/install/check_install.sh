@@ -114,7 +114,7 @@ for program in quarn-kiv-editor quarn-kiv; do
   done
 done
 helps=$(for command in "" info convert "palette usage" "palette swap" "palette move" \
-                       "palette merge-duplicates" "palette set" crop flip rotate paste; do
+                       "palette merge-duplicates" "palette set" crop flip rotate paste slice join; do
   # shellcheck disable=SC2086 # the command's words
   no_display "$prefix/bin/quarn-kiv" $command --help
 done)
@@ -122,7 +122,7 @@ kiv_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/quarn-kiv.
 for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$helps" | sort -u); do
   grep -qF -- "$option" <<<"$kiv_page" || fail "quarn-kiv.1 does not describe $option"
 done
-for command in info convert usage swap move merge-duplicates set crop flip rotate paste; do
+for command in info convert usage swap move merge-duplicates set crop flip rotate paste slice join; do
   grep -qE "quarn-kiv( palette)? $command" <<<"$kiv_page" || fail "quarn-kiv.1 does not show $command"
 done
 editor_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/quarn-kiv-editor.1" 2>/dev/null)
@@ -150,6 +150,10 @@ if [ -f "$completion" ]; then
     reply quarn-kiv r
     reply quarn-kiv rotate ""
     reply quarn-kiv paste tile.png 1,2 a.kiv --l
+    reply quarn-kiv j
+    reply quarn-kiv slice shot.png --s
+    reply quarn-kiv join --match-palette ""
+    reply quarn-kiv slice --tile ""
   ' completion "$completion" 2>&1) || fail "the completion script does not load in bash: $completed"
   expected='[quarn-kiv pal]|palette|
 [quarn-kiv convert --pal]|--palette|--palette-bits|
@@ -160,7 +164,11 @@ if [ -f "$completion" ]; then
 [quarn-kiv palette swap 1 2 --k]|--keep-indices|
 [quarn-kiv r]|rotate|
 [quarn-kiv rotate ]|180|270|90|
-[quarn-kiv paste tile.png 1,2 a.kiv --l]|--leave-out|'
+[quarn-kiv paste tile.png 1,2 a.kiv --l]|--leave-out|
+[quarn-kiv j]|join|
+[quarn-kiv slice shot.png --s]|--skip-empty|
+[quarn-kiv join --match-palette ]|shot.png|sub|title.KIV|
+[quarn-kiv slice --tile ]|'
   [ "$completed" = "$expected" ] ||
     fail "the completion completes otherwise than expected:"$'\n'"$completed"$'\n'"expected:"$'\n'"$expected"
 else

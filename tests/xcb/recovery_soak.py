@@ -339,7 +339,7 @@ class Soak:
 def main():
     if len(sys.argv) < 3:
         fail("usage: recovery_soak.py EDITOR RECOVERY-COPY-READER [SEED]")
-    seed_text = sys.argv[3] if len(sys.argv) > 3 else os.environ.get("QUARN_SOAK_SEED", "")
+    seed_text = (sys.argv[3] if len(sys.argv) > 3 else "") or os.environ.get("QUARN_SOAK_SEED", "")
     seed = int(seed_text) if seed_text else random.SystemRandom().randrange(1 << 31)
     print("recovery_soak: seed %d (QUARN_SOAK_SEED=%d replays it)" % (seed, seed), flush=True)
     soak = Soak(sys.argv[1], sys.argv[2], seed)

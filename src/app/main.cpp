@@ -108,7 +108,7 @@ int main(int argc, char* argv[]) {
         // --no-settings: a clean start that remembers nothing and stores nothing.
         std::unique_ptr<QSettings> settings = SettingsForArguments(startFiles);
         // Recovery copies: off with --no-settings, unless a test names their folder.
-        frm_Main.UseRecovery(RecoveryFolder(settings != nullptr));
+        frm_Main.UseRecovery(RecoveryFolder(settings != nullptr), RecoveryTimingFromEnvironment());
         frm_Main.UseSettings(std::move(settings));
         frm_Main.show();
         // Opened from the message loop, after the first showing has set up the view (FormShow),

@@ -40,6 +40,16 @@ QString RecoveryFolder(bool settingsUsed) {
            QStringLiteral("/recovery");
 }
 
+RecoveryTiming RecoveryTimingFromEnvironment() {
+    const QStringList parts = qEnvironmentVariable("QUARN_RECOVERY_TIMING").split(QLatin1Char(','));
+    if (parts.size() != 2) return RecoveryTiming{};
+    bool quietOk = false, longestOk = false;
+    const int quiet = parts[0].trimmed().toInt(&quietOk);
+    const int longest = parts[1].trimmed().toInt(&longestOk);
+    if (!quietOk || !longestOk || quiet <= 0 || longest <= 0) return RecoveryTiming{};
+    return RecoveryTiming{std::chrono::milliseconds(quiet), std::chrono::milliseconds(longest)};
+}
+
 RecoveryCommands::RecoveryCommands(Wiring wiring, const QString& folder, RecoveryTiming timing)
     : wiring_(std::move(wiring)), folder_(folder) {
     QDir().mkpath(folder_);
@@ -96,6 +106,19 @@ void RecoveryCommands::OfferCopies() {
     for (const QFileInfo& copy : copies) {
         if (copy.absoluteFilePath() == QFileInfo(keeper_->CopyPath()).absoluteFilePath()) continue;
         OfferCopy(copy.absoluteFilePath());
+    }
+    // An editor killed while nothing was at risk left its lock and no copy: without this the
+    // folder would gather a lock for every such end.
+    const QFileInfoList locks =
+        QDir(folder_).entryInfoList({QStringLiteral("*") + kLockSuffix}, QDir::Files);
+    for (const QFileInfo& lock : locks) {
+        const QString path = lock.absoluteFilePath();
+        const QString copy = path.left(path.size() - kLockSuffix.size()) + kCopySuffix;
+        if (QFileInfo::exists(copy)) continue;  // kept for the next start, or its editor runs
+        QLockFile stale(path);
+        stale.setStaleLockTime(0);
+        // Taken only when its editor no longer runs; unlocking then removes it.
+        if (stale.tryLock(0)) stale.unlock();
     }
 }
 

@@ -22,6 +22,11 @@ class Prompts;
 // application's data; else none (--no-settings: no copies).
 QString RecoveryFolder(bool settingsUsed);
 
+// When copies are taken: the usual timing, unless a test that kills the editor many times names a
+// shorter one in QUARN_RECOVERY_TIMING ("QUIET_MS,LONGEST_MS", both above zero). Anything else
+// there is ignored.
+RecoveryTiming RecoveryTimingFromEnvironment();
+
 // The window's recovery copies: this editor's own copy, kept by a RecoveryKeeper driven by a timer
 // of the window thread, a lock that tells other editors this one runs, and at start the offer of
 // the copies of editors that no longer run.

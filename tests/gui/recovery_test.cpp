@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
+#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 
@@ -177,6 +178,39 @@ TEST_F(RecoveryTest, CopiesAreOfferedNewestFirstAndDamagedOnesMovedAside) {
     RawPicture raw = *expected.origin.RawSource;
     EXPECT_EQ(saved, WriteRawLayout(raw, expected.picture));
     EXPECT_FALSE(CopyExists());
+}
+
+TEST_F(RecoveryTest, ALockLeftWithoutACopyGoesAtTheOfferAndLiveLocksStay) {
+    // An editor killed with nothing at risk: its lock file names a process that has ended.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString staleLock = QDir(folder).filePath(QStringLiteral("editor-6-6.lock"));
+    {
+        QLockFile made(staleLock);
+        ASSERT_TRUE(made.tryLock(0));
+        std::vector<std::uint8_t> text = ReadBytes(staleLock);
+        const auto lineEnd = std::find(text.begin(), text.end(), '\n');
+        const QByteArray pid = QByteArray::number(deadPid);
+        text.erase(text.begin(), lineEnd);
+        text.insert(text.begin(), pid.begin(), pid.end());
+        made.unlock();
+        dir.write(QStringLiteral("recovery/editor-6-6.lock"), text);
+    }
+    // A running editor's lock (this test holds it) and this editor's own stay.
+    const QString liveLock = QDir(folder).filePath(QStringLiteral("editor-7-7.lock"));
+    QLockFile running(liveLock);
+    ASSERT_TRUE(running.tryLock(0));
+    const QString ownCopy = CopyPath();
+    const QString ownLock = ownCopy.left(ownCopy.size() - 4) + QStringLiteral(".lock");
+    ASSERT_TRUE(QFileInfo::exists(ownLock));
+
+    window->OfferRecovery();
+    EXPECT_FALSE(QFileInfo::exists(staleLock));
+    EXPECT_TRUE(QFileInfo::exists(liveLock));
+    EXPECT_TRUE(QFileInfo::exists(ownLock));
 }
 
 TEST_F(RecoveryTest, NoDeletesTheCopy) {

@@ -20,6 +20,10 @@ constexpr int kReadoutLeft = 8;
 constexpr int kReadoutWidth = 115;
 constexpr int kReadoutLineHeight = 16;
 constexpr int kReadoutBottomMargin = 2;
+// The zoom past the buttons' largest ("16X") at the right end of the first line, which is that
+// much shorter while it shows.
+constexpr int kZoomWidth = 30;
+constexpr int kLargestButtonZoom = 10;
 
 }  // namespace
 
@@ -45,6 +49,9 @@ ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* p
     notice_ = makeLine("ReadoutNotice");  // a problem that does not stop editing
     notice_->hide();
     history_ = makeLine("HistoryNote");  // "3 steps back kept (history budget)", or nothing
+    zoom_ = makeLine("ZoomReadout");     // "16X" past 10X, where no zoom button is down
+    zoom_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    zoom_->hide();
 
     const auto update = [this] { runner_.Run([this] { UpdateReadout(); }, RunKind::Aside); };
     connect(view_, &ImageView::mouseMoved, this, update);
@@ -71,7 +78,12 @@ void ReadoutLines::Place() {
     const int pixelTop = panel_->height() - kReadoutBottomMargin - kReadoutLineHeight;
     const int placeTop = pixelTop - kReadoutLineHeight;
     pixel_->setGeometry(kReadoutLeft, pixelTop, kReadoutWidth, kReadoutLineHeight);
-    place_->setGeometry(kReadoutLeft, placeTop, kReadoutWidth, kReadoutLineHeight);
+    const bool zoomShown = !zoom_->text().isEmpty();
+    place_->setGeometry(kReadoutLeft, placeTop, kReadoutWidth - (zoomShown ? kZoomWidth : 0),
+                        kReadoutLineHeight);
+    zoom_->setGeometry(kReadoutLeft + kReadoutWidth - kZoomWidth, placeTop, kZoomWidth,
+                       kReadoutLineHeight);
+    zoom_->setVisible(zoomShown && placeTop >= kStripTop);
     // A line that would reach into the options box is left out.
     pixel_->setVisible(pixelTop >= kStripTop);
     place_->setVisible(placeTop >= kStripTop);
@@ -80,7 +92,10 @@ void ReadoutLines::Place() {
     if (!notice_->text().isEmpty()) {
         const int noticeTop = aboveTop >= kStripTop ? aboveTop : placeTop;
         notice_->setGeometry(kReadoutLeft, noticeTop, kReadoutWidth, kReadoutLineHeight);
-        if (noticeTop == placeTop) place_->hide();
+        if (noticeTop == placeTop) {
+            place_->hide();
+            zoom_->hide();
+        }
         aboveTop = noticeTop - kReadoutLineHeight;
     }
     notice_->setVisible(!notice_->text().isEmpty() && notice_->y() >= kStripTop);
@@ -105,6 +120,13 @@ void ReadoutLines::UpdateReadout() {
     // Only a changed text repaints its label.
     if (place_->text() != readout.place) place_->setText(readout.place);
     if (pixel_->text() != readout.pixel) pixel_->setText(readout.pixel);
+    const int factor = view_->screen().ZoomFactor;
+    const QString zoom =
+        factor > kLargestButtonZoom ? QStringLiteral("%1X").arg(factor) : QString();
+    if (zoom_->text() != zoom) {
+        zoom_->setText(zoom);
+        Place();
+    }
     const QString note = HistoryNote(doc_.History());
     if (history_->text() != note) history_->setText(note);
 }

@@ -22,8 +22,9 @@ QString HistoryNote(const UndoHistory& history);
 // The pointer read-out in the free strip of the right-hand panel, under the options box: two lines
 // (object names PointerPlace and PointerPixel) that follow the pointer over the view and every
 // redraw of it, and above them the history's note (HistoryNote) when it has one, and name the
-// palette entry under the pointer over the palette grid. It changes no menu and no stored setting;
-// every update runs through the window's command runner.
+// palette entry under the pointer over the palette grid. Past 10X, where no zoom button is down,
+// the zoom ("16X", object name ZoomReadout) stands at the first line's right end. It changes no
+// menu and no stored setting; every update runs through the window's command runner.
 class ReadoutLines : public QObject {
 public:
     // Creates the lines in panel and connects them to the view.
@@ -50,6 +51,7 @@ private:
     QLabel* pixel_ = nullptr;
     QLabel* notice_ = nullptr;
     QLabel* history_ = nullptr;
+    QLabel* zoom_ = nullptr;
     PaletteUsageCache paletteUsage_;
 };
 

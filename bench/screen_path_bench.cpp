@@ -55,7 +55,12 @@ void BM_ScreenPath_1X(benchmark::State& state) {
 void BM_ScreenPath_10X(benchmark::State& state) {
     ScreenPathAt(state, 10);
 }
+// The largest factor: each picture pixel a 32 x 32 block, about 22 x 21 of them in the view.
+void BM_ScreenPath_32X(benchmark::State& state) {
+    ScreenPathAt(state, 32);
+}
 BENCHMARK(BM_ScreenPath_1X);
 BENCHMARK(BM_ScreenPath_10X);
+BENCHMARK(BM_ScreenPath_32X);
 
 }  // namespace

@@ -89,7 +89,7 @@ void ImageView::paintArea(QPainter& painter, const QRect& area) {
             // The strip's first row is view row `top`.
             PixelGrid shifted = *grid;
             shifted.offsetY += top;
-            DrawPixelGrid(strip, shifted);
+            DrawPixelGrid(strip, shifted, &shown_, top);
         }
         painter.drawImage(QPoint(picture.left(), top), strip,
                           QRect(picture.left(), 0, picture.width(), rows));

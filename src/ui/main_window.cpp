@@ -31,8 +31,8 @@
 #include "ui/picture_commands.h"
 #include "ui/raw_import_commands.h"
 #include "ui/readout_lines.h"
-#include "ui/region_commands.h"
 #include "ui/recovery_commands.h"
+#include "ui/region_commands.h"
 #include "ui/tool_commands.h"
 #include "ui/view_commands.h"
 #include "widgets/command.h"
@@ -42,16 +42,22 @@ namespace quarn {
 
 namespace {
 
-// The window's outer size is 867 x 736 (at least 803 x 714), frame included. Qt sizes the inside,
+// The window's outer size is 874 x 736 (at least 810 x 714), frame included. Qt sizes the inside,
 // so the frame is taken off: 4 pixels on each side, a 19-pixel title bar and a 20-pixel menu bar,
-// which leaves an area of 859 x 689 below the menu bar (795 x 667 at the least). Qt's own menu bar
+// which leaves an area of 866 x 689 below the menu bar (802 x 667 at the least). Qt's own menu bar
 // is added on top of that area, whatever its height on this platform, so the controls below it
 // keep their places and sizes. At the least height the strip under the options box (which ends at
 // 633) still holds both lines of the pointer read-out.
-constexpr int kAreaWidth = 859;
+constexpr int kAreaWidth = 866;
 constexpr int kAreaHeight = 689;
-constexpr int kMinAreaWidth = 795;
+constexpr int kMinAreaWidth = 802;
 constexpr int kMinAreaHeight = 667;
+
+// The right-hand panel is aligned to the right edge, full height. The palette group stands at
+// x 3 and is 132 wide, its grid and bevel whole; the panel leaves as much room to its right
+// before the window's edge. (At 131 wide, with the group reaching past it, the window cut off
+// the group's right edge and the grid's last column.)
+constexpr int kPanelWidth = 138;
 
 // Image1 is 705 x 662 at the initial size and grows with the window (anchored to all four
 // edges): the space to its right and below it stays as at the start.
@@ -60,8 +66,6 @@ constexpr int kViewHeight = 662;
 constexpr int kViewRightGap = kAreaWidth - kViewWidth;
 constexpr int kViewBottomGap = kAreaHeight - kViewHeight;
 constexpr int kBarThickness = 17;
-// The right-hand panel is aligned to the right edge, full height.
-constexpr int kPanelWidth = 131;
 
 }  // namespace
 

@@ -109,7 +109,7 @@ public:
 
     // The image view.
     ImageView* Image1() const { return image1_; }
-    // The right-hand panel, 131 wide, with its children at fixed positions (no layout).
+    // The right-hand panel, 138 wide, with its children at fixed positions (no layout).
     QWidget* Panel1() const { return panel1_; }
     // The palette panel at the top of Panel1.
     PalettePanel* Panel2() const { return panel2_; }

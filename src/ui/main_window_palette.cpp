@@ -11,10 +11,11 @@
 namespace quarn {
 
 void Tfrm_Main::CreatePalettePanel() {
-    // Panel1 is 131 wide: the group stands one pixel in and is 130 wide, so that the whole grid
-    // (PalImage at 2, 128 wide) and the bevel's right edge stay inside the panel.
+    // The group is 132 wide at x 3: its bevel on columns 0 and 131 and the grid (PalImage at 2,
+    // 128 wide) between them, with a column of background to the grid's right. Panel1 is wide
+    // enough to hold it whole.
     panel2_ = new PalettePanel(doc_, panel1_);
-    panel2_->setGeometry(1, 8, 130, 257);
+    panel2_->setGeometry(3, 8, 132, 257);
 
     palettes_ = std::make_unique<PaletteCommands>(PaletteCommands::Wiring{
         doc_, prompts_, runner_, this, panel2_, openDialog_, saveDialog_,

@@ -21,6 +21,10 @@ constexpr int kReadoutLeft = 8;
 constexpr int kReadoutWidth = 115;
 constexpr int kReadoutLineHeight = 16;
 constexpr int kReadoutBottomMargin = 2;
+// The zoom past the buttons' largest ("16X") at the right end of the first line, which is that
+// much shorter while it shows.
+constexpr int kZoomWidth = 30;
+constexpr int kLargestButtonZoom = 10;
 
 }  // namespace
 
@@ -48,6 +52,9 @@ ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* p
     notice_ = makeLine("ReadoutNotice");  // a problem that does not stop editing
     notice_->hide();
     history_ = makeLine("HistoryNote");  // "3 steps back kept (history budget)", or nothing
+    zoom_ = makeLine("ZoomReadout");     // "16X" past 10X, where no zoom button is down
+    zoom_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    zoom_->hide();
 
     const auto update = [this] { runner_.Run([this] { UpdateReadout(); }, RunKind::Aside); };
     connect(view_, &ImageView::mouseMoved, this, update);
@@ -64,8 +71,8 @@ void ReadoutLines::ShowPaletteEntry(int index) {
                 return;
             }
             const PointerReadout readout = ReadPaletteEntry(doc_, index, paletteUsage_);
-            place_->setText(readout.place);
-            pixel_->setText(readout.pixel);
+            SetText(pixel_, readout.pixel);
+            if (SetText(place_, readout.place)) Place();
         },
         RunKind::Aside);
 }
@@ -85,15 +92,22 @@ void ReadoutLines::Place() {
             above.push_back(line);
     }
     // The place line lends its slot to them while it names no pixel (the pointer is off the
-    // picture), and gives it up to a notice that would find no room above it.
+    // picture), and gives it up to a notice that would find no room above it. The zoom keeps the
+    // slot's right end whichever line has it.
+    const bool zoomShown = !zoom_->text().isEmpty();
+    const int slotWidth = kReadoutWidth - (zoomShown ? kZoomWidth : 0);
+    zoom_->setGeometry(kReadoutLeft + kReadoutWidth - kZoomWidth, placeTop, kZoomWidth,
+                       kReadoutLineHeight);
+    zoom_->setVisible(zoomShown && placeTop >= kStripTop);
     const bool noticeCrowded =
         !notice_->text().isEmpty() && placeTop - kReadoutLineHeight < kStripTop;
     const bool lendPlace = !above.empty() && (place_->text().isEmpty() || noticeCrowded);
-    place_->setGeometry(kReadoutLeft, placeTop, kReadoutWidth, kReadoutLineHeight);
+    place_->setGeometry(kReadoutLeft, placeTop, slotWidth, kReadoutLineHeight);
     place_->setVisible(!lendPlace && placeTop >= kStripTop);
     int top = lendPlace ? placeTop : placeTop - kReadoutLineHeight;
     for (QLabel* line : above) {
-        line->setGeometry(kReadoutLeft, top, kReadoutWidth, kReadoutLineHeight);
+        line->setGeometry(kReadoutLeft, top, top == placeTop ? slotWidth : kReadoutWidth,
+                          kReadoutLineHeight);
         line->setVisible(top >= kStripTop);
         top -= kReadoutLineHeight;
     }
@@ -121,8 +135,12 @@ void ReadoutLines::ShowNotice(const QString& text) {
 void ReadoutLines::UpdateReadout() {
     const PointerReadout readout = ReadPointer(view_->screen(), view_->pointerPosition());
     SetText(pixel_, readout.pixel);
+    const int factor = view_->screen().ZoomFactor;
+    const QString zoom =
+        factor > kLargestButtonZoom ? QStringLiteral("%1X").arg(factor) : QString();
     // Not a bitwise or: each line gets its text.
     bool restack = SetText(place_, readout.place);
+    restack = SetText(zoom_, zoom) || restack;
     restack = SetText(area_, readout.area) || restack;
     restack = SetText(areaNote_, readout.areaNote) || restack;
     restack = SetText(history_, HistoryNote(doc_.History())) || restack;

@@ -24,8 +24,9 @@ QString HistoryNote(const UndoHistory& history);
 // redraw of it, and name the palette entry under the pointer over the palette grid; above them,
 // each only while it has something to say and the strip has room, the selection's or floating
 // region's size and place (RegionArea) and "pasted by colour" (RegionNote), a notice, and the
-// history's note (HistoryNote). It changes no menu and no stored setting; every update runs through
-// the window's command runner.
+// history's note (HistoryNote). Past 10X, where no zoom button is down, the zoom ("16X", object
+// name ZoomReadout) stands at the right end of the first line. It changes no menu and no stored
+// setting; every update runs through the window's command runner.
 class ReadoutLines : public QObject {
 public:
     // Creates the lines in panel and connects them to the view.
@@ -57,6 +58,7 @@ private:
     QLabel* areaNote_ = nullptr;
     QLabel* notice_ = nullptr;
     QLabel* history_ = nullptr;
+    QLabel* zoom_ = nullptr;
     PaletteUsageCache paletteUsage_;
 };
 

@@ -26,7 +26,8 @@ namespace quarn {
 
 namespace {
 
-// The zoom buttons in the order of kZoomFactors: each button's factor is the one at its row.
+// The zoom buttons in the order of kZoomFactors: each button's factor is the one at its row. The
+// factors past the last button have none.
 struct ZoomButtonRow {
     const char* name;
     QRect place;
@@ -37,7 +38,7 @@ const ZoomButtonRow kZoomButtons[] = {
     {"ZoomButtonx4", {72, 272, 27, 25}}, {"ZoomButtonx6", {8, 304, 27, 25}},
     {"ZoomButtonx8", {40, 304, 27, 25}}, {"ZoomButtonx10", {72, 304, 27, 25}},
 };
-static_assert(std::size(kZoomButtons) == kZoomFactors.size(), "one zoom button per factor");
+static_assert(std::size(kZoomButtons) == kZoomButtonCount, "one zoom button per small factor");
 
 // One wheel notch (120 eighths of a degree) scrolls 3 x 16 view pixels.
 constexpr int kWheelNotch = 120;
@@ -81,7 +82,7 @@ ViewCommands::ViewCommands(ImageDocument& doc, CommandRunner& runner, ImageView*
 
     zoomGroup_ = new QButtonGroup(window_);
     zoomGroup_->setExclusive(true);
-    for (std::size_t i = 0; i < kZoomFactors.size(); ++i) {
+    for (std::size_t i = 0; i < kZoomButtonCount; ++i) {
         const ZoomButtonRow& row = kZoomButtons[i];
         const int factor = kZoomFactors[i];
         auto* button = new QToolButton(panel);
@@ -108,7 +109,8 @@ ViewCommands::ViewCommands(ImageDocument& doc, CommandRunner& runner, ImageView*
                          runner_.Run([&] { Image1Wheel(delta, modifiers, at); }, RunKind::Aside);
                      });
     // The zoom and grid keys, wherever the keyboard is in the window: "+" (typed with or without
-    // Shift) and "=" zoom in, "-" out, G turns the grid on and off.
+    // Shift) and "=" zoom in, "-" out (about the pointer, as Ctrl + wheel), G turns the grid on and
+    // off.
     const auto key = [this](const char* name, const QList<QKeySequence>& keys, int asKey) {
         AddWindowKey(
             window_, name, keys, runner_, [this, asKey] { ZoomKeyDown(asKey); }, RunKind::Aside);
@@ -124,9 +126,19 @@ ViewCommands::ViewCommands(ImageDocument& doc, CommandRunner& runner, ImageView*
         if (!pixelGridOn_ || view_->screen().ZoomFactor < kPixelGridMinZoom ||
             doc_.WorkBitmap().isEmpty())
             return std::nullopt;
-        return PixelGrid{view_->screen().ZoomFactor, view_->screen().ViewOffsetX,
-                         view_->screen().ViewOffsetY, doc_.WorkBitmap().width(),
-                         doc_.WorkBitmap().height()};
+        const ScreenView& screen = view_->screen();
+        const Bitmap& picture = doc_.WorkBitmap();
+        PixelGrid grid{screen.ZoomFactor, screen.ViewOffsetX, screen.ViewOffsetY, picture.width(),
+                       picture.height()};
+        // One colour for the whole paint, chosen from the pixels in sight: a grid of one colour
+        // reads as lines between pixels, where lines that change with every pixel under them
+        // read as part of the picture.
+        const int z = screen.ZoomFactor;
+        grid.lineColor = PixelGridLineColor(
+            picture, screen.ViewOffsetX / z, screen.ViewOffsetY / z,
+            static_cast<int>((std::int64_t{screen.ViewOffsetX} + view_->width() + z - 1) / z),
+            static_cast<int>((std::int64_t{screen.ViewOffsetY} + view_->height() + z - 1) / z));
+        return grid;
     });
 }
 
@@ -186,7 +198,7 @@ void ViewCommands::ZoomAbout(int direction, QPoint at) {
     const int wantedY = offsetFor(at.y(), view_->screen().ViewOffsetY);
 
     view_->screen().ZoomFactor = factor;
-    zoomGroup_->button(factor)->setChecked(true);
+    ShowZoomButtonDown(factor);
     // The redraw sets the bars' ranges for the new factor; moving the bars then runs their change
     // handlers, which store the offsets (clamped to the range) and redraw.
     view_->screen().RedrawView(factor);
@@ -194,15 +206,28 @@ void ViewCommands::ZoomAbout(int direction, QPoint at) {
     view_->verticalBar()->setValue(wantedY);
 }
 
+void ViewCommands::ShowZoomButtonDown(int factor) {
+    if (QAbstractButton* button = zoomGroup_->button(factor)) {
+        button->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button down: it lets go of the last one only while it is not
+    // exclusive.
+    zoomGroup_->setExclusive(false);
+    if (QAbstractButton* down = zoomGroup_->checkedButton()) down->setChecked(false);
+    zoomGroup_->setExclusive(true);
+}
+
 bool ViewCommands::ZoomKeyDown(int key) {
     switch (key) {
         case Qt::Key_Plus:
         case Qt::Key_Equal:
         case Qt::Key_Minus: {
-            // As a click on the zoom button of the next factor: back to the corner.
-            const int factor =
-                NeighbourZoomFactor(zoomGroup_->checkedId(), key == Qt::Key_Minus ? -1 : 1);
-            if (factor != 0) zoomGroup_->button(factor)->click();
+            // As a notch of Ctrl + wheel at the pointer; with the pointer elsewhere the middle of
+            // the view stays where it is.
+            const QPoint at =
+                view_->pointerPosition().value_or(QPoint(view_->width() / 2, view_->height() / 2));
+            ZoomAbout(key == Qt::Key_Minus ? -1 : 1, at);
             return true;
         }
         case Qt::Key_G:

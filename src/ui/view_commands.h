@@ -13,9 +13,9 @@ class CommandRunner;
 class ImageDocument;
 class ImageView;
 
-// The view and its zoom: the six zoom buttons with their magnifier, the scroll bars, the wheel
-// over the view (scroll; Ctrl: zoom about the pointer), the "+" and "-" keys and the pixel grid
-// (G), drawn on the screen only.
+// The view and its zoom: the six zoom buttons (1X to 10X) with their magnifier, the scroll bars,
+// the wheel over the view (scroll; Ctrl: zoom about the pointer), the "+" and "-" keys, which like
+// Ctrl + wheel also reach 12X to 32X, and the pixel grid (G), drawn on the screen only.
 class ViewCommands {
 public:
     // Creates the zoom buttons and the magnifier in panel and the window's zoom and grid keys,
@@ -33,15 +33,20 @@ public:
     // The zoom factor next to the current one (direction +1 or -1), keeping the picture pixel
     // under view point at where it is as far as the bars allow; nothing at either end.
     void ZoomAbout(int direction, QPoint at);
-    // "+", "=" and "-" click the next zoom button; G turns the pixel grid on or off (from 6X).
+    // "+", "=" and "-" step the zoom as ZoomAbout does, about the pointer when it is over the view
+    // and about the view's middle otherwise; G turns the pixel grid on or off (from 6X).
     // True when the key was one of them and acted.
     bool ZoomKeyDown(int key);
 
-    // The zoom buttons, exactly one down; the group's id is the factor.
+    // The zoom buttons, one down for a factor that has a button, none past 10X; the group's id is
+    // the factor.
     QButtonGroup* ZoomGroup() const { return zoomGroup_; }
     bool PixelGridOn() const { return pixelGridOn_; }
 
 private:
+    // The button of factor down, or none when factor has no button.
+    void ShowZoomButtonDown(int factor);
+
     ImageDocument& doc_;
     CommandRunner& runner_;
     QWidget* window_;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace quarn {
 
@@ -13,8 +14,13 @@ void UseFormFont(QWidget& form) {
 }
 
 void CentreOnScreen(QWidget& window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // A window larger than the screen keeps its top-left corner (the menus, the view's start) on
+    // it; what does not fit goes past the right and bottom edges.
+    const QRect available = screen->availableGeometry();
+    const QPoint centred = available.center() - window.rect().center();
+    window.move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
 }
 
 }  // namespace quarn

@@ -7,8 +7,10 @@
 #include <QTest>
 
 #include "main_window_fixture.h"
+#include "raster/palette_grid.h"
 #include "support/indexed_picture.h"
 #include "ui/image_view.h"
+#include "ui/palette_panel.h"
 
 using namespace quarn;
 
@@ -31,10 +33,10 @@ TEST_F(MainWindowTest, ControlsTakeTheirPlacesAndFollowTheWindowEdges) {
         QRect view, vbar, hbar, panel;
     };
     const std::vector<Expectation> sizes{
-        {0, 0, {0, 0, 705, 662}, {704, 0, 17, 662}, {0, 661, 705, 17}, {728, 0, 131, 689}},
-        {100, 50, {0, 0, 805, 712}, {804, 0, 17, 712}, {0, 711, 805, 17}, {828, 0, 131, 739}},
+        {0, 0, {0, 0, 705, 662}, {704, 0, 17, 662}, {0, 661, 705, 17}, {728, 0, 138, 689}},
+        {100, 50, {0, 0, 805, 712}, {804, 0, 17, 712}, {0, 711, 805, 17}, {828, 0, 138, 739}},
         // Below the minimum the window stops at its least size.
-        {-200, -200, {0, 0, 641, 640}, {640, 0, 17, 640}, {0, 639, 641, 17}, {664, 0, 131, 667}},
+        {-200, -200, {0, 0, 641, 640}, {640, 0, 17, 640}, {0, 639, 641, 17}, {664, 0, 138, 667}},
     };
     const QSize start = window->size();
     for (const Expectation& e : sizes) {
@@ -47,6 +49,32 @@ TEST_F(MainWindowTest, ControlsTakeTheirPlacesAndFollowTheWindowEdges) {
         EXPECT_EQ(InWindowArea(window->Panel1()), e.panel);
         EXPECT_EQ(area->width(), e.panel.right() + 1);
         EXPECT_EQ(area->y(), window->menuBar()->height());
+    }
+}
+
+// The palette group, its bevel and its grid whole inside the window at every width: the window
+// never cuts off its right edge, nor does the grid cover the bevel.
+TEST_F(MainWindowTest, PalettePanelLiesWholeInsideTheWindowAtEveryWidth) {
+    const QWidget* area = window->centralWidget();
+    const QWidget* group = window->Panel2();
+    const QWidget* grid = window->Panel2()->PalImage;
+    const QSize start = window->size();
+    for (int grow : {-300, -64, -1, 0, 1, 7, 250, 1200}) {
+        SCOPED_TRACE(grow);
+        window->resize(start.width() + grow, start.height());
+        QCoreApplication::processEvents();
+        const QRect groupInArea(group->mapTo(area, QPoint(0, 0)), group->size());
+        EXPECT_TRUE(area->rect().contains(groupInArea))
+            << groupInArea.right() << " past " << area->rect().right();
+        // A column of the window's background to the right of the bevel.
+        EXPECT_LT(groupInArea.right(), area->rect().right());
+        EXPECT_TRUE(window->Panel1()->rect().contains(group->geometry()));
+        // The grid's cells, drawn two rows down in PalImage, lie inside the bevel.
+        const QRect cells(grid->x(), grid->y() + kPaletteGridTop, kPaletteGridSize,
+                          kPaletteGridSize);
+        EXPECT_TRUE(grid->geometry().contains(cells));
+        EXPECT_TRUE(window->Panel2()->contentsRect().contains(cells))
+            << "the grid reaches over the bevel";
     }
 }
 

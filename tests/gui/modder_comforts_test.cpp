@@ -237,8 +237,8 @@ TEST_F(ModderComfortsTest, CtrlWheelStepsThroughTheFactorsKeepingThePixelUnderTh
     const int py = 200;
     const auto expectFactor = [&](int factor) {
         EXPECT_EQ(Screen().ZoomFactor, factor);
-        EXPECT_EQ(window->View().ZoomGroup()->checkedId(), factor);
-        EXPECT_TRUE(window->View().ZoomGroup()->button(factor)->isChecked());
+        // Past 10X no zoom button is down.
+        EXPECT_EQ(window->View().ZoomGroup()->checkedId(), factor <= 10 ? factor : -1);
         ExpectOffsetsFollowBars();
         // Inside the scroll range here: the same pixel stays under the pointer, on the view too.
         EXPECT_EQ(Screen().ViewToPictureX(at.x()), px);
@@ -246,12 +246,12 @@ TEST_F(ModderComfortsTest, CtrlWheelStepsThroughTheFactorsKeepingThePixelUnderTh
         EXPECT_EQ(ShownIndex(at), IndexAt(px, py));
         EXPECT_EQ(PlaceLine(), QStringLiteral("300, 200"));
     };
-    for (int factor : {2, 4, 6, 8, 10, 10}) {
+    for (int factor : {2, 4, 6, 8, 10, 12, 16, 24, 32, 32}) {
         SCOPED_TRACE(factor);
         Wheel(at, {0, 120}, Qt::ControlModifier);
         expectFactor(factor);
     }
-    for (int factor : {8, 6, 4, 2, 1, 1}) {
+    for (int factor : {24, 16, 12, 10, 8, 6, 4, 2, 1, 1}) {
         SCOPED_TRACE(factor);
         Wheel(at, {0, -120}, Qt::ControlModifier);
         expectFactor(factor);
@@ -269,7 +269,7 @@ TEST_F(ModderComfortsTest, CtrlWheelStepsThroughTheFactorsKeepingThePixelUnderTh
     ExpectOffsetsFollowBars();
 }
 
-TEST_F(ModderComfortsTest, LetterKeysChooseToolsAndPlusMinusStepTheZoomToTheCorner) {
+TEST_F(ModderComfortsTest, LetterKeysChooseToolsAndPlusMinusStepTheZoom) {
     LoadPicture();
     struct Case {
         Qt::Key key;
@@ -299,15 +299,21 @@ TEST_F(ModderComfortsTest, LetterKeysChooseToolsAndPlusMinusStepTheZoomToTheCorn
     EXPECT_EQ(doc.Tools.PenSize, 1);
     EXPECT_FALSE(doc.Tools.HasSelection);
 
-    // "+" and "-": the next factor, back at the top-left corner as a zoom button does.
+    // "+" and "-": the next factor as Ctrl + wheel gives it; with the pointer away from the view
+    // the picture pixel in the view's middle stays there.
     Zoom(2);
     VBar()->setValue(100);
     HBar()->setValue(50);
+    ASSERT_FALSE(window->Image1()->pointerPosition().has_value());
+    const QPoint middle(window->Image1()->width() / 2, window->Image1()->height() / 2);
+    const int middleX = Screen().ViewToPictureX(middle.x());
+    const int middleY = Screen().ViewToPictureY(middle.y());
     QTest::keyClick(window.get(), Qt::Key_Plus);
     EXPECT_EQ(Screen().ZoomFactor, 4);
     EXPECT_TRUE(window->View().ZoomGroup()->button(4)->isChecked());
-    EXPECT_EQ(Screen().ViewOffsetX, 0);
-    EXPECT_EQ(Screen().ViewOffsetY, 0);
+    EXPECT_EQ(Screen().ViewToPictureX(middle.x()), middleX);
+    EXPECT_EQ(Screen().ViewToPictureY(middle.y()), middleY);
+    EXPECT_EQ(ShownIndex(middle), IndexAt(middleX, middleY));
     ExpectOffsetsFollowBars();
     QTest::keyClick(window.get(), Qt::Key_Minus);
     QTest::keyClick(window.get(), Qt::Key_Minus);

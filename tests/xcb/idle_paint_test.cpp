@@ -3,6 +3,8 @@
 // the picture and the palette. The offscreen platform never paints to a screen, so a window whose
 // paint asks for another paint only shows up here.
 
+#include <QScrollBar>
+
 #include "dialogs/new_image_dialog.h"
 #include "xcb_main_window_fixture.h"
 
@@ -86,3 +88,33 @@ TEST_F(XcbMainWindowTest, ScreenShowsThePictureAt2XAndItsPalette) {
 }
 
 }  // namespace
+
+// What the X server holds for the view at 32X, reached with "+" and scrolled to a place that
+// splits pixel blocks at the view's edges: every view pixel is its picture pixel's colour.
+TEST_F(XcbMainWindowTest, ScreenShowsThePictureExactlyAt32X) {
+    ASSERT_NO_FATAL_FAILURE(LoadPictureUnderStockPalette());
+    ASSERT_NO_FATAL_FAILURE(ZoomWithButton(1));
+    for (int guard = 0; Screen().ZoomFactor < 32 && guard < 12; ++guard)
+        QTest::keyClick(window.get(), Qt::Key_Plus);
+    ASSERT_EQ(Screen().ZoomFactor, 32);
+    window->Image1()->horizontalBar()->setValue(3001);
+    window->Image1()->verticalBar()->setValue(1777);
+    ASSERT_EQ(Screen().ViewOffsetX, 3001);
+    ASSERT_EQ(Screen().ViewOffsetY, 1777);
+    SettleUntilQuiet();
+    KeepScreenshot(window.get(), QStringLiteral("main_window_32x.png"));
+
+    const QImage view = ScreenPixelsOf(window->Image1());
+    // The bars cover the view's last column and row.
+    const QRect shown(0, 0, window->Image1()->width() - 1, window->Image1()->height() - 1);
+    QImage expected(view.size(), QImage::Format_RGB32);
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        for (int x = shown.left(); x <= shown.right(); ++x) {
+            const int px = (x + 3001) / 32;
+            const int py = (y + 1777) / 32;
+            expected.setPixel(x, y,
+                              EntryColor(palette, picture[static_cast<std::size_t>(py) * kRawWidth +
+                                                          static_cast<std::size_t>(px)]));
+        }
+    ExpectSamePixels(view, expected, shown, QStringLiteral("the view at 32X"));
+}

@@ -6,7 +6,13 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
+#endif
+
+// The wider quarter turns are built for any x86-64 and chosen while running, where the processor
+// has the instructions.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define QUARN_HAS_WIDE_TURNS 1
 #endif
 
 namespace quarn {
@@ -131,6 +137,169 @@ constexpr std::size_t kStreamedBytes = std::size_t{1} << 22;
 constexpr int kBand = 64;
 #endif
 
+// The quarter turn with 16-byte vectors where whole blocks allow and byte by byte at the edges.
+void TurnQuarterNarrow(const std::uint8_t* from, int width, int height, const TurnTarget& target) {
+    const auto stride = static_cast<std::size_t>(width);
+    const bool clockwise = target.clockwise;
+    int left = 0;  // the source columns before it are done
+#if defined(__SSE2__)
+    const int blockedHeight = height - height % kBlockHeight;
+    if (blockedHeight > 0 && static_cast<std::size_t>(width) * height >= kStreamedBytes) {
+        thread_local std::vector<std::uint8_t> band;
+        band.resize(static_cast<std::size_t>(kBand) * height);
+        // The band's result rows in the buffer as they lie in the result.
+        const TurnTarget inBand{
+            clockwise ? band.data() : band.data() + static_cast<std::size_t>(kBand - 1) * height,
+            target.rowStep, height, clockwise};
+        for (; left + kBand <= width; left += kBand) {
+            TurnBlocks(from + left, stride, kBand, blockedHeight, inBand);
+            TurnPlain(from + left, stride, kBand, blockedHeight, height, inBand);
+            std::uint8_t* lowest = clockwise ? target.rowOf(left) : target.rowOf(left + kBand - 1);
+            StreamCopy(lowest, band.data(), band.size());
+        }
+        _mm_sfence();  // the streamed stores are seen before anything after them
+    }
+    const int blockedWidth = (width - left) - (width - left) % kBlockWidth;
+    if (blockedWidth > 0) {
+        TurnBlocks(from + left, stride, blockedWidth, blockedHeight, target.from(left));
+        TurnPlain(from + left, stride, blockedWidth, blockedHeight, height, target.from(left));
+        left += blockedWidth;
+    }
+#endif
+    // (Only with columns left: counter-clockwise, the row of column `width` would lie before the
+    // result's first.)
+    if (left < width) TurnPlain(from + left, stride, width - left, 0, height, target.from(left));
+}
+
+#if defined(QUARN_HAS_WIDE_TURNS)
+#define QUARN_AVX2 __attribute__((target("avx2")))
+#define QUARN_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+// Sixteen vectors, each lane of 16 bytes one row of a 16 x 16 block, transposed lane by lane:
+// afterwards rows[k] holds column k of each lane's block, top to bottom. The 8x16 transpose
+// above with a fourth round: interleaving row i with row i + 8 turns the 8 bits of a byte's row
+// and place left by one, so four rounds swap them. (One for each width: a function built for
+// one instruction set cannot be inlined into another's.)
+QUARN_AVX512 __attribute__((always_inline)) inline void TransposeLanes16(__m512i rows[16]) {
+#pragma GCC unroll 4
+    for (int round = 0; round < 4; ++round) {
+        __m512i next[16];
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) {
+            next[2 * i] = _mm512_unpacklo_epi8(rows[i], rows[i + 8]);
+            next[2 * i + 1] = _mm512_unpackhi_epi8(rows[i], rows[i + 8]);
+        }
+        std::copy(next, next + 16, rows);
+    }
+}
+QUARN_AVX2 __attribute__((always_inline)) inline void TransposeLanes16(__m256i rows[16]) {
+#pragma GCC unroll 4
+    for (int round = 0; round < 4; ++round) {
+        __m256i next[16];
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) {
+            next[2 * i] = _mm256_unpacklo_epi8(rows[i], rows[i + 8]);
+            next[2 * i + 1] = _mm256_unpackhi_epi8(rows[i], rows[i + 8]);
+        }
+        std::copy(next, next + 16, rows);
+    }
+}
+
+// One tile of kRows source rows by 16 source columns turned into 16 result rows of kRows bytes.
+// `first` is the source row the tile's first result column comes from (the bottom one
+// clockwise) and `down` the step to the next; `to` is where the first of the 16 result rows gets
+// its bytes and `across` the step to the next. Each lane of a vector is loaded from a row 16
+// further on (a broadcast load merged in: the load unit places it, no shuffle needed), so that
+// the lane-wise transpose leaves each vector one whole run of a result row.
+struct Avx512Tile {
+    static constexpr int kRows = 64;
+    QUARN_AVX512 void operator()(const std::uint8_t* first, std::ptrdiff_t down, std::uint8_t* to,
+                                 std::ptrdiff_t across) const {
+        const std::ptrdiff_t lane1 = 16 * down, lane2 = 32 * down, lane3 = 48 * down;
+        __m512i rows[16];
+#pragma GCC unroll 16
+        for (int i = 0; i < 16; ++i) {
+            __m512i v = _mm512_castsi128_si512(Load(first));
+            v = _mm512_mask_broadcast_i32x4(v, 0x00F0, Load(first + lane1));
+            v = _mm512_mask_broadcast_i32x4(v, 0x0F00, Load(first + lane2));
+            rows[i] = _mm512_mask_broadcast_i32x4(v, 0xF000, Load(first + lane3));
+            first += down;
+        }
+        TransposeLanes16(rows);
+#pragma GCC unroll 16
+        for (int k = 0; k < 16; ++k, to += across) _mm512_storeu_si512(to, rows[k]);
+    }
+};
+
+struct Avx2Tile {
+    static constexpr int kRows = 32;
+    QUARN_AVX2 void operator()(const std::uint8_t* first, std::ptrdiff_t down, std::uint8_t* to,
+                               std::ptrdiff_t across) const {
+        const std::ptrdiff_t lane1 = 16 * down;
+        __m256i rows[16];
+#pragma GCC unroll 16
+        for (int i = 0; i < 16; ++i) {
+            rows[i] = _mm256_blend_epi32(_mm256_castsi128_si256(Load(first)),
+                                         _mm256_broadcastsi128_si256(Load(first + lane1)), 0xF0);
+            first += down;
+        }
+        TransposeLanes16(rows);
+#pragma GCC unroll 16
+        for (int k = 0; k < 16; ++k, to += across)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), rows[k]);
+    }
+};
+
+// The source columns a row of tiles goes across at once: one cache line of each source row.
+constexpr int kTileColumns = 64;
+// How many tiles ahead the source rows are fetched: the hardware prefetcher follows one load
+// walking along, not a tile's rows read 16 bytes at a time, and without the hint each tile
+// waited on its rows' misses.
+constexpr int kFetchAhead = 2;
+
+// A strip of Tile::kRows source rows at a time, left to right: the strip's rows are read along
+// (each source line once) and the result gets whole runs of Tile::kRows bytes. Going down column
+// strips instead was slower on the machine measured. Where the rows or columns do not divide into
+// tiles, the last tile of each strip and the last strip are moved back to end on the picture's
+// edge: they turn some pixels a second time, into the same places, where turning the leftovers
+// with narrower vectors cost a quarter of the time of the whole turn. The picture holds at least
+// one tile.
+template <typename Tile>
+__attribute__((always_inline)) inline void TurnTiles(const std::uint8_t* from, std::size_t stride,
+                                                     int columns, int rows,
+                                                     const TurnTarget& target, Tile tile) {
+    constexpr int kRows = Tile::kRows;
+    const auto rowBytes = static_cast<std::ptrdiff_t>(stride);
+    const std::ptrdiff_t down = target.clockwise ? -rowBytes : rowBytes;
+    const int lastLeft = columns - kTileColumns;
+    for (int top = 0; top < rows; top += kRows) {
+        const int y = std::min(top, rows - kRows);
+        const std::uint8_t* strip = from + static_cast<std::size_t>(y) * stride;
+        const std::uint8_t* first = target.clockwise ? strip + (kRows - 1) * rowBytes : strip;
+        const int column = target.clockwise ? target.height - kRows - y : y;
+        for (int left = 0; left < columns; left += kTileColumns) {
+            const int x = std::min(left, lastLeft);
+            const int ahead = std::min(x + kFetchAhead * kTileColumns, lastLeft);
+            if (ahead > x)
+                for (int i = 0; i < kRows; ++i)
+                    _mm_prefetch(reinterpret_cast<const char*>(strip + i * rowBytes + ahead),
+                                 _MM_HINT_T0);
+            for (int s = 0; s < kTileColumns; s += 16)
+                tile(first + x + s, down, target.rowOf(x + s) + column, target.rowStep);
+        }
+    }
+}
+
+QUARN_AVX512 void TurnTilesAvx512(const std::uint8_t* from, std::size_t stride, int columns,
+                                  int rows, const TurnTarget& target) {
+    TurnTiles(from, stride, columns, rows, target, Avx512Tile{});
+}
+QUARN_AVX2 void TurnTilesAvx2(const std::uint8_t* from, std::size_t stride, int columns, int rows,
+                              const TurnTarget& target) {
+    TurnTiles(from, stride, columns, rows, target, Avx2Tile{});
+}
+#endif
+
 }  // namespace
 
 void ReverseBytes(const std::uint8_t* from, std::uint8_t* to, int count) {
@@ -206,42 +375,52 @@ void SwapBytes(std::uint8_t* a, std::uint8_t* b, int count) {
     std::swap_ranges(a + done, a + count, b + done);
 }
 
-void TurnQuarter(const std::uint8_t* from, int width, int height, std::uint8_t* to,
-                 bool clockwise) {
+bool TurnPathAvailable(TurnPath path) {
+    switch (path) {
+        case TurnPath::Baseline:
+            return true;
+#if defined(QUARN_HAS_WIDE_TURNS)
+        case TurnPath::Avx2:
+            return __builtin_cpu_supports("avx2");
+        case TurnPath::Avx512:
+            return __builtin_cpu_supports("avx512bw");
+#endif
+        default:
+            return false;
+    }
+}
+
+void TurnQuarterWith(TurnPath path, const std::uint8_t* from, int width, int height,
+                     std::uint8_t* to, bool clockwise) {
     if (width <= 0 || height <= 0) return;  // (a crop that met nothing)
     const auto stride = static_cast<std::size_t>(width);
     const std::ptrdiff_t step = clockwise ? height : -static_cast<std::ptrdiff_t>(height);
     // Source column 0 becomes the result's first row clockwise, its last counter-clockwise.
     const TurnTarget target{clockwise ? to : to + static_cast<std::size_t>(width - 1) * height,
                             step, height, clockwise};
-    int left = 0;  // the source columns before it are done
-#if defined(__SSE2__)
-    const int blockedHeight = height - height % kBlockHeight;
-    if (blockedHeight > 0 && static_cast<std::size_t>(width) * height >= kStreamedBytes) {
-        thread_local std::vector<std::uint8_t> band;
-        band.resize(static_cast<std::size_t>(kBand) * height);
-        // The band's result rows in the buffer as they lie in the result.
-        const TurnTarget inBand{
-            clockwise ? band.data() : band.data() + static_cast<std::size_t>(kBand - 1) * height,
-            step, height, clockwise};
-        for (; left + kBand <= width; left += kBand) {
-            TurnBlocks(from + left, stride, kBand, blockedHeight, inBand);
-            TurnPlain(from + left, stride, kBand, blockedHeight, height, inBand);
-            std::uint8_t* lowest = clockwise ? target.rowOf(left) : target.rowOf(left + kBand - 1);
-            StreamCopy(lowest, band.data(), band.size());
-        }
-        _mm_sfence();  // the streamed stores are seen before anything after them
+#if defined(QUARN_HAS_WIDE_TURNS)
+    // Pictures smaller than a tile are left to the narrower vectors; those too low for the 64-row
+    // tiles but not for the 32-row ones take those (every processor with AVX-512BW has AVX2).
+    if (path == TurnPath::Avx512 && width >= kTileColumns && height >= Avx512Tile::kRows) {
+        TurnTilesAvx512(from, stride, width, height, target);
+        return;
     }
-    const int blockedWidth = (width - left) - (width - left) % kBlockWidth;
-    if (blockedWidth > 0) {
-        TurnBlocks(from + left, stride, blockedWidth, blockedHeight, target.from(left));
-        TurnPlain(from + left, stride, blockedWidth, blockedHeight, height, target.from(left));
-        left += blockedWidth;
+    if (path != TurnPath::Baseline && width >= kTileColumns && height >= Avx2Tile::kRows) {
+        TurnTilesAvx2(from, stride, width, height, target);
+        return;
     }
+#else
+    (void)path;
 #endif
-    // (Only with columns left: counter-clockwise, the row of column `width` would lie before the
-    // result's first.)
-    if (left < width) TurnPlain(from + left, stride, width - left, 0, height, target.from(left));
+    TurnQuarterNarrow(from, width, height, target);
+}
+
+void TurnQuarter(const std::uint8_t* from, int width, int height, std::uint8_t* to,
+                 bool clockwise) {
+    static const TurnPath widest = TurnPathAvailable(TurnPath::Avx512) ? TurnPath::Avx512
+                                   : TurnPathAvailable(TurnPath::Avx2) ? TurnPath::Avx2
+                                                                       : TurnPath::Baseline;
+    TurnQuarterWith(widest, from, width, height, to, clockwise);
 }
 
 }  // namespace quarn

@@ -1,0 +1,117 @@
+// Every way this processor can do a quarter turn (16-, 32- and 64-byte vectors, chosen while
+// running), each held to the per-pixel definition of the turn. The wider ways work in tiles of
+// 64 source columns by 32 or 64 rows, the last tile of a row and the last row of tiles moved back
+// over the ones before to end on the edge, and leave pictures smaller than a tile to the
+// narrowest; that one works in 8 x 16 blocks and, from 4 MB, in 64-column bands. So the sizes
+// end just before, on and just after each of those. The result lies between guard bytes, so a
+// tile that wrote past either end shows.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "operations/region_kernels.h"
+
+using namespace quarn;
+
+namespace {
+
+constexpr int kGuard = 256;
+constexpr std::uint8_t kGuardByte = 0xA5;
+
+std::vector<TurnPath> AvailablePaths() {
+    std::vector<TurnPath> paths;
+    for (const TurnPath path : {TurnPath::Baseline, TurnPath::Avx2, TurnPath::Avx512})
+        if (TurnPathAvailable(path)) paths.push_back(path);
+    return paths;
+}
+
+std::string PathName(TurnPath path) {
+    switch (path) {
+        case TurnPath::Baseline:
+            return "baseline";
+        case TurnPath::Avx2:
+            return "AVX2";
+        case TurnPath::Avx512:
+            return "AVX-512";
+    }
+    return "?";
+}
+
+std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::vector<std::uint8_t> bytes(count);
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(gen());
+    return bytes;
+}
+
+// Turns `source` (width x height) with `path` and compares every result pixel with the source
+// pixel the definition names, and the guard bytes round the result with what they were. Returns
+// the first difference, or an empty string.
+std::string TurnAndCompare(TurnPath path, const std::vector<std::uint8_t>& source, int width,
+                           int height, bool clockwise) {
+    const std::size_t count = source.size();
+    std::vector<std::uint8_t> buffer(count + 2 * kGuard, kGuardByte);
+    std::uint8_t* result = buffer.data() + kGuard;
+    TurnQuarterWith(path, source.data(), width, height, result, clockwise);
+    // The result is height wide and width high.
+    for (int y = 0; y < width; ++y)
+        for (int x = 0; x < height; ++x) {
+            // Clockwise the source's left column becomes the top row, read from the bottom up;
+            // counter-clockwise its right column, read from the top down.
+            const int sx = clockwise ? y : width - 1 - y;
+            const int sy = clockwise ? height - 1 - x : x;
+            const std::uint8_t expected = source[static_cast<std::size_t>(sy) * width + sx];
+            const std::uint8_t actual = result[static_cast<std::size_t>(y) * height + x];
+            if (actual != expected)
+                return "result (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                       std::to_string(actual) + ", source (" + std::to_string(sx) + ", " +
+                       std::to_string(sy) + ") is " + std::to_string(expected);
+        }
+    for (int i = 0; i < kGuard; ++i) {
+        if (buffer[i] != kGuardByte)
+            return "written " + std::to_string(kGuard - i) + " bytes before the result";
+        if (buffer[kGuard + count + i] != kGuardByte)
+            return "written " + std::to_string(i + 1) + " bytes past the result";
+    }
+    return {};
+}
+
+struct Size {
+    int width, height;
+};
+
+void ExpectEveryPathTurns(const Size& size, unsigned seed) {
+    const auto source = RandomBytes(static_cast<std::size_t>(size.width) * size.height, seed);
+    for (const TurnPath path : AvailablePaths())
+        for (const bool clockwise : {true, false}) {
+            SCOPED_TRACE(PathName(path) + (clockwise ? " clockwise " : " counter-clockwise ") +
+                         std::to_string(size.width) + " x " + std::to_string(size.height));
+            EXPECT_EQ(TurnAndCompare(path, source, size.width, size.height, clockwise), "");
+        }
+}
+
+// Widths round the 64-column tiles (one, two, and enough for the source rows fetched two tiles
+// ahead), heights round the 32- and 64-row tiles and the 8-row blocks, single rows and columns,
+// and odd sizes whose rows start anywhere in a cache line.
+TEST(QuarterTurnPaths, EveryPathMatchesTheDefinitionAtEverySize) {
+    const Size sizes[] = {
+        {1, 1},     {1, 64},   {64, 1},   {1, 200},  {200, 1},   {63, 64},   {64, 63},
+        {64, 64},   {65, 65},  {64, 32},  {64, 31},  {64, 33},   {127, 96},  {128, 128},
+        {129, 127}, {191, 64}, {192, 64}, {193, 65}, {256, 129}, {257, 200}, {320, 71},
+        {333, 257}, {100, 37}, {17, 300}, {640, 8},  {640, 7},   {385, 95},  {448, 160},
+    };
+    unsigned seed = 1;
+    for (const Size& size : sizes) ExpectEveryPathTurns(size, seed++);
+}
+
+// A picture of 4 MB and more (streamed past the caches in bands on the narrowest way) that ends
+// past its last tile, band and block both ways.
+TEST(QuarterTurnPaths, LargePicturesTurnAsSmallOnesDo) {
+    ExpectEveryPathTurns({2085, 2013}, 7);
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 // and what one region move's undo step keeps, against the region's own bytes.
 #include <benchmark/benchmark.h>
 
+#include <random>
+
 #include "bench_view.h"
 #include "document/selection_area.h"
 #include "screen/screen_view.h"
@@ -67,13 +69,31 @@ void BM_FloatingRegion_MoveOnePixel_10X(benchmark::State& state) {
 }
 BENCHMARK(BM_FloatingRegion_MoveOnePixel_10X);
 
+// The bench picture's size and palette, every index drawn at random: nothing for the packing to
+// find, the worst case of what an undo step keeps.
+void LoadNoisePicture(ImageDocument& doc) {
+    LoadBenchPicture(doc);
+    Bitmap noise = doc.WorkBitmap();
+    std::mt19937 random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.indexRow(y)[x] = static_cast<std::uint8_t>(random() >> 24);
+    doc.InstallPicture(std::move(noise));
+}
+
 // One region moved by (dx, dy) and placed on a fresh picture: the bytes the history holds for the
-// step, and their ratio to the region's bytes.
-void RegionMoveStep(benchmark::State& state, int dx, int dy) {
+// step, and their ratio to the region's bytes. Measured: one pixel 0.13x on the bench picture and
+// 1.008x on noise (the span once, what it became worked out from it); far 0.32x and 2.004x on noise
+// (each rectangle's before once, the placed area's after pointing at the hole's before; the 0.004
+// is the band lengths and the storage's slack).
+void RegionMoveStep(benchmark::State& state, int dx, int dy, bool noise = false) {
     std::size_t held = 0;
     for (auto _ : state) {
         ImageDocument doc;
-        LoadBenchPicture(doc);
+        if (noise)
+            LoadNoisePicture(doc);
+        else
+            LoadBenchPicture(doc);
         doc.History().Reset();
         const std::size_t before = doc.History().HeldBytes();
         SelectArea(doc, {100, 100, 100 + kRegion, 100 + kRegion});
@@ -94,7 +114,15 @@ void BM_RegionMoveUndoStep_OnePixel(benchmark::State& state) {
 void BM_RegionMoveUndoStep_Far(benchmark::State& state) {
     RegionMoveStep(state, 280, 120);
 }
+void BM_RegionMoveUndoStep_OnePixelNoise(benchmark::State& state) {
+    RegionMoveStep(state, 1, 0, true);
+}
+void BM_RegionMoveUndoStep_FarNoise(benchmark::State& state) {
+    RegionMoveStep(state, 280, 120, true);
+}
 BENCHMARK(BM_RegionMoveUndoStep_OnePixel);
 BENCHMARK(BM_RegionMoveUndoStep_Far);
+BENCHMARK(BM_RegionMoveUndoStep_OnePixelNoise);
+BENCHMARK(BM_RegionMoveUndoStep_FarNoise);
 
 }  // namespace

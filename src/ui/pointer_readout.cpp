@@ -29,7 +29,8 @@ QString AreaText(const Rect& area) {
 
 }  // namespace
 
-PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewPoint) {
+PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewPoint,
+                           const std::optional<TileGrid>& tiles) {
     const ImageDocument& doc = screen.document();
     const Bitmap& picture = doc.WorkBitmap();
     if (picture.isEmpty()) return {};
@@ -46,11 +47,20 @@ PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewP
                 pixel = EntryText(index, color);
                 if (index == doc.TransparentIndex()) pixel += QStringLiteral("  transparent");
             }
-            return {QStringLiteral("%1, %2").arg(x).arg(y), pixel};
+            QString cellText;
+            if (tiles) {
+                if (const auto cell = TileCellAt(*tiles, x, y, picture.width(), picture.height()))
+                    cellText = QStringLiteral("cell %1, %2  (#%3)")
+                                   .arg(cell->column)
+                                   .arg(cell->row)
+                                   .arg(TileNumber(*tiles, *cell, picture.width()));
+            }
+            return {QStringLiteral("%1, %2").arg(x).arg(y), pixel, cellText};
         }
     }
     PointerReadout readout{
-        QString(), QStringLiteral("%1 \u00D7 %2").arg(picture.width()).arg(picture.height())};
+        QString(), QStringLiteral("%1 \u00D7 %2").arg(picture.width()).arg(picture.height()),
+        QString()};
     if (const auto& region = doc.Floating()) {
         readout.place = AreaText(region->Area());
         if (region->PastedByColour) readout.pixel = QStringLiteral("pasted by colour");

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "operations/palette_ops.h"
+#include "operations/tile_grid.h"
 
 namespace quarn {
 
@@ -18,6 +19,9 @@ struct PointerReadout {
     // its index and colour, "#37  208 64 12" (followed by "  transparent" on the picture's
     // transparent index); else the picture's size, "640 × 480"
     QString pixel;
+    // the tile grid's whole cell under the pointer while a grid is shown: column, row and its
+    // number row by row from 0, "cell 3, 1  (#13)"; empty over no whole cell
+    QString cell;
 };
 
 // What the read-out shows for the pointer at view point viewPoint (nothing: the pointer is not
@@ -27,7 +31,9 @@ struct PointerReadout {
 // picture, a selection's size and place ("64 × 64 at 128, 0", the part on the picture) stand on the
 // first line; so do a floating region's, with "pasted by colour" in place of the picture's size
 // when its pixels took their nearest entries.
-PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewPoint);
+// tiles is the tile grid on show, if any.
+PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewPoint,
+                           const std::optional<TileGrid>& tiles = std::nullopt);
 
 // The picture's use counts of the palette entries, counted again only once the document has
 // changed: the pointer moving over the palette grid asks for them at every cell it reaches, and a

@@ -41,6 +41,7 @@ ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* p
         return line;
     };
     place_ = makeLine("PointerPlace");    // "123, 45"
+    cell_ = makeLine("PointerCell");      // "cell 3, 1  (#13)", while a tile grid is shown
     pixel_ = makeLine("PointerPixel");    // "#37  208 64 12", or the picture's size
     notice_ = makeLine("ReadoutNotice");  // a problem that does not stop editing
     notice_->hide();
@@ -63,6 +64,7 @@ void ReadoutLines::ShowPaletteEntry(int index) {
             const PointerReadout readout = ReadPaletteEntry(doc_, index, paletteUsage_);
             place_->setText(readout.place);
             pixel_->setText(readout.pixel);
+            ShowCell({});
         },
         RunKind::Aside);
 }
@@ -75,8 +77,12 @@ void ReadoutLines::Place() {
     // A line that would reach into the options box is left out.
     pixel_->setVisible(pixelTop >= kStripTop);
     place_->setVisible(placeTop >= kStripTop);
-    // A notice goes above both lines, or in place of the first when the strip is too low.
+    // The tile grid's cell goes right above the place while there is one and room for it.
     int aboveTop = placeTop - kReadoutLineHeight;
+    cell_->setGeometry(kReadoutLeft, aboveTop, kReadoutWidth, kReadoutLineHeight);
+    cell_->setVisible(!cell_->text().isEmpty() && aboveTop >= kStripTop);
+    if (!cell_->text().isEmpty()) aboveTop -= kReadoutLineHeight;
+    // A notice goes above those lines, or in place of the first when the strip is too low.
     if (!notice_->text().isEmpty()) {
         const int noticeTop = aboveTop >= kStripTop ? aboveTop : placeTop;
         notice_->setGeometry(kReadoutLeft, noticeTop, kReadoutWidth, kReadoutLineHeight);
@@ -100,8 +106,22 @@ void ReadoutLines::ShowNotice(const QString& text) {
     Place();
 }
 
+void ReadoutLines::SetTileGridSource(std::function<std::optional<TileGrid>()> source) {
+    tileGrid_ = std::move(source);
+}
+
+void ReadoutLines::ShowCell(const QString& text) {
+    if (cell_->text() == text) return;
+    const bool lineComesOrGoes = cell_->text().isEmpty() != text.isEmpty();
+    cell_->setText(text);
+    // The lines above it move up or down by one.
+    if (lineComesOrGoes) Place();
+}
+
 void ReadoutLines::UpdateReadout() {
-    const PointerReadout readout = ReadPointer(view_->screen(), view_->pointerPosition());
+    const PointerReadout readout = ReadPointer(view_->screen(), view_->pointerPosition(),
+                                               tileGrid_ ? tileGrid_() : std::optional<TileGrid>{});
+    ShowCell(readout.cell);
     // Only a changed text repaints its label.
     if (place_->text() != readout.place) place_->setText(readout.place);
     if (pixel_->text() != readout.pixel) pixel_->setText(readout.pixel);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
+#include <optional>
 
 #include "ui/pointer_readout.h"
 
@@ -38,19 +40,26 @@ public:
     // the editing, such as recovery copies that cannot be written; an empty text removes it.
     void ShowNotice(const QString& text);
     QString Notice() const;
+    // The tile grid on show, asked at every update: while it gives one, a line above the pointer's
+    // place (object name PointerCell) names the whole cell under the pointer.
+    void SetTileGridSource(std::function<std::optional<TileGrid>()> source);
 
 private:
     void UpdateReadout();
+    // The cell line's text; the lines above it move when it comes or goes.
+    void ShowCell(const QString& text);
 
     ImageDocument& doc_;
     CommandRunner& runner_;
     QWidget* panel_;
     ImageView* view_;
     QLabel* place_ = nullptr;
+    QLabel* cell_ = nullptr;
     QLabel* pixel_ = nullptr;
     QLabel* notice_ = nullptr;
     QLabel* history_ = nullptr;
     PaletteUsageCache paletteUsage_;
+    std::function<std::optional<TileGrid>()> tileGrid_;
 };
 
 }  // namespace quarn

@@ -74,7 +74,9 @@ bool TileGridDrawnAt(const TileGrid& grid, int zoom) {
 OutlineFrames OutlinesOn(const ScreenView& screen) {
     OutlineFrames outlines;
     const ImageDocument& doc = screen.document();
-    if (doc.Tools.HasSelection)
+    // The selection's outline is on the screen picture from a presenting until the next redraw
+    // (a scroll redraws the picture alone); the floating region's is part of every redraw.
+    if (doc.Tools.HasSelection && !screen.ViewShowsPicture)
         outlines.frames[static_cast<std::size_t>(outlines.count++)] =
             Ordered(screen.SelectionViewRect());
     if (const auto& region = doc.Floating()) {

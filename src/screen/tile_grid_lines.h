@@ -30,7 +30,8 @@ inline constexpr int kTileGridMinCellPixels = 8;
 bool TileGridDrawnAt(const TileGrid& grid, int zoom);
 
 // The one-pixel frames (view pixels, right and bottom exclusive) that the screen picture shows as
-// outlines: the selection's and the floating region's. The tile grid passes under them.
+// outlines now: the selection's (while it is drawn) and the floating region's. The tile grid passes
+// under them.
 struct OutlineFrames {
     std::array<Rect, 2> frames{};
     int count = 0;

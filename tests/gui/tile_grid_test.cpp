@@ -74,6 +74,9 @@ protected:
             act(*dialog);
         });
         ActionOf(*window, "TileGrid1")->trigger();
+        // The keys are the window's own: they act once it is the active window again.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     void SetGrid(const TileGrid& grid) {
         OpenDialog([&](TileGridDialog& dialog) { TypeGrid(dialog, grid); });
@@ -154,6 +157,9 @@ TEST_F(TileGridTest, TheSelectionSnapsToWholeCellsUnlessAltIsHeld) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A press inside the last selection would move it: select none first.
+        Key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_FALSE(doc.Tools.HasSelection);
         QTest::mousePress(View(), Qt::LeftButton, {}, c.from);
         QTest::mouseMove(View(), (c.from + c.to) / 2);
         QTest::mouseMove(View(), c.to);
@@ -162,6 +168,7 @@ TEST_F(TileGridTest, TheSelectionSnapsToWholeCellsUnlessAltIsHeld) {
         EXPECT_EQ(Selected(), c.expected);
     }
     Key(Qt::Key_G, Qt::ShiftModifier);
+    Key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::mousePress(View(), Qt::LeftButton, {}, {20, 5});
     QTest::mouseMove(View(), {35, 16});
     QTest::mouseRelease(View(), Qt::LeftButton, {}, {35, 16});

@@ -1,6 +1,8 @@
 // The tile grid as the X server shows it: its lines lie on the edges of the whole cells and
 // nowhere else, and a selection's outline stays over them.
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "dialogs/tile_grid_dialog.h"
@@ -97,7 +99,10 @@ TEST_F(XcbTileGridTest, GridLinesLieOnTheCellsEdgesUnderTheSelectionOutline) {
     ASSERT_NO_FATAL_FAILURE(ExpectGridOnScreen({}));
     KeepScreenshot(window.get(), QStringLiteral("tile_grid_2x.png"));
 
-    // A cell selected with a double-click: its dotted outline lies over the grid's lines.
+    // A cell selected with a double-click: its dotted outline lies over the grid's lines. The
+    // Select key acts once the window is active again after the dialog.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_S);
     const QPoint inCell((kOffsetX + 3 * (kCell + kGap) + 5) * kZoom,
                         (kOffsetY + 2 * (kCell + kGap) + 5) * kZoom);

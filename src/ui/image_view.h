@@ -7,10 +7,10 @@
 
 #include "core/bitmap.h"
 #include "screen/screen_view.h"
-#include "screen/tile_grid_lines.h"
 #include "screen/view_port.h"
 #include "screen/view_strips.h"
 #include "ui/pixel_grid.h"
+#include "ui/tile_grid_lines.h"
 
 class QPainter;
 class QScrollBar;

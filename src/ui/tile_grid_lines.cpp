@@ -1,4 +1,4 @@
-#include "screen/tile_grid_lines.h"
+#include "ui/tile_grid_lines.h"
 
 #include <algorithm>
 #include <cstdint>

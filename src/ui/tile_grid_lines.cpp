@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "document/image_document.h"
-#include "document/selection_area.h"
 #include "screen/screen_view.h"
 
 namespace quarn {

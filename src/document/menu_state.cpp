@@ -26,6 +26,7 @@ MenuState MenuStateOf(const ImageDocument& doc, bool recentPictures, bool clipbo
     s.NewImage = s.LoadImage = s.LoadPalette = s.Exit = s.About = true;
     s.Save = s.SaveImage = s.CloseImage = s.Copy = s.Paste = picture;
     s.Resize = s.Resize2 = s.Histogram = s.ChangeDepth = picture;
+    s.TileGrid = s.ShowTileGrid = picture;
     // The region work moves indices: it needs an indexed picture.
     const bool indexed = picture && doc.WorkBitmap().isIndexed();
     s.SelectAll = indexed;

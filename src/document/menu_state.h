@@ -39,6 +39,9 @@ struct MenuState {
     bool RotateLeft = false;
     bool Rotate180 = false;
     bool CropToSelection = false;
+    // View menu: "Tile grid..." and "Show tile grid".
+    bool TileGrid = false;
+    bool ShowTileGrid = false;
     // Help menu.
     bool About = false;
     // The keys of a floating region: the arrows and Enter; Escape, which drops the region or, with
@@ -51,8 +54,10 @@ struct MenuState {
 
 // Every item's enabled state for the document as it is now:
 //  - New image, Load image, Load palette, Exit and About: always;
-//  - Save, Save image, Close image, Copy Image, Paste Image, Select all, the flips and turns and the rest
-//  of the Picture menu: while an indexed picture is open (every picture the editor holds is);
+//  - Save, Save image, Close image, Copy Image, Paste Image, Select all, the flips and turns and
+//  the rest of the Picture menu: while an indexed picture is open (every picture the editor holds
+//  is);
+//  - both items of the View menu: while a picture is open (the grid lies over a picture);
 //  - Cut and Crop to selection: while a selection covers some of the picture; Select none: while
 //  there is a selection;
 //  - Paste into picture: while a picture is open and clipboardPicture (the clipboard offers a

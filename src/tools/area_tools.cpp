@@ -6,6 +6,7 @@
 #include "document/current_color.h"
 #include "document/image_document.h"
 #include "screen/screen_view.h"
+#include "tools/region_edits.h"
 #include "tools/tool_machine.h"
 
 namespace quarn {
@@ -54,13 +55,40 @@ void ToolMachine::SelectMove(int x, int y) {
     OutlineOnView(screen_.ViewCanvas, {doc_.Tools.AnchorX, doc_.Tools.AnchorY, x, y});
 }
 
-void ToolMachine::SelectRelease(int x, int y) {
+void ToolMachine::SelectRelease(int x, int y, bool snap) {
     // Corners in drag order, as pressed and released; the anchor keeps the press point.
-    doc_.Tools.Selection.X1 = screen_.ViewToPictureX(doc_.Tools.AnchorX);
-    doc_.Tools.Selection.X2 = screen_.ViewToPictureX(x);
-    doc_.Tools.Selection.Y1 = screen_.ViewToPictureY(doc_.Tools.AnchorY);
-    doc_.Tools.Selection.Y2 = screen_.ViewToPictureY(y);
+    SelectionRect& s = doc_.Tools.Selection;
+    s.X1 = screen_.ViewToPictureX(doc_.Tools.AnchorX);
+    s.X2 = screen_.ViewToPictureX(x);
+    s.Y1 = screen_.ViewToPictureY(doc_.Tools.AnchorY);
+    s.Y2 = screen_.ViewToPictureY(y);
     doc_.Tools.HasSelection = true;
+    if (!snap || !TileSnap) return;
+    // Over a tile grid the rectangle takes the whole cells it meets; one that meets none (a
+    // click, a drag within a gap) stays as it was drawn.
+    const Rect drawn{std::min(s.X1, s.X2), std::min(s.Y1, s.Y2), std::max(s.X1, s.X2),
+                     std::max(s.Y1, s.Y2)};
+    const Bitmap& picture = doc_.WorkBitmap();
+    const Rect snapped = SnapToTiles(*TileSnap, drawn, picture.width(), picture.height());
+    if (snapped == drawn) return;
+    s = SelectionRect{snapped.left, snapped.right, snapped.top, snapped.bottom};
+}
+
+bool ToolMachine::SelectCellAt(int x, int y) {
+    if (CurrentTool != Tool::Select || !TileSnap || doc_.Tools.PressedButton != 0) return false;
+    if (x < 0 || y < 0 || x >= screen_.ViewBitmap.width() || y >= screen_.ViewBitmap.height())
+        return false;
+    const Bitmap& picture = doc_.WorkBitmap();
+    const std::optional<TileCell> cell =
+        TileCellAt(*TileSnap, screen_.ViewToPictureX(x), screen_.ViewToPictureY(y), picture.width(),
+                   picture.height());
+    if (!cell) return false;
+    if (PlaceFloatingRegion(doc_) && hooks.SnapshotPushed) hooks.SnapshotPushed();
+    const Rect r = TileCellRect(*TileSnap, *cell);
+    doc_.Tools.Selection = SelectionRect{r.left, r.right, r.top, r.bottom};
+    doc_.Tools.HasSelection = true;
+    screen_.PresentImage();
+    return true;
 }
 
 bool ToolMachine::DeleteSelectedArea() {

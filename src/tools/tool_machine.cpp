@@ -169,7 +169,7 @@ void ToolMachine::Move(int x, int y) {
     }
 }
 
-void ToolMachine::Release(PointerButton, int x, int y) {
+void ToolMachine::Release(PointerButton, int x, int y, bool snap) {
     if (doc_.Tools.PressedButton == 0) return;
     if (stroke_ == Tool::None || stroke_ == Tool::PickColor) return;
     const bool shape =
@@ -186,7 +186,7 @@ void ToolMachine::Release(PointerButton, int x, int y) {
         if (moved) return;
     }
     if (stroke_ == Tool::Select) {
-        SelectRelease(x, y);
+        SelectRelease(x, y, snap);
         // The rubber band gives way to the selection's outline: presenting draws it.
         screen_.PresentImage();
         return;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include "operations/tile_grid.h"
 
 #include "raster/canvas.h"
 #include "tools/tool_state.h"
@@ -35,6 +38,9 @@ public:
 
     // The tool whose button is down; set by the tool buttons only.
     Tool CurrentTool = Tool::None;
+    // The tile grid on show, whose whole cells the Select tool's rectangles snap to; none while
+    // no grid is shown. Set by the window's tile grid commands.
+    std::optional<TileGrid> TileSnap;
 
     // How the machine tells the window about effects that belong to its widgets.
     struct Hooks {
@@ -62,7 +68,13 @@ public:
     // (every tool but Select; the SnapshotPushed hook runs) or, for Select, sets the selection.
     // A selection is shown at once by presenting the picture afresh; an edit's step tells the
     // screen, which shows the picture in place of the rubber band or the stroke's own drawing.
-    void Release(PointerButton button, int x, int y);
+    // While a tile grid is shown (TileSnap) and snap holds (the window clears it while Alt is
+    // held), a selection grows to the whole cells it meets (SnapToTiles).
+    void Release(PointerButton button, int x, int y, bool snap = true);
+    // A double-click at view point (x, y): with Select, while a tile grid is shown and the point
+    // lies on a whole cell, the cell becomes the selection (a floating region is placed first)
+    // and true is returned. Otherwise false, and the double-click is the caller's (a press).
+    bool SelectCellAt(int x, int y);
 
     // The Delete key's work: while a selection exists, the rectangle between its corners (columns
     // min..max-1, rows min..max-1 of X1/X2 and Y1/Y2) is cleared to the background entry
@@ -105,7 +117,7 @@ private:
     // A Select drag that moves a floating region (or lifts the selection at its first move).
     void RegionDragMove(int x, int y);
     void SelectMove(int x, int y);
-    void SelectRelease(int x, int y);
+    void SelectRelease(int x, int y, bool snap);
 
     // The stroke under way painted on WorkBitmap inside (picture pixels, x1..x2, y1..y2 taken in
     // any order) with a pen `margin` pixels wide round that box.

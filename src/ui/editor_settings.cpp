@@ -15,6 +15,20 @@ const QString kPaletteSixBitKey = QStringLiteral("palette/sixBit");
 const QString kRecentKey = QStringLiteral("recent/pictures");
 const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kHistoryBudgetKey = QStringLiteral("History/BudgetMB");
+const QString kTileGridShownKey = QStringLiteral("tiles/shown");
+
+// The tile grid's five numbers, each under its own key.
+struct TileGridKey {
+    const char* key;
+    int TileGrid::*field;
+};
+const TileGridKey kTileGridKeys[] = {
+    {"tiles/cellWidth", &TileGrid::cellWidth},
+    {"tiles/cellHeight", &TileGrid::cellHeight},
+    {"tiles/offsetX", &TileGrid::offsetX},
+    {"tiles/offsetY", &TileGrid::offsetY},
+    {"tiles/gap", &TileGrid::gap},
+};
 
 QString FolderKey(const QString& dialog) {
     return QStringLiteral("folders/") + dialog;
@@ -131,6 +145,37 @@ QByteArray EditorSettings::WindowGeometry() const {
 
 void EditorSettings::SetWindowGeometry(const QByteArray& geometry) {
     if (store_) store_->setValue(kGeometryKey, geometry);
+}
+
+}  // namespace quarn
+
+namespace quarn {
+
+std::optional<TileGrid> EditorSettings::LastTileGrid() const {
+    if (!store_) return std::nullopt;
+    TileGrid grid;
+    for (const TileGridKey& k : kTileGridKeys) {
+        bool ok = false;
+        const int value = store_->value(QString::fromLatin1(k.key)).toInt(&ok);
+        if (!ok) return std::nullopt;
+        grid.*k.field = value;
+    }
+    if (!TileGridUsable(grid)) return std::nullopt;
+    return grid;
+}
+
+void EditorSettings::SetLastTileGrid(const TileGrid& grid) {
+    if (!store_) return;
+    for (const TileGridKey& k : kTileGridKeys)
+        store_->setValue(QString::fromLatin1(k.key), grid.*k.field);
+}
+
+bool EditorSettings::TileGridShown() const {
+    return store_ && store_->value(kTileGridShownKey).toBool();
+}
+
+void EditorSettings::SetTileGridShown(bool shown) {
+    if (store_) store_->setValue(kTileGridShownKey, shown);
 }
 
 }  // namespace quarn

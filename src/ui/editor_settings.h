@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "formats/palette_formats.h"
+#include "operations/tile_grid.h"
 
 class QSettings;
 
@@ -59,6 +61,14 @@ public:
     // it in the store; the editor never writes it). Without a store, or when the value is not a
     // whole number of at least one megabyte, the history's own default (512 MB).
     std::size_t HistoryBudget() const;
+
+    // The tile grid last set in its dialog: none when none was, or when what is stored is not a
+    // usable grid (TileGridUsable). The grid is the editor's, never the picture's.
+    std::optional<TileGrid> LastTileGrid() const;
+    void SetLastTileGrid(const TileGrid& grid);
+    // Whether the tile grid was shown when it was last turned on or off.
+    bool TileGridShown() const;
+    void SetTileGridShown(bool shown);
 
     // The main window's size and place, as QWidget::saveGeometry gives them.
     QByteArray WindowGeometry() const;

@@ -8,6 +8,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include "document/image_document.h"
 
 namespace quarn {
 
@@ -29,6 +32,11 @@ QPoint PixelOf(QPointF p) {
 QPoint PixelOf(const QMouseEvent* event) {
     return PixelOf(event->position());
 }
+
+// The tile grid's lines: a saturated cyan. The pixel grid contrasts with the pixels under it and
+// the outlines are black and white, so a pure hue keeps the cells apart from both; magenta would be
+// the other such hue, but sprite sheets often key their transparent background in it.
+constexpr std::uint32_t kTileGridColour = 0xFF00FFFFu;
 
 }  // namespace
 
@@ -76,21 +84,38 @@ void ImageView::setGridSource(std::function<std::optional<PixelGrid>()> source) 
     viewChanged();
 }
 
+void ImageView::setTileGridSource(std::function<std::optional<TileGrid>()> source) {
+    tileGridSource_ = std::move(source);
+    viewChanged();
+}
+
 void ImageView::paintArea(QPainter& painter, const QRect& area) {
     const QRect picture = area.intersected(QRect(0, 0, shown_.width(), shown_.height()));
     if (picture.isEmpty()) return;
     const std::optional<PixelGrid> grid = gridSource_ ? gridSource_() : std::nullopt;
+    const std::optional<TileGrid> tiles = tileGridSource_ ? tileGridSource_() : std::nullopt;
+    const TileGridOnView tilesOnView{tiles.value_or(TileGrid{}),
+                                     screen_.ZoomFactor,
+                                     screen_.ViewOffsetX,
+                                     screen_.ViewOffsetY,
+                                     screen_.document().WorkBitmap().width(),
+                                     screen_.document().WorkBitmap().height()};
+    const OutlineFrames outlines = tiles ? OutlinesOn(screen_) : OutlineFrames{};
     for (int top = picture.top(); top <= picture.bottom(); top += ViewStrips::kRows) {
         const int rows = std::min(ViewStrips::kRows, picture.bottom() + 1 - top);
         // The strip's words are Format_RGB32 pixels: wrapped, not copied.
-        QImage strip(reinterpret_cast<uchar*>(strips_.render(shown_, top, rows)), shown_.width(),
-                     ViewStrips::kRows, shown_.width() * 4, QImage::Format_RGB32);
+        std::uint32_t* const words = strips_.render(shown_, top, rows);
+        QImage strip(reinterpret_cast<uchar*>(words), shown_.width(), ViewStrips::kRows,
+                     shown_.width() * 4, QImage::Format_RGB32);
         if (grid) {
             // The strip's first row is view row `top`.
             PixelGrid shifted = *grid;
             shifted.offsetY += top;
             DrawPixelGrid(strip, shifted, &shown_, top);
         }
+        if (tiles)
+            DrawTileGridLines(words, shown_.width(), top, rows, picture.left(), picture.right() + 1,
+                              tilesOnView, outlines, kTileGridColour);
         painter.drawImage(QPoint(picture.left(), top), strip,
                           QRect(picture.left(), 0, picture.width(), rows));
     }
@@ -125,6 +150,10 @@ void ImageView::mouseMoveEvent(QMouseEvent* event) {
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event) {
     emit mouseReleased(event->button(), event->modifiers(), PixelOf(event));
+}
+
+void ImageView::mouseDoubleClickEvent(QMouseEvent* event) {
+    emit mouseDoubleClicked(event->button(), event->modifiers(), PixelOf(event));
 }
 
 void ImageView::wheelEvent(QWheelEvent* event) {

@@ -10,6 +10,7 @@
 #include "screen/view_port.h"
 #include "screen/view_strips.h"
 #include "ui/pixel_grid.h"
+#include "ui/tile_grid_lines.h"
 
 class QPainter;
 class QScrollBar;
@@ -67,6 +68,9 @@ public:
     // Asked at every paint; no grid while it gives nothing. Call viewChanged() when what it gives
     // changes without a redraw.
     void setGridSource(std::function<std::optional<PixelGrid>()> source);
+    // The tile grid the same way: asked at every paint, drawn over the pixel grid and under the
+    // selection's and the floating region's outlines. Call viewChanged() when it changes.
+    void setTileGridSource(std::function<std::optional<TileGrid>()> source);
 
     // The view pixel the pointer was last seen over; nothing once it has left the view.
     std::optional<QPoint> pointerPosition() const { return pointer_; }
@@ -76,6 +80,9 @@ signals:
     // buttons holds the buttons down during the move (none while merely hovering).
     void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint position);
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    // The second press of a double-click, in place of its mousePressed; its release follows.
+    void mouseDoubleClicked(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                            QPoint position);
     // A wheel turn over the view: angleDelta in eighths of a degree (120 a notch), as Qt gives it.
     void wheelTurned(QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPoint position);
     void pointerLeft();
@@ -87,6 +94,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -99,6 +107,7 @@ private:
     const Bitmap& shown_ = screen_.ViewBitmap;
     ViewStrips strips_;
     std::function<std::optional<PixelGrid>()> gridSource_;
+    std::function<std::optional<TileGrid>()> tileGridSource_;
     std::optional<QPoint> pointer_;
     QScrollBar* horizontal_;
     QScrollBar* vertical_;

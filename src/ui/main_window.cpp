@@ -33,6 +33,7 @@
 #include "ui/readout_lines.h"
 #include "ui/recovery_commands.h"
 #include "ui/region_commands.h"
+#include "ui/tile_grid_commands.h"
 #include "ui/tool_commands.h"
 #include "ui/view_commands.h"
 #include "widgets/command.h"
@@ -117,6 +118,7 @@ Tfrm_Main::~Tfrm_Main() {
     // The view outlives this part of the window by a moment: what it would report or ask while
     // the window is taken down (a leave event as the window hides) must not reach it any more.
     image1_->setGridSource({});
+    image1_->setTileGridSource({});
     disconnect(image1_, nullptr, this, nullptr);
 }
 
@@ -136,6 +138,8 @@ void Tfrm_Main::CreateControls() {
     tools_ = std::make_unique<ToolCommands>(
         ToolCommands::Wiring{doc_, runner_, this, panel1_, image1_, panel2_});
     readout_ = std::make_unique<ReadoutLines>(doc_, runner_, panel1_, image1_);
+    tiles_ = std::make_unique<TileGridCommands>(TileGridCommands::Wiring{
+        doc_, prompts_, runner_, this, image1_, tools_->Tools(), *readout_, settings_});
     // Over the palette grid the read-out shows the entry under the pointer, without choosing it.
     connect(panel2_, &PalettePanel::entryHovered, readout_.get(), &ReadoutLines::ShowPaletteEntry);
 }
@@ -237,6 +241,7 @@ void Tfrm_Main::ApplySettings() {
     doc_.History().SetBudget(settings_.HistoryBudget());
     openDialog_.Folder = settings_.LastFolder(QStringLiteral("open"));
     saveDialog_.Folder = settings_.LastFolder(QStringLiteral("save"));
+    tiles_->ApplySettings();
     const QByteArray geometry = settings_.WindowGeometry();
     if (!geometry.isEmpty()) restoreGeometry(geometry);
 }

@@ -29,6 +29,7 @@ class RawImportCommands;
 class PaletteFormCommands;
 class RegionCommands;
 class RecoveryCommands;
+class TileGridCommands;
 struct RecoveryTiming;
 
 // The editor's main window (object name frm_Main): the image view with its scroll bars on the left,
@@ -82,6 +83,9 @@ public:
     // The selection and the floating region: Select all and none, Cut, Paste into picture, the
     // flips, turns and Crop to selection, and the region's keys and option.
     RegionCommands& Regions() const { return *regions_; }
+    // View > Tile grid... and Show tile grid: the grid over the view, its cell in the read-out,
+    // the Select tool's snap and double-click.
+    TileGridCommands& TileGrids() const { return *tiles_; }
 
     // The shared file dialogs: what they remember between uses within the run.
     FileDialogState& OpenDialog1() { return openDialog_; }
@@ -166,6 +170,8 @@ private:
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<ClipboardCommands> clipboard_;
     std::unique_ptr<RegionCommands> regions_;
+    // Before the read-out, which asks it for the grid: the read-out goes first.
+    std::unique_ptr<TileGridCommands> tiles_;
     // The pointer read-out under the options box.
     std::unique_ptr<ReadoutLines> readout_;
     std::unique_ptr<RawImportCommands> rawImport_;

@@ -15,6 +15,7 @@
 #include "ui/picture_commands.h"
 #include "ui/raw_import_commands.h"
 #include "ui/region_commands.h"
+#include "ui/tile_grid_commands.h"
 #include "ui/tool_commands.h"
 
 namespace quarn {
@@ -61,6 +62,10 @@ void Tfrm_Main::CreateMenus() {
                       paletteEdits_->PasteIntoPalette1()});
     AddSeparator(edit, "N3");
     edit->addActions({regions_->SelectAll1(), regions_->SelectNone1()});
+
+    // Where desktop editors have it: after Edit.
+    QMenu* view = AddMenu(bar, "View1", QStringLiteral("&View"));
+    view->addActions({tiles_->TileGrid1(), tiles_->ShowTileGrid1()});
 
     QMenu* picture = AddMenu(bar, "Picture1", QStringLiteral("&Picture"));
     picture->addActions({pictures_->Resize1(), pictures_->Resize2(), pictures_->Histogram1(),
@@ -116,6 +121,8 @@ void Tfrm_Main::ShowMenuState(const MenuState& state) {
         {pictures_->Histogram1(), state.Histogram},
         {pictures_->ChangeDepth(), state.ChangeDepth},
         {pictures_->about1(), state.About},
+        {tiles_->TileGrid1(), state.TileGrid},
+        {tiles_->ShowTileGrid1(), state.ShowTileGrid},
     };
     for (const auto& [action, enabled] : items) action->setEnabled(enabled);
     regions_->ShowState(state);

@@ -29,7 +29,8 @@ QString AreaText(const Rect& area) {
 
 }  // namespace
 
-PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewPoint) {
+PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewPoint,
+                           const std::optional<TileGrid>& tiles) {
     const ImageDocument& doc = screen.document();
     const Bitmap& picture = doc.WorkBitmap();
     if (picture.isEmpty()) return {};
@@ -52,6 +53,13 @@ PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewP
                 const int index = picture.indexRow(y)[x];
                 pixel = EntryText(index, color);
                 if (index == doc.TransparentIndex()) pixel += QStringLiteral("  transparent");
+            }
+            if (tiles) {
+                if (const auto cell = TileCellAt(*tiles, x, y, picture.width(), picture.height()))
+                    readout.cell = QStringLiteral("cell %1, %2  (#%3)")
+                                       .arg(cell->column)
+                                       .arg(cell->row)
+                                       .arg(TileNumber(*tiles, *cell, picture.width()));
             }
             readout.place = QStringLiteral("%1, %2").arg(x).arg(y);
             readout.pixel = pixel;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "operations/palette_ops.h"
+#include "operations/tile_grid.h"
 
 namespace quarn {
 
@@ -23,13 +24,18 @@ struct PointerReadout {
     // floating region's pixels took their nearest entries.
     QString area;
     QString areaNote;
+    // the tile grid's whole cell under the pointer while a grid is shown: column, row and its
+    // number row by row from 0, "cell 3, 1  (#13)"; empty over no whole cell
+    QString cell;
 };
 
 // What the read-out shows for the pointer at view point viewPoint (nothing: the pointer is not
 // over the view) of the screen's document. The pixel is read from the picture at the picture point
 // the view point lies on, at the screen's zoom and offsets; a view point beyond the picture's right
-// or bottom edge names no pixel and shows the size. With no picture every line is empty.
-PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewPoint);
+// or bottom edge names no pixel and shows the size. With no picture every line is empty. tiles is
+// the tile grid on show, if any.
+PointerReadout ReadPointer(const ScreenView& screen, std::optional<QPoint> viewPoint,
+                           const std::optional<TileGrid>& tiles = std::nullopt);
 
 // The picture's use counts of the palette entries, counted again only once the document has
 // changed: the pointer moving over the palette grid asks for them at every cell it reaches, and a

@@ -46,6 +46,7 @@ ReadoutLines::ReadoutLines(ImageDocument& doc, CommandRunner& runner, QWidget* p
         return line;
     };
     place_ = makeLine("PointerPlace");    // "123, 45"
+    cell_ = makeLine("PointerCell");      // "cell 3, 1  (#13)", while a tile grid is shown
     pixel_ = makeLine("PointerPixel");    // "#37  208 64 12", or the picture's size
     area_ = makeLine("RegionArea");       // "64 × 64 at 128, 0"
     areaNote_ = makeLine("RegionNote");   // "pasted by colour"
@@ -72,7 +73,9 @@ void ReadoutLines::ShowPaletteEntry(int index) {
             }
             const PointerReadout readout = ReadPaletteEntry(doc_, index, paletteUsage_);
             SetText(pixel_, readout.pixel);
-            if (SetText(place_, readout.place)) Place();
+            bool restack = SetText(place_, readout.place);
+            restack = SetText(cell_, QString()) || restack;
+            if (restack) Place();
         },
         RunKind::Aside);
 }
@@ -83,9 +86,10 @@ void ReadoutLines::Place() {
     pixel_->setGeometry(kReadoutLeft, pixelTop, kReadoutWidth, kReadoutLineHeight);
     // A line that would reach into the options box is left out.
     pixel_->setVisible(pixelTop >= kStripTop);
-    // The lines above the pointer's, lowest first, those with a text only.
+    // The lines above the pointer's, lowest first, those with a text only: the tile grid's cell
+    // right above the place.
     std::vector<QLabel*> above;
-    for (QLabel* line : {notice_, area_, areaNote_, history_}) {
+    for (QLabel* line : {cell_, notice_, area_, areaNote_, history_}) {
         if (line->text().isEmpty())
             line->hide();
         else
@@ -132,8 +136,13 @@ void ReadoutLines::ShowNotice(const QString& text) {
     Place();
 }
 
+void ReadoutLines::SetTileGridSource(std::function<std::optional<TileGrid>()> source) {
+    tileGrid_ = std::move(source);
+}
+
 void ReadoutLines::UpdateReadout() {
-    const PointerReadout readout = ReadPointer(view_->screen(), view_->pointerPosition());
+    const PointerReadout readout = ReadPointer(view_->screen(), view_->pointerPosition(),
+                                               tileGrid_ ? tileGrid_() : std::optional<TileGrid>{});
     SetText(pixel_, readout.pixel);
     const int factor = view_->screen().ZoomFactor;
     const QString zoom =
@@ -141,6 +150,7 @@ void ReadoutLines::UpdateReadout() {
     // Not a bitwise or: each line gets its text.
     bool restack = SetText(place_, readout.place);
     restack = SetText(zoom_, zoom) || restack;
+    restack = SetText(cell_, readout.cell) || restack;
     restack = SetText(area_, readout.area) || restack;
     restack = SetText(areaNote_, readout.areaNote) || restack;
     restack = SetText(history_, HistoryNote(doc_.History())) || restack;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
+#include <optional>
 
 #include "ui/pointer_readout.h"
 
@@ -22,8 +24,9 @@ QString HistoryNote(const UndoHistory& history);
 // The pointer read-out in the free strip of the right-hand panel, under the options box: two lines
 // (object names PointerPlace and PointerPixel) that follow the pointer over the view and every
 // redraw of it, and name the palette entry under the pointer over the palette grid; above them,
-// each only while it has something to say and the strip has room, the selection's or floating
-// region's size and place (RegionArea) and "pasted by colour" (RegionNote), a notice, and the
+// each only while it has something to say and the strip has room, the tile grid's cell under the
+// pointer (PointerCell), the selection's or floating region's size and place (RegionArea) and
+// "pasted by colour" (RegionNote), a notice, and the
 // history's note (HistoryNote). Past 10X, where no zoom button is down, the zoom ("16X", object
 // name ZoomReadout) stands at the right end of the first line. It changes no menu and no stored
 // setting; every update runs through the window's command runner.
@@ -41,6 +44,9 @@ public:
     // the editing, such as recovery copies that cannot be written; an empty text removes it.
     void ShowNotice(const QString& text);
     QString Notice() const;
+    // The tile grid on show, asked at every update: while it gives one, a line above the pointer's
+    // place (object name PointerCell) names the whole cell under the pointer.
+    void SetTileGridSource(std::function<std::optional<TileGrid>()> source);
 
 private:
     void UpdateReadout();
@@ -53,6 +59,7 @@ private:
     QWidget* panel_;
     ImageView* view_;
     QLabel* place_ = nullptr;
+    QLabel* cell_ = nullptr;
     QLabel* pixel_ = nullptr;
     QLabel* area_ = nullptr;
     QLabel* areaNote_ = nullptr;
@@ -60,6 +67,7 @@ private:
     QLabel* history_ = nullptr;
     QLabel* zoom_ = nullptr;
     PaletteUsageCache paletteUsage_;
+    std::function<std::optional<TileGrid>()> tileGrid_;
 };
 
 }  // namespace quarn

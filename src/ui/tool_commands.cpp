@@ -124,6 +124,10 @@ ToolCommands::ToolCommands(Wiring wiring)
                      [this, aside](Qt::MouseButtons, Qt::KeyboardModifiers shift, QPoint at) {
                          aside([&] { Image1MouseMove(shift, at.x(), at.y()); });
                      });
+    QObject::connect(view, &ImageView::mouseDoubleClicked, window,
+                     [this, aside](Qt::MouseButton b, Qt::KeyboardModifiers shift, QPoint at) {
+                         aside([&] { Image1DoubleClick(b, shift, at.x(), at.y()); });
+                     });
     QObject::connect(view, &ImageView::mouseReleased, window,
                      [this, aside](Qt::MouseButton b, Qt::KeyboardModifiers shift, QPoint at) {
                          aside([&] { Image1MouseUp(b, shift, at.x(), at.y()); });
@@ -222,8 +226,18 @@ void ToolCommands::ShowRegionCursor(int x, int y) {
         wiring_.view->unsetCursor();
 }
 
-void ToolCommands::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-    if (const auto released = PointerButtonOf(button)) tools_.Release(*released, x, y);
+void ToolCommands::Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                 int y) {
+    // Alt held at the release keeps a selection as drawn, off the tile grid's cells.
+    if (const auto released = PointerButtonOf(button))
+        tools_.Release(*released, x, y, !shift.testFlag(Qt::AltModifier));
+}
+
+void ToolCommands::Image1DoubleClick(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                     int y) {
+    if (button == Qt::LeftButton && tools_.SelectCellAt(x, y)) return;
+    // Any other double-click is the second press it always was.
+    Image1MouseDown(button, shift, x, y);
 }
 
 // A restore changes the picture: it is no longer what was saved, so "Save image" is offered and

@@ -53,6 +53,9 @@ public:
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void Image1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // A double-click with Select on a whole cell of the tile grid selects the cell; any other is a
+    // press.
+    void Image1DoubleClick(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void Undo1Click();
     void Redo1Click();
     // Delete clears the selection's rectangle; other keys do nothing here.

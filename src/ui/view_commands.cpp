@@ -120,7 +120,8 @@ ViewCommands::ViewCommands(ImageDocument& doc, CommandRunner& runner, ImageView*
          QKeySequence(Qt::Key_Equal)},
         Qt::Key_Plus);
     key("ZoomOutKey", {QKeySequence(Qt::Key_Minus)}, Qt::Key_Minus);
-    key("PixelGridKey", {QKeySequence(Qt::Key_G), QKeySequence(Qt::SHIFT | Qt::Key_G)}, Qt::Key_G);
+    // G alone: Shift+G is the tile grid's.
+    key("PixelGridKey", {QKeySequence(Qt::Key_G)}, Qt::Key_G);
 
     view_->setGridSource([this]() -> std::optional<PixelGrid> {
         if (!pixelGridOn_ || view_->screen().ZoomFactor < kPixelGridMinZoom ||

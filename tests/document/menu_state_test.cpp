@@ -47,6 +47,8 @@ const std::vector<std::pair<const char*, bool S::*>> kItems = {
     {"CropToSelection", &S::CropToSelection},
     {"RegionKeys", &S::RegionKeys},
     {"EscapeKey", &S::EscapeKey},
+    {"TileGrid", &S::TileGrid},
+    {"ShowTileGrid", &S::ShowTileGrid},
 };
 
 const std::vector<bool S::*> kAlways = {&S::NewImage, &S::LoadImage, &S::LoadPalette, &S::Exit,
@@ -55,7 +57,8 @@ const std::vector<bool S::*> kPalette = {&S::SavePalette, &S::ExportPalette};
 const std::vector<bool S::*> kPicture = {
     &S::Save,           &S::SaveImage,    &S::CloseImage,  &S::Copy,        &S::Paste,
     &S::Resize,         &S::Resize2,      &S::Histogram,   &S::ChangeDepth, &S::SelectAll,
-    &S::FlipHorizontal, &S::FlipVertical, &S::RotateRight, &S::RotateLeft,  &S::Rotate180};
+    &S::FlipHorizontal, &S::FlipVertical, &S::RotateRight, &S::RotateLeft,  &S::Rotate180,
+    &S::TileGrid,       &S::ShowTileGrid};
 
 std::vector<bool S::*> Join(std::initializer_list<std::vector<bool S::*>> parts) {
     std::vector<bool S::*> all;

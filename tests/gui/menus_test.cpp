@@ -53,6 +53,8 @@ const std::vector<ItemRow> kItemTable{
     {"Edit1", "N3", "", "", true},
     {"Edit1", "SelectAll1", "Select &all", "Ctrl+A", false},
     {"Edit1", "SelectNone1", "Select &none", "Ctrl+Shift+A", false},
+    {"View1", "TileGrid1", "&Tile grid\u2026", "", false},
+    {"View1", "ShowTileGrid1", "&Show tile grid", "Shift+G", false},
     {"Picture1", "Resize1", "&Resize", "", false},
     {"Picture1", "Resize2", "Resize &2", "", false},
     {"Picture1", "Histogram1", "&Histogram", "", false},
@@ -74,8 +76,8 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemWithItsCaptionShortcutAndStartState)
     EXPECT_EQ(bar->objectName(), "MainMenu1");
     QStringList menus;
     for (QAction* top : bar->actions()) menus << top->menu()->objectName() + "=" + top->text();
-    EXPECT_EQ(menus,
-              QStringList({"File1=&File", "Edit1=&Edit", "Picture1=&Picture", "Help1=&Help"}));
+    EXPECT_EQ(menus, QStringList({"File1=&File", "Edit1=&Edit", "View1=&View", "Picture1=&Picture",
+                                  "Help1=&Help"}));
 
     std::map<QString, QStringList> order;
     for (const ItemRow& row : kItemTable) {
@@ -113,10 +115,10 @@ std::set<QString> With(std::initializer_list<const char*> extra) {
     return on;
 }
 // A picture brings its palette: Save palette is on while the editor holds one.
-const std::set<QString> kPictureOpen =
-    With({"Save1", "Saveas1", "Closeimage1", "CopyImage1", "PasteImage1", "Resize1", "Resize2",
-          "Histogram1", "ChangeDepth", "Savepalette1", "SelectAll1", "FlipHorizontal1",
-          "FlipVertical1", "RotateRight1", "RotateLeft1", "Rotate1801"});
+const std::set<QString> kPictureOpen = With(
+    {"Save1", "Saveas1", "Closeimage1", "CopyImage1", "PasteImage1", "Resize1", "Resize2",
+     "Histogram1", "ChangeDepth", "Savepalette1", "SelectAll1", "FlipHorizontal1", "FlipVertical1",
+     "RotateRight1", "RotateLeft1", "Rotate1801", "TileGrid1", "ShowTileGrid1"});
 std::set<QString> PictureOpenWith(std::initializer_list<const char*> extra) {
     std::set<QString> on = kPictureOpen;
     for (const char* name : extra) on.insert(name);

@@ -102,5 +102,5 @@ inner='
   exit $status
 '
 exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
-  xvfb-run -a --server-args="-screen 0 1280x1024x24" \
+  xvfb-run -a --server-args="-screen 0 1280x1024x24 -noreset" \
   bash -c "$inner" opens_start_file "$exe" "$probe" "$shots"

@@ -112,5 +112,5 @@ PY
   exit 0
 '
 exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
-  xvfb-run -a --server-args="-screen 0 1280x1024x24" \
+  xvfb-run -a --server-args="-screen 0 1280x1024x24 -noreset" \
   bash -c "$inner" recovery_after_kill "$exe"

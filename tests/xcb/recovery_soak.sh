@@ -14,5 +14,5 @@ for tool in xvfb-run xdotool python3; do
   fi
 done
 exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
-  xvfb-run -a --server-args="-screen 0 1280x1024x24" \
+  xvfb-run -a --server-args="-screen 0 1280x1024x24 -noreset" \
   python3 "$(dirname "$0")/recovery_soak.py" "$exe" "$reader" "${3:-}"

@@ -298,7 +298,65 @@ QUARN_AVX2 void TurnTilesAvx2(const std::uint8_t* from, std::size_t stride, int 
                               const TurnTarget& target) {
     TurnTiles(from, stride, columns, rows, target, Avx2Tile{});
 }
+
+// The 32 bytes in the opposite order: each 16-byte lane reversed by one shuffle, then the lanes
+// swapped. (Two instructions where the 16-byte reversal takes five: the flips and the half turn
+// were bound by them, not by memory.)
+QUARN_AVX2 inline __m256i Reversed32(__m256i v) {
+    const __m256i inLane = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                            15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, inLane), 0x4E);
+}
+QUARN_AVX2 inline __m256i Load32(const std::uint8_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+QUARN_AVX2 void ReverseBytesInPlaceAvx2(std::uint8_t* row, int count) {
+    int left = 0;
+    int right = count;  // row[left .. right) is still to be reversed
+    for (; right - left >= 64; left += 32, right -= 32) {
+        const __m256i head = Load32(row + left);
+        const __m256i tail = Load32(row + right - 32);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + left), Reversed32(tail));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + right - 32), Reversed32(head));
+    }
+    std::reverse(row + left, row + right);
+}
+
+// The half turn 32 bytes at a time; past the caches (streaming stores from each row's first
+// 32-byte boundary) when `stream`.
+QUARN_AVX2 void TurnHalfAvx2(const std::uint8_t* from, int width, int height, std::uint8_t* to,
+                             bool stream) {
+    const auto stride = static_cast<std::size_t>(width);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* source = from + (height - 1 - y) * stride;
+        std::uint8_t* row = to + y * stride;
+        int done = 0;
+        if (stream) {
+            const int head = std::min<int>(
+                width, static_cast<int>((32 - reinterpret_cast<std::uintptr_t>(row) % 32) % 32));
+            for (; done < head; ++done) row[done] = source[width - 1 - done];
+            for (; done + 32 <= width; done += 32)
+                _mm256_stream_si256(reinterpret_cast<__m256i*>(row + done),
+                                    Reversed32(Load32(source + width - done - 32)));
+        } else {
+            for (; done + 32 <= width; done += 32)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + done),
+                                    Reversed32(Load32(source + width - done - 32)));
+        }
+        for (; done < width; ++done) row[done] = source[width - 1 - done];
+    }
+    if (stream) _mm_sfence();  // the streamed stores are seen before anything after them
+}
 #endif
+
+// The widest path the processor has, chosen once.
+TurnPath WidestPath() {
+    static const TurnPath widest = TurnPathAvailable(TurnPath::Avx512) ? TurnPath::Avx512
+                                   : TurnPathAvailable(TurnPath::Avx2) ? TurnPath::Avx2
+                                                                       : TurnPath::Baseline;
+    return widest;
+}
 
 }  // namespace
 
@@ -312,6 +370,18 @@ void ReverseBytes(const std::uint8_t* from, std::uint8_t* to, int count) {
 }
 
 void ReverseBytesInPlace(std::uint8_t* row, int count) {
+    ReverseBytesInPlaceWith(WidestPath(), row, count);
+}
+
+void ReverseBytesInPlaceWith(TurnPath path, std::uint8_t* row, int count) {
+#if defined(QUARN_HAS_WIDE_TURNS)
+    if (path != TurnPath::Baseline) {
+        ReverseBytesInPlaceAvx2(row, count);
+        return;
+    }
+#else
+    (void)path;
+#endif
     int left = 0;
     int right = count;  // row[left .. right) is still to be reversed
 #if defined(__SSE2__)
@@ -337,7 +407,20 @@ void ReverseBytesInPlace(std::uint8_t* row, int count) {
 }
 
 void TurnHalf(const std::uint8_t* from, int width, int height, std::uint8_t* to) {
+    TurnHalfWith(WidestPath(), from, width, height, to);
+}
+
+void TurnHalfWith(TurnPath path, const std::uint8_t* from, int width, int height,
+                  std::uint8_t* to) {
     const auto stride = static_cast<std::size_t>(width);
+#if defined(QUARN_HAS_WIDE_TURNS)
+    if (path != TurnPath::Baseline) {
+        TurnHalfAvx2(from, width, height, to, stride * height >= kStreamedBytes);
+        return;
+    }
+#else
+    (void)path;
+#endif
     // The result is written from its first row on, the source read from its last: writing rows
     // from the last one back costs twice as much on the machines measured.
 #if defined(__SSE2__)
@@ -417,10 +500,7 @@ void TurnQuarterWith(TurnPath path, const std::uint8_t* from, int width, int hei
 
 void TurnQuarter(const std::uint8_t* from, int width, int height, std::uint8_t* to,
                  bool clockwise) {
-    static const TurnPath widest = TurnPathAvailable(TurnPath::Avx512) ? TurnPath::Avx512
-                                   : TurnPathAvailable(TurnPath::Avx2) ? TurnPath::Avx2
-                                                                       : TurnPath::Baseline;
-    TurnQuarterWith(widest, from, width, height, to, clockwise);
+    TurnQuarterWith(WidestPath(), from, width, height, to, clockwise);
 }
 
 }  // namespace quarn

@@ -25,17 +25,20 @@ void SwapBytes(std::uint8_t* a, std::uint8_t* b, int count);
 // (height - 1 - y, x) clockwise and at (y, width - 1 - x) counter-clockwise.
 void TurnQuarter(const std::uint8_t* from, int width, int height, std::uint8_t* to, bool clockwise);
 
-// The instructions a quarter turn can be done with. TurnQuarter takes the widest the processor
-// has, chosen once; the tests turn with each one it has, so that every path is held to the same
-// results whichever machine runs them.
+// The instructions a turn or a horizontal flip can be done with. TurnQuarter, TurnHalf and
+// ReverseBytesInPlace take the widest the processor has, chosen once (the half turn and the flip
+// use 32-byte vectors on both wider paths); the tests run each one it has, so that every path is
+// held to the same results whichever machine runs them.
 enum class TurnPath {
     Baseline,  // 16-byte vectors on x86-64 (which every such processor has), bytes elsewhere
     Avx2,      // 32-byte vectors
     Avx512,    // 64-byte vectors (AVX-512BW)
 };
 bool TurnPathAvailable(TurnPath path);
-// TurnQuarter with `path`, which must be available.
+// TurnQuarter, TurnHalf and ReverseBytesInPlace with `path`, which must be available.
 void TurnQuarterWith(TurnPath path, const std::uint8_t* from, int width, int height,
                      std::uint8_t* to, bool clockwise);
+void TurnHalfWith(TurnPath path, const std::uint8_t* from, int width, int height, std::uint8_t* to);
+void ReverseBytesInPlaceWith(TurnPath path, std::uint8_t* row, int count);
 
 }  // namespace quarn

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -112,6 +113,44 @@ TEST(QuarterTurnPaths, EveryPathMatchesTheDefinitionAtEverySize) {
 // past its last tile, band and block both ways.
 TEST(QuarterTurnPaths, LargePicturesTurnAsSmallOnesDo) {
     ExpectEveryPathTurns({2085, 2013}, 7);
+}
+
+// The half turn and the horizontal flip on every path, against the definition: widths round the
+// 16- and 32-byte vectors and the two-ended 64-byte step of the flip, and a picture of 4 MB and
+// more, whose half turn streams its rows from their first 32- or 16-byte boundary on. The half
+// turn's result lies between guard bytes.
+TEST(QuarterTurnPaths, EveryPathTurnsHalfAndFlipsAsTheDefinitionHasIt) {
+    const Size sizes[] = {{1, 1},   {15, 2},  {16, 3},  {17, 2},   {31, 2},     {32, 2},
+                          {33, 3},  {63, 2},  {64, 2},  {65, 3},   {95, 2},     {127, 4},
+                          {128, 2}, {129, 3}, {320, 7}, {1000, 3}, {2085, 2013}};
+    unsigned seed = 40;
+    for (const Size& size : sizes) {
+        const auto source = RandomBytes(static_cast<std::size_t>(size.width) * size.height, seed++);
+        // Each row the other way round: the flip's definition.
+        std::vector<std::uint8_t> mirrored = source;
+        for (int y = 0; y < size.height; ++y)
+            std::reverse(mirrored.begin() + static_cast<std::ptrdiff_t>(y) * size.width,
+                         mirrored.begin() + static_cast<std::ptrdiff_t>(y + 1) * size.width);
+        for (const TurnPath path : AvailablePaths()) {
+            SCOPED_TRACE(PathName(path) + " " + std::to_string(size.width) + " x " +
+                         std::to_string(size.height));
+            std::vector<std::uint8_t> buffer(source.size() + 2 * kGuard, kGuardByte);
+            TurnHalfWith(path, source.data(), size.width, size.height, buffer.data() + kGuard);
+            std::vector<std::uint8_t> expected(source.rbegin(), source.rend());
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin() + kGuard))
+                << "half turn";
+            EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + kGuard,
+                                    [](std::uint8_t b) { return b == kGuardByte; }) &&
+                        std::all_of(buffer.end() - kGuard, buffer.end(),
+                                    [](std::uint8_t b) { return b == kGuardByte; }))
+                << "the half turn wrote past its result";
+            std::vector<std::uint8_t> flipped = source;
+            for (int y = 0; y < size.height; ++y)
+                ReverseBytesInPlaceWith(
+                    path, flipped.data() + static_cast<std::size_t>(y) * size.width, size.width);
+            EXPECT_EQ(flipped, mirrored) << "horizontal flip";
+        }
+    }
 }
 
 }  // namespace

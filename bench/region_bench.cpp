@@ -9,10 +9,12 @@
 //   memcpy of the picture             0.39-0.51 ms
 //   quarter turns (RotateInto/90, /270) 0.65-0.90 ms: 1.44-1.77x the copy, most runs near 1.6x
 //                                     (64-byte vectors; before them 1.26-2.03 ms, 2.9-3.9x)
-//   half turn (RotateInto/180)        0.74-0.88 ms: 1.5-1.9x in the same runs
-//   crop 1.0-1.15x, vertical flip 0.6-0.75x, horizontal flip 1.6-1.9x in the same runs
-// Earlier, quieter runs had the half turn and flips within 1.5x; the quarter turns now take no
-// longer than the half turn. What is left of their cost is the result's runs of 64 bytes starting
+//   half turn (RotateInto/180)        0.74-0.88 ms: 1.5-1.9x in the same runs, with 16-byte
+//                                     reversals; with 32-byte ones 0.40 ms, 0.79x
+//   crop 1.0-1.15x, vertical flip 0.6-0.75x, horizontal flip 1.6-1.9x in the same runs (with
+//                                     32-byte reversals 0.31 ms, 0.61x)
+// On a quiet machine the quarter turns measured 1.58x and 1.66x (90, 270) in one run and 1.79x and
+// 1.87x in the next. What is left of their cost is the result's runs of 64 bytes starting
 // anywhere in a cache line (its rows are 3000 bytes long): a 4000 x 2944 picture, whose result
 // runs are whole lines, turned in 0.85-0.9x the copy in a standalone measure.
 #include <benchmark/benchmark.h>

@@ -54,7 +54,7 @@ struct Options {
     QCommandLineOption tile{"tile",
                             "The cells: WxH[+X+Y][,gap=N] (size, first cell's top-left pixel, "
                             "pixels between cells).",
-                            "spec"};
+                            "cells"};
     QCommandLineOption cellFolder{"out-dir", "The folder the cells are written in.", "dir"};
     QCommandLineOption skipEmpty{"skip-empty", "Leave out cells whose pixels are all one index."};
     QCommandLineOption columns{"columns", "Pictures in a row of the sheet.", "n"};

@@ -7,7 +7,7 @@
 
 #include "cli/output_plan.h"
 #include "cli/picture_io.h"
-#include "cli/tile_spec.h"
+#include "cli/tile_text.h"
 #include "core/errors.h"
 #include "core/picture_limits.h"
 #include "formats/picture_codecs.h"
@@ -127,7 +127,7 @@ int RunSlice(const QStringList& arguments, const Options& options) {
     if (!parser.isSet(options.cellFolder))
         throw UsageError{QStringLiteral("slice needs --out-dir DIR")};
     if (files.size() != 1) throw UsageError{QStringLiteral("slice takes one picture, IN")};
-    const TileGrid grid = ParseTileSpec(parser.value(options.tile));
+    const TileGrid grid = ParseTileText(parser.value(options.tile));
     std::optional<PictureFormat> format;
     QString extension;
     if (parser.isSet(options.to)) {

@@ -12,7 +12,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "cli/tile_spec.h"
+#include "cli/tile_text.h"
 #include "core/bitmap.h"
 #include "formats/palette_formats.h"
 #include "formats/picture_codecs.h"
@@ -52,7 +52,7 @@ void FillCell(Bitmap& picture, int column, int row, int w, int h, std::uint8_t i
         for (int x = column * w; x < (column + 1) * w; ++x) picture.indexRow(y)[x] = index;
 }
 
-TEST(TileSpec, ReadsSizeOffsetAndGapAndRefusesAnythingElse) {
+TEST(TileText, ReadsSizeOffsetAndGapAndRefusesAnythingElse) {
     struct Good {
         const char* text;
         TileGrid grid;
@@ -67,7 +67,7 @@ TEST(TileSpec, ReadsSizeOffsetAndGapAndRefusesAnythingElse) {
     };
     for (const Good& good : goods) {
         SCOPED_TRACE(good.text);
-        EXPECT_EQ(cli::ParseTileSpec(QString::fromLatin1(good.text)), good.grid);
+        EXPECT_EQ(cli::ParseTileText(QString::fromLatin1(good.text)), good.grid);
     }
     const char* const bads[] = {
         "",
@@ -93,7 +93,7 @@ TEST(TileSpec, ReadsSizeOffsetAndGapAndRefusesAnythingElse) {
     for (const char* bad : bads) {
         SCOPED_TRACE(bad);
         try {
-            cli::ParseTileSpec(QString::fromLatin1(bad));
+            cli::ParseTileText(QString::fromLatin1(bad));
             ADD_FAILURE() << "taken";
         } catch (const cli::UsageError& error) {
             EXPECT_TRUE(error.message.contains(QString::fromLatin1(bad).trimmed()))

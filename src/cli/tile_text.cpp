@@ -1,4 +1,4 @@
-#include "cli/tile_spec.h"
+#include "cli/tile_text.h"
 
 #include <QRegularExpression>
 
@@ -23,7 +23,7 @@ int Within(const QString& digits, int least, const char* what, const QString& te
 
 }  // namespace
 
-TileGrid ParseTileSpec(const QString& text) {
+TileGrid ParseTileText(const QString& text) {
     static const QRegularExpression form(
         QStringLiteral("^(\\d+)[xX](\\d+)(?:\\+(\\d+)\\+(\\d+))?(?:,gap=(\\d+))?$"));
     const QRegularExpressionMatch match = form.match(text.trimmed());

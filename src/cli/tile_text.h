@@ -10,6 +10,6 @@ namespace quarn::cli {
 // pixel at X,Y (0,0 without it), N pixels between neighbouring cells (0 without it). Sizes from 1,
 // offsets and gap from 0, none past the largest picture side. Anything else throws UsageError
 // with a message that says what was expected.
-TileGrid ParseTileSpec(const QString& text);
+TileGrid ParseTileText(const QString& text);
 
 }  // namespace quarn::cli

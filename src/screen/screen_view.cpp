@@ -160,12 +160,7 @@ void ScreenView::DrawFloating(const Rect& clip) {
     // The outline is drawn whole, round the part of the region on the picture: where it passes
     // outside clip it lies on what it was before, and it never stands where no redraw of the
     // picture reaches.
-    const Rect area = region->Area();
-    const Rect onPicture{std::max(area.left, 0), std::max(area.top, 0),
-                         std::min(area.right, picture.width()),
-                         std::min(area.bottom, picture.height())};
-    if (!onPicture.isEmpty()) {
-        const Rect outline = MagnifiedOnView(onPicture, z);
+    if (const Rect outline = FloatingOutlineViewRect(); !outline.isEmpty()) {
         ViewCanvas.setBrushStyle(BrushStyle::Clear);
         ViewCanvas.setPenWidth(1);
         ViewCanvas.setPenStyle(PenStyle::Solid);
@@ -176,6 +171,17 @@ void ScreenView::DrawFloating(const Rect& clip) {
         ViewCanvas.rectangle(outline);
     }
     ViewCanvas.resetTools();
+}
+
+Rect ScreenView::FloatingOutlineViewRect() const {
+    const std::optional<FloatingRegion>& region = doc_.Floating();
+    if (!region) return {};
+    const Bitmap& picture = doc_.WorkBitmap();
+    const Rect area = region->Area();
+    const Rect onPicture{std::max(area.left, 0), std::max(area.top, 0),
+                         std::min(area.right, picture.width()),
+                         std::min(area.bottom, picture.height())};
+    return onPicture.isEmpty() ? Rect{} : MagnifiedOnView(onPicture, ZoomFactor);
 }
 
 Rect ScreenView::SelectionViewRect() const {

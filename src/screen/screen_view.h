@@ -52,6 +52,9 @@ public:
 
     // The selection's rectangle in view pixels.
     Rect SelectionViewRect() const;
+    // The floating region's outline on the view: round the part of the region on the picture;
+    // empty when nothing floats or none of it lies on the picture.
+    Rect FloatingOutlineViewRect() const;
     // area (picture pixels) magnified by zoom, in view pixels at the current offsets.
     Rect MagnifiedOnView(const Rect& area, int zoom) const;
     // The picture pixel under view point (x, y); division truncates toward zero.

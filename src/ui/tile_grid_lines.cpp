@@ -78,17 +78,8 @@ OutlineFrames OutlinesOn(const ScreenView& screen) {
     if (doc.Tools.HasSelection && !screen.ViewShowsPicture)
         outlines.frames[static_cast<std::size_t>(outlines.count++)] =
             Ordered(screen.SelectionViewRect());
-    if (const auto& region = doc.Floating()) {
-        // As the region's outline is drawn: round its part on the picture.
-        const Bitmap& picture = doc.WorkBitmap();
-        const Rect area = region->Area();
-        const Rect onPicture{std::max(area.left, 0), std::max(area.top, 0),
-                             std::min(area.right, picture.width()),
-                             std::min(area.bottom, picture.height())};
-        if (!onPicture.isEmpty())
-            outlines.frames[static_cast<std::size_t>(outlines.count++)] =
-                screen.MagnifiedOnView(onPicture, screen.ZoomFactor);
-    }
+    if (const Rect outline = screen.FloatingOutlineViewRect(); !outline.isEmpty())
+        outlines.frames[static_cast<std::size_t>(outlines.count++)] = outline;
     return outlines;
 }
 

@@ -131,19 +131,30 @@ ViewCommands::ViewCommands(ImageDocument& doc, CommandRunner& runner, ImageView*
         const Bitmap& picture = doc_.WorkBitmap();
         PixelGrid grid{screen.ZoomFactor, screen.ViewOffsetX, screen.ViewOffsetY, picture.width(),
                        picture.height()};
-        // One colour for the whole paint, chosen from the pixels in sight: a grid of one colour
-        // reads as lines between pixels, where lines that change with every pixel under them
-        // read as part of the picture.
-        const int z = screen.ZoomFactor;
-        grid.lineColor = PixelGridLineColor(
-            picture, screen.ViewOffsetX / z, screen.ViewOffsetY / z,
-            static_cast<int>((std::int64_t{screen.ViewOffsetX} + view_->width() + z - 1) / z),
-            static_cast<int>((std::int64_t{screen.ViewOffsetY} + view_->height() + z - 1) / z));
+        grid.lineColor = GridLineColour();
         return grid;
     });
 }
 
 ViewCommands::~ViewCommands() = default;
+
+std::uint32_t ViewCommands::GridLineColour() {
+    // One colour for the whole paint, chosen from the pixels in sight: a grid of one colour reads
+    // as lines between pixels, where lines that change with every pixel under them read as part
+    // of the picture.
+    const ScreenView& screen = view_->screen();
+    const int z = screen.ZoomFactor;
+    const std::array<int, 4> inSight{
+        screen.ViewOffsetX / z, screen.ViewOffsetY / z,
+        static_cast<int>((std::int64_t{screen.ViewOffsetX} + view_->width() + z - 1) / z),
+        static_cast<int>((std::int64_t{screen.ViewOffsetY} + view_->height() + z - 1) / z)};
+    if (!gridColour_ || gridColour_->generation != doc_.EditGeneration() ||
+        gridColour_->inSight != inSight)
+        gridColour_ = GridColourSample{
+            doc_.EditGeneration(), inSight,
+            PixelGridLineColor(doc_.WorkBitmap(), inSight[0], inSight[1], inSight[2], inSight[3])};
+    return gridColour_->colour;
+}
 
 void ViewCommands::ZoomButtonClick(int factor) {
     // Each bar's change handler runs as the bar moves, as it does for a user's scroll.

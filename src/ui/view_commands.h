@@ -2,6 +2,9 @@
 
 #include <QPoint>
 #include <Qt>
+#include <array>
+#include <cstdint>
+#include <optional>
 
 class QButtonGroup;
 class QLabel;
@@ -46,6 +49,10 @@ public:
 private:
     // The button of factor down, or none when factor has no button.
     void ShowZoomButtonDown(int factor);
+    // The pixel grid's colour for the part of the picture in sight, sampled again only when the
+    // picture, the palette or what is in sight changed: every paint asks, and a paint follows
+    // each pointer move of a tool's figure.
+    std::uint32_t GridLineColour();
 
     ImageDocument& doc_;
     CommandRunner& runner_;
@@ -55,6 +62,14 @@ private:
     QLabel* magnifier_ = nullptr;  // Image2
     bool pixelGridOn_ = false;
     int wheelZoomTurn_ = 0;  // Ctrl + wheel eighths of a degree not yet used for a zoom step
+    // What GridLineColour last sampled: the document's edit generation and the part in sight
+    // (left, top, right, bottom in picture pixels), and the colour it gave.
+    struct GridColourSample {
+        std::uint64_t generation = 0;
+        std::array<int, 4> inSight{};
+        std::uint32_t colour = 0;
+    };
+    std::optional<GridColourSample> gridColour_;
 };
 
 }  // namespace quarn

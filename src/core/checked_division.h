@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include "core/errors.h"
 
 namespace quarn {
@@ -11,8 +9,8 @@ namespace quarn {
 // zero as well (0 / 0). Doubles do not trap, so the picture operations test before they divide.
 inline double CheckedDivide(double dividend, double divisor) {
     if (divisor == 0.0) {
-        throw EditorError(dividend == 0.0 ? QStringLiteral("Invalid floating point operation")
-                                          : QStringLiteral("Floating point division by zero"));
+        throw EditorError(dividend == 0.0 ? "Invalid floating point operation"
+                                          : "Floating point division by zero");
     }
     return dividend / divisor;
 }

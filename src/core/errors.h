@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <stdexcept>
+#include <string>
 
 namespace quarn {
 
@@ -13,16 +13,16 @@ enum class ErrorKind {
 };
 
 // An error a command reports to the user: the command ends where it stood and the message is shown
-// as it is. The what() text is the message in UTF-8.
+// as it is.
 class EditorError : public std::runtime_error {
 public:
-    explicit EditorError(const QString& message, ErrorKind kind = ErrorKind::General)
-        : std::runtime_error(message.toStdString()), message_(message), kind_(kind) {}
-    const QString& message() const { return message_; }
+    explicit EditorError(const std::string& message, ErrorKind kind = ErrorKind::General)
+        : std::runtime_error(message), kind_(kind) {}
+    // The message in UTF-8, as the user reads it.
+    std::string message() const { return what(); }
     ErrorKind kind() const { return kind_; }
 
 private:
-    QString message_;
     ErrorKind kind_;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 
 #include "core/errors.h"
+#include "core/text.h"
 
 namespace quarn {
 
@@ -22,12 +22,10 @@ inline bool PictureSizeAllowed(std::int64_t width, std::int64_t height) {
 // Throws EditorError when a width x height picture is outside the bound (or has a negative side).
 inline void CheckPictureSize(std::int64_t width, std::int64_t height) {
     if (!PictureSizeAllowed(width, height)) {
-        throw EditorError(QStringLiteral("The picture is %1 x %2 pixels; the editor takes pictures "
-                                         "of at most %3 pixels a side and %4 million pixels in all.")
-                              .arg(width)
-                              .arg(height)
-                              .arg(kMaxPictureSide)
-                              .arg(kMaxPicturePixels / (1024 * 1024)));
+        throw EditorError(Substitute("The picture is %1 x %2 pixels; the editor takes pictures of "
+                                     "at most %3 pixels a side and %4 million pixels in all.",
+                                     {width, height, kMaxPictureSide,
+                                      kMaxPicturePixels / (1024 * 1024)}));
     }
 }
 

@@ -4,23 +4,24 @@
 #include <limits>
 
 #include "core/errors.h"
+#include "core/text.h"
 
 namespace quarn {
 
 namespace {
 
-[[noreturn]] void Refuse(const QString& text) {
-    throw EditorError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+[[noreturn]] void Refuse(std::string_view text) {
+    throw EditorError(Substitute("'%1' is not a valid integer value", {text}));
 }
 
 }  // namespace
 
-int StrToInt(const QString& typed) {
-    const QString text = typed.trimmed();
-    qsizetype at = 0;
+int StrToInt(std::string_view typed) {
+    const std::string_view text = Trimmed(typed);
+    std::size_t at = 0;
     bool negative = false;
-    if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
-        negative = text[at] == u'-';
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
         ++at;
     }
     if (at == text.size()) Refuse(typed);
@@ -32,9 +33,9 @@ int StrToInt(const QString& typed) {
                                    : std::numeric_limits<int>::max();
     std::int64_t magnitude = 0;
     for (; at < text.size(); ++at) {
-        const char16_t c = text[at].unicode();
-        if (c < u'0' || c > u'9') Refuse(typed);
-        magnitude = magnitude * 10 + (c - u'0');
+        const char c = text[at];
+        if (c < '0' || c > '9') Refuse(typed);
+        magnitude = magnitude * 10 + (c - '0');
         if (magnitude > limit) Refuse(typed);
     }
     return static_cast<int>(negative ? -magnitude : magnitude);

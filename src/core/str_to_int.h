@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string_view>
 
 namespace quarn {
 
@@ -8,6 +8,6 @@ namespace quarn {
 // digits, within the signed 32-bit range. White space around the number is allowed (a pasted
 // " 640 "); nothing else is (no space inside, no hexadecimal). Any other text throws EditorError
 // "'<text>' is not a valid integer value", the text quoted as it was given.
-int StrToInt(const QString& text);
+int StrToInt(std::string_view text);
 
 }  // namespace quarn

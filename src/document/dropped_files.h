@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 #include "document/picture_formats.h"
 
@@ -22,6 +22,6 @@ struct DroppedFileReader {
     PictureFormat format = PictureFormat::Raw;  // for a picture
 };
 
-DroppedFileReader ReaderForDroppedPath(const QString& path);
+DroppedFileReader ReaderForDroppedPath(const std::string& path);
 
 }  // namespace quarn

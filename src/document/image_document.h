@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -155,10 +155,10 @@ public:
     // The tools' state between events.
     ToolState Tools;
 
-    QString ProgramDir;
+    std::string ProgramDir;
     // The file the picture was last read from or written to, and the format it was read or written
     // in ("Save" writes it back so); empty and nothing for a picture with no file yet.
-    QString CurrentFile;
+    std::string CurrentFile;
     std::optional<PictureFormat> CurrentFormat;
 
     // Undo and Redo: the edits recorded on this picture.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include "formats/palette_formats.h"
 
 namespace quarn {
@@ -15,7 +15,7 @@ class ImageDocument;
 // InstallPalette, with its 6-bit state (PaletteSixBit).
 
 // The filter of the dialogs that open a palette file.
-inline const QString kPaletteOpenFilter = QStringLiteral("Quarn1 Palette (*.pal)|*.pal");
+inline constexpr char kPaletteOpenFilter[] = "Quarn1 Palette (*.pal)|*.pal";
 
 // Reads the palette source and installs it as the document's palette: its colours (entries past
 // its count black) and its 6-bit state. Returns the source that reads the same palette again
@@ -29,7 +29,7 @@ PaletteSource LoadPaletteSource(ImageDocument& doc, const PaletteSource& source)
 bool LoadPaletteIfReadable(ImageDocument& doc, const PaletteSource& source);
 
 // LoadPaletteSource for a file the user chose, read whole by its content.
-PaletteSource ApplyChosenPaletteFile(ImageDocument& doc, const QString& path);
+PaletteSource ApplyChosenPaletteFile(ImageDocument& doc, const std::string& path);
 
 // Installs a palette read from a file: its colours (entries past its count black) and its 6-bit
 // state.
@@ -49,17 +49,17 @@ void SetPaletteSixBit(ImageDocument& doc, bool sixBit);
 // the palette came from a 6-bit file, so a load and save give the file's own bytes back). The
 // write is atomic: on failure EditorError is thrown with the reason and an existing file is left
 // as it was.
-void SavePaletteFile(const ImageDocument& doc, const QString& path);
+void SavePaletteFile(const ImageDocument& doc, const std::string& path);
 // The same in a form the caller chose (Save palette's "JASC palette (*.pal)" filter).
-void SavePaletteFile(const ImageDocument& doc, const QString& path, PaletteForm form);
+void SavePaletteFile(const ImageDocument& doc, const std::string& path, PaletteForm form);
 
 // Completes path with ".pal" when it has no three-letter extension (CompleteExtension), then
 // writes the palette file there. Returns the path written.
-QString SavePaletteAsPal(const ImageDocument& doc, const QString& path);
+std::string SavePaletteAsPal(const ImageDocument& doc, const std::string& path);
 
 // "Quarn1.dat" (game 1) or "Quarn2.dat" (game 2) in the data folder of the program in ProgramDir:
 // beside it in a build tree, share/quarn-kiv-editor/ when installed (DataFolder). Any other game
 // is a programming error and throws std::invalid_argument.
-QString StockPalettePath(const ImageDocument& doc, int game);
+std::string StockPalettePath(const ImageDocument& doc, int game);
 
 }  // namespace quarn

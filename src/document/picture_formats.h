@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <functional>
 #include <span>
 
@@ -33,12 +33,12 @@ struct PictureFormatEntry {
     const char* extension;
     const char* paletteExtension;
     // Reads the file into the document; throws when the file is refused, changing nothing.
-    void (*open)(ImageDocument& doc, const QString& path);
+    void (*open)(ImageDocument& doc, const std::string& path);
     // Writes the picture; returns the path written.
-    QString (*save)(ImageDocument& doc, const QString& path);
+    std::string (*save)(ImageDocument& doc, const std::string& path);
     // What savePalette writes, and the writer; returns the path written.
     SavedPaletteForm savedPalette;
-    QString (*savePalette)(const ImageDocument& doc, const QString& path,
+    std::string (*savePalette)(const ImageDocument& doc, const std::string& path,
                            const PanelPictureSource& panel);
 };
 
@@ -60,10 +60,10 @@ enum class DialogUse { OpenPicture, SavePicture, SavePalette };
 // (CompleteExtension); a name to open is used as it is.
 struct DialogTarget {
     const PictureFormatEntry* entry = nullptr;  // nullptr: the filter index names no format
-    QString path;
+    std::string path;
     bool byExtension = false;  // the typed extension chose the format, not the filter
 };
-DialogTarget TargetOfDialogAnswer(DialogUse use, const QString& typedName, int filterIndex);
+DialogTarget TargetOfDialogAnswer(DialogUse use, const std::string& typedName, int filterIndex);
 
 // Puts a picture read for the document into it: brought to 8-bit indexed first, so that what is
 // shown is what a raw save writes, then it becomes the picture with its own palette and what its
@@ -76,14 +76,14 @@ void TakeInPicture(ImageDocument& doc, Bitmap&& read);
 // accepted; SavePicture writes it through the safe writer. Both make the file the document's
 // CurrentFile and CurrentFormat once they succeeded; nothing else (menus, history, saved flag) is
 // their business.
-void OpenPicture(ImageDocument& doc, const QString& path, PictureFormat format);
-QString SavePicture(ImageDocument& doc, const QString& path, PictureFormat format);
+void OpenPicture(ImageDocument& doc, const std::string& path, PictureFormat format);
+std::string SavePicture(ImageDocument& doc, const std::string& path, PictureFormat format);
 
 // The format "Save" writes the picture back to its CurrentFile in: CurrentFormat, when there is a
 // file and that format holds the picture as it is. Nothing for a picture with no file, a JPEG
 // (lossy) or a picture that is not indexed: "Save" then asks for a name as "Save image" does.
 std::optional<PictureFormat> WriteBackFormat(const ImageDocument& doc);
-QString SavePalettePicture(const ImageDocument& doc, const QString& path, PictureFormat format,
+std::string SavePalettePicture(const ImageDocument& doc, const std::string& path, PictureFormat format,
                            const PanelPictureSource& panel = {});
 
 // The imports. The file is read and decoded whole first; a picture that is not 8-bit indexed is
@@ -91,28 +91,28 @@ QString SavePalettePicture(const ImageDocument& doc, const QString& path, Pictur
 // shown. Then the picture and its own palette replace the document's, the palette panel is
 // repainted and the picture presented. A file that cannot be read or is refused throws, and the
 // document is left exactly as it was.
-void ImportBmp(ImageDocument& doc, const QString& path);
-void ImportJpeg(ImageDocument& doc, const QString& path);
-void ImportGif(ImageDocument& doc, const QString& path);
-void ImportPng(ImageDocument& doc, const QString& path);
-void ImportPcx(ImageDocument& doc, const QString& path);
+void ImportBmp(ImageDocument& doc, const std::string& path);
+void ImportJpeg(ImageDocument& doc, const std::string& path);
+void ImportGif(ImageDocument& doc, const std::string& path);
+void ImportPng(ImageDocument& doc, const std::string& path);
+void ImportPcx(ImageDocument& doc, const std::string& path);
 
 // The exports of WorkBitmap, each under CompleteExtension(path, its extension). The document is
 // not changed. Return the path written.
-QString ExportBmp(const ImageDocument& doc, const QString& path);
-QString ExportJpeg(const ImageDocument& doc, const QString& path);
-QString ExportGif(const ImageDocument& doc, const QString& path);
-QString ExportPng(const ImageDocument& doc, const QString& path);
-QString ExportPcx(const ImageDocument& doc, const QString& path);
+std::string ExportBmp(const ImageDocument& doc, const std::string& path);
+std::string ExportJpeg(const ImageDocument& doc, const std::string& path);
+std::string ExportGif(const ImageDocument& doc, const std::string& path);
+std::string ExportPng(const ImageDocument& doc, const std::string& path);
+std::string ExportPcx(const ImageDocument& doc, const std::string& path);
 
 // The palette as a picture. The BMP one is the palette panel as the editor draws it (panel), or
 // the grid alone when there is no panel; the others the 128 x 128 grid of the palette.
-QString ExportPaletteBmp(const ImageDocument& doc, const QString& path,
+std::string ExportPaletteBmp(const ImageDocument& doc, const std::string& path,
                          const PanelPictureSource& panel);
-QString ExportPaletteJpeg(const ImageDocument& doc, const QString& path);
-QString ExportPaletteGif(const ImageDocument& doc, const QString& path);
-QString ExportPalettePng(const ImageDocument& doc, const QString& path);
-QString ExportPalettePcx(const ImageDocument& doc, const QString& path);
+std::string ExportPaletteJpeg(const ImageDocument& doc, const std::string& path);
+std::string ExportPaletteGif(const ImageDocument& doc, const std::string& path);
+std::string ExportPalettePng(const ImageDocument& doc, const std::string& path);
+std::string ExportPalettePcx(const ImageDocument& doc, const std::string& path);
 
 // The 128 x 128 grid of the document's palette in true colour, white separator lines, as the
 // palette panel shows it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -14,10 +14,10 @@ class ImageDocument;
 
 // Reads a raw picture into the document, paints and presents it. A file that cannot be read or
 // whose size is not in the table throws EditorError saying why, and nothing changes.
-void LoadRawImage(ImageDocument& doc, const QString& path);
+void LoadRawImage(ImageDocument& doc, const std::string& path);
 // The reader proper: the picture (under the palette in force) and CurrentFile change only when the
 // whole file has been read.
-void ReadRawFile(ImageDocument& doc, const QString& path);
+void ReadRawFile(ImageDocument& doc, const std::string& path);
 // The bytes a raw file of this picture holds: its indices, then the trailing bytes its raw file had
 // (so a loaded 512-wide picture keeps them), cut or padded with zeros to the size the table gives
 // for its width. Empty when the width is not in the table. Changes nothing; the saver puts the
@@ -29,15 +29,15 @@ std::vector<std::uint8_t> RawFileBytes(const ImageDocument& doc);
 // then remembers the layout it was written in. Any other picture is written with the bytes the
 // table gives for ImageWidth, taken from WorkBitmap's indices. Throws EditorError, writing nothing,
 // when the width is not in the table or the file cannot be written. Returns the path written.
-QString SaveRawImage(ImageDocument& doc, const QString& path);
+std::string SaveRawImage(ImageDocument& doc, const std::string& path);
 
 // Reads the raw file at path through layout (ReadRawLayoutFile) into the document under the
 // palette in force, and remembers what the layout skipped in RawSource; CurrentFile becomes path.
 // The picture is painted and presented. A file that cannot be read through the layout throws
 // EditorError naming it, and nothing changes.
-void ImportRawPicture(ImageDocument& doc, const QString& path, const RawLayout& layout);
+void ImportRawPicture(ImageDocument& doc, const std::string& path, const RawLayout& layout);
 // The same for a RawPicture already read from path.
-void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path);
+void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const std::string& path);
 
 // Whether saving the picture as raw would write its import's header in front of a new size (the
 // caller asks first).

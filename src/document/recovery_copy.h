@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +19,7 @@ namespace quarn {
 // is ever half taken in.
 struct RecoveryContents {
     Bitmap picture;  // Indexed8 or TrueColor, with its palette and the palette's facts
-    QString file;    // the picture's file; empty for a picture never saved
+    std::string file;    // the picture's file; empty for a picture never saved
     // The file's format (a PictureFormat's value), or kNoFileFormat.
     int fileFormat = kNoFileFormat;
     PictureOrigin origin;
@@ -42,18 +42,18 @@ std::vector<std::uint8_t> EncodeRecoveryCopy(const RecoveryContents& contents);
 // from a newer version or holds an impossible field throws EditorError naming nameForMessages and
 // the reason.
 RecoveryContents DecodeRecoveryCopy(const std::vector<std::uint8_t>& bytes,
-                                    const QString& nameForMessages);
+                                    const std::string& nameForMessages);
 
 // Writes the copy through the safe writer: a failed write leaves the previous copy whole. Throws
 // EditorError naming the file.
-void WriteRecoveryCopy(const QString& path, const RecoveryContents& contents);
+void WriteRecoveryCopy(const std::string& path, const RecoveryContents& contents);
 
 // Reads the copy at path (DecodeRecoveryCopy's refusals, and a file that cannot be read).
-RecoveryContents ReadRecoveryCopy(const QString& path);
+RecoveryContents ReadRecoveryCopy(const std::string& path);
 
 // Moves a damaged copy aside beside itself (path + ".damaged", numbered when that is taken), so
 // that it is never offered again and never lost. Returns the new name, or an empty string when
 // the move failed (the copy then stays where it was).
-QString MoveDamagedCopyAside(const QString& path);
+std::string MoveDamagedCopyAside(const std::string& path);
 
 }  // namespace quarn

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -41,7 +41,7 @@ public:
     using Clock = std::chrono::steady_clock;
     using Timing = RecoveryTiming;
 
-    RecoveryKeeper(ImageDocument& doc, QString copyPath, Timing timing = Timing{},
+    RecoveryKeeper(ImageDocument& doc, std::string copyPath, Timing timing = Timing{},
                    std::function<Clock::time_point()> now = &Clock::now);
     // Finishes the jobs handed over; the copy stays (a keeper that ends without Discard() was
     // not told that the work is safe).
@@ -49,7 +49,7 @@ public:
     RecoveryKeeper(const RecoveryKeeper&) = delete;
     RecoveryKeeper& operator=(const RecoveryKeeper&) = delete;
 
-    const QString& CopyPath() const { return copyPath_; }
+    const std::string& CopyPath() const { return copyPath_; }
 
     void DocumentChanged(const DocumentChanges& changes) override;
 
@@ -66,11 +66,11 @@ public:
     // The document now holds, unsaved, the picture of an earlier editor's copy at oldCopy: that
     // file becomes this keeper's copy (moved, never rewritten), and no saved state of the picture
     // is known any more, so no undo counts as coming back to it.
-    void AdoptCopy(const QString& oldCopy);
+    void AdoptCopy(const std::string& oldCopy);
 
     // Told once when a copy cannot be written (the reason), and again only after a copy was
     // written since. Called on the keeper's thread.
-    std::function<void(const QString&)> OnProblem;
+    std::function<void(const std::string&)> OnProblem;
     // Told on the window thread whenever DueIn() may have changed.
     std::function<void()> OnScheduleChanged;
 
@@ -79,7 +79,7 @@ private:
     struct Job {
         JobKind kind;
         RecoveryContents contents;  // Write: the copy; Saved: the saved picture
-        QString oldCopy;            // Adopt: the copy taken over
+        std::string oldCopy;            // Adopt: the copy taken over
     };
 
     RecoveryContents Snapshot();
@@ -91,7 +91,7 @@ private:
     void DropSpare();
 
     ImageDocument& doc_;
-    const QString copyPath_;
+    const std::string copyPath_;
     const Timing timing_;
     const std::function<Clock::time_point()> now_;
 

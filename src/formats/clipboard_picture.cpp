@@ -67,11 +67,4 @@ Bitmap DecodeClipboardPicture(std::span<const std::uint8_t> bytes) {
     return picture;
 }
 
-std::optional<Bitmap> OwnClipboardPicture(const QMimeData* data) {
-    if (data == nullptr || !data->hasFormat(kClipboardPictureMimeType)) return std::nullopt;
-    const QByteArray bytes = data->data(kClipboardPictureMimeType);
-    return DecodeClipboardPicture({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                   static_cast<std::size_t>(bytes.size())});
-}
-
 }  // namespace quarn

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QMimeData>
-#include <QString>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,7 +23,7 @@ namespace quarn {
 //   4 bytes   height
 //   768 bytes the palette: red, green, blue of the 256 entries
 //   width x height bytes of indices, rows from the top, no padding
-inline const QString kClipboardPictureMimeType = QStringLiteral("application/x-quarn-kiv-picture");
+inline constexpr char kClipboardPictureMimeType[] = "application/x-quarn-kiv-picture";
 
 // An Indexed8 picture in our own format (anything else is a programming error:
 // std::invalid_argument).
@@ -34,8 +32,5 @@ std::vector<std::uint8_t> EncodeClipboardPicture(const Bitmap& indexed);
 // header and the size bound are checked before anything is allocated; a short, long or foreign
 // block, an empty picture or one past the size bound throws EditorError.
 Bitmap DecodeClipboardPicture(std::span<const std::uint8_t> bytes);
-// The picture in our own format when the clipboard's data hold one (decoded as above); nothing
-// when they do not (data may be null).
-std::optional<Bitmap> OwnClipboardPicture(const QMimeData* data);
 
 }  // namespace quarn

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -44,7 +44,7 @@ struct PaletteFile {
     int transparentIndex = -1;  // Act only: the entry marked transparent, -1 for none
     PaletteForm form = PaletteForm::Plain;
     std::int64_t offset = 0;  // Offset only: where the 768 palette bytes start in the file
-    QString name;             // Gimp only: the "Name:" line's text, empty when there is none
+    std::string name;             // Gimp only: the "Name:" line's text, empty when there is none
 
     friend bool operator==(const PaletteFile&, const PaletteFile&) = default;
 };
@@ -78,7 +78,7 @@ constexpr std::int64_t kBinaryPaletteBytes = 768;
 // can treat it as any EditorError.
 class PaletteLayoutNeeded : public EditorError {
 public:
-    PaletteLayoutNeeded(const QString& nameForMessages, std::int64_t fileSize);
+    PaletteLayoutNeeded(const std::string& nameForMessages, std::int64_t fileSize);
     std::int64_t fileSize() const { return fileSize_; }
     // PaletteOffsetGuesses(fileSize()).
     std::vector<std::int64_t> offsetGuesses() const;
@@ -95,12 +95,12 @@ private:
 //  - a text or RIFF palette that breaks its form (the message says where), or that holds no entry
 //    or more than 256;
 // and throws PaletteLayoutNeeded for a size that fits none of the forms.
-PaletteFile ReadPaletteBytes(std::span<const std::uint8_t> bytes, const QString& nameForMessages,
+PaletteFile ReadPaletteBytes(std::span<const std::uint8_t> bytes, const std::string& nameForMessages,
                              SixBitChoice sixBit = SixBitChoice::Guess);
 
 // ReadPaletteBytes for the file at path (opened for reading only). A file that cannot be opened
 // or read throws EditorError naming it.
-PaletteFile ReadPaletteFile(const QString& path, SixBitChoice sixBit = SixBitChoice::Guess);
+PaletteFile ReadPaletteFile(const std::string& path, SixBitChoice sixBit = SixBitChoice::Guess);
 
 // How many 768-byte palettes a file of `size` bytes holds one after another when it is a file of
 // several palettes (a game's palette and its tinted variants): its size a whole multiple of 768,
@@ -115,17 +115,17 @@ std::vector<std::int64_t> PaletteOffsetGuesses(std::int64_t size);
 
 // The palette layout dialog's words for a guess in a file of `size` bytes: "palette 2 of 14 (byte
 // 768)" in a file of several palettes, else "N (at the end)" or "N (at the start)".
-QString PaletteGuessText(std::int64_t offset, std::int64_t size);
+std::string PaletteGuessText(std::int64_t offset, std::int64_t size);
 
 // The 768 bytes at offset as a palette of form Offset (256 entries, 6-bit by the choice). An offset
 // below 0 or past size - 768 throws EditorError naming nameForMessages.
 PaletteFile ReadPaletteAt(std::span<const std::uint8_t> bytes, std::int64_t offset,
                           SixBitChoice sixBit = SixBitChoice::Guess,
-                          const QString& nameForMessages = QString());
+                          const std::string& nameForMessages = {});
 
 // ReadPaletteAt for the file at path ("FILE@OFFSET" on the command line): reads only the 768 bytes
 // at offset, so the palette may lie in a file of any size (a game's data file).
-PaletteFile ReadPaletteFileAt(const QString& path, std::int64_t offset,
+PaletteFile ReadPaletteFileAt(const std::string& path, std::int64_t offset,
                               SixBitChoice sixBit = SixBitChoice::Guess);
 
 // Where a palette was read from and how: enough to read the very same palette again (the palette
@@ -133,11 +133,11 @@ PaletteFile ReadPaletteFileAt(const QString& path, std::int64_t offset,
 // with one, the 768 bytes there (ReadPaletteFileAt).
 struct PaletteSource {
     PaletteSource() = default;
-    PaletteSource(QString filePath, std::optional<std::int64_t> at = std::nullopt,
+    PaletteSource(std::string filePath, std::optional<std::int64_t> at = std::nullopt,
                   SixBitChoice sixBitChoice = SixBitChoice::Guess)
         : path(std::move(filePath)), offset(at), sixBit(sixBitChoice) {}
 
-    QString path;
+    std::string path;
     std::optional<std::int64_t> offset;
     SixBitChoice sixBit = SixBitChoice::Guess;
 
@@ -150,7 +150,7 @@ PaletteFile ReadPaletteSource(const PaletteSource& source);
 // The source that reads palette, as it was read from path, again: its offset when it was read at
 // one, and its 6-bit state settled (Always or Never), so that a guess can never come out otherwise
 // and a state the user chose is kept.
-PaletteSource SourceOfPalette(const QString& path, const PaletteFile& palette);
+PaletteSource SourceOfPalette(const std::string& path, const PaletteFile& palette);
 
 // The writers, to bytes (the caller writes them through WriteFileAtomically). Entries from count
 // on are not written where the form has a count; each reader reads back what its writer wrote.

@@ -5,7 +5,7 @@
 // (palette_binary_forms.cpp). Not for use outside formats/: callers read and write through
 // formats/palette_formats.h.
 
-#include <QString>
+#include <string>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -16,7 +16,7 @@
 namespace quarn {
 
 // Refuses a palette file: "Cannot read the palette "NAME": reason." (EditorError).
-[[noreturn]] void RefusePalette(const QString& name, const QString& reason);
+[[noreturn]] void RefusePalette(const std::string& name, const std::string& reason);
 
 inline std::string_view AsText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -34,8 +34,8 @@ inline std::string_view WithoutByteOrderMark(std::string_view text) {
 bool StartsAsJasc(std::string_view text);
 bool StartsAsGimp(std::string_view text);
 // Read a text palette; a text that breaks its form is refused, saying where.
-PaletteFile ReadJasc(std::string_view text, const QString& name);
-PaletteFile ReadGimp(std::string_view text, const QString& name);
+PaletteFile ReadJasc(std::string_view text, const std::string& name);
+PaletteFile ReadGimp(std::string_view text, const std::string& name);
 
 // ---- Binary forms ----
 
@@ -48,7 +48,7 @@ void FillFromTriples(PaletteFile& palette, std::span<const std::uint8_t> bytes, 
                      bool sixBit);
 
 bool IsRiffPalette(std::span<const std::uint8_t> bytes);
-PaletteFile ReadRiff(std::span<const std::uint8_t> bytes, const QString& name);
+PaletteFile ReadRiff(std::span<const std::uint8_t> bytes, const std::string& name);
 
 // A 772-byte file whose last four bytes are a sound entry count and transparent index.
 bool IsActWithCount(std::span<const std::uint8_t> bytes);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -38,15 +38,15 @@ const PictureCodec& CodecOf(PictureFormat format);
 
 // The format a file name's extension says, in any case: ".kiv" and ".raw" are Raw, ".jpg" and
 // ".jpeg" JPEG, ".bmp", ".gif", ".png" and ".pcx" their own; nothing for any other name.
-std::optional<PictureFormat> FormatOfExtension(const QString& fileName);
+std::optional<PictureFormat> FormatOfExtension(const std::string& fileName);
 
 // Reads the whole file at path (up to the format's cap) and decodes it. Throws EditorError with
 // the user's message when the file cannot be read or is refused.
-Bitmap ReadPictureFile(const QString& path, PictureFormat format);
+Bitmap ReadPictureFile(const std::string& path, PictureFormat format);
 
 // Encodes the picture and writes it through WriteFileAtomically: an existing file survives a
 // failed write. Throws EditorError.
-void WritePictureFile(const QString& path, PictureFormat format, const Bitmap& picture,
+void WritePictureFile(const std::string& path, PictureFormat format, const Bitmap& picture,
                       Durability durability = Durability::Now);
 
 // The raw format (formats/raw_format.h) as a codec. The file's size gives the picture's size; the

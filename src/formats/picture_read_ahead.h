@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <optional>
 
 #include "core/bitmap.h"
@@ -17,14 +17,14 @@ namespace quarn {
 // One read-ahead at a time, started, taken and dropped by the thread that runs the window.
 
 // Starts reading path (an absolute path) as format. A read-ahead already under way is dropped
-// first. Called before QApplication exists, it makes the calling thread Qt's main thread first.
-void StartPictureReadAhead(const QString& path, PictureFormat format);
+// first.
+void StartPictureReadAhead(const std::string& path, PictureFormat format);
 
 // The read-ahead when it is of path in format and the file's size and modification time are still
 // those it had when the read-ahead started; nothing otherwise (the caller reads the file itself).
 // A read-ahead that failed throws its EditorError here, as reading the file would have. A
 // read-ahead is given out once at most: the next call finds nothing.
-std::optional<Bitmap> TakePictureReadAhead(const QString& path, PictureFormat format);
+std::optional<Bitmap> TakePictureReadAhead(const std::string& path, PictureFormat format);
 
 // Drops a read-ahead nobody took (waiting for its thread), so that a later open of the same file
 // reads it afresh.

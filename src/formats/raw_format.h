@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -28,12 +28,12 @@ int SizeForWidth(int width);
 // How many rows of a picture of this size a raw file cannot hold (a 320 x 240 picture loses 40).
 int RawRowsCut(int width, int height);
 // "160, 256, 320, 512 or 640": the widths a raw picture can have, for messages.
-QString RawWidthsText();
+std::string RawWidthsText();
 
 // What Load image says of a raw file whose size is not in the table: "Invalid file size." with
 // the file's name and size, the sizes the table takes, and where pictures of other layouts are
 // read: 'Invalid file size. "odd.kiv" has 1000 bytes; a raw picture has 19200, 64000, 65536,
 // 131884 or 307200 bytes (use File > Import raw picture… for other layouts).'
-QString InvalidRawSizeMessage(const QString& fileName, std::int64_t size);
+std::string InvalidRawSizeMessage(const std::string& fileName, std::int64_t size);
 
 }  // namespace quarn

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -50,17 +50,17 @@ std::int64_t TrailingBytes(const RawLayout& layout, std::int64_t fileSize);
 // 1 to 16384 pixels, at most 64 million pixels, no negative header or padding, and the whole
 // layout inside the file. Made for a dialog's live check; the readers throw EditorError with the
 // same phrase.
-QString RawLayoutProblem(const RawLayout& layout, std::int64_t fileSize);
+std::string RawLayoutProblem(const RawLayout& layout, std::int64_t fileSize);
 
 // The text form of a layout, as the command line takes it (--raw): "WxH+HEADER", followed by
 // ",pad=N" when the padding is not 0: "800x600+4", "320x200+0,pad=3".
-QString RawLayoutText(const RawLayout& layout);
+std::string RawLayoutText(const RawLayout& layout);
 
 // Parses the text form strictly: "WxH", "WxH+HEADER", "WxH,pad=N" or "WxH+HEADER,pad=N", decimal
 // digits only (no signs, no spaces), "x" or "X" between width and height; a missing "+HEADER" means
 // 0. The sides must lie within the picture bound. Anything else throws EditorError naming the text
 // and the expected form. ParseRawLayout(RawLayoutText(l)) == l for every valid layout l.
-RawLayout ParseRawLayout(const QString& text);
+RawLayout ParseRawLayout(const std::string& text);
 
 // The layouts a file of fileSize bytes most likely has, best first, at most kMaxRawLayoutGuesses,
 // no two alike, each within the picture bound and fitting the file. firstBytes is the start of the
@@ -81,7 +81,7 @@ std::vector<RawLayout> GuessRawLayouts(std::int64_t fileSize,
 
 // GuessRawLayouts for the file at path: reads its size and its first bytes only. Throws
 // EditorError naming the file when it cannot be opened or read.
-std::vector<RawLayout> GuessRawLayoutsForFile(const QString& path);
+std::vector<RawLayout> GuessRawLayoutsForFile(const std::string& path);
 
 // A raw picture as read through a layout: the picture itself and every byte the layout skipped,
 // as it was in the file. Holds no second copy of the pixels.
@@ -99,13 +99,13 @@ struct RawPicture {
 // the picture bound or does not fit in the file throws EditorError with RawLayoutProblem's reason,
 // naming nameForMessages when it is given.
 RawPicture ReadRawLayout(std::span<const std::uint8_t> file, const RawLayout& layout,
-                         const QString& nameForMessages = QString());
+                         const std::string& nameForMessages = {});
 
 // Reads the file at path through the layout, straight into the picture and the skipped bytes (the
 // file is never held whole in memory). Only regular files of at most kMaxRawLayoutFileBytes are
 // read; a file that cannot be opened or read, that ends early or that the layout does not fit
 // throws EditorError naming the file.
-RawPicture ReadRawLayoutFile(const QString& path, const RawLayout& layout);
+RawPicture ReadRawLayoutFile(const std::string& path, const RawLayout& layout);
 
 // Whether current's size differs from the layout's: the header (which may hold the old size) and
 // the trailing bytes would then be written back as they were, and the caller asks the user first.

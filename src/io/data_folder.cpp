@@ -1,27 +1,28 @@
 #include "io/data_folder.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 namespace quarn {
 
 namespace {
 
-QString WithSeparator(QString folder) {
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+std::string WithSeparator(std::string folder) {
+    if (!folder.ends_with('/')) folder += '/';
     return folder;
 }
 
 }  // namespace
 
-QString DataFolder(const QString& programDir) {
+std::string DataFolder(const std::string& programDir) {
     // No folder known (a document that was never given one): names stay relative, as before.
-    if (programDir.isEmpty()) return QString();
-    const QString beside = WithSeparator(programDir);
+    if (programDir.empty()) return {};
+    const std::string beside = WithSeparator(programDir);
     // bin/../share/NAME: cleaned so that messages and tests see a plain path.
-    const QString installed =
-        QDir::cleanPath(beside + QStringLiteral("../share/") + QLatin1String(kDataFolderName));
-    if (QFileInfo(installed).isDir()) return WithSeparator(installed);
+    const std::filesystem::path installed =
+        (std::filesystem::path(beside) / "../share" / kDataFolderName).lexically_normal();
+    std::error_code error;
+    if (std::filesystem::is_directory(installed, error)) return WithSeparator(installed.string());
     return beside;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 namespace quarn {
 
@@ -12,7 +12,7 @@ namespace quarn {
 // without its trailing separator; the result ends in one (an empty programDir gives an empty
 // result). Nothing is read: only whether
 // the data folder exists decides, so both programs and every caller agree on one place.
-QString DataFolder(const QString& programDir);
+std::string DataFolder(const std::string& programDir);
 
 // The name of the package's data folder under share/.
 inline constexpr char kDataFolderName[] = "quarn-kiv-editor";

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/unset_storage.h"
-
-class QFile;
 
 namespace quarn {
 
@@ -15,16 +13,13 @@ namespace quarn {
 // file in the target's folder, which is renamed over the target only once everything is written.
 // Failures throw EditorError with the path and the reason.
 
-// Opens file (its name already set) for reading only. Only regular files are opened: a pipe or a
-// device could block the editor in open() or never end. On failure returns false with the reason.
-bool OpenForReading(QFile& file, QString& reason);
-
-// Reads the whole regular file at path. A file larger than maxBytes is refused before anything is
-// read. Failures throw EditorError naming the file and the reason.
-std::vector<std::uint8_t> ReadWholeFile(const QString& path, std::int64_t maxBytes);
+// Reads the whole regular file at path (opened as FileReader opens it: only a regular file). A
+// file larger than maxBytes is refused before anything is read. Failures throw EditorError naming
+// the file and the reason.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::int64_t maxBytes);
 // The same into storage that is not zero-filled before the file's bytes land in it: for a reader
 // that only looks at the bytes (a decoder), so that a large file costs one pass, not two.
-UnsetBytes ReadFileBytes(const QString& path, std::int64_t maxBytes);
+UnsetBytes ReadFileBytes(const std::string& path, std::int64_t maxBytes);
 
 // When the written bytes are made durable. Now: the file and the rename are synced before the
 // write returns (every save of the editor). Later: the same temporary file and rename, so a
@@ -38,13 +33,14 @@ enum class Durability { Now, Later };
 // left byte for byte as it was and no temporary file remains. An existing file keeps its permission
 // bits; a symbolic link stays a link and the file it points to is replaced; a file its user may not
 // write is refused even where the folder would allow replacing it.
-void WriteFileAtomically(const QString& path, const void* data, std::size_t size,
+void WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
                          Durability durability = Durability::Now);
 
-// Stores everything written with Durability::Later (and all else the system holds).
+// Stores everything written with Durability::Later so far: each file system written to is synced
+// once (syncfs), so a batch waits on its own disks, not on everything else the system holds dirty.
 void SyncWrittenFiles();
 
 // A user-facing name for a path in messages.
-QString DisplayName(const QString& path);
+std::string DisplayName(const std::string& path);
 
 }  // namespace quarn

@@ -1,31 +1,73 @@
 #include "io/file_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "core/errors.h"
+#include "core/text.h"
 #include "io/file_io.h"
 
 namespace quarn {
 
-FileReader::FileReader(const QString& path) : path_(path), file_(path) {
-    QString reason;
-    if (!OpenForReading(file_, reason))
-        throw EditorError(QStringLiteral("Cannot open \"%1\": %2").arg(DisplayName(path_), reason));
-    size_ = file_.size();
+namespace {
+
+// Opens path for reading only, refusing anything but a regular file: a pipe or a device could
+// block the editor in a read or never end. Opening does not wait (O_NONBLOCK: a pipe with no
+// writer would block the open itself); reads then wait as usual. Returns the descriptor, or -1
+// with the reason.
+int OpenRegularFile(const std::string& path, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        reason = errno == ENOENT ? "No such file" : std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = "Not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
-void FileReader::Fail(const QString& reason) const {
-    throw EditorError(QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path_), reason));
+}  // namespace
+
+FileReader::FileReader(const std::string& path) : path_(path) {
+    std::string reason;
+    fd_ = OpenRegularFile(path, reason);
+    if (fd_ < 0)
+        throw EditorError(Substitute("Cannot open \"%1\": %2", {DisplayName(path_), reason}));
+    struct stat st {};
+    ::fstat(fd_, &st);
+    size_ = st.st_size;
+}
+
+FileReader::~FileReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void FileReader::Fail(const std::string& reason) const {
+    throw EditorError(Substitute("Cannot read \"%1\": %2", {DisplayName(path_), reason}));
 }
 
 void FileReader::seek(std::int64_t offset) {
-    if (!file_.seek(offset)) Fail(file_.errorString());
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(std::strerror(errno));
 }
 
 void FileReader::read(std::uint8_t* target, std::int64_t count) {
     while (count > 0) {
-        const qint64 got = file_.read(reinterpret_cast<char*>(target), count);
-        if (got < 0) Fail(file_.errorString());
+        const ssize_t got = ::read(fd_, target, static_cast<std::size_t>(count));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Fail(std::strerror(errno));
+        }
         // A short read is a file that ended or changed under us.
-        if (got == 0) Fail(QStringLiteral("the file ended early"));
+        if (got == 0) Fail("the file ended early");
         target += got;
         count -= got;
     }
@@ -39,7 +81,11 @@ std::vector<std::uint8_t> FileReader::read(std::int64_t count) {
 
 bool FileReader::atEnd() {
     char extra = 0;
-    return file_.read(&extra, 1) == 0;
+    for (;;) {
+        const ssize_t got = ::read(fd_, &extra, 1);
+        if (got < 0 && errno == EINTR) continue;
+        return got == 0;
+    }
 }
 
 }  // namespace quarn

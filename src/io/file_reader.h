@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QFile>
-#include <QString>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quarn {
@@ -15,11 +14,12 @@ namespace quarn {
 // fails or the file ends before the bytes asked for.
 class FileReader {
 public:
-    explicit FileReader(const QString& path);
+    explicit FileReader(const std::string& path);
+    ~FileReader();
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    const QString& path() const { return path_; }
+    const std::string& path() const { return path_; }
     // The file's size when it was opened.
     std::int64_t size() const { return size_; }
 
@@ -32,10 +32,10 @@ public:
     bool atEnd();
 
 private:
-    [[noreturn]] void Fail(const QString& reason) const;
+    [[noreturn]] void Fail(const std::string& reason) const;
 
-    QString path_;
-    QFile file_;
+    std::string path_;
+    int fd_ = -1;
     std::int64_t size_ = 0;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <bitset>
 
 namespace quarn {
@@ -14,10 +14,10 @@ using IndexSet = std::bitset<256>;
 // within 0 to 255; spaces may stand around items and dashes. Overlapping items are simply joined.
 // Blank text is the empty set. Anything else (a stray comma, a sign, a letter, a number past 255,
 // a range running backwards) throws EditorError naming the item at fault, and nothing is returned.
-IndexSet ParseIndexList(const QString& text);
+IndexSet ParseIndexList(const std::string& text);
 
 // The set as ParseIndexList reads it back: ascending, runs of three or more as ranges, items
 // joined by "," without spaces ("0,2,3,240-255"); the empty set gives "".
-QString IndexListText(const IndexSet& indices);
+std::string IndexListText(const IndexSet& indices);
 
 }  // namespace quarn

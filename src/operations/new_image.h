@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 #include "core/color.h"
 
@@ -12,7 +12,7 @@ class ImageDocument;
 struct NewImageChoice {
     int width = 0;
     int height = 0;
-    QString palettePath;
+    std::string palettePath;
     PackedColor color = kBlack;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/picture_limits.h"
+#include "formats/clipboard_picture.h"
 #include "formats/to_indexed.h"
 #include "widgets/qimage_bridge.h"
 
@@ -21,6 +22,13 @@ Bitmap PictureFromClipboardImage(const QImage& image) {
     CheckPictureSize(image.width(), image.height());
     if (image.format() == QImage::Format_Indexed8) return IndexedPictureOf(image);
     return ToIndexed(TrueColorPictureOf(image));
+}
+
+std::optional<Bitmap> OwnClipboardPicture(const QMimeData* data) {
+    if (data == nullptr || !data->hasFormat(kClipboardPictureMimeType)) return std::nullopt;
+    const QByteArray bytes = data->data(kClipboardPictureMimeType);
+    return DecodeClipboardPicture({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                   static_cast<std::size_t>(bytes.size())});
 }
 
 }  // namespace quarn

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QMimeData>
+#include <optional>
 
 #include "core/bitmap.h"
 
@@ -17,5 +19,8 @@ QImage ClipboardImageOf(const Bitmap& picture, int transparentIndex = -1);
 // and colour table (entries past the table black); any other image is taken in true colour and
 // brought to 8 bits by ToIndexed. A null image or one past the size bound throws EditorError.
 Bitmap PictureFromClipboardImage(const QImage& image);
+// The picture in our own form when the clipboard's data hold one (decoded by
+// DecodeClipboardPicture); nothing when they do not (data may be null).
+std::optional<Bitmap> OwnClipboardPicture(const QMimeData* data);
 
 }  // namespace quarn

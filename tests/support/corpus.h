@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
+#include <cstdlib>
+#include <string_view>
 
 #include "gtest/gtest.h"
 
@@ -11,7 +11,8 @@ namespace quarn {
 // in a bare clone; under CI (CI=true) they fail, so that a broken corpus path cannot pass as a
 // run of skipped tests.
 inline bool CorpusRequired() {
-    return qEnvironmentVariable("CI") == QStringLiteral("true");
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string_view(ci) == "true";
 }
 
 }  // namespace quarn

@@ -4,12 +4,12 @@
 // RLIMIT_FSIZE), a user without the rights (a child process switched to an unprivileged user, as
 // the tests run as root in CI), and the listing of a folder to prove no temporary file was left.
 
-#include <QDir>
-#include <QFile>
-#include <QString>
-#include <QStringList>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <grp.h>
 #include <signal.h>
@@ -26,9 +26,13 @@ namespace quarn {
 inline constexpr uid_t kNobodyId = 65534;
 
 // Every entry of folder, hidden ones too, sorted by name.
-inline QStringList FolderEntries(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+inline std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A full disk in-process: files this process writes may not grow past limit bytes while it

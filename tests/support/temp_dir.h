@@ -1,49 +1,59 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFile>
-#include <QString>
-#include <QTemporaryDir>
 #include <cstdint>
-#include <ostream>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/unset_storage.h"
 
 namespace quarn {
 
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 // A fresh folder for one test's files, removed with everything in it afterwards.
 class TempDir {
 public:
     TempDir() {
-        if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary folder");
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quarn-test-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder");
+        dir_ = pattern;
     }
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
 
-    QString write(const QString& name, const std::vector<std::uint8_t>& bytes) const {
-        QString p = path(name);
-        QFile f(p);
-        if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write fixture");
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    // The folder itself, without a separator at the end.
+    const std::string& root() const { return dir_; }
+    std::string path(const std::string& name) const { return dir_ + '/' + name; }
+
+    std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        std::string p = path(name);
+        std::ofstream f(p, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+        if (!f) throw std::runtime_error("cannot write fixture");
         return p;
     }
 
 private:
-    QTemporaryDir dir_;
+    std::string dir_;
 };
 
-inline std::vector<std::uint8_t> ReadBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QByteArray all = f.readAll();
-    return {all.begin(), all.end()};
+// The file's bytes; empty when it cannot be read.
+inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return {};
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 // Seeded random bytes: every index value appears in a picture of any stock size.

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The shape of src/: each folder is one library and may include only itself and the libraries
 # below it (the order drawn in src/CMakeLists.txt), so no include points up and no cycle can form.
-# The libraries below widgets/ include no widget header, so the command-line tool, the tests and
-# the benchmarks link them without a display. Below widgets/ nothing needs Qt GUI either: no
-# include of a Qt GUI header and no Qt library but Qt6::Core in their CMakeLists.txt, so
-# quarn-kiv, which links only them, loads no GUI or D-Bus library (with the executable given, its
-# ldd shows that). Every source file but the two main.cpp files keeps its code in namespace quarn.
+# The libraries below widgets/ are plain C++: no Qt header and no Qt library in their
+# CMakeLists.txt, so the command-line tool, the library tests and the benchmarks link them without
+# a display, and quarn-kiv, which links only them, loads no Qt library at all, nor the ones Qt
+# brings (ICU, glib, pcre2): with the executable given, its ldd shows that. Every source file but
+# the two main.cpp files keeps its code in namespace quarn.
 set -uo pipefail
 src=${1:?usage: check_layers.sh SRC-DIR [QUARN-KIV]}
 tool=${2:+$(realpath "$2")}
@@ -27,11 +27,6 @@ declare -A may=(
   [app]="app ui dialogs widgets tools screen operations document formats raster io core"
 )
 widget_free="core io raster formats document operations screen tools cli"
-# Qt GUI's headers: its module path and the classes a library would reach for.
-gui_headers='QtGui|QImage|QImageReader|QImageWriter|QColor|QRgb|QPainter|QPixmap|QBitmap|QIcon'
-gui_headers+='|QFont|QFontMetrics|QFontDatabase|QPen|QBrush|QTransform|QPolygon|QRegion|QCursor'
-gui_headers+='|QKeySequence|QKeyEvent|QMouseEvent|QPaintEvent|QWindow|QScreen|QDrag|QColorSpace'
-gui_headers+='|QGuiApplication|QClipboard|QPalette|QTextDocument|QOpenGLContext|QtDBus|QDBus'
 
 status=0
 for dir in */; do
@@ -49,14 +44,8 @@ for dir in */; do
         *) echo "src/$file includes \"$include\": $dir may include only ${may[$dir]}"; status=1 ;;
       esac
     done < <(sed -n 's/^#include "\([a-z_]*\/[^"]*\)".*/\1/p' "$file")
-    if [[ " $widget_free " == *" $dir "* ]] &&
-       grep -qE '^#include <(QtWidgets|QWidget|QApplication|QDialog|QMainWindow|QAction|QMenu|QLabel|QPushButton|QClipboard|QGuiApplication)' "$file"; then
-      echo "src/$file: $dir uses no widgets and needs no display"
-      status=1
-    fi
-    if [[ " $widget_free " == *" $dir "* ]] &&
-       grep -qE "^#include <($gui_headers)[>/.]" "$file"; then
-      echo "src/$file: $dir links Qt Core only; images meet Qt GUI in widgets/"
+    if [[ " $widget_free " == *" $dir "* ]] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q|qt)' "$file"; then
+      echo "src/$file: $dir is plain C++; Qt starts at widgets/"
       status=1
     fi
     if [ "$file" != app/main.cpp ] && [ "$file" != cli/main.cpp ] && ! grep -q '^namespace quarn' "$file"; then
@@ -67,18 +56,18 @@ for dir in */; do
 done
 for dir in $widget_free; do
   [ -f "$dir/CMakeLists.txt" ] || continue
-  if grep -oE 'Qt6::[A-Za-z]+' "$dir/CMakeLists.txt" | grep -qv '^Qt6::Core$'; then
+  if grep -qE 'Qt6::' "$dir/CMakeLists.txt"; then
     echo "src/$dir/CMakeLists.txt links $(grep -oE 'Qt6::[A-Za-z]+' "$dir/CMakeLists.txt" |
-      grep -v '^Qt6::Core$' | sort -u | tr '\n' ' ')- $dir may link Qt6::Core only"
+      sort -u | tr '\n' ' ')- $dir is plain C++ and links no Qt"
     status=1
   fi
 done
 if [ -n "$tool" ]; then
-  loaded=$(ldd "$tool" 2>&1 | grep -oE 'libQt6(Gui|DBus|Widgets|OpenGL|XcbQpa)[^ ]*' | sort -u)
+  loaded=$(ldd "$tool" 2>&1 | grep -oE '(libQt6|libicu|libglib|libpcre2)[^ ]*' | sort -u)
   if [ -n "$loaded" ]; then
-    echo "$(basename "$tool") loads $(echo "$loaded" | tr '\n' ' ')- it draws nothing"
+    echo "$(basename "$tool") loads $(echo "$loaded" | tr '\n' ' ')- it needs no Qt"
     status=1
   fi
 fi
-[ $status -eq 0 ] && echo "every include points down; the widget-free libraries use no widgets and link Qt Core only"
+[ $status -eq 0 ] && echo "every include points down; the libraries below widgets/ and quarn-kiv use no Qt"
 exit $status

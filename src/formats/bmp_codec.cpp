@@ -22,12 +22,12 @@ constexpr std::uint32_t kRle8 = 1;
 
 // The two refusals name neither the file nor the reason beyond these words.
 EditorError Only8Bit() {
-    return EditorError(QStringLiteral("Error! Only 8 bit"), ErrorKind::Refused);
+    return EditorError("Error! Only 8 bit", ErrorKind::Refused);
 }
 EditorError NotValid() {
-    return EditorError(QStringLiteral("Bitmap image is not valid"), ErrorKind::Refused);
+    return EditorError("Bitmap image is not valid", ErrorKind::Refused);
 }
-const QString kEndsEarly = QStringLiteral("The BMP file ends before its picture data.");
+constexpr char kEndsEarly[] = "The BMP file ends before its picture data.";
 
 std::int32_t SignedLe32(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::int32_t>(ReadLe32(bytes, at));
@@ -242,7 +242,7 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
     const std::int64_t bitsOffset = kFileHeaderSize + kInfoHeaderSize + tableSize;
     const std::int64_t fileSize = bitsOffset + stride * height;
     if (fileSize > std::numeric_limits<std::uint32_t>::max())
-        throw EditorError(QStringLiteral("The picture is too large for a BMP file."));
+        throw EditorError("The picture is too large for a BMP file.");
 
     std::vector<std::uint8_t> out(static_cast<std::size_t>(fileSize), 0);
     std::uint8_t* p = out.data();

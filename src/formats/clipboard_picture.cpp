@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/palette_bytes.h"
 #include "core/picture_limits.h"
+#include "core/text.h"
 
 namespace quarn {
 
@@ -19,8 +20,7 @@ constexpr std::size_t kHeaderBytes = kMagic.size() + 4 + 4;
 constexpr std::size_t kPaletteBytes = kPaletteRgbBytes;
 
 EditorError NotAPicture(const char* why) {
-    return EditorError(QStringLiteral("The picture on the clipboard cannot be read: %1.")
-                           .arg(QString::fromLatin1(why)));
+    return EditorError(Substitute("The picture on the clipboard cannot be read: %1.", {why}));
 }
 
 }  // namespace

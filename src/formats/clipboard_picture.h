@@ -11,7 +11,7 @@ namespace quarn {
 
 // The picture on the clipboard in our own format.
 //
-// Copy offers two forms side by side: a standard image for other programs (an Indexed8 QImage
+// Copy offers two forms side by side: a standard image for other programs (an 8-bit indexed image
 // with the palette as its colour table, made by widgets/clipboard_image.h) and our own format,
 // which carries the exact indices and palette, so a copy and paste inside the editor keeps every
 // index even under a palette that repeats a colour (a standard image may be flattened to colours on

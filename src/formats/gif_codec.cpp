@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/errors.h"
 #include "core/picture_limits.h"
+#include "core/text.h"
 #include "formats/to_indexed.h"
 
 namespace quarn {
@@ -42,16 +44,18 @@ extern "C" int GifWriteToMemory(GifFileType* gif, const GifByteType* data, int c
     return count;
 }
 
-QString ReadError(int code) {
+// giflib's own words for an error code (plain ASCII).
+const char* GifReason(int code) {
     const char* text = GifErrorString(code);
-    return QStringLiteral("The GIF picture cannot be read: %1")
-        .arg(text ? QString::fromLatin1(text) : QStringLiteral("unknown error"));
+    return text ? text : "unknown error";
 }
 
-QString WriteError(int code) {
-    const char* text = GifErrorString(code);
-    return QStringLiteral("The GIF picture cannot be written: %1")
-        .arg(text ? QString::fromLatin1(text) : QStringLiteral("unknown error"));
+std::string ReadError(int code) {
+    return Substitute("The GIF picture cannot be read: %1", {GifReason(code)});
+}
+
+std::string WriteError(int code) {
+    return Substitute("The GIF picture cannot be written: %1", {GifReason(code)});
 }
 
 struct DecoderCloser {
@@ -69,8 +73,7 @@ void SkipToFirstImage(GifFileType* gif, int& transparentIndex) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR) throw EditorError(ReadError(gif->Error));
         if (type == IMAGE_DESC_RECORD_TYPE) return;
-        if (type == TERMINATE_RECORD_TYPE)
-            throw EditorError(QStringLiteral("The GIF file holds no picture."));
+        if (type == TERMINATE_RECORD_TYPE) throw EditorError("The GIF file holds no picture.");
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
@@ -131,9 +134,8 @@ Bitmap DecodeGif(std::span<const std::uint8_t> bytes) {
     const GifImageDesc& desc = gif->Image;
     CheckPictureSize(desc.Width, desc.Height);
     if (desc.Width <= 0 || desc.Height <= 0)
-        throw EditorError(QStringLiteral("The GIF file's picture is empty (%1 x %2 pixels).")
-                              .arg(desc.Width)
-                              .arg(desc.Height));
+        throw EditorError(Substitute("The GIF file's picture is empty (%1 x %2 pixels).",
+                                     {desc.Width, desc.Height}));
 
     Bitmap picture;
     picture.reshape(desc.Width, desc.Height, PixelFormat::Indexed8);
@@ -151,10 +153,9 @@ Bitmap DecodeGif(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> EncodeGif(const Bitmap& picture) {
-    if (picture.isEmpty())
-        throw EditorError(QStringLiteral("An empty picture cannot be written as GIF."));
+    if (picture.isEmpty()) throw EditorError("An empty picture cannot be written as GIF.");
     if (picture.width() > 65535 || picture.height() > 65535)
-        throw EditorError(QStringLiteral("The picture is too large for a GIF file."));
+        throw EditorError("The picture is too large for a GIF file.");
     if (!picture.isIndexed()) return EncodeGif(ToIndexed(picture));
 
     // A picture whose file had a smaller table, every index inside it, gets a table of that size

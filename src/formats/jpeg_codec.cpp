@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
 #include "core/errors.h"
 #include "core/picture_limits.h"
+#include "core/text.h"
 
 namespace quarn {
 
@@ -127,10 +129,9 @@ DecodeOutcome ReadRows(DecodeJob& job, Bitmap& picture) {
     return DecodeOutcome::Done;
 }
 
-QString LibraryMessage(const JpegErrorManager& err) {
-    if (err.endedEarly) return QStringLiteral("The JPEG file ends before its picture data.");
-    return QStringLiteral("The JPEG picture cannot be read: %1.")
-        .arg(QString::fromLocal8Bit(err.message));
+std::string LibraryMessage(const JpegErrorManager& err) {
+    if (err.endedEarly) return "The JPEG file ends before its picture data.";
+    return Substitute("The JPEG picture cannot be read: %1.", {err.message});
 }
 
 struct EncodeJob {
@@ -191,19 +192,20 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
             CheckPictureSize(job.width, job.height);
             break;
         case DecodeOutcome::Cmyk:
-            throw EditorError(QStringLiteral(
-                "The JPEG picture is in CMYK colours, which the editor does not read."));
+            throw EditorError(
+                "The JPEG picture is in CMYK colours, which the editor does not read.");
         case DecodeOutcome::OtherColours:
-            throw EditorError(QStringLiteral("The JPEG picture has %1 colour components in a "
-                                             "kind of colour the editor does not read.")
-                                  .arg(job.cinfo.num_components));
+            throw EditorError(
+                Substitute("The JPEG picture has %1 colour components in a "
+                           "kind of colour the editor does not read.",
+                           {job.cinfo.num_components}));
         case DecodeOutcome::LibraryError:
             throw EditorError(LibraryMessage(job.err));
     }
     // Cannot happen after the check above; guards the row writes all the same.
     CheckPictureSize(job.cinfo.output_width, job.cinfo.output_height);
     if (job.cinfo.output_components != 1)
-        throw EditorError(QStringLiteral("The JPEG picture cannot be read: unexpected output."));
+        throw EditorError("The JPEG picture cannot be read: unexpected output.");
 
     Bitmap picture;
     picture.reshape(static_cast<int>(job.cinfo.output_width),
@@ -213,10 +215,9 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> EncodeJpeg(const Bitmap& picture) {
-    if (picture.isEmpty())
-        throw EditorError(QStringLiteral("An empty picture cannot be written as JPEG."));
+    if (picture.isEmpty()) throw EditorError("An empty picture cannot be written as JPEG.");
     if (picture.width() > JPEG_MAX_DIMENSION || picture.height() > JPEG_MAX_DIMENSION)
-        throw EditorError(QStringLiteral("The picture is too large for a JPEG file."));
+        throw EditorError("The picture is too large for a JPEG file.");
     std::vector<unsigned char> rgbRow(static_cast<std::size_t>(picture.width()) * 3);
     EncodeJob job;
     struct Release {
@@ -227,8 +228,7 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap& picture) {
         }
     } release{job};
     if (!Compress(job, picture, rgbRow.data())) {
-        throw EditorError(QStringLiteral("The JPEG picture cannot be written: %1.")
-                              .arg(QString::fromLocal8Bit(job.err.message)));
+        throw EditorError(Substitute("The JPEG picture cannot be written: %1.", {job.err.message}));
     }
     return std::vector<std::uint8_t>(job.output, job.output + job.outputSize);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/byte_order.h"
+#include "core/text.h"
 #include "formats/palette_forms.h"
 
 namespace quarn {
@@ -80,7 +81,7 @@ bool IsRiffPalette(std::span<const std::uint8_t> bytes) {
     return text.size() >= 12 && text.starts_with("RIFF") && text.substr(8, 4) == "PAL ";
 }
 
-PaletteFile ReadRiff(std::span<const std::uint8_t> bytes, const QString& name) {
+PaletteFile ReadRiff(std::span<const std::uint8_t> bytes, const std::string& name) {
     // The chunks end where the RIFF size says, or at the file's end if that comes first.
     const std::size_t end = static_cast<std::size_t>(
         std::min<std::uint64_t>(bytes.size(), 8 + static_cast<std::uint64_t>(ReadLe32(bytes, 4))));
@@ -90,16 +91,14 @@ PaletteFile ReadRiff(std::span<const std::uint8_t> bytes, const QString& name) {
         const std::uint32_t size = ReadLe32(bytes, at + 4);
         const std::size_t body = at + 8;
         if (id == "data") {
-            if (size > end - body || size < 4)
-                RefusePalette(name, QStringLiteral("its data chunk is cut short"));
+            if (size > end - body || size < 4) RefusePalette(name, "its data chunk is cut short");
             const unsigned count = ReadLe16(bytes, body + 2);
             if (count < 1 || count > 256)
-                RefusePalette(
-                    name,
-                    QStringLiteral("it holds %1 entries; a palette holds 1 to 256").arg(count));
+                RefusePalette(name,
+                              Substitute("it holds %1 entries; a palette holds 1 to 256", {count}));
             if (4 + 4 * static_cast<std::uint64_t>(count) > size)
-                RefusePalette(
-                    name, QStringLiteral("its data chunk is too short for %1 entries").arg(count));
+                RefusePalette(name,
+                              Substitute("its data chunk is too short for %1 entries", {count}));
             PaletteFile palette;
             palette.form = PaletteForm::Riff;
             palette.count = static_cast<int>(count);
@@ -114,7 +113,7 @@ PaletteFile ReadRiff(std::span<const std::uint8_t> bytes, const QString& name) {
         if (next >= end) break;
         at = static_cast<std::size_t>(next);
     }
-    RefusePalette(name, QStringLiteral("its RIFF chunks hold no palette data"));
+    RefusePalette(name, "its RIFF chunks hold no palette data");
 }
 
 bool IsActWithCount(std::span<const std::uint8_t> bytes) {

@@ -4,6 +4,9 @@
 
 #include "formats/palette_formats.h"
 
+#include <string>
+
+#include "core/text.h"
 #include "formats/palette_forms.h"
 #include "formats/raw_format.h"
 #include "io/file_io.h"
@@ -13,18 +16,16 @@ namespace quarn {
 
 namespace {
 
-[[noreturn]] void NotAPalette(const QString& name, std::int64_t size) {
-    throw EditorError(QStringLiteral("\"%1\" is not a palette (%2 bytes).").arg(name).arg(size));
+[[noreturn]] void NotAPalette(const std::string& name, std::int64_t size) {
+    throw EditorError(Substitute("\"%1\" is not a palette (%2 bytes).", {name, size}));
 }
 
 bool IsRawPictureSize(std::int64_t size) {
     return DimensionsForSize(size).width != 0;
 }
 
-QString NoPaletteAt(std::int64_t offset, std::int64_t size) {
-    return QStringLiteral("no 768 palette bytes start at %1 in a file of %2 bytes")
-        .arg(offset)
-        .arg(size);
+std::string NoPaletteAt(std::int64_t offset, std::int64_t size) {
+    return Substitute("no 768 palette bytes start at %1 in a file of %2 bytes", {offset, size});
 }
 
 bool PaletteFitsAt(std::int64_t offset, std::int64_t size) {
@@ -33,43 +34,39 @@ bool PaletteFitsAt(std::int64_t offset, std::int64_t size) {
 
 }  // namespace
 
-void RefusePalette(const QString& name, const QString& reason) {
-    throw EditorError(QStringLiteral("Cannot read the palette \"%1\": %2.").arg(name, reason));
+void RefusePalette(const std::string& name, const std::string& reason) {
+    throw EditorError(Substitute("Cannot read the palette \"%1\": %2.", {name, reason}));
 }
 
 namespace {
 
-QString LayoutQuestion(const QString& nameForMessages, std::int64_t fileSize) {
+std::string LayoutQuestion(const std::string& nameForMessages, std::int64_t fileSize) {
     if (const int palettes = PalettesInFile(fileSize); palettes > 0) {
-        return QStringLiteral(
-                   "\"%1\" (%2 bytes) holds %3 palettes of 768 bytes one after another: "
-                   "say which (the first starts at byte 0, the second at 768).")
-            .arg(nameForMessages)
-            .arg(fileSize)
-            .arg(palettes);
+        return Substitute(
+            "\"%1\" (%2 bytes) holds %3 palettes of 768 bytes one after another: "
+            "say which (the first starts at byte 0, the second at 768).",
+            {nameForMessages, fileSize, palettes});
     }
-    return QStringLiteral(
-               "\"%1\" (%2 bytes) is not a palette form the editor knows by its "
-               "content: say where its 768 palette bytes start (%3 for a "
-               "palette at the end of the file, 0 for one at the start).")
-        .arg(nameForMessages)
-        .arg(fileSize)
-        .arg(fileSize - kBinaryPaletteBytes);
+    return Substitute(
+        "\"%1\" (%2 bytes) is not a palette form the editor knows by its "
+        "content: say where its 768 palette bytes start (%3 for a "
+        "palette at the end of the file, 0 for one at the start).",
+        {nameForMessages, fileSize, fileSize - kBinaryPaletteBytes});
 }
 
 }  // namespace
 
-PaletteLayoutNeeded::PaletteLayoutNeeded(const QString& nameForMessages, std::int64_t fileSize)
+PaletteLayoutNeeded::PaletteLayoutNeeded(const std::string& nameForMessages, std::int64_t fileSize)
     : EditorError(LayoutQuestion(nameForMessages, fileSize)), fileSize_(fileSize) {}
 
 std::vector<std::int64_t> PaletteLayoutNeeded::offsetGuesses() const {
     return PaletteOffsetGuesses(fileSize_);
 }
 
-PaletteFile ReadPaletteBytes(std::span<const std::uint8_t> bytes, const QString& nameForMessages,
-                             SixBitChoice sixBit) {
+PaletteFile ReadPaletteBytes(std::span<const std::uint8_t> bytes,
+                             const std::string& nameForMessages, SixBitChoice sixBit) {
     const auto size = static_cast<std::int64_t>(bytes.size());
-    if (size == 0) RefusePalette(nameForMessages, QStringLiteral("the file is empty"));
+    if (size == 0) RefusePalette(nameForMessages, "the file is empty");
     if (size > kMaxPaletteFileBytes || IsRawPictureSize(size)) NotAPalette(nameForMessages, size);
 
     const std::string_view text = WithoutByteOrderMark(AsText(bytes));
@@ -92,7 +89,7 @@ PaletteFile ReadPaletteBytes(std::span<const std::uint8_t> bytes, const QString&
     throw PaletteLayoutNeeded(nameForMessages, size);
 }
 
-PaletteFile ReadPaletteFile(const QString& path, SixBitChoice sixBit) {
+PaletteFile ReadPaletteFile(const std::string& path, SixBitChoice sixBit) {
     FileReader file(path);
     // Refused before anything is read: a picture or a large file chosen by mistake.
     if (file.size() > kMaxPaletteFileBytes) NotAPalette(DisplayName(path), file.size());
@@ -118,26 +115,23 @@ std::vector<std::int64_t> PaletteOffsetGuesses(std::int64_t size) {
     return {size - kBinaryPaletteBytes, 0};
 }
 
-QString PaletteGuessText(std::int64_t offset, std::int64_t size) {
+std::string PaletteGuessText(std::int64_t offset, std::int64_t size) {
     if (const int palettes = PalettesInFile(size);
         palettes > 0 && offset % kBinaryPaletteBytes == 0) {
-        return QStringLiteral("palette %1 of %2 (byte %3)")
-            .arg(offset / kBinaryPaletteBytes + 1)
-            .arg(palettes)
-            .arg(offset);
+        return Substitute("palette %1 of %2 (byte %3)",
+                          {offset / kBinaryPaletteBytes + 1, palettes, offset});
     }
     const bool atEnd = offset == size - kBinaryPaletteBytes && offset != 0;
-    return atEnd ? QStringLiteral("%1 (at the end)").arg(offset)
-                 : QStringLiteral("%1 (at the start)").arg(offset);
+    return Substitute(atEnd ? "%1 (at the end)" : "%1 (at the start)", {offset});
 }
 
 PaletteFile ReadPaletteAt(std::span<const std::uint8_t> bytes, std::int64_t offset,
-                          SixBitChoice sixBit, const QString& nameForMessages) {
+                          SixBitChoice sixBit, const std::string& nameForMessages) {
     const auto size = static_cast<std::int64_t>(bytes.size());
     if (!PaletteFitsAt(offset, size)) {
-        if (nameForMessages.isEmpty())
+        if (nameForMessages.empty())
             throw EditorError(
-                QStringLiteral("Cannot read the palette: %1.").arg(NoPaletteAt(offset, size)));
+                Substitute("Cannot read the palette: %1.", {NoPaletteAt(offset, size)}));
         RefusePalette(nameForMessages, NoPaletteAt(offset, size));
     }
     const auto at = bytes.subspan(static_cast<std::size_t>(offset), kBinaryPaletteBytes);
@@ -148,7 +142,7 @@ PaletteFile ReadPaletteAt(std::span<const std::uint8_t> bytes, std::int64_t offs
     return palette;
 }
 
-PaletteFile ReadPaletteFileAt(const QString& path, std::int64_t offset, SixBitChoice sixBit) {
+PaletteFile ReadPaletteFileAt(const std::string& path, std::int64_t offset, SixBitChoice sixBit) {
     FileReader file(path);
     if (!PaletteFitsAt(offset, file.size()))
         RefusePalette(DisplayName(path), NoPaletteAt(offset, file.size()));
@@ -164,7 +158,7 @@ PaletteFile ReadPaletteSource(const PaletteSource& source) {
     return ReadPaletteFile(source.path, source.sixBit);
 }
 
-PaletteSource SourceOfPalette(const QString& path, const PaletteFile& palette) {
+PaletteSource SourceOfPalette(const std::string& path, const PaletteFile& palette) {
     PaletteSource source;
     source.path = path;
     if (palette.form == PaletteForm::Offset) source.offset = palette.offset;

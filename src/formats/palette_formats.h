@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,7 +44,7 @@ struct PaletteFile {
     int transparentIndex = -1;  // Act only: the entry marked transparent, -1 for none
     PaletteForm form = PaletteForm::Plain;
     std::int64_t offset = 0;  // Offset only: where the 768 palette bytes start in the file
-    std::string name;             // Gimp only: the "Name:" line's text, empty when there is none
+    std::string name;         // Gimp only: the "Name:" line's text, empty when there is none
 
     friend bool operator==(const PaletteFile&, const PaletteFile&) = default;
 };
@@ -95,7 +95,8 @@ private:
 //  - a text or RIFF palette that breaks its form (the message says where), or that holds no entry
 //    or more than 256;
 // and throws PaletteLayoutNeeded for a size that fits none of the forms.
-PaletteFile ReadPaletteBytes(std::span<const std::uint8_t> bytes, const std::string& nameForMessages,
+PaletteFile ReadPaletteBytes(std::span<const std::uint8_t> bytes,
+                             const std::string& nameForMessages,
                              SixBitChoice sixBit = SixBitChoice::Guess);
 
 // ReadPaletteBytes for the file at path (opened for reading only). A file that cannot be opened

@@ -5,9 +5,9 @@
 // (palette_binary_forms.cpp). Not for use outside formats/: callers read and write through
 // formats/palette_formats.h.
 
-#include <string>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 

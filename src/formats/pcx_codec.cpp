@@ -22,9 +22,9 @@ constexpr int kLongestRun = 63;
 
 // The refusal of a kind this reader does not take names neither the file nor the reason.
 EditorError NotValid() {
-    return EditorError(QStringLiteral("Bitmap image is not valid"), ErrorKind::Refused);
+    return EditorError("Bitmap image is not valid", ErrorKind::Refused);
 }
-const QString kEndsEarly = QStringLiteral("The PCX file ends before its picture data.");
+constexpr char kEndsEarly[] = "The PCX file ends before its picture data.";
 
 // Decodes the run-length stream of one scan line after another: a byte of the form 11xxxxxx
 // repeats the next byte xxxxxx times, any other byte stands for itself. Runs may go on into the
@@ -172,13 +172,12 @@ Bitmap DecodePcx(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> EncodePcx(const Bitmap& picture) {
-    if (picture.isEmpty())
-        throw EditorError(QStringLiteral("An empty picture cannot be written as PCX."));
+    if (picture.isEmpty()) throw EditorError("An empty picture cannot be written as PCX.");
     if (!picture.isIndexed()) return EncodePcx(ToIndexed(picture));
     const std::int64_t width = picture.width();
     const std::int64_t height = picture.height();
     if (width > 65535 || height > 65535)
-        throw EditorError(QStringLiteral("The picture is too large for a PCX file."));
+        throw EditorError("The picture is too large for a PCX file.");
     const std::int64_t bytesPerLine = (width + 1) / 2 * 2;  // always even
 
     // At worst every byte becomes a run of one: two bytes each.

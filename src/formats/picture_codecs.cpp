@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/picture_limits.h"
+#include "core/text.h"
 #include "formats/bmp_codec.h"
 #include "formats/gif_codec.h"
 #include "formats/jpeg_codec.h"
@@ -57,11 +58,10 @@ const PictureCodec& CodecOf(PictureFormat format) {
     return kCodecs[static_cast<std::size_t>(format)];
 }
 
-std::optional<PictureFormat> FormatOfExtension(const QString& fileName) {
+std::optional<PictureFormat> FormatOfExtension(const std::string& fileName) {
     for (const PictureCodec& codec : kCodecs) {
         for (const char* extension : codec.extensions) {
-            if (fileName.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
-                return codec.format;
+            if (EndsWithNoCase(fileName, extension)) return codec.format;
         }
     }
     return std::nullopt;
@@ -71,25 +71,24 @@ namespace {
 
 // Decodes a file's bytes; a failure names the file where the codec's own message does not.
 Bitmap DecodeFileBytes(const PictureCodec& codec, std::span<const std::uint8_t> bytes,
-                       const QString& path) {
+                       const std::string& path) {
     try {
         return codec.decode(bytes);
     } catch (const EditorError& e) {
         if (!codec.namesFileInErrors || e.kind() == ErrorKind::Refused) throw;
-        throw EditorError(
-            QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path), e.message()));
+        throw EditorError(Substitute("Cannot read \"%1\": %2", {DisplayName(path), e.message()}));
     }
 }
 
 }  // namespace
 
-Bitmap ReadPictureFile(const QString& path, PictureFormat format) {
+Bitmap ReadPictureFile(const std::string& path, PictureFormat format) {
     const PictureCodec& codec = CodecOf(format);
     const UnsetBytes bytes = ReadFileBytes(path, codec.maxFileBytes);
     return DecodeFileBytes(codec, bytes, path);
 }
 
-void WritePictureFile(const QString& path, PictureFormat format, const Bitmap& picture,
+void WritePictureFile(const std::string& path, PictureFormat format, const Bitmap& picture,
                       Durability durability) {
     const std::vector<std::uint8_t> bytes = CodecOf(format).encode(picture);
     WriteFileAtomically(path, bytes.data(), bytes.size(), durability);
@@ -97,7 +96,7 @@ void WritePictureFile(const QString& path, PictureFormat format, const Bitmap& p
 
 Bitmap DecodeRaw(std::span<const std::uint8_t> bytes) {
     const RawDimensions dims = DimensionsForSize(static_cast<std::int64_t>(bytes.size()));
-    if (dims.width == 0) throw EditorError(QStringLiteral("Invalid file size."));
+    if (dims.width == 0) throw EditorError("Invalid file size.");
     Bitmap picture(dims.width, dims.height, PixelFormat::Indexed8);
     for (int y = 0; y < dims.height; ++y) {
         std::memcpy(picture.indexRow(y), bytes.data() + static_cast<std::size_t>(y) * dims.width,
@@ -109,15 +108,14 @@ Bitmap DecodeRaw(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> EncodeRaw(const Bitmap& picture) {
     const int size = SizeForWidth(picture.width());
     if (size == 0) {
-        throw EditorError(QStringLiteral("A raw picture must be %1 pixels wide; this picture is %2 "
-                                         "pixels wide. Nothing was saved.")
-                              .arg(RawWidthsText())
-                              .arg(picture.width()));
+        throw EditorError(
+            Substitute("A raw picture must be %1 pixels wide; this picture is %2 "
+                       "pixels wide. Nothing was saved.",
+                       {RawWidthsText(), picture.width()}));
     }
     if (!picture.isIndexed())
         throw EditorError(
-            QStringLiteral("A raw picture holds palette indices: this picture has "
-                           "none. Nothing was saved."));
+            "A raw picture holds palette indices: this picture has none. Nothing was saved.");
     std::vector<std::uint8_t> out(static_cast<std::size_t>(size), 0);
     const int rows = std::min(picture.height(), size / picture.width());
     for (int y = 0; y < rows; ++y) {

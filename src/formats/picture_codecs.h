@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/bitmap.h"

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/errors.h"
 #include "core/picture_limits.h"
+#include "core/text.h"
 #include "formats/png_writer.h"
 
 namespace quarn {
@@ -160,15 +162,14 @@ void CheckChunksLieInside(std::span<const std::uint8_t> bytes) {
         const std::uint32_t length = (std::uint32_t{bytes[at]} << 24) | (bytes[at + 1] << 16) |
                                      (bytes[at + 2] << 8) | bytes[at + 3];
         if (length > bytes.size() - at - kChunkFrameBytes)
-            throw EditorError(QStringLiteral("The PNG file ends before its picture data."));
+            throw EditorError("The PNG file ends before its picture data.");
         if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) break;
         at += kChunkFrameBytes + length;
     }
 }
 
-QString ReadMessage(const ReadJob& job) {
-    return QStringLiteral("The PNG picture cannot be read: %1.")
-        .arg(QString::fromLocal8Bit(job.message.text));
+std::string ReadMessage(const ReadJob& job) {
+    return Substitute("The PNG picture cannot be read: %1.", {job.message.text});
 }
 
 struct MemoryWriter {
@@ -239,7 +240,7 @@ Bitmap DecodePng(std::span<const std::uint8_t> bytes) {
     CheckPictureSize(job.width, job.height);
     const png_size_t expectedRowBytes = static_cast<png_size_t>(job.width) * (job.indexed ? 1 : 4);
     if (png_get_rowbytes(job.png, job.info) != expectedRowBytes)
-        throw EditorError(QStringLiteral("The PNG picture cannot be read: unexpected row size."));
+        throw EditorError("The PNG picture cannot be read: unexpected row size.");
 
     Bitmap picture;
     picture.reshape(static_cast<int>(job.width), static_cast<int>(job.height),
@@ -254,8 +255,7 @@ Bitmap DecodePng(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
-    if (picture.isEmpty())
-        throw EditorError(QStringLiteral("An empty picture cannot be written as PNG."));
+    if (picture.isEmpty()) throw EditorError("An empty picture cannot be written as PNG.");
     if (picture.isIndexed()) return EncodeIndexedPng(picture);
     std::vector<std::uint8_t> out;
     std::vector<png_byte> rgbRow(static_cast<std::size_t>(picture.width()) * 3);
@@ -271,8 +271,7 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
     job.info = png_create_info_struct(job.png);
     if (!job.info) throw std::bad_alloc();
     if (!WriteTrueColorRows(job, picture, rgbRow.data())) {
-        throw EditorError(QStringLiteral("The PNG picture cannot be written: %1.")
-                              .arg(QString::fromLocal8Bit(job.message.text)));
+        throw EditorError(Substitute("The PNG picture cannot be written: %1.", {job.message.text}));
     }
     return out;
 }

@@ -1,12 +1,10 @@
 #include "formats/raw_format.h"
 
-#include <QFile>
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <string>
 
-#include "core/errors.h"
-#include "io/file_io.h"
+#include "core/text.h"
 
 namespace quarn {
 
@@ -55,33 +53,32 @@ namespace {
 
 // One field of every row of the table in rising order, as words: "160, 256, 320, 512 or 640".
 template <typename Field>
-QString RisingList(Field field) {
+std::string RisingList(Field field) {
     std::array<std::int64_t, kRawSizes.size()> values{};
     std::transform(kRawSizes.begin(), kRawSizes.end(), values.begin(), field);
     std::sort(values.begin(), values.end());
-    QString text;
+    std::string text;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) text += i + 1 == values.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
-        text += QString::number(values[i]);
+        if (i > 0) text += i + 1 == values.size() ? " or " : ", ";
+        text += std::to_string(values[i]);
     }
     return text;
 }
 
 }  // namespace
 
-QString RawWidthsText() {
+std::string RawWidthsText() {
     return RisingList([](const RawSizeRow& row) { return std::int64_t{row.width}; });
 }
 
-QString InvalidRawSizeMessage(const QString& fileName, std::int64_t size) {
-    const QString list =
+std::string InvalidRawSizeMessage(const std::string& fileName, std::int64_t size) {
+    const std::string list =
         RisingList([](const RawSizeRow& row) { return std::int64_t{row.fileSize}; });
-    return QStringLiteral(
-               "Invalid file size. \"%1\" has %2 bytes; a raw picture has %3 bytes (use File > "
-               "Import raw picture\u2026 for other layouts).")
-        .arg(fileName)
-        .arg(size)
-        .arg(list);
+    // The menu item's name ends in an ellipsis, U+2026.
+    return Substitute(
+        "Invalid file size. \"%1\" has %2 bytes; a raw picture has %3 bytes (use File > "
+        "Import raw picture\xE2\x80\xA6 for other layouts).",
+        {fileName, size, list});
 }
 
 }  // namespace quarn

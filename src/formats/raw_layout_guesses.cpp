@@ -112,7 +112,7 @@ std::vector<RawLayout> GuessRawLayouts(std::int64_t fileSize,
     return guesses.take();
 }
 
-std::vector<RawLayout> GuessRawLayoutsForFile(const QString& path) {
+std::vector<RawLayout> GuessRawLayoutsForFile(const std::string& path) {
     FileReader file(path);
     std::array<std::uint8_t, 16> start{};
     const std::int64_t count =

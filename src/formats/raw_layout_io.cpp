@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "core/errors.h"
+#include "core/text.h"
 #include "formats/raw_layout.h"
 #include "io/file_io.h"
 #include "io/file_reader.h"
@@ -14,19 +16,18 @@ namespace quarn {
 
 namespace {
 
-[[noreturn]] void FailRead(const QString& name, const QString& reason) {
-    if (name.isEmpty())
-        throw EditorError(QStringLiteral("Cannot read the raw picture: %1.").arg(reason));
-    throw EditorError(QStringLiteral("Cannot read \"%1\" as a raw picture: %2.").arg(name, reason));
+[[noreturn]] void FailRead(const std::string& name, const std::string& reason) {
+    if (name.empty()) throw EditorError(Substitute("Cannot read the raw picture: %1.", {reason}));
+    throw EditorError(Substitute("Cannot read \"%1\" as a raw picture: %2.", {name, reason}));
 }
 
 }  // namespace
 
 RawPicture ReadRawLayout(std::span<const std::uint8_t> file, const RawLayout& layout,
-                         const QString& nameForMessages) {
+                         const std::string& nameForMessages) {
     const auto fileSize = static_cast<std::int64_t>(file.size());
-    const QString problem = RawLayoutProblem(layout, fileSize);
-    if (!problem.isEmpty()) FailRead(nameForMessages, problem);
+    const std::string problem = RawLayoutProblem(layout, fileSize);
+    if (!problem.empty()) FailRead(nameForMessages, problem);
 
     RawPicture raw;
     raw.layout = layout;
@@ -50,16 +51,15 @@ RawPicture ReadRawLayout(std::span<const std::uint8_t> file, const RawLayout& la
     return raw;
 }
 
-RawPicture ReadRawLayoutFile(const QString& path, const RawLayout& layout) {
+RawPicture ReadRawLayoutFile(const std::string& path, const RawLayout& layout) {
     FileReader file(path);
     const std::int64_t fileSize = file.size();
     if (fileSize > kMaxRawLayoutFileBytes) {
-        throw EditorError(QStringLiteral("Cannot open \"%1\": the file is too large (%2 bytes).")
-                              .arg(DisplayName(path))
-                              .arg(fileSize));
+        throw EditorError(Substitute("Cannot open \"%1\": the file is too large (%2 bytes).",
+                                     {DisplayName(path), fileSize}));
     }
-    const QString problem = RawLayoutProblem(layout, fileSize);
-    if (!problem.isEmpty()) FailRead(DisplayName(path), problem);
+    const std::string problem = RawLayoutProblem(layout, fileSize);
+    if (!problem.empty()) FailRead(DisplayName(path), problem);
 
     RawPicture raw;
     raw.layout = layout;
@@ -74,8 +74,8 @@ RawPicture ReadRawLayoutFile(const QString& path, const RawLayout& layout) {
     raw.trailing = file.read(TrailingBytes(layout, fileSize));
     // A file that grew while it was read would be written back without its new end: refuse it.
     if (!file.atEnd())
-        throw EditorError(QStringLiteral("Cannot read \"%1\": the file changed while it was read")
-                              .arg(DisplayName(path)));
+        throw EditorError(Substitute("Cannot read \"%1\": the file changed while it was read",
+                                     {DisplayName(path)}));
     return raw;
 }
 

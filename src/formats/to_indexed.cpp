@@ -42,9 +42,9 @@ bool IndexExactly(const Bitmap& picture, Bitmap& indexed, Palette& palette) {
     return true;
 }
 
-// Qt's colour reduction of an image of more than 256 colours (QImage::convertToFormat to Indexed8
-// with its default flags), done on our bitmap so that no GUI library is needed: its results are
-// the editor's since long, and a picture converted again must come out the same.
+// The colour reduction of a picture of more than 256 colours that to_indexed.h names, done on our
+// bitmap so that no GUI library is needed: its results are the editor's since long, and a picture
+// converted again must come out the same.
 //
 // The palette: a 6 x 6 x 6 colour cube in entries 0 to 215 (entry (r * 6 + g) * 6 + b has the
 // levels r, g, b of 0 to 5, each level 51 apart), entries 216 to 255 the 217th to 256th distinct

@@ -1,11 +1,12 @@
 // The text palette forms, JASC-PAL and GIMP: reading them line by line and writing them.
 
-#include <QByteArray>
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "core/text.h"
 #include "formats/palette_forms.h"
+#include "formats/unicode_text.h"
 
 namespace quarn {
 
@@ -77,18 +78,13 @@ bool TakeColor(std::string_view& line, PackedColor& color) {
     return true;
 }
 
-QString LineProblem(int line, const char* what) {
-    return QStringLiteral("line %1 %2").arg(line).arg(QLatin1String(what));
+std::string LineProblem(int line, const char* what) {
+    return Substitute("line %1 %2", {line, what});
 }
 
 void PutText(std::vector<std::uint8_t>& out, std::string_view text) {
     // Byte by byte: GCC 12 takes a range insert into a vector that may be empty for an overflow.
     for (const char c : text) out.push_back(static_cast<std::uint8_t>(c));
-}
-
-void PutUtf8(std::vector<std::uint8_t>& out, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    out.insert(out.end(), utf8.begin(), utf8.end());
 }
 
 int ClampedCount(const PaletteFile& palette) {
@@ -111,7 +107,7 @@ bool StartsAsGimp(std::string_view text) {
     return text.starts_with(kGimpMagic);
 }
 
-PaletteFile ReadJasc(std::string_view text, const QString& name) {
+PaletteFile ReadJasc(std::string_view text, const std::string& name) {
     LineReader lines(WithoutByteOrderMark(text));
     std::string_view line;
     lines.next(line);
@@ -119,7 +115,7 @@ PaletteFile ReadJasc(std::string_view text, const QString& name) {
         RefusePalette(name, LineProblem(1, "should read \"JASC-PAL\""));
     if (!lines.next(line) || TrimBlanks(line) != "0100")
         RefusePalette(name, LineProblem(lines.number(), "should be the version 0100"));
-    if (!lines.next(line)) RefusePalette(name, QStringLiteral("the entry count is missing"));
+    if (!lines.next(line)) RefusePalette(name, "the entry count is missing");
     std::string_view countText = TrimBlanks(line);
     int count = 0;
     if (countText.empty() || countText.size() > 3 ||
@@ -128,16 +124,14 @@ PaletteFile ReadJasc(std::string_view text, const QString& name) {
         RefusePalette(name, LineProblem(lines.number(), "should be the entry count"));
     for (const char c : countText) count = count * 10 + (c - '0');
     if (count < 1 || count > 256)
-        RefusePalette(name,
-                      QStringLiteral("it holds %1 entries; a palette holds 1 to 256").arg(count));
+        RefusePalette(name, Substitute("it holds %1 entries; a palette holds 1 to 256", {count}));
 
     PaletteFile palette;
     palette.form = PaletteForm::Jasc;
     palette.count = count;
     for (int i = 0; i < count; ++i) {
         if (!lines.next(line))
-            RefusePalette(name,
-                          QStringLiteral("it ends after %1 of its %2 entries").arg(i).arg(count));
+            RefusePalette(name, Substitute("it ends after %1 of its %2 entries", {i, count}));
         PackedColor color = kBlack;
         if (!TakeColor(line, color) || !TrimBlanks(line).empty())
             RefusePalette(name, LineProblem(lines.number(), "should be three numbers 0 to 255"));
@@ -145,12 +139,11 @@ PaletteFile ReadJasc(std::string_view text, const QString& name) {
     }
     while (lines.next(line))
         if (!TrimBlanks(line).empty())
-            RefusePalette(name,
-                          QStringLiteral("it holds more entries than its count of %1").arg(count));
+            RefusePalette(name, Substitute("it holds more entries than its count of %1", {count}));
     return palette;
 }
 
-PaletteFile ReadGimp(std::string_view text, const QString& name) {
+PaletteFile ReadGimp(std::string_view text, const std::string& name) {
     LineReader lines(WithoutByteOrderMark(text));
     std::string_view line;
     lines.next(line);  // starts with the magic, as the caller checked
@@ -164,9 +157,10 @@ PaletteFile ReadGimp(std::string_view text, const QString& name) {
         const std::string_view trimmed = TrimBlanks(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         if (palette.count == 0 && trimmed.starts_with("Name:")) {
-            const std::string_view value = trimmed.substr(5);
-            palette.name =
-                QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())).trimmed();
+            // The name as the editor has always read it: a byte order mark right after "Name:"
+            // dropped, invalid bytes as U+FFFD, Unicode's white space trimmed as well.
+            const std::string value = ValidUtf8(WithoutByteOrderMark(trimmed.substr(5)));
+            palette.name = TrimmedUnicode(value);
             continue;
         }
         if (palette.count == 0 && trimmed.starts_with("Columns:")) continue;
@@ -175,11 +169,10 @@ PaletteFile ReadGimp(std::string_view text, const QString& name) {
         if (!TakeColor(rest, color))
             RefusePalette(name,
                           LineProblem(lines.number(), "should start with three numbers 0 to 255"));
-        if (palette.count == 256)
-            RefusePalette(name, QStringLiteral("it holds more than 256 entries"));
+        if (palette.count == 256) RefusePalette(name, "it holds more than 256 entries");
         palette.colors[static_cast<std::size_t>(palette.count++)] = color;
     }
-    if (palette.count == 0) RefusePalette(name, QStringLiteral("it holds no entries"));
+    if (palette.count == 0) RefusePalette(name, "it holds no entries");
     return palette;
 }
 
@@ -198,12 +191,12 @@ std::vector<std::uint8_t> WriteGimpPalette(const PaletteFile& palette) {
     std::vector<std::uint8_t> out;
     PutText(out, "GIMP Palette\n");
     // One line: a line break would end the name early.
-    QString name = palette.name;
-    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    name = name.trimmed();
-    if (!name.isEmpty()) {
+    std::string name = ValidUtf8(palette.name);
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    const std::string_view trimmed = TrimmedUnicode(name);
+    if (!trimmed.empty()) {
         PutText(out, "Name: ");
-        PutUtf8(out, name);
+        PutText(out, trimmed);
         PutText(out, "\n");
     }
     PutText(out, "Columns: 16\n#\n");

@@ -1,30 +1,35 @@
 #include "formats/picture_read_ahead.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-#include <QThread>
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <future>
+#include <string>
 #include <utility>
 
 namespace quarn {
 
 namespace {
 
-// What says a file is still the one that was read: its size and modification time.
+// What says a file is still the one that was read: its size and modification time, to the
+// nanosecond the file system keeps. A path that is not a regular file (after links) has none.
 struct FileStamp {
-    qint64 size = -1;
-    qint64 modifiedMs = -1;
+    std::int64_t size = -1;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
 
-    static FileStamp Of(const QString& path) {
-        const QFileInfo info(path);
-        if (!info.isFile()) return {};
-        return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+    static FileStamp Of(const std::string& path) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+        return {static_cast<std::int64_t>(info.st_size),
+                static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
     }
     bool operator==(const FileStamp&) const = default;
 };
 
 struct ReadAhead {
-    QString path;
+    std::string path;
     PictureFormat format = PictureFormat::Raw;
     FileStamp stamp;
     std::future<Bitmap> picture;  // its destructor waits for the thread
@@ -38,10 +43,7 @@ std::optional<ReadAhead>& Pending() {
 
 }  // namespace
 
-void StartPictureReadAhead(const QString& path, PictureFormat format) {
-    // Qt takes the first thread that asks for its thread data as the program's main thread; the
-    // reader's first QFile would ask for it too, racing QApplication. The caller asks first.
-    QThread::currentThread();
+void StartPictureReadAhead(const std::string& path, PictureFormat format) {
     DropPictureReadAhead();
     ReadAhead ahead{path, format, FileStamp::Of(path), {}};
     ahead.picture =
@@ -49,7 +51,7 @@ void StartPictureReadAhead(const QString& path, PictureFormat format) {
     Pending() = std::move(ahead);
 }
 
-std::optional<Bitmap> TakePictureReadAhead(const QString& path, PictureFormat format) {
+std::optional<Bitmap> TakePictureReadAhead(const std::string& path, PictureFormat format) {
     std::optional<ReadAhead>& pending = Pending();
     if (!pending || pending->path != path || pending->format != format) return std::nullopt;
     ReadAhead ahead = std::move(*pending);

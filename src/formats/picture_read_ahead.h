@@ -1,7 +1,7 @@
 #pragma once
 
-#include <string>
 #include <optional>
+#include <string>
 
 #include "core/bitmap.h"
 #include "formats/picture_codecs.h"

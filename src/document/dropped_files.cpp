@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/text.h"
+
 namespace quarn {
 
 namespace {
@@ -28,10 +30,11 @@ const std::array<DropRow, 9> kDropTable{{
 
 }  // namespace
 
-DroppedFileReader ReaderForDroppedPath(const QString& path) {
-    const QString lowered = path.toLower();
+DroppedFileReader ReaderForDroppedPath(const std::string& path) {
+    // The texts are ASCII: lowering the ASCII letters alone finds them in any case.
+    const std::string lowered = ToLowerAscii(path);
     for (const DropRow& row : kDropTable)
-        if (lowered.contains(QLatin1String(row.text))) return row.reader;
+        if (lowered.find(row.text) != std::string::npos) return row.reader;
     return {};
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/bitmap.h"

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/errors.h"
+#include "core/text.h"
 #include "document/image_document.h"
 #include "io/data_folder.h"
 #include "io/file_io.h"
@@ -37,7 +38,7 @@ bool LoadPaletteIfReadable(ImageDocument& doc, const PaletteSource& source) {
     }
 }
 
-PaletteSource ApplyChosenPaletteFile(ImageDocument& doc, const QString& path) {
+PaletteSource ApplyChosenPaletteFile(ImageDocument& doc, const std::string& path) {
     return LoadPaletteSource(doc, PaletteSource{path});
 }
 
@@ -62,8 +63,8 @@ void SetPaletteSixBit(ImageDocument& doc, bool sixBit) {
         int out[3];
         for (int k = 0; k < 3; ++k) {
             if (sixBit && rgb[k] > 63) {
-                throw EditorError(QStringLiteral(
-                    "This palette has components above 63: it cannot be a 6-bit palette."));
+                throw EditorError(
+                    "This palette has components above 63: it cannot be a 6-bit palette.");
             }
             out[k] = sixBit ? ExpandSixBit(rgb[k]) : ReduceToSixBit(rgb[k]);
         }
@@ -74,30 +75,30 @@ void SetPaletteSixBit(ImageDocument& doc, bool sixBit) {
     SetSixBitState(doc, sixBit);
 }
 
-void SavePaletteFile(const ImageDocument& doc, const QString& path) {
+void SavePaletteFile(const ImageDocument& doc, const std::string& path) {
     PaletteForm form = PaletteForm::Plain;
-    if (path.endsWith(QStringLiteral(".gpl"), Qt::CaseInsensitive)) form = PaletteForm::Gimp;
-    if (path.endsWith(QStringLiteral(".act"), Qt::CaseInsensitive)) form = PaletteForm::Act;
+    if (EndsWithNoCase(path, ".gpl")) form = PaletteForm::Gimp;
+    if (EndsWithNoCase(path, ".act")) form = PaletteForm::Act;
     SavePaletteFile(doc, path, form);
 }
 
-void SavePaletteFile(const ImageDocument& doc, const QString& path, PaletteForm form) {
+void SavePaletteFile(const ImageDocument& doc, const std::string& path, PaletteForm form) {
     const std::vector<std::uint8_t> bytes = WritePalette(DocumentPaletteFile(doc), form);
     WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
-QString SavePaletteAsPal(const ImageDocument& doc, const QString& path) {
-    const QString completed = CompleteExtension(path, QStringLiteral(".pal"));
+std::string SavePaletteAsPal(const ImageDocument& doc, const std::string& path) {
+    const std::string completed = CompleteExtension(path, ".pal");
     SavePaletteFile(doc, completed);
     return completed;
 }
 
-QString StockPalettePath(const ImageDocument& doc, int game) {
+std::string StockPalettePath(const ImageDocument& doc, int game) {
     switch (game) {
         case 1:
-            return DataFolder(doc.ProgramDir) + QStringLiteral("Quarn1.dat");
+            return DataFolder(doc.ProgramDir) + "Quarn1.dat";
         case 2:
-            return DataFolder(doc.ProgramDir) + QStringLiteral("Quarn2.dat");
+            return DataFolder(doc.ProgramDir) + "Quarn2.dat";
         default:
             throw std::invalid_argument("stock palettes exist for games 1 and 2 only");
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "core/text.h"
 #include "document/image_document.h"
 #include "document/palette_file.h"
 #include "document/raw_files.h"
@@ -27,31 +28,31 @@ const Bitmap& PictureToWrite(const ImageDocument& doc) {
 
 // Writes the picture under CompleteExtension(path, the format's first extension); a name that
 // ends with one of the format's own extensions already (".jpeg" as well as ".jpg") is kept.
-QString WriteAs(PictureFormat format, const Bitmap& picture, const QString& path) {
-    const QString target =
-        FormatOfExtension(path) == format
-            ? path
-            : CompleteExtension(path, QString::fromLatin1(CodecOf(format).extensions.front()));
+std::string WriteAs(PictureFormat format, const Bitmap& picture, const std::string& path) {
+    const std::string target = FormatOfExtension(path) == format
+                                   ? path
+                                   : CompleteExtension(path, CodecOf(format).extensions.front());
     WritePictureFile(target, format, picture);
     return target;
 }
 
-template <QString (*Export)(const ImageDocument&, const QString&)>
-QString SaveBy(ImageDocument& doc, const QString& path) {
+template <std::string (*Export)(const ImageDocument&, const std::string&)>
+std::string SaveBy(ImageDocument& doc, const std::string& path) {
     return Export(doc, path);
 }
 
-template <QString (*Export)(const ImageDocument&, const QString&)>
-QString SavePaletteBy(const ImageDocument& doc, const QString& path, const PanelPictureSource&) {
+template <std::string (*Export)(const ImageDocument&, const std::string&)>
+std::string SavePaletteBy(const ImageDocument& doc, const std::string& path,
+                          const PanelPictureSource&) {
     return Export(doc, path);
 }
 
-QString SaveRaw(ImageDocument& doc, const QString& path) {
+std::string SaveRaw(ImageDocument& doc, const std::string& path) {
     return SaveRawImage(doc, path);
 }
 
-QString SavePaletteFileRow(const ImageDocument& doc, const QString& path,
-                           const PanelPictureSource&) {
+std::string SavePaletteFileRow(const ImageDocument& doc, const std::string& path,
+                               const PanelPictureSource&) {
     return SavePaletteAsPal(doc, path);
 }
 
@@ -79,7 +80,7 @@ Palette PaletteOf(const ImageDocument& doc) {
 
 // The picture of an open: the start file's read-ahead (with its indices copied already) when it
 // is this file, else the file.
-Bitmap ReadForOpen(const QString& path, PictureFormat format) {
+Bitmap ReadForOpen(const std::string& path, PictureFormat format) {
     if (std::optional<Bitmap> ahead = TakePictureReadAhead(path, format)) return std::move(*ahead);
     return ReadPictureFile(path, format);
 }
@@ -121,12 +122,12 @@ const PictureFormatEntry& PaletteFileRow() {
 }
 
 // The row a typed name's extension names for this use, if it names exactly one.
-const PictureFormatEntry* RowNamedBy(DialogUse use, const QString& name) {
+const PictureFormatEntry* RowNamedBy(DialogUse use, const std::string& name) {
     const std::optional<PictureFormat> format = FormatOfExtension(name);
     if (use != DialogUse::SavePalette) return format ? &FormatEntry(*format) : nullptr;
     // A palette is saved as a palette file or as a picture of its grid; it is never a raw
     // picture, so ".kiv" and ".raw" name nothing here and the filter decides.
-    if (name.endsWith(QLatin1String(".pal"), Qt::CaseInsensitive)) return &PaletteFileRow();
+    if (EndsWithNoCase(name, ".pal")) return &PaletteFileRow();
     if (!format || FormatEntry(*format).savedPalette != SavedPaletteForm::GridPicture)
         return nullptr;
     return &FormatEntry(*format);
@@ -134,7 +135,7 @@ const PictureFormatEntry* RowNamedBy(DialogUse use, const QString& name) {
 
 }  // namespace
 
-DialogTarget TargetOfDialogAnswer(DialogUse use, const QString& typedName, int filterIndex) {
+DialogTarget TargetOfDialogAnswer(DialogUse use, const std::string& typedName, int filterIndex) {
     DialogTarget target;
     target.path = typedName;
     if (const PictureFormatEntry* named = RowNamedBy(use, typedName)) {
@@ -146,75 +147,75 @@ DialogTarget TargetOfDialogAnswer(DialogUse use, const QString& typedName, int f
     if (target.entry == nullptr || use == DialogUse::OpenPicture) return target;
     const char* extension =
         use == DialogUse::SavePalette ? target.entry->paletteExtension : target.entry->extension;
-    target.path = CompleteExtension(typedName, QString::fromLatin1(extension));
+    target.path = CompleteExtension(typedName, extension);
     return target;
 }
 
-void OpenPicture(ImageDocument& doc, const QString& path, PictureFormat format) {
+void OpenPicture(ImageDocument& doc, const std::string& path, PictureFormat format) {
     FormatEntry(format).open(doc, path);
     doc.CurrentFile = path;
     doc.CurrentFormat = format;
 }
 
-QString SavePicture(ImageDocument& doc, const QString& path, PictureFormat format) {
-    const QString written = FormatEntry(format).save(doc, path);
+std::string SavePicture(ImageDocument& doc, const std::string& path, PictureFormat format) {
+    const std::string written = FormatEntry(format).save(doc, path);
     doc.CurrentFile = written;
     doc.CurrentFormat = format;
     return written;
 }
 
 std::optional<PictureFormat> WriteBackFormat(const ImageDocument& doc) {
-    if (doc.CurrentFile.isEmpty() || !doc.CurrentFormat) return std::nullopt;
+    if (doc.CurrentFile.empty() || !doc.CurrentFormat) return std::nullopt;
     // A JPEG would lose detail on every save, and only an indexed picture is written as it is.
     if (*doc.CurrentFormat == PictureFormat::Jpeg || !doc.WorkBitmap().isIndexed())
         return std::nullopt;
     return doc.CurrentFormat;
 }
 
-QString SavePalettePicture(const ImageDocument& doc, const QString& path, PictureFormat format,
-                           const PanelPictureSource& panel) {
+std::string SavePalettePicture(const ImageDocument& doc, const std::string& path,
+                               PictureFormat format, const PanelPictureSource& panel) {
     return FormatEntry(format).savePalette(doc, path, panel);
 }
 
-void ImportBmp(ImageDocument& doc, const QString& path) {
+void ImportBmp(ImageDocument& doc, const std::string& path) {
     TakeInPicture(doc, ReadForOpen(path, PictureFormat::Bmp));
 }
 
-void ImportJpeg(ImageDocument& doc, const QString& path) {
+void ImportJpeg(ImageDocument& doc, const std::string& path) {
     TakeInPicture(doc, ReadForOpen(path, PictureFormat::Jpeg));
 }
 
 // A GIF comes in with its own colour table, like every other format.
-void ImportGif(ImageDocument& doc, const QString& path) {
+void ImportGif(ImageDocument& doc, const std::string& path) {
     TakeInPicture(doc, ReadForOpen(path, PictureFormat::Gif));
 }
 
-void ImportPng(ImageDocument& doc, const QString& path) {
+void ImportPng(ImageDocument& doc, const std::string& path) {
     TakeInPicture(doc, ReadForOpen(path, PictureFormat::Png));
 }
 
-void ImportPcx(ImageDocument& doc, const QString& path) {
+void ImportPcx(ImageDocument& doc, const std::string& path) {
     TakeInPicture(doc, ReadForOpen(path, PictureFormat::Pcx));
 }
 
 // An 8-bit picture is written as an 8-bit BMP; a true-colour one (after a resize) as 24-bit.
-QString ExportBmp(const ImageDocument& doc, const QString& path) {
+std::string ExportBmp(const ImageDocument& doc, const std::string& path) {
     return WriteAs(PictureFormat::Bmp, PictureToWrite(doc), path);
 }
 
-QString ExportJpeg(const ImageDocument& doc, const QString& path) {
+std::string ExportJpeg(const ImageDocument& doc, const std::string& path) {
     return WriteAs(PictureFormat::Jpeg, PictureToWrite(doc), path);
 }
 
-QString ExportGif(const ImageDocument& doc, const QString& path) {
+std::string ExportGif(const ImageDocument& doc, const std::string& path) {
     return WriteAs(PictureFormat::Gif, PictureToWrite(doc), path);
 }
 
-QString ExportPng(const ImageDocument& doc, const QString& path) {
+std::string ExportPng(const ImageDocument& doc, const std::string& path) {
     return WriteAs(PictureFormat::Png, PictureToWrite(doc), path);
 }
 
-QString ExportPcx(const ImageDocument& doc, const QString& path) {
+std::string ExportPcx(const ImageDocument& doc, const std::string& path) {
     return WriteAs(PictureFormat::Pcx, PictureToWrite(doc), path);
 }
 
@@ -241,26 +242,26 @@ Bitmap PaletteGridIndexed(const ImageDocument& doc) {
 
 // The panel's own picture: the grid with the panel's background around it, as the editor draws
 // it. Without a panel (no window) the grid alone is written.
-QString ExportPaletteBmp(const ImageDocument& doc, const QString& path,
-                         const PanelPictureSource& panel) {
+std::string ExportPaletteBmp(const ImageDocument& doc, const std::string& path,
+                             const PanelPictureSource& panel) {
     Bitmap picture = panel ? panel() : PaletteGridColors(doc);
     if (picture.isEmpty()) picture = PaletteGridColors(doc);
     return WriteAs(PictureFormat::Bmp, picture, path);
 }
 
-QString ExportPaletteJpeg(const ImageDocument& doc, const QString& path) {
+std::string ExportPaletteJpeg(const ImageDocument& doc, const std::string& path) {
     return WriteAs(PictureFormat::Jpeg, PaletteGridColors(doc), path);
 }
 
-QString ExportPaletteGif(const ImageDocument& doc, const QString& path) {
+std::string ExportPaletteGif(const ImageDocument& doc, const std::string& path) {
     return WriteAs(PictureFormat::Gif, PaletteGridIndexed(doc), path);
 }
 
-QString ExportPalettePng(const ImageDocument& doc, const QString& path) {
+std::string ExportPalettePng(const ImageDocument& doc, const std::string& path) {
     return WriteAs(PictureFormat::Png, PaletteGridColors(doc), path);
 }
 
-QString ExportPalettePcx(const ImageDocument& doc, const QString& path) {
+std::string ExportPalettePcx(const ImageDocument& doc, const std::string& path) {
     return WriteAs(PictureFormat::Pcx, PaletteGridIndexed(doc), path);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "core/bitmap.h"
 #include "formats/picture_codecs.h"
@@ -39,7 +39,7 @@ struct PictureFormatEntry {
     // What savePalette writes, and the writer; returns the path written.
     SavedPaletteForm savedPalette;
     std::string (*savePalette)(const ImageDocument& doc, const std::string& path,
-                           const PanelPictureSource& panel);
+                               const PanelPictureSource& panel);
 };
 
 // The whole table, in filter-index order.
@@ -83,8 +83,8 @@ std::string SavePicture(ImageDocument& doc, const std::string& path, PictureForm
 // file and that format holds the picture as it is. Nothing for a picture with no file, a JPEG
 // (lossy) or a picture that is not indexed: "Save" then asks for a name as "Save image" does.
 std::optional<PictureFormat> WriteBackFormat(const ImageDocument& doc);
-std::string SavePalettePicture(const ImageDocument& doc, const std::string& path, PictureFormat format,
-                           const PanelPictureSource& panel = {});
+std::string SavePalettePicture(const ImageDocument& doc, const std::string& path,
+                               PictureFormat format, const PanelPictureSource& panel = {});
 
 // The imports. The file is read and decoded whole first; a picture that is not 8-bit indexed is
 // brought to 8-bit indexed (ToIndexed), so the indices and the palette always describe what is
@@ -108,7 +108,7 @@ std::string ExportPcx(const ImageDocument& doc, const std::string& path);
 // The palette as a picture. The BMP one is the palette panel as the editor draws it (panel), or
 // the grid alone when there is no panel; the others the 128 x 128 grid of the palette.
 std::string ExportPaletteBmp(const ImageDocument& doc, const std::string& path,
-                         const PanelPictureSource& panel);
+                             const PanelPictureSource& panel);
 std::string ExportPaletteJpeg(const ImageDocument& doc, const std::string& path);
 std::string ExportPaletteGif(const ImageDocument& doc, const std::string& path);
 std::string ExportPalettePng(const ImageDocument& doc, const std::string& path);

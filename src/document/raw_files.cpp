@@ -1,30 +1,25 @@
 #include "document/raw_files.h"
 
-#include <QFile>
 #include <algorithm>
 
 #include "core/errors.h"
+#include "core/text.h"
 #include "document/image_document.h"
 #include "formats/raw_format.h"
 #include "io/file_io.h"
 #include "io/file_names.h"
+#include "io/file_reader.h"
 
 namespace quarn {
 
-void ReadRawFile(ImageDocument& doc, const QString& path) {
-    QFile file(path);
-    QString reason;
-    if (!OpenForReading(file, reason))
-        throw EditorError(QStringLiteral("Cannot open \"%1\": %2").arg(DisplayName(path), reason));
+void ReadRawFile(ImageDocument& doc, const std::string& path) {
+    FileReader file(path);
     const std::int64_t size = file.size();
     const RawDimensions dims = DimensionsForSize(size);
     if (dims.width == 0) throw EditorError(InvalidRawSizeMessage(DisplayName(path), size));
     UnsetBytes bytes(static_cast<std::size_t>(size));
     // A file that shrinks while it is read ends early: that is a failed read, not a short picture.
-    if (file.read(reinterpret_cast<char*>(bytes.data()), size) != size) {
-        throw EditorError(
-            QStringLiteral("Cannot read \"%1\": %2").arg(DisplayName(path), file.errorString()));
-    }
+    file.read(bytes.data(), size);
 
     // Everything is read: only now does the document change.
     const ChangeBatch batch(doc);
@@ -34,7 +29,7 @@ void ReadRawFile(ImageDocument& doc, const QString& path) {
     doc.CurrentFormat = PictureFormat::Raw;
 }
 
-void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path) {
+void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const std::string& path) {
     const ChangeBatch batch(doc);
     doc.ForgetPictureOrigin();
     // The layout reader's picture (Indexed8) becomes the document's under the palette in force;
@@ -49,7 +44,7 @@ void TakeInRawPicture(ImageDocument& doc, RawPicture raw, const QString& path) {
     doc.CurrentFormat = PictureFormat::Raw;
 }
 
-void ImportRawPicture(ImageDocument& doc, const QString& path, const RawLayout& layout) {
+void ImportRawPicture(ImageDocument& doc, const std::string& path, const RawLayout& layout) {
     TakeInRawPicture(doc, ReadRawLayoutFile(path, layout), path);
 }
 
@@ -57,7 +52,7 @@ bool RawLayoutSizeChanged(const ImageDocument& doc) {
     return doc.Origin.RawSource && RawSizeChanged(*doc.Origin.RawSource, doc.WorkBitmap());
 }
 
-void LoadRawImage(ImageDocument& doc, const QString& path) {
+void LoadRawImage(ImageDocument& doc, const std::string& path) {
     ReadRawFile(doc, path);
 }
 
@@ -92,7 +87,7 @@ namespace {
 
 // Writes the picture in its raw import's layout; the layout written is remembered afterwards, so
 // a picture whose size changed is asked about once.
-QString SaveInRawLayout(ImageDocument& doc, const QString& target) {
+std::string SaveInRawLayout(ImageDocument& doc, const std::string& target) {
     Bitmap indexed = doc.WorkBitmap();
     if (!indexed.isIndexed()) indexed.setFormat(PixelFormat::Indexed8);
     const std::vector<std::uint8_t> out = WriteRawLayout(*doc.Origin.RawSource, indexed);
@@ -106,14 +101,14 @@ QString SaveInRawLayout(ImageDocument& doc, const QString& target) {
 
 }  // namespace
 
-QString SaveRawImage(ImageDocument& doc, const QString& path) {
-    const QString target = CompleteExtension(path, QStringLiteral(".kiv"));
+std::string SaveRawImage(ImageDocument& doc, const std::string& path) {
+    const std::string target = CompleteExtension(path, ".kiv");
     if (doc.Origin.RawSource) return SaveInRawLayout(doc, target);
     if (SizeForWidth(doc.ImageWidth()) == 0) {
-        throw EditorError(QStringLiteral("A raw picture must be %1 pixels wide; this picture is %2 "
-                                         "pixels wide. Nothing was saved.")
-                              .arg(RawWidthsText())
-                              .arg(doc.ImageWidth()));
+        throw EditorError(
+            Substitute("A raw picture must be %1 pixels wide; this picture is %2 pixels wide. "
+                       "Nothing was saved.",
+                       {RawWidthsText(), doc.ImageWidth()}));
     }
     // The picture is written, and kept once saved, 8-bit indexed. A save that fails leaves the
     // document as it was: a true-colour picture keeps its colours.

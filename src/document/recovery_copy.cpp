@@ -4,13 +4,15 @@
 #include "document/recovery_copy.h"
 
 #include <zlib.h>
-#include <QFile>
-#include <QFileInfo>
+
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "core/errors.h"
 #include "core/picture_limits.h"
+#include "core/text.h"
+#include "document/file_moves.h"
 #include "io/file_io.h"
 
 namespace quarn {
@@ -64,15 +66,15 @@ private:
 // Reads fields from the checked body; running past its end is a truncated copy.
 class Reader {
 public:
-    Reader(const std::uint8_t* data, std::size_t size, QString name)
+    Reader(const std::uint8_t* data, std::size_t size, std::string name)
         : data_(data), size_(size), name_(std::move(name)) {}
 
-    [[noreturn]] void Fail(const QString& reason) const {
+    [[noreturn]] void Fail(const std::string& reason) const {
         throw EditorError(
-            QStringLiteral("The recovery copy \"%1\" cannot be used: %2.").arg(name_, reason));
+            Substitute("The recovery copy \"%1\" cannot be used: %2.", {name_, reason}));
     }
     const std::uint8_t* Take(std::uint64_t count) {
-        if (count > size_ - at_) Fail(QStringLiteral("it ends early"));
+        if (count > size_ - at_) Fail("it ends early");
         const std::uint8_t* p = data_ + at_;
         at_ += static_cast<std::size_t>(count);
         return p;
@@ -99,7 +101,7 @@ private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
-    QString name_;
+    std::string name_;
 };
 
 std::size_t PixelBytes(const Bitmap& picture) {
@@ -118,14 +120,13 @@ const std::uint8_t* PixelData(const Bitmap& picture) {
 std::vector<std::uint8_t> EncodeRecoveryCopy(const RecoveryContents& c) {
     const Bitmap& picture = c.picture;
     const PaletteExtent& extent = picture.paletteExtent();
-    const QByteArray file = c.file.toUtf8();
     Writer w;
     w.Reserve(PixelBytes(picture) + 4096 +
               (c.origin.RawSource
                    ? c.origin.RawSource->header.size() + c.origin.RawSource->padding.size() +
                          c.origin.RawSource->trailing.size()
                    : 0) +
-              c.origin.RawTail.size() + static_cast<std::size_t>(file.size()));
+              c.origin.RawTail.size() + c.file.size());
     w.Put(kRecoveryMagic, sizeof kRecoveryMagic);
     w.U32(kRecoveryVersion);
     w.I64(c.takenAtMs);
@@ -137,7 +138,9 @@ std::vector<std::uint8_t> EncodeRecoveryCopy(const RecoveryContents& c) {
     w.I32(extent.transparentIndex);
     w.Block(extent.alpha);
     w.U8(extent.sixBit ? 1 : 0);
-    w.Block(file);
+    // The file's name as the system spells it, UTF-8 where the system's names are: the bytes the
+    // copies have always held.
+    w.Block(c.file);
     w.U8(static_cast<unsigned>(c.fileFormat));
     w.U8(c.origin.RawSource ? 1 : 0);
     if (c.origin.RawSource) {
@@ -158,35 +161,34 @@ std::vector<std::uint8_t> EncodeRecoveryCopy(const RecoveryContents& c) {
 }
 
 RecoveryContents DecodeRecoveryCopy(const std::vector<std::uint8_t>& bytes,
-                                    const QString& nameForMessages) {
+                                    const std::string& nameForMessages) {
     Reader whole(bytes.data(), bytes.size(), nameForMessages);
-    if (bytes.empty()) whole.Fail(QStringLiteral("it is empty"));
+    if (bytes.empty()) whole.Fail("it is empty");
     if (bytes.size() < sizeof kRecoveryMagic + 4 ||
         std::memcmp(bytes.data(), kRecoveryMagic, sizeof kRecoveryMagic) != 0) {
         // A copy cut inside its magic is still a copy that ends early.
         const std::size_t n = std::min(bytes.size(), sizeof kRecoveryMagic);
-        if (std::memcmp(bytes.data(), kRecoveryMagic, n) == 0)
-            whole.Fail(QStringLiteral("it ends early"));
-        whole.Fail(QStringLiteral("it is not a recovery copy"));
+        if (std::memcmp(bytes.data(), kRecoveryMagic, n) == 0) whole.Fail("it ends early");
+        whole.Fail("it is not a recovery copy");
     }
     // The version first: a later editor may have changed everything after it, the checksum too.
     whole.Take(sizeof kRecoveryMagic);
     const std::uint32_t version = whole.U32();
     if (version > kRecoveryVersion)
-        whole.Fail(QStringLiteral("it was written by a newer version of the editor (copy version "
-                                  "%1, this editor reads up to %2)")
-                       .arg(version)
-                       .arg(kRecoveryVersion));
-    if (version == 0) whole.Fail(QStringLiteral("its version is 0"));
+        whole.Fail(
+            Substitute("it was written by a newer version of the editor (copy version "
+                       "%1, this editor reads up to %2)",
+                       {version, kRecoveryVersion}));
+    if (version == 0) whole.Fail("its version is 0");
     const std::size_t headLength = sizeof kRecoveryMagic + 4;
-    if (bytes.size() < headLength + 4) whole.Fail(QStringLiteral("it ends early"));
+    if (bytes.size() < headLength + 4) whole.Fail("it ends early");
     const std::size_t bodyEnd = bytes.size() - 4;
     const std::uint32_t stored = static_cast<std::uint32_t>(bytes[bodyEnd]) |
                                  static_cast<std::uint32_t>(bytes[bodyEnd + 1]) << 8 |
                                  static_cast<std::uint32_t>(bytes[bodyEnd + 2]) << 16 |
                                  static_cast<std::uint32_t>(bytes[bodyEnd + 3]) << 24;
     if (Crc32(bytes.data(), bodyEnd) != stored)
-        whole.Fail(QStringLiteral("its checksum does not match (it is damaged or ends early)"));
+        whole.Fail("its checksum does not match (it is damaged or ends early)");
 
     Reader r(bytes.data() + headLength, bodyEnd - headLength, nameForMessages);
     RecoveryContents c;
@@ -195,7 +197,7 @@ RecoveryContents DecodeRecoveryCopy(const std::vector<std::uint8_t>& bytes,
     const std::int32_t height = r.I32();
     const unsigned format = r.U8();
     if (!PictureSizeAllowed(width, height) || format > 1)
-        r.Fail(QStringLiteral("its picture size or format is impossible"));
+        r.Fail("its picture size or format is impossible");
     Palette palette{};
     for (PackedColor& color : palette) color = r.U32();
     PaletteExtent extent;
@@ -205,9 +207,8 @@ RecoveryContents DecodeRecoveryCopy(const std::vector<std::uint8_t>& bytes,
     extent.sixBit = r.U8() != 0;
     if (extent.count < 1 || extent.count > 256 || extent.transparentIndex < -1 ||
         extent.transparentIndex > 255 || extent.alpha.size() > 256)
-        r.Fail(QStringLiteral("its palette is impossible"));
-    const std::vector<char> file = r.Block<std::vector<char>>();
-    c.file = QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
+        r.Fail("its palette is impossible");
+    c.file = r.Block<std::string>();
     c.fileFormat = static_cast<int>(r.U8());
     if (r.U8() != 0) {
         RawPicture raw;
@@ -218,11 +219,11 @@ RecoveryContents DecodeRecoveryCopy(const std::vector<std::uint8_t>& bytes,
         raw.header = r.Block<std::vector<std::uint8_t>>();
         raw.padding = r.Block<std::vector<std::uint8_t>>();
         raw.trailing = r.Block<std::vector<std::uint8_t>>();
-        if (!RawLayoutProblem(raw.layout, LayoutBytes(raw.layout)).isEmpty() ||
+        if (!RawLayoutProblem(raw.layout, LayoutBytes(raw.layout)).empty() ||
             static_cast<std::int64_t>(raw.header.size()) != raw.layout.headerBytes ||
             static_cast<std::int64_t>(raw.padding.size()) !=
                 static_cast<std::int64_t>(raw.layout.rowPadding) * raw.layout.height)
-            r.Fail(QStringLiteral("its raw layout is impossible"));
+            r.Fail("its raw layout is impossible");
         c.origin.RawSource = std::move(raw);
     }
     c.origin.RawTail = r.Block<std::vector<std::uint8_t>>();
@@ -234,9 +235,9 @@ RecoveryContents DecodeRecoveryCopy(const std::vector<std::uint8_t>& bytes,
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (pixelBytes != (format == 0 ? pixels : pixels * sizeof(PackedColor)))
-        r.Fail(QStringLiteral("its pixels do not match its size"));
+        r.Fail("its pixels do not match its size");
     const std::uint8_t* data = r.Take(pixelBytes);
-    if (!r.AtEnd()) r.Fail(QStringLiteral("it holds bytes past its end"));
+    if (!r.AtEnd()) r.Fail("it holds bytes past its end");
     picture.reshape(width, height, format == 0 ? PixelFormat::Indexed8 : PixelFormat::TrueColor);
     if (pixelBytes != 0) {
         std::uint8_t* target = format == 0 ? picture.indexRow(0)
@@ -247,20 +248,20 @@ RecoveryContents DecodeRecoveryCopy(const std::vector<std::uint8_t>& bytes,
     return c;
 }
 
-void WriteRecoveryCopy(const QString& path, const RecoveryContents& contents) {
+void WriteRecoveryCopy(const std::string& path, const RecoveryContents& contents) {
     const std::vector<std::uint8_t> bytes = EncodeRecoveryCopy(contents);
     WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
-RecoveryContents ReadRecoveryCopy(const QString& path) {
+RecoveryContents ReadRecoveryCopy(const std::string& path) {
     return DecodeRecoveryCopy(ReadWholeFile(path, kMaxRecoveryCopyBytes), DisplayName(path));
 }
 
-QString MoveDamagedCopyAside(const QString& path) {
-    QString target = path + QLatin1String(kDamagedSuffix);
-    for (int n = 2; QFileInfo::exists(target) && n < 1000; ++n)
-        target = path + QLatin1String(kDamagedSuffix) + QString::number(n);
-    if (QFileInfo::exists(target) || !QFile::rename(path, target)) return QString();
+std::string MoveDamagedCopyAside(const std::string& path) {
+    std::string target = path + kDamagedSuffix;
+    for (int n = 2; PathExists(target) && n < 1000; ++n)
+        target = path + kDamagedSuffix + std::to_string(n);
+    if (!MoveWithoutReplacing(path, target)) return {};
     return target;
 }
 

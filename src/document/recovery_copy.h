@@ -1,7 +1,7 @@
 #pragma once
 
-#include <string>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/bitmap.h"
@@ -18,8 +18,8 @@ namespace quarn {
 // bytes), and zlib's CRC-32 of every byte before it. A reader refuses anything else whole; nothing
 // is ever half taken in.
 struct RecoveryContents {
-    Bitmap picture;  // Indexed8 or TrueColor, with its palette and the palette's facts
-    std::string file;    // the picture's file; empty for a picture never saved
+    Bitmap picture;    // Indexed8 or TrueColor, with its palette and the palette's facts
+    std::string file;  // the picture's file; empty for a picture never saved
     // The file's format (a PictureFormat's value), or kNoFileFormat.
     int fileFormat = kNoFileFormat;
     PictureOrigin origin;

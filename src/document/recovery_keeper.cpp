@@ -3,11 +3,13 @@
 #include "document/recovery_keeper.h"
 
 #include <zlib.h>
-#include <QDateTime>
-#include <QFile>
+
+#include <algorithm>
 #include <utility>
 
 #include "core/errors.h"
+#include "core/text.h"
+#include "document/file_moves.h"
 #include "document/image_document.h"
 #include "formats/picture_codecs.h"
 
@@ -28,13 +30,12 @@ std::uint32_t Crc(std::uint32_t crc, const void* data, std::size_t size) {
 
 // The format the picture's file was read or written in; for a file the document knows no format
 // of, the one its name gives it, as the file commands choose it.
-int FileFormatOf(const QString& file, std::optional<PictureFormat> known) {
-    if (file.isEmpty()) return RecoveryContents::kNoFileFormat;
+int FileFormatOf(const std::string& file, std::optional<PictureFormat> known) {
+    if (file.empty()) return RecoveryContents::kNoFileFormat;
     if (known) return static_cast<int>(*known);
     for (const PictureCodec& codec : PictureCodecs())
         for (const char* extension : codec.extensions)
-            if (file.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
-                return static_cast<int>(codec.format);
+            if (EndsWithNoCase(file, extension)) return static_cast<int>(codec.format);
     return RecoveryContents::kNoFileFormat;
 }
 
@@ -58,7 +59,7 @@ std::uint32_t PictureFingerprint(const Bitmap& picture) {
     return crc;
 }
 
-RecoveryKeeper::RecoveryKeeper(ImageDocument& doc, QString copyPath, Timing timing,
+RecoveryKeeper::RecoveryKeeper(ImageDocument& doc, std::string copyPath, Timing timing,
                                std::function<Clock::time_point()> now)
     : doc_(doc), copyPath_(std::move(copyPath)), timing_(timing), now_(std::move(now)) {
     worker_ = std::thread([this] { Run(); });
@@ -88,7 +89,11 @@ RecoveryContents RecoveryKeeper::Snapshot() {
     c.file = doc_.CurrentFile;
     c.fileFormat = FileFormatOf(doc_.CurrentFile, doc_.CurrentFormat);
     c.origin = doc_.Origin;
-    c.takenAtMs = QDateTime::currentMSecsSinceEpoch();
+    // The wall clock, not the keeper's steady one: the time is shown to the user, and the system
+    // clock counts from 1970 (UTC).
+    c.takenAtMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
     return c;
 }
 
@@ -149,7 +154,7 @@ void RecoveryKeeper::Discard() {
     Finish();
 }
 
-void RecoveryKeeper::AdoptCopy(const QString& oldCopy) {
+void RecoveryKeeper::AdoptCopy(const std::string& oldCopy) {
     savedGeneration_.reset();
     // The copy holds the picture as it is now: nothing to write until it changes.
     pending_ = false;
@@ -200,7 +205,7 @@ void RecoveryKeeper::Do(Job& job) {
             // A copy that cannot be moved stays where it was, to be offered again; the pending
             // copy of this keeper then holds the same picture.
             RemoveCopy();
-            QFile::rename(job.oldCopy, copyPath_);
+            MoveWithoutReplacing(job.oldCopy, copyPath_);
             return;
         case JobKind::Write:
             break;
@@ -216,7 +221,7 @@ void RecoveryKeeper::Do(Job& job) {
             if (!problemTold_ && OnProblem) OnProblem(e.message());
             problemTold_ = true;
         } catch (const std::bad_alloc&) {
-            if (!problemTold_ && OnProblem) OnProblem(QStringLiteral("out of memory"));
+            if (!problemTold_ && OnProblem) OnProblem("out of memory");
             problemTold_ = true;
         }
     }
@@ -233,7 +238,7 @@ void RecoveryKeeper::DropSpare() {
 }
 
 void RecoveryKeeper::RemoveCopy() {
-    if (QFile::exists(copyPath_)) QFile::remove(copyPath_);
+    RemoveFileIfThere(copyPath_);
 }
 
 }  // namespace quarn

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "document/document_observer.h"
@@ -79,7 +79,7 @@ private:
     struct Job {
         JobKind kind;
         RecoveryContents contents;  // Write: the copy; Saved: the saved picture
-        std::string oldCopy;            // Adopt: the copy taken over
+        std::string oldCopy;        // Adopt: the copy taken over
     };
 
     RecoveryContents Snapshot();

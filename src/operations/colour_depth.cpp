@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/text.h"
 #include "document/image_document.h"
 
 namespace quarn {
@@ -14,7 +15,7 @@ namespace {
 void CheckDepth(int depth) {
     if (depth < kMinDepth || depth > kMaxDepth) {
         throw EditorError(
-            QStringLiteral("The colour depth must be 1 to 8 bits; %1 was asked for.").arg(depth));
+            Substitute("The colour depth must be 1 to 8 bits; %1 was asked for.", {depth}));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <string>
 #include <bitset>
+#include <string>
 
 namespace quarn {
 

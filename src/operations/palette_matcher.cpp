@@ -2,6 +2,7 @@
 // cell table or its box's search, a run of colours at once.
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/errors.h"
 #include "operations/palette_match.h"
@@ -14,8 +15,8 @@ using namespace palette_match;
 PaletteMatcher::PaletteMatcher(const Palette& palette, const IndexSet& avoid, SearchPath path)
     : palette_(palette), useMinPos_(path == SearchPath::Fastest && HasMinPos()) {
     if (avoid.all()) {
-        throw EditorError(QStringLiteral(
-            "Every palette entry is avoided: leave at least one for the picture's colours"));
+        throw EditorError(
+            "Every palette entry is avoided: leave at least one for the picture's colours");
     }
     for (int i = 0; i < 256; ++i) {
         if (avoid.test(static_cast<std::size_t>(i))) continue;

@@ -1,9 +1,9 @@
 #include "operations/palette_ops.h"
 
-#include <QString>
 #include <algorithm>
 
 #include "core/errors.h"
+#include "core/text.h"
 
 namespace quarn {
 
@@ -11,18 +11,16 @@ namespace {
 
 void CheckIndex(int index, const char* what) {
     if (index < 0 || index > 255) {
-        throw EditorError(QStringLiteral("The %1 index %2 is outside the palette: indices run from "
-                                         "0 to 255")
-                              .arg(QString::fromLatin1(what))
-                              .arg(index));
+        throw EditorError(Substitute(
+            "The %1 index %2 is outside the palette: indices run from 0 to 255", {what, index}));
     }
 }
 
 void CheckIndexed(const Bitmap& picture) {
     if (!picture.isIndexed()) {
         throw EditorError(
-            QStringLiteral("The picture holds colours, not palette indices: its pixels cannot "
-                           "follow the palette"));
+            "The picture holds colours, not palette indices: its pixels cannot follow the "
+            "palette");
     }
 }
 
@@ -99,19 +97,13 @@ PaletteOrder BlockMoveOrder(int first, int last, int dest) {
     CheckIndex(last, "block's last");
     CheckIndex(dest, "destination");
     if (first > last) {
-        throw EditorError(
-            QStringLiteral("The block %1-%2 runs backwards: give its lower index first")
-                .arg(first)
-                .arg(last));
+        throw EditorError(Substitute("The block %1-%2 runs backwards: give its lower index first",
+                                     {first, last}));
     }
     const int length = last - first + 1;
     if (dest + length - 1 > 255) {
-        throw EditorError(QStringLiteral("The block %1-%2 moved to %3 would run past entry 255 (to "
-                                         "%4)")
-                              .arg(first)
-                              .arg(last)
-                              .arg(dest)
-                              .arg(dest + length - 1));
+        throw EditorError(Substitute("The block %1-%2 moved to %3 would run past entry 255 (to %4)",
+                                     {first, last, dest, dest + length - 1}));
     }
     // The entries outside the block keep their order and fill the positions the block leaves
     // free; the block takes dest..dest + length - 1.
@@ -136,8 +128,7 @@ void ReorderPalette(Bitmap& picture, const ByteTable& order, IndexHandling handl
     ByteTable newIndex{};
     for (int p = 0; p < 256; ++p) {
         if (seen[order[p]]) {
-            throw EditorError(
-                QStringLiteral("The new palette order names entry %1 twice").arg(order[p]));
+            throw EditorError(Substitute("The new palette order names entry %1 twice", {order[p]}));
         }
         seen[order[p]] = true;
         newIndex[order[p]] = static_cast<std::uint8_t>(p);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/checked_division.h"
+#include "core/errors.h"
 #include "core/picture_limits.h"
+#include "core/text.h"
 #include "document/image_document.h"
 
 namespace quarn {
@@ -23,10 +25,10 @@ struct Run {
 
 void CheckNewSize(int width, int height) {
     if (width < 0 || height < 0) {
-        throw EditorError(QStringLiteral("A picture cannot be %1 x %2 pixels: the width and the "
-                                         "height must be 0 or more.")
-                              .arg(width)
-                              .arg(height));
+        throw EditorError(
+            Substitute("A picture cannot be %1 x %2 pixels: the width and the "
+                       "height must be 0 or more.",
+                       {width, height}));
     }
     CheckPictureSize(width, height);
 }

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/picture_limits.h"
+#include "core/text.h"
 #include "operations/region_ops.h"
 
 namespace quarn {
@@ -37,21 +38,17 @@ CutCells CellsCutByEdge(const TileGrid& grid, int width, int height) {
 }
 
 Bitmap BuildSheet(std::span<const Bitmap> pictures, int columns, int gap, std::uint8_t background) {
-    if (pictures.empty()) throw EditorError(QStringLiteral("no pictures to build a sheet of"));
+    if (pictures.empty()) throw EditorError("no pictures to build a sheet of");
     if (columns < 1 || gap < 0)
-        throw EditorError(QStringLiteral("a sheet needs at least one column and no negative gap"));
+        throw EditorError("a sheet needs at least one column and no negative gap");
     const Bitmap& first = pictures.front();
     const int width = first.width();
     const int height = first.height();
     for (const Bitmap& picture : pictures) {
-        if (!picture.isIndexed())
-            throw EditorError(QStringLiteral("the picture is not palette-indexed"));
+        if (!picture.isIndexed()) throw EditorError("the picture is not palette-indexed");
         if (picture.width() != width || picture.height() != height)
-            throw EditorError(QStringLiteral("a picture of %1x%2 in a sheet of %3x%4 cells")
-                                  .arg(picture.width())
-                                  .arg(picture.height())
-                                  .arg(width)
-                                  .arg(height));
+            throw EditorError(Substitute("a picture of %1x%2 in a sheet of %3x%4 cells",
+                                         {picture.width(), picture.height(), width, height}));
     }
     const std::int64_t count = static_cast<std::int64_t>(pictures.size());
     const std::int64_t across = std::min<std::int64_t>(columns, kMaxPictureSide + 1);

@@ -41,8 +41,18 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 bool EndsWithNoCase(std::string_view text, std::string_view end);
 bool StartsWithNoCase(std::string_view text, std::string_view start);
 
-// text without the white space (space, tab, CR, LF, FF, VT) at either end.
+// text without the white space at either end: ASCII's (space, tab, CR, LF, FF, VT) and Unicode's
+// separators (U+0085, no-break space U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F,
+// U+205F, U+3000), as the windows trim what is typed or pasted into them, so a number or a list
+// pasted with a no-break space reads the same here as there. Bytes that are not valid UTF-8 are
+// no space.
 std::string_view Trimmed(std::string_view text);
+
+// bytes as valid UTF-8: every sequence that is valid stays as it is; a byte that starts none
+// (a stray continuation byte, an overlong form, a surrogate, a value past U+10FFFF, a sequence cut
+// short) becomes one U+FFFD, and the bytes after it are looked at afresh: the text the windows
+// show for such bytes, so words read from a file and written again come out as they were shown.
+std::string ValidUtf8(std::string_view bytes);
 
 // The parts of text between the separators, empty parts kept ("a,,b" gives three).
 std::vector<std::string> Split(std::string_view text, char separator);

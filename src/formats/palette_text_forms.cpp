@@ -6,7 +6,6 @@
 
 #include "core/text.h"
 #include "formats/palette_forms.h"
-#include "formats/unicode_text.h"
 
 namespace quarn {
 
@@ -160,7 +159,7 @@ PaletteFile ReadGimp(std::string_view text, const std::string& name) {
             // The name as the editor has always read it: a byte order mark right after "Name:"
             // dropped, invalid bytes as U+FFFD, Unicode's white space trimmed as well.
             const std::string value = ValidUtf8(WithoutByteOrderMark(trimmed.substr(5)));
-            palette.name = TrimmedUnicode(value);
+            palette.name = Trimmed(value);
             continue;
         }
         if (palette.count == 0 && trimmed.starts_with("Columns:")) continue;
@@ -193,7 +192,7 @@ std::vector<std::uint8_t> WriteGimpPalette(const PaletteFile& palette) {
     // One line: a line break would end the name early.
     std::string name = ValidUtf8(palette.name);
     std::replace(name.begin(), name.end(), '\n', ' ');
-    const std::string_view trimmed = TrimmedUnicode(name);
+    const std::string_view trimmed = Trimmed(name);
     if (!trimmed.empty()) {
         PutText(out, "Name: ");
         PutText(out, trimmed);

@@ -1,14 +1,17 @@
 #include "formats/bmp_codec.h"
 #include "formats/picture_codecs.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <cstring>
+#include <filesystem>
 
 #include "document/codec_test_support.h"
 #include "support/temp_dir.h"
 
 using namespace quarn;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -59,18 +62,18 @@ std::vector<std::uint8_t> MakeBmp(const BmpFields& s) {
     return b;
 }
 
-QString MessageOf(const std::vector<std::uint8_t>& bytes) {
+std::string MessageOf(const std::vector<std::uint8_t>& bytes) {
     try {
         DecodeBmp(bytes);
     } catch (const EditorError& e) {
         return e.message();
     }
-    return QStringLiteral("(decoded)");
+    return "(decoded)";
 }
 
-const QString kOnly8Bit = QStringLiteral("Error! Only 8 bit");
-const QString kNotValid = QStringLiteral("Bitmap image is not valid");
-const QString kEndsEarly = QStringLiteral("The BMP file ends before its picture data.");
+const std::string kOnly8Bit = "Error! Only 8 bit";
+const std::string kNotValid = "Bitmap image is not valid";
+const std::string kEndsEarly = "The BMP file ends before its picture data.";
 
 TEST(BmpCodec, IndexedPictureSurvivesRoundTripWithPaddedRows) {
     for (bool repeated : {false, true}) {
@@ -109,7 +112,7 @@ TEST(BmpCodec, RefusesOtherDepthsAndMalformedHeaders) {
     struct Case {
         const char* name;
         BmpFields fields;
-        QString message;
+        std::string message;
     };
     const std::vector<std::uint8_t> row(8, 0);
     const Case cases[] = {
@@ -141,9 +144,9 @@ TEST(BmpCodec, RefusesHugePicturesBeforeAllocating) {
     for (auto [width, height] : {std::pair{65535, 65535}, std::pair{1, -2147483647 - 1},
                                  std::pair{2147483647, 1}, std::pair{16385, 1}}) {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
-        const QString message = MessageOf(MakeBmp({.width = width, .height = height, .data = {}}));
-        EXPECT_TRUE(message.contains(QStringLiteral("at most 16384 pixels")))
-            << message.toStdString();
+        const std::string message =
+            MessageOf(MakeBmp({.width = width, .height = height, .data = {}}));
+        EXPECT_THAT(message, HasSubstr("at most 16384 pixels"));
     }
 }
 
@@ -151,7 +154,7 @@ TEST(BmpCodec, TruncatedFilesAreRefusedWithAMessage) {
     const std::vector<std::uint8_t> whole = EncodeBmp(RandomIndexedPicture(37, 11, 3));
     struct Cut {
         std::size_t keep;
-        QString message;
+        std::string message;
     };
     const Cut cuts[] = {
         {0, kNotValid},
@@ -297,24 +300,24 @@ TEST(BmpCodec, ReadsRle8RunsLiteralsMovesAndClipsOverlongRuns) {
 TEST(BmpCodec, FilesAreWrittenAndReadWithTheirNameInMessages) {
     TempDir dir;
     const Bitmap picture = RandomIndexedPicture(37, 11, 5);
-    const QString path = dir.path(QStringLiteral("picture.bmp"));
+    const std::string path = dir.path("picture.bmp");
     WritePictureFile(path, PictureFormat::Bmp, picture);
     ExpectSamePicture(picture, ReadPictureFile(path, PictureFormat::Bmp));
 
     std::vector<std::uint8_t> cut = ReadBytes(path);
     cut.resize(1100);
-    const QString cutPath = dir.write(QStringLiteral("cut.bmp"), cut);
+    const std::string cutPath = dir.write("cut.bmp", cut);
     try {
         ReadPictureFile(cutPath, PictureFormat::Bmp);
         FAIL() << "a cut file was read";
     } catch (const EditorError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("cut.bmp"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(kEndsEarly));
+        EXPECT_THAT(e.message(), HasSubstr("cut.bmp"));
+        EXPECT_THAT(e.message(), HasSubstr(kEndsEarly));
     }
 
     // The depth refusal is shown as it is, without the file name (ErrorKind::Refused).
     Bitmap trueColor(2, 2, PixelFormat::TrueColor);
-    const QString deepPath = dir.path(QStringLiteral("deep.bmp"));
+    const std::string deepPath = dir.path("deep.bmp");
     WritePictureFile(deepPath, PictureFormat::Bmp, trueColor);
     try {
         ReadPictureFile(deepPath, PictureFormat::Bmp);
@@ -328,8 +331,7 @@ TEST(BmpCodec, FilesAreWrittenAndReadWithTheirNameInMessages) {
 TEST(BmpCodec, MutatedFilesNeverCrash) {
     const std::vector<std::uint8_t> plain = EncodeBmp(RandomIndexedPicture(37, 11, 8));
     ExpectMutantsHandled(plain, DecodeBmp, 14 + 40, 3000, 1);
-    const std::vector<std::uint8_t> rle =
-        ReadBytes(TestDataPath(QStringLiteral("bmp/pal8rle.bmp")));
+    const std::vector<std::uint8_t> rle = ReadBytes(TestDataPath("bmp/pal8rle.bmp"));
     ASSERT_FALSE(rle.empty());
     // Mutations inside the compressed data too: every byte of it may be a code.
     ExpectMutantsHandled(rle, DecodeBmp, rle.size(), 3000, 2);
@@ -340,15 +342,15 @@ TEST(BmpCodec, SuitePicturesInTheRepositoryMatchTheirReference) {
     for (const char* name : {"pal8rle.bmp", "pal8topdown.bmp", "pal8os2.bmp"}) {
         SCOPED_TRACE(name);
         const Bitmap picture =
-            ReadPictureFile(TestDataPath(QStringLiteral("bmp/") + name), PictureFormat::Bmp);
+            ReadPictureFile(TestDataPath(std::string("bmp/") + name), PictureFormat::Bmp);
         ExpectCleanPalette(picture);
-        ExpectColorsOf(TestDataPath(QStringLiteral("bmp/pal8.png")), picture);
+        ExpectColorsOf(TestDataPath("bmp/pal8.png"), picture);
     }
 }
 
 TEST(BmpCodec, SuiteEightBitPicturesDecodePixelExact) {
-    const QString suite = CorpusPath(QStringLiteral("bmp/bmpsuite-2.8/"));
-    QUARN_SKIP_WITHOUT_CORPUS(QDir(suite).exists(), suite.toStdString());
+    const std::string suite = CorpusPath("bmp/bmpsuite-2.8/");
+    QUARN_SKIP_WITHOUT_CORPUS(std::filesystem::is_directory(suite), suite);
     const std::pair<const char*, const char*> pictures[] = {
         {"g/pal8.bmp", "pal8.png"},
         {"g/pal8-0.bmp", "pal8.png"},
@@ -379,8 +381,8 @@ TEST(BmpCodec, SuiteEightBitPicturesDecodePixelExact) {
 }
 
 TEST(BmpCodec, EveryCorpusFileDecodesOrIsRefusedCleanly) {
-    const QString corpus = CorpusPath(QStringLiteral("bmp"));
-    QUARN_SKIP_WITHOUT_CORPUS(QDir(corpus).exists(), corpus.toStdString());
+    const std::string corpus = CorpusPath("bmp");
+    QUARN_SKIP_WITHOUT_CORPUS(std::filesystem::is_directory(corpus), corpus);
     const auto [decoded, refused] = SweepFolder(corpus, PictureFormat::Bmp);
     RecordProperty("decoded", decoded);
     RecordProperty("refused", refused);

@@ -1,5 +1,6 @@
 // Our own clipboard form of a picture (the standard image: tests/gui/qt_images_test.cpp).
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,6 +10,7 @@
 #include "formats/clipboard_picture.h"
 
 using namespace quarn;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -25,7 +27,7 @@ void ExpectRefused(const std::vector<std::uint8_t>& bytes, const char* part) {
         DecodeClipboardPicture(bytes);
         ADD_FAILURE() << "decoded";
     } catch (const EditorError& e) {
-        EXPECT_TRUE(e.message().contains(QString::fromLatin1(part))) << e.what();
+        EXPECT_THAT(e.message(), HasSubstr(std::string(part)));
     }
 }
 

@@ -2,16 +2,14 @@
 
 // Pictures and helpers shared by the tests of the library-backed codecs.
 
-#include <QDir>
-#include <QDirIterator>
-#include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/bitmap.h"
+#include "document/files_under.h"
 #include "support/corpus.h"
 #include "support/random_pictures.h"
 
@@ -36,18 +34,13 @@ inline double MeanColourDistance(const Bitmap& a, const Bitmap& b) {
     return total / (static_cast<double>(a.width()) * a.height());
 }
 
-inline QString TestDataPath(const QString& name) {
-    return QStringLiteral(QUARN_TEST_DATA_DIR) + name;
+inline std::string TestDataPath(const std::string& name) {
+    return QUARN_TEST_DATA_DIR + name;
 }
 
 // Every file under the corpus folder for one format, sorted; empty when the corpus is missing.
-inline QStringList CorpusFiles(const QString& format) {
-    QStringList files;
-    QDirIterator it(QStringLiteral(QUARN_CORPUS_DIR "/") + format, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) files << it.next();
-    files.sort();
-    return files;
+inline std::vector<std::string> CorpusFiles(const std::string& format) {
+    return FilesUnder(QUARN_CORPUS_DIR "/" + format);
 }
 
 // Every palette entry of a decoded picture has a zero top byte.

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <QDirIterator>
-#include <QFileInfo>
-#include <QImage>
-#include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <span>
 #include <vector>
 
 #include "core/bitmap.h"
 #include "core/errors.h"
+#include "document/files_under.h"
+#include "document/library_pictures.h"
 #include "formats/picture_codecs.h"
 #include "gtest/gtest.h"
 #include "support/corpus.h"
@@ -21,7 +19,7 @@
 namespace quarn {
 
 // Fixtures shared by the codec tests: seeded indexed pictures, palettes with repeated colours, and
-// comparison against reference pictures read through QImage.
+// comparison against reference pictures read through libpng.
 
 // Only four distinct colours over the 256 entries: a reader that maps colours back to indices
 // instead of keeping the file's indices loses them.
@@ -42,17 +40,16 @@ inline void ExpectSamePicture(const Bitmap& expected, const Bitmap& actual) {
             ASSERT_EQ(expected.indexRow(y)[x], actual.indexRow(y)[x]) << "at " << x << ", " << y;
 }
 
-// Every pixel's colour equals the reference picture's (read by Qt) at the same place.
-inline void ExpectColorsOf(const QString& referencePath, const Bitmap& picture) {
-    const QImage reference(referencePath);
-    ASSERT_FALSE(reference.isNull()) << "cannot read " << referencePath.toStdString();
-    ASSERT_EQ(reference.width(), picture.width());
-    ASSERT_EQ(reference.height(), picture.height());
+// Every pixel's colour equals the reference PNG's (as libpng reads it) at the same place.
+inline void ExpectColorsOf(const std::string& referencePath, const Bitmap& picture) {
+    const std::optional<LibraryPicture> reference = LibpngColours(referencePath);
+    ASSERT_TRUE(reference) << "cannot read " << referencePath;
+    ASSERT_EQ(reference->width, picture.width());
+    ASSERT_EQ(reference->height, picture.height());
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-            const QRgb r = reference.pixel(x, y);
-            ASSERT_EQ(PackColor(qRed(r), qGreen(r), qBlue(r)), picture.colorAt(x, y))
-                << referencePath.toStdString() << " at " << x << ", " << y;
+            ASSERT_EQ(reference->at(x, y), picture.colorAt(x, y))
+                << referencePath << " at " << x << ", " << y;
         }
     }
 }
@@ -62,30 +59,28 @@ inline void ExpectCleanPalette(const Bitmap& picture) {
     for (PackedColor c : picture.palette()) ASSERT_EQ(c >> 24, 0u);
 }
 
-inline QString CorpusPath(const QString& relative) {
-    return QStringLiteral(QUARN_CORPUS_DIR "/") + relative;
+inline std::string CorpusPath(const std::string& relative) {
+    return QUARN_CORPUS_DIR "/" + relative;
 }
-inline QString TestDataPath(const QString& relative) {
-    return QStringLiteral(QUARN_TEST_DATA_DIR) + relative;
+inline std::string TestDataPath(const std::string& relative) {
+    return QUARN_TEST_DATA_DIR + relative;
 }
 
 // Reads every file under folder (recursively) through ReadPictureFile in this format: it either
 // gives a picture of a sane size or throws EditorError with a message. Returns how many files
 // decoded and how many were refused.
-inline std::pair<int, int> SweepFolder(const QString& folder, PictureFormat format) {
+inline std::pair<int, int> SweepFolder(const std::string& folder, PictureFormat format) {
     int decoded = 0;
     int refused = 0;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
+    for (const std::string& path : FilesUnder(folder)) {
         try {
             const Bitmap picture = ReadPictureFile(path, format);
-            EXPECT_FALSE(picture.isEmpty()) << path.toStdString();
-            EXPECT_TRUE(picture.isIndexed()) << path.toStdString();
+            EXPECT_FALSE(picture.isEmpty()) << path;
+            EXPECT_TRUE(picture.isIndexed()) << path;
             ExpectCleanPalette(picture);
             ++decoded;
         } catch (const EditorError& e) {
-            EXPECT_FALSE(e.message().isEmpty()) << path.toStdString();
+            EXPECT_FALSE(e.message().empty()) << path;
             ++refused;
         }
     }
@@ -111,7 +106,7 @@ inline void ExpectMutantsHandled(const std::vector<std::uint8_t>& valid,
         try {
             decode(mutant);
         } catch (const EditorError& e) {
-            ASSERT_FALSE(e.message().isEmpty()) << "round " << round;
+            ASSERT_FALSE(e.message().empty()) << "round " << round;
         }
     }
 }

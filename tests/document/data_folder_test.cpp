@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <filesystem>
 
 #include "document/image_document.h"
 #include "document/palette_file.h"
@@ -48,21 +48,22 @@ TEST(DataFolder, InstalledPrefixOrBuildTree) {
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
         TempDir dir;
-        for (const char* folder : layout.folders) ASSERT_TRUE(QDir().mkpath(dir.path(folder)));
+        for (const char* folder : layout.folders)
+            ASSERT_TRUE(std::filesystem::create_directories(dir.path(folder)));
         if (layout.file != nullptr) dir.write(layout.file, {1, 2, 3});
         EXPECT_EQ(DataFolder(dir.path(layout.programDir)), dir.path(layout.expected));
     }
     // A document never given its program's folder keeps relative names.
-    EXPECT_EQ(DataFolder(QString()), QString());
+    EXPECT_EQ(DataFolder(std::string()), std::string());
 }
 
 // The editor's stock palette commands read through the same decision: an installed layout is read
 // from share/, a build tree's from beside the executable, each the file that lies there.
 TEST(DataFolder, StockPalettesAreReadFromWhereTheyLie) {
     TempDir dir;
-    ASSERT_TRUE(QDir().mkpath(dir.path("usr/bin")));
-    ASSERT_TRUE(QDir().mkpath(dir.path("usr/share/quarn-kiv-editor")));
-    ASSERT_TRUE(QDir().mkpath(dir.path("build")));
+    ASSERT_TRUE(std::filesystem::create_directories(dir.path("usr/bin")));
+    ASSERT_TRUE(std::filesystem::create_directories(dir.path("usr/share/quarn-kiv-editor")));
+    ASSERT_TRUE(std::filesystem::create_directories(dir.path("build")));
     const std::vector<std::uint8_t> installed = RandomBytes(768, 11);
     const std::vector<std::uint8_t> built = RandomBytes(768, 12);
     dir.write("usr/share/quarn-kiv-editor/Quarn2.dat", installed);
@@ -70,7 +71,7 @@ TEST(DataFolder, StockPalettesAreReadFromWhereTheyLie) {
 
     for (const auto& [programDir, bytes] :
          {std::pair{dir.path("usr/bin/"), installed}, std::pair{dir.path("build/"), built}}) {
-        SCOPED_TRACE(programDir.toStdString());
+        SCOPED_TRACE(programDir);
         ImageDocument doc;
         doc.ProgramDir = programDir;
         const PaletteFile read = ReadPaletteFile(StockPalettePath(doc, 2), SixBitChoice::Never);

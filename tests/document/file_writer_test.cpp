@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
-#include <QStringList>
+#include <gmock/gmock.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,17 +17,21 @@
 #include <cerrno>
 
 using namespace quarn;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 namespace {
 
-void Write(const QString& path, const std::vector<std::uint8_t>& bytes,
+using Names = std::vector<std::string>;
+
+void Write(const std::string& path, const std::vector<std::uint8_t>& bytes,
            Durability durability = Durability::Now) {
     WriteFileAtomically(path, bytes.data(), bytes.size(), durability);
 }
 
 // The message of the EditorError the write throws, or an empty string when it succeeds.
-QString WriteError(const QString& path, const std::vector<std::uint8_t>& bytes,
-                   Durability durability = Durability::Now) {
+std::string WriteError(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                       Durability durability = Durability::Now) {
     try {
         Write(path, bytes, durability);
     } catch (const EditorError& e) {
@@ -38,14 +40,14 @@ QString WriteError(const QString& path, const std::vector<std::uint8_t>& bytes,
     return {};
 }
 
-mode_t ModeOf(const QString& path) {
+mode_t ModeOf(const std::string& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    if (::stat(path.c_str(), &st) != 0) return 0;
     return st.st_mode & 07777;
 }
 
-void SetMode(const QString& path, mode_t mode) {
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+void SetMode(const std::string& path, mode_t mode) {
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
 
 TEST(FileWriter, FullDiskLeavesTheOldFileIntactAndNamesTheReason) {
@@ -66,23 +68,22 @@ TEST(FileWriter, FullDiskLeavesTheOldFileIntactAndNamesTheReason) {
             SCOPED_TRACE(durability == Durability::Now ? "synced at once" : "synced later");
             TempDir dir;
             const auto before = RandomBytes(2000, 4);
-            const QString target =
+            const std::string target =
                 c.existing ? dir.write("colours.pal", before) : dir.path("colours.pal");
 
-            QString message;
+            std::string message;
             {
                 FileSizeLimit full(c.limit);
                 ASSERT_TRUE(full.set());
                 message = WriteError(target, RandomBytes(c.size, 5), durability);
             }
-            EXPECT_TRUE(message.contains(QStringLiteral("\"%1\"").arg(DisplayName(target))))
-                << message.toStdString();
-            EXPECT_TRUE(message.contains("File too large")) << message.toStdString();
+            EXPECT_THAT(message, HasSubstr('"' + DisplayName(target) + '"'));
+            EXPECT_THAT(message, HasSubstr("File too large"));
             if (c.existing) {
                 EXPECT_EQ(ReadBytes(target), before);
-                EXPECT_EQ(FolderEntries(dir.path("")), QStringList{"colours.pal"});
+                EXPECT_EQ(FolderEntries(dir.root()), Names{"colours.pal"});
             } else {
-                EXPECT_EQ(FolderEntries(dir.path("")), QStringList{});
+                EXPECT_EQ(FolderEntries(dir.root()), Names{});
             }
         }
 }
@@ -100,14 +101,14 @@ TEST(FileWriter, WritesExactlyTheBytesAndKeepsNoTemporaryFile) {
     for (const Durability durability : {Durability::Now, Durability::Later})
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
-            const QString target = dir.path("out.kiv");
+            const std::string target = dir.path("out.kiv");
             Write(target, c.bytes, durability);
             EXPECT_EQ(ReadBytes(target), c.bytes);
-            EXPECT_EQ(QFileInfo(target).size(), static_cast<qint64>(c.bytes.size()));
-            EXPECT_EQ(FolderEntries(dir.path("")), QStringList{"out.kiv"});
+            EXPECT_EQ(std::filesystem::file_size(target), c.bytes.size());
+            EXPECT_EQ(FolderEntries(dir.root()), Names{"out.kiv"});
         }
     // Over a longer file: nothing of the old tail survives.
-    const QString longer = dir.write("long.pal", RandomBytes(5000, 3));
+    const std::string longer = dir.write("long.pal", RandomBytes(5000, 3));
     Write(longer, RandomBytes(768, 4));
     EXPECT_EQ(ReadBytes(longer), RandomBytes(768, 4));
 }
@@ -121,93 +122,90 @@ TEST(FileWriter, ANewFileFollowsTheUmaskAndAnExistingFileKeepsItsPermissions) {
 
     for (const mode_t mode : {0600u, 0640u, 0604u, 0664u, 0755u}) {
         SCOPED_TRACE(mode);
-        const QString target = dir.write("kept.pal", RandomBytes(10, 2));
+        const std::string target = dir.write("kept.pal", RandomBytes(10, 2));
         SetMode(target, mode);
         Write(target, RandomBytes(768, 3));
         EXPECT_EQ(ModeOf(target), mode);
         EXPECT_EQ(ReadBytes(target), RandomBytes(768, 3));
-        QFile::remove(target);
+        std::filesystem::remove(target);
     }
 }
 
 TEST(FileWriter, SavingThroughASymlinkReplacesTheFileItPointsToAndKeepsTheLink) {
     TempDir dir;
-    ASSERT_TRUE(QDir(dir.path("")).mkdir("real"));
-    ASSERT_TRUE(QDir(dir.path("")).mkdir("links"));
-    const QString real = dir.write("real/picture.kiv", RandomBytes(64000, 1));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("real")));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("links")));
+    const std::string real = dir.write("real/picture.kiv", RandomBytes(64000, 1));
     SetMode(real, 0640);
-    const QString link = dir.path("links/picture.kiv");
+    const std::string link = dir.path("links/picture.kiv");
     // A relative link, resolved against the link's own folder; then a link to that link.
-    ASSERT_EQ(::symlink("../real/picture.kiv", QFile::encodeName(link).constData()), 0);
-    const QString chained = dir.path("links/again.kiv");
-    ASSERT_EQ(::symlink("picture.kiv", QFile::encodeName(chained).constData()), 0);
+    ASSERT_EQ(::symlink("../real/picture.kiv", link.c_str()), 0);
+    const std::string chained = dir.path("links/again.kiv");
+    ASSERT_EQ(::symlink("picture.kiv", chained.c_str()), 0);
 
     Write(chained, RandomBytes(64000, 2));
 
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_TRUE(QFileInfo(chained).isSymLink());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(chained));
     EXPECT_EQ(ReadBytes(real), RandomBytes(64000, 2));
     EXPECT_EQ(ModeOf(real), 0640u);
-    EXPECT_EQ(FolderEntries(dir.path("real")), QStringList{"picture.kiv"});
-    EXPECT_EQ(FolderEntries(dir.path("links")), (QStringList{"again.kiv", "picture.kiv"}));
+    EXPECT_EQ(FolderEntries(dir.path("real")), Names{"picture.kiv"});
+    EXPECT_EQ(FolderEntries(dir.path("links")), (Names{"again.kiv", "picture.kiv"}));
 
     // A link whose file is gone: saving makes the file the link names, as opening it would.
-    const QString dangling = dir.path("links/gone.kiv");
-    ASSERT_EQ(::symlink("../real/gone.kiv", QFile::encodeName(dangling).constData()), 0);
+    const std::string dangling = dir.path("links/gone.kiv");
+    ASSERT_EQ(::symlink("../real/gone.kiv", dangling.c_str()), 0);
     Write(dangling, RandomBytes(100, 3));
-    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
     EXPECT_EQ(ReadBytes(dir.path("real/gone.kiv")), RandomBytes(100, 3));
 }
 
 TEST(FileWriter, PathsNoOneCanWriteFailClearlyAndWriteNothing) {
     TempDir dir;
     const auto fileBytes = RandomBytes(10, 1);
-    const QString aFile = dir.write("plain", fileBytes);
-    ASSERT_TRUE(QDir(dir.path("")).mkdir("folder.kiv"));
+    const std::string aFile = dir.write("plain", fileBytes);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("folder.kiv")));
     const struct {
         const char* what;
-        QString target;
-        QString reason;
+        std::string target;
+        std::string reason;
     } cases[] = {
         {"missing folder", dir.path("missing/p.kiv"),
-         QStringLiteral("the folder \"%1\" does not exist").arg(DisplayName(dir.path("missing")))},
-        {"folder is a file", aFile + "/p.kiv",
-         QStringLiteral("\"%1\" is not a folder").arg(DisplayName(aFile))},
-        {"target is a folder", dir.path("folder.kiv"), QStringLiteral("it is a folder")},
+         "the folder \"" + DisplayName(dir.path("missing")) + "\" does not exist"},
+        {"folder is a file", aFile + "/p.kiv", '"' + DisplayName(aFile) + "\" is not a folder"},
+        {"target is a folder", dir.path("folder.kiv"), "it is a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString message = WriteError(c.target, RandomBytes(768, 2));
-        EXPECT_TRUE(
-            message.startsWith(QStringLiteral("Cannot write \"%1\": ").arg(DisplayName(c.target))))
-            << message.toStdString();
-        EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+        const std::string message = WriteError(c.target, RandomBytes(768, 2));
+        EXPECT_THAT(message, StartsWith("Cannot write \"" + DisplayName(c.target) + "\": "));
+        EXPECT_THAT(message, HasSubstr(c.reason));
     }
     EXPECT_EQ(ReadBytes(aFile), fileBytes);
-    EXPECT_TRUE(QFileInfo(dir.path("folder.kiv")).isDir());
-    EXPECT_EQ(FolderEntries(dir.path("folder.kiv")), QStringList{});
-    EXPECT_EQ(FolderEntries(dir.path("")), (QStringList{"folder.kiv", "plain"}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path("folder.kiv")));
+    EXPECT_EQ(FolderEntries(dir.path("folder.kiv")), std::vector<std::string>{});
+    EXPECT_EQ(FolderEntries(dir.root()), (Names{"folder.kiv", "plain"}));
 }
 
-std::string WriteErrorAsUnprivilegedUser(const QString& target,
+std::string WriteErrorAsUnprivilegedUser(const std::string& target,
                                          const std::vector<std::uint8_t>& bytes) {
     return AsUnprivilegedUser([&] {
-        const QString message = WriteError(target, bytes);
-        return message.isEmpty() ? std::string("written") : message.toStdString();
+        const std::string message = WriteError(target, bytes);
+        return message.empty() ? std::string("written") : message;
     });
 }
 
-// The unprivileged user must reach the test's folder: QTemporaryDir makes it private.
+// The unprivileged user must reach the test's folder: mkdtemp makes it private.
 class FileWriterPermissions : public ::testing::Test {
 protected:
-    void SetUp() override { SetMode(dir.path(""), 0755); }
+    void SetUp() override { SetMode(dir.root(), 0755); }
     TempDir dir;
 };
 
 TEST_F(FileWriterPermissions, AWritableFileInAFolderWithoutWriteAccessIsLeftIntact) {
-    ASSERT_TRUE(QDir(dir.path("")).mkdir("locked"));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("locked")));
     const auto before = RandomBytes(768, 1);
-    const QString target = dir.write("locked/colours.pal", before);
+    const std::string target = dir.write("locked/colours.pal", before);
     SetMode(target, 0666);
     SetMode(dir.path("locked"), 0555);
 
@@ -215,44 +213,40 @@ TEST_F(FileWriterPermissions, AWritableFileInAFolderWithoutWriteAccessIsLeftInta
 
     SetMode(dir.path("locked"), 0755);
     const std::string expected =
-        QStringLiteral(
-            "Cannot write \"%1\": the folder \"%2\" does not let the editor create a temporary "
-            "file there (Permission denied).")
-            .arg(DisplayName(target), DisplayName(dir.path("locked")))
-            .toStdString();
+        "Cannot write \"" + DisplayName(target) + "\": the folder \"" +
+        DisplayName(dir.path("locked")) +
+        "\" does not let the editor create a temporary file there (Permission denied).";
     EXPECT_EQ(message, expected);
     EXPECT_EQ(ReadBytes(target), before);
-    EXPECT_EQ(FolderEntries(dir.path("locked")), QStringList{"colours.pal"});
+    EXPECT_EQ(FolderEntries(dir.path("locked")), Names{"colours.pal"});
 }
 
 TEST_F(FileWriterPermissions, AReadOnlyFileIsNotReplacedEvenWhereTheFolderAllowsIt) {
-    ASSERT_TRUE(QDir(dir.path("")).mkdir("shared"));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("shared")));
     SetMode(dir.path("shared"), 0777);
     const auto before = RandomBytes(768, 1);
-    const QString target = dir.write("shared/colours.pal", before);
+    const std::string target = dir.write("shared/colours.pal", before);
     SetMode(target, 0444);
 
     const std::string message = WriteErrorAsUnprivilegedUser(target, RandomBytes(768, 2));
 
-    EXPECT_EQ(message, QStringLiteral("Cannot write \"%1\": Permission denied")
-                           .arg(DisplayName(target))
-                           .toStdString());
+    EXPECT_EQ(message, "Cannot write \"" + DisplayName(target) + "\": Permission denied");
     EXPECT_EQ(ReadBytes(target), before);
     EXPECT_EQ(ModeOf(target), 0444u);
-    EXPECT_EQ(FolderEntries(dir.path("shared")), QStringList{"colours.pal"});
+    EXPECT_EQ(FolderEntries(dir.path("shared")), Names{"colours.pal"});
 }
 
 TEST_F(FileWriterPermissions, AnUnprivilegedUserSavesOverTheirWritableFile) {
-    ASSERT_TRUE(QDir(dir.path("")).mkdir("shared"));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("shared")));
     SetMode(dir.path("shared"), 0777);
-    const QString target = dir.write("shared/colours.pal", RandomBytes(768, 1));
+    const std::string target = dir.write("shared/colours.pal", RandomBytes(768, 1));
     SetMode(target, 0646);
 
     EXPECT_EQ(WriteErrorAsUnprivilegedUser(target, RandomBytes(768, 2)), "written");
 
     EXPECT_EQ(ReadBytes(target), RandomBytes(768, 2));
     EXPECT_EQ(ModeOf(target), 0646u);
-    EXPECT_EQ(FolderEntries(dir.path("shared")), QStringList{"colours.pal"});
+    EXPECT_EQ(FolderEntries(dir.path("shared")), Names{"colours.pal"});
 }
 
 }  // namespace

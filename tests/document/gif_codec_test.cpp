@@ -1,16 +1,20 @@
 #include "formats/gif_codec.h"
 #include "formats/picture_codecs.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QImage>
+#include <optional>
+#include <string>
 
 #include "core/errors.h"
 #include "document/codec_test_pictures.h"
+#include "document/library_pictures.h"
 #include "screen/screen_view.h"
 #include "support/temp_dir.h"
 
 using namespace quarn;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -39,7 +43,7 @@ void ExpectRefused(std::span<const std::uint8_t> bytes, const char* what) {
         DecodeGif(bytes);
         ADD_FAILURE() << "accepted " << what;
     } catch (const EditorError& e) {
-        EXPECT_FALSE(e.message().isEmpty()) << what;
+        EXPECT_FALSE(e.message().empty()) << what;
     }
 }
 
@@ -112,7 +116,7 @@ TEST(GifCodec, PicturesBeyondTheSizeBoundAreRefusedBeforeAllocating) {
         DecodeGif(GifClaimingSize(65535, 65535));
         ADD_FAILURE() << "accepted";
     } catch (const EditorError& e) {
-        EXPECT_TRUE(e.message().contains("65535 x 65535")) << e.message().toStdString();
+        EXPECT_THAT(e.message(), HasSubstr("65535 x 65535"));
     }
     ExpectRefused(GifClaimingSize(16385, 1), "16385 x 1");
 }
@@ -121,39 +125,35 @@ TEST(GifCodec, EmptyPictureIsNotWritten) {
     EXPECT_THROW(EncodeGif(Bitmap()), EditorError);
 }
 
-// Every corpus file decodes or is refused with a message; what decodes has the size of its first
-// image; a well-formed one whose first frame fills the screen shows what Qt's first frame shows.
+// Every corpus file decodes or is refused with a message; what decodes shows what giflib's own
+// whole-file read shows of the first image, wherever giflib reads the file.
 TEST(GifCodec, CorpusSweep) {
-    const QStringList files = CorpusFiles("gif");
-    QUARN_SKIP_WITHOUT_CORPUS(!files.isEmpty(), QUARN_CORPUS_DIR);
+    const std::vector<std::string> files = CorpusFiles("gif");
+    QUARN_SKIP_WITHOUT_CORPUS(!files.empty(), QUARN_CORPUS_DIR);
     int decoded = 0;
-    int comparedWithQt = 0;
-    for (const QString& path : files) {
+    int comparedWithGiflib = 0;
+    for (const std::string& path : files) {
         try {
             const Bitmap picture = ReadPictureFile(path, PictureFormat::Gif);
-            EXPECT_TRUE(PaletteTopBytesClear(picture)) << path.toStdString();
-            EXPECT_FALSE(picture.isEmpty()) << path.toStdString();
+            EXPECT_TRUE(PaletteTopBytesClear(picture)) << path;
+            EXPECT_FALSE(picture.isEmpty()) << path;
             ++decoded;
-            const QImage qt(path);
-            // Fuzzed files are broken in ways each decoder may patch up differently, and the
-            // pygif suite places first frames off the screen's corner.
-            if (path.contains("/afl-testcases/") || path.contains("/pygif-test-suite/")) continue;
-            if (qt.size() != QSize(picture.width(), picture.height())) continue;
-            ++comparedWithQt;
-            for (int y = 0; y < qt.height(); ++y)
-                for (int x = 0; x < qt.width(); ++x) {
-                    const QRgb shown = qt.pixel(x, y);
-                    if (qAlpha(shown) != 255) continue;  // Qt shows transparency, we keep indices
-                    ASSERT_EQ(picture.colorAt(x, y),
-                              PackColor(qRed(shown), qGreen(shown), qBlue(shown)))
-                        << path.toStdString() << " at " << x << "," << y;
-                }
+            const std::optional<LibraryPicture> shown = GiflibFirstImage(path);
+            // A file broken after its first image, or one without any colour table.
+            if (!shown) continue;
+            ASSERT_EQ(shown->width, picture.width()) << path;
+            ASSERT_EQ(shown->height, picture.height()) << path;
+            ++comparedWithGiflib;
+            for (int y = 0; y < shown->height; ++y)
+                for (int x = 0; x < shown->width; ++x)
+                    ASSERT_EQ(picture.colorAt(x, y), shown->at(x, y))
+                        << path << " at " << x << "," << y;
         } catch (const EditorError& e) {
-            EXPECT_FALSE(e.message().isEmpty()) << path.toStdString();
+            EXPECT_FALSE(e.message().empty()) << path;
         }
     }
     EXPECT_GT(decoded, 100);
-    EXPECT_GT(comparedWithQt, 10);
+    EXPECT_GT(comparedWithGiflib, 10);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(Histogram, APictureWithNoPixelsHasNoScale) {
         HistogramBarHeights(counts);
         FAIL() << "no error";
     } catch (const EditorError& e) {
-        EXPECT_EQ(e.message().toStdString(), "Floating point division by zero");
+        EXPECT_EQ(e.message(), "Floating point division by zero");
     }
 }
 

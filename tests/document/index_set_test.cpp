@@ -1,5 +1,6 @@
 #include "operations/index_set.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +8,7 @@
 #include "core/errors.h"
 
 using namespace quarn;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -39,7 +41,7 @@ TEST(IndexList, ReadsIndicesAndRangesWithSpacesAround) {
         {"   ", IndexSet()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ParseIndexList(QString::fromUtf8(c.text)), c.expected) << c.text;
+        EXPECT_EQ(ParseIndexList(std::string(c.text)), c.expected) << c.text;
 }
 
 TEST(IndexList, RefusesAnythingElseWithAMessageNamingIt) {
@@ -48,16 +50,16 @@ TEST(IndexList, RefusesAnythingElseWithAMessageNamingIt) {
                          "1 2",   "1;2",   "1.5",  "12a", "240 -", "٣"};
     for (const char* text : bad) {
         try {
-            ParseIndexList(QString::fromUtf8(text));
+            ParseIndexList(std::string(text));
             ADD_FAILURE() << "'" << text << "' was accepted";
         } catch (const EditorError& error) {
-            EXPECT_FALSE(error.message().isEmpty()) << text;
+            EXPECT_FALSE(error.message().empty()) << text;
         }
     }
     try {
-        ParseIndexList(QStringLiteral("1, 300"));
+        ParseIndexList("1, 300");
     } catch (const EditorError& error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("'300'"))) << error.what();
+        EXPECT_THAT(error.message(), HasSubstr("'300'")) << error.what();
     }
 }
 
@@ -74,7 +76,7 @@ TEST(IndexList, TextFormReadsBackToTheSameSet) {
         {SetOf({1, 3, 5}) | RangeOf(7, 9), "1,3,5,7-9"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IndexListText(c.set), QString::fromUtf8(c.text));
+        EXPECT_EQ(IndexListText(c.set), std::string(c.text));
         EXPECT_EQ(ParseIndexList(IndexListText(c.set)), c.set) << c.text;
     }
 }

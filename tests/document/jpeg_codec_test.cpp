@@ -1,21 +1,22 @@
 #include "formats/jpeg_codec.h"
 #include "formats/picture_codecs.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QImage>
 #include <set>
 
 #include "core/errors.h"
 #include "document/codec_test_pictures.h"
+#include "document/library_pictures.h"
 #include "support/temp_dir.h"
 
 using namespace quarn;
+using ::testing::HasSubstr;
 
 namespace {
 
-QString MessageOf(std::span<const std::uint8_t> bytes) {
+std::string MessageOf(std::span<const std::uint8_t> bytes) {
     try {
         DecodeJpeg(bytes);
     } catch (const EditorError& e) {
@@ -79,27 +80,31 @@ TEST(JpegCodec, FilesAreWrittenAndReadBack) {
 }
 
 TEST(JpegCodec, GreyPictureKeepsItsGreysAsIndices) {
-    const QString path = TestDataPath("jpeg/32x32x8_grayscale.jpg");
+    const std::string path = TestDataPath("jpeg/32x32x8_grayscale.jpg");
     const Bitmap picture = ReadPictureFile(path, PictureFormat::Jpeg);
     ASSERT_TRUE(picture.isIndexed());
     for (int i = 0; i < 256; ++i) ASSERT_EQ(picture.palette()[i], PackColor(i, i, i));
-    const QImage qt = QImage(path).convertToFormat(QImage::Format_Grayscale8);
-    ASSERT_EQ(qt.size(), QSize(picture.width(), picture.height()));
-    for (int y = 0; y < qt.height(); ++y)
-        for (int x = 0; x < qt.width(); ++x)
-            EXPECT_NEAR(picture.indexRow(y)[x], qt.constScanLine(y)[x], 1) << x << "," << y;
+    const std::optional<LibraryGreys> shown = LibjpegGreys(path);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->width, picture.width());
+    ASSERT_EQ(shown->height, picture.height());
+    for (int y = 0; y < shown->height; ++y)
+        for (int x = 0; x < shown->width; ++x)
+            EXPECT_NEAR(picture.indexRow(y)[x],
+                        shown->greys[static_cast<std::size_t>(y * shown->width + x)], 1)
+                << x << "," << y;
 }
 
 TEST(JpegCodec, CmykPictureIsRefusedWithAMessage) {
-    const QString message = [] {
+    const std::string message = [] {
         try {
             ReadPictureFile(TestDataPath("jpeg/32x32x8_cmyk.jpg"), PictureFormat::Jpeg);
         } catch (const EditorError& e) {
             return e.message();
         }
-        return QString();
+        return std::string();
     }();
-    EXPECT_TRUE(message.contains("CMYK")) << message.toStdString();
+    EXPECT_THAT(message, HasSubstr("CMYK"));
 }
 
 TEST(JpegCodec, TruncatedFilesAreRefused) {
@@ -115,8 +120,9 @@ TEST(JpegCodec, TruncatedFilesAreRefused) {
     for (Cut cut :
          {Cut{0, false}, Cut{2, false}, Cut{100, false}, Cut{scanStart + 4, false},
           Cut{scanStart + 40, true}, Cut{whole.size() / 2, true}, Cut{whole.size() - 2, true}}) {
-        const QString message = MessageOf(std::span<const std::uint8_t>(whole.data(), cut.size));
-        EXPECT_FALSE(message.isEmpty()) << "accepted a file cut at " << cut.size;
+        const std::string message =
+            MessageOf(std::span<const std::uint8_t>(whole.data(), cut.size));
+        EXPECT_FALSE(message.empty()) << "accepted a file cut at " << cut.size;
         if (cut.inPictureData) {
             EXPECT_EQ(message, "The JPEG file ends before its picture data.") << cut.size;
         }
@@ -124,10 +130,10 @@ TEST(JpegCodec, TruncatedFilesAreRefused) {
 }
 
 TEST(JpegCodec, PicturesBeyondTheSizeBoundAreRefused) {
-    EXPECT_FALSE(MessageOf(JpegClaimingSize(65535, 65535)).isEmpty());
-    const QString message = MessageOf(JpegClaimingSize(20000, 100));
-    EXPECT_TRUE(message.contains("20000 x 100")) << message.toStdString();
-    EXPECT_TRUE(MessageOf(JpegClaimingSize(8192, 8192 + 1)).contains("8192 x 8193"));
+    EXPECT_FALSE(MessageOf(JpegClaimingSize(65535, 65535)).empty());
+    const std::string message = MessageOf(JpegClaimingSize(20000, 100));
+    EXPECT_THAT(message, HasSubstr("20000 x 100"));
+    EXPECT_THAT(MessageOf(JpegClaimingSize(8192, 8192 + 1)), HasSubstr("8192 x 8193"));
 }
 
 TEST(JpegCodec, EmptyPictureIsNotWritten) {
@@ -136,18 +142,20 @@ TEST(JpegCodec, EmptyPictureIsNotWritten) {
 
 // Every corpus file decodes or is refused with a message.
 TEST(JpegCodec, CorpusSweep) {
-    const QStringList files = CorpusFiles("jpeg");
-    QUARN_SKIP_WITHOUT_CORPUS(!files.isEmpty(), QUARN_CORPUS_DIR);
+    const std::vector<std::string> files = CorpusFiles("jpeg");
+    QUARN_SKIP_WITHOUT_CORPUS(!files.empty(), QUARN_CORPUS_DIR);
     int decoded = 0;
-    for (const QString& path : files) {
-        if (path.endsWith(".json") || path.endsWith(".md") || path.contains("LICENSE")) continue;
+    for (const std::string& path : files) {
+        if (path.ends_with(".json") || path.ends_with(".md") ||
+            path.find("LICENSE") != std::string::npos)
+            continue;
         try {
             const Bitmap picture = ReadPictureFile(path, PictureFormat::Jpeg);
-            EXPECT_TRUE(picture.isIndexed()) << path.toStdString();
-            EXPECT_TRUE(PaletteTopBytesClear(picture)) << path.toStdString();
+            EXPECT_TRUE(picture.isIndexed()) << path;
+            EXPECT_TRUE(PaletteTopBytesClear(picture)) << path;
             ++decoded;
         } catch (const EditorError& e) {
-            EXPECT_FALSE(e.message().isEmpty()) << path.toStdString();
+            EXPECT_FALSE(e.message().empty()) << path;
         }
     }
     EXPECT_GT(decoded, 100);

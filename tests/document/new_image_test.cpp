@@ -145,8 +145,8 @@ TEST_F(BuildNewImageTest, EachStockSizeGivesPictureAndBufferOfThatSize) {
 }
 
 TEST_F(BuildNewImageTest, APaletteFileThatCannotBeReadKeepsTheDocumentsPalette) {
-    for (const QString& path : {dir.path("missing.pal"), QString(), dir.path("")}) {
-        SCOPED_TRACE(path.toStdString());
+    for (const std::string& path : {dir.path("missing.pal"), std::string(), dir.path("")}) {
+        SCOPED_TRACE(path);
         choice.palettePath = path;
         choice.color = PackColor(240, 10, 10);  // nearest in the old palette: entry 200
         BuildNewImage(doc, choice);

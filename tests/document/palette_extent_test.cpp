@@ -130,7 +130,7 @@ TEST(PaletteExtent, BmpKeepsItsColourCountAndPcxStaysFull) {
 TEST(PaletteExtent, TheDocumentTakesItInAndWritesItBack) {
     TempDir dir;
     const Bitmap picture = PictureOfEntries(4, {256, 2, {}});
-    const QString png = dir.write("sprite.png", EncodePng(picture));
+    const std::string png = dir.write("sprite.png", EncodePng(picture));
     ImageDocument doc;
     OpenPicture(doc, png, PictureFormat::Png);
     EXPECT_EQ(doc.TransparentIndex(), 2);

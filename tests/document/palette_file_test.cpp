@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 
@@ -15,6 +14,7 @@
 #include "document/picture_formats.h"
 #include "screen/screen_view.h"
 #include "support/distinct_palette.h"
+#include "support/failing_writes.h"
 #include "support/indexed_picture.h"
 #include "support/temp_dir.h"
 
@@ -66,7 +66,7 @@ protected:
 TEST_F(PaletteFileTest, SavedPaletteLoadsBackWithTheSameColoursAndKeepsTheIndices) {
     const Palette saved = DistinctPalette(5);
     Install(saved);
-    const QString path = dir.path("round.pal");
+    const std::string path = dir.path("round.pal");
     SavePaletteFile(doc, path);
     EXPECT_EQ(ReadBytes(path), FileBytesOf(saved));  // red, green, blue per entry, entry 0 first
 
@@ -81,7 +81,7 @@ TEST_F(PaletteFileTest, SavedPaletteLoadsBackWithTheSameColoursAndKeepsTheIndice
 
 TEST_F(PaletteFileTest, LoadingInstallsThePaletteWithoutRepaintingThePixels) {
     const Palette next = DistinctPalette(3);
-    const QString path = dir.write("next.pal", FileBytesOf(next));
+    const std::string path = dir.write("next.pal", FileBytesOf(next));
     doc.WorkCanvas.setPixel(0, 0, doc.PaletteColors()[200]);  // an index that Pixels does not hold
     ASSERT_EQ(doc.WorkBitmap().indexRow(0)[0], 200);
     ASSERT_TRUE(LoadPaletteIfReadable(doc, PaletteSource{path}));
@@ -125,7 +125,7 @@ TEST_F(PaletteFileTest, LongerFileOfNoKnownFormIsReadOnlyAtTheOffsetChosen) {
     const Palette wanted = DistinctPalette(7);
     std::vector<std::uint8_t> bytes = FileBytesOf(wanted);
     bytes.insert(bytes.end(), 1000, 0xFF);
-    const QString path = dir.write("long.pal", bytes);
+    const std::string path = dir.write("long.pal", bytes);
     EXPECT_THROW(LoadPaletteSource(doc, PaletteSource{path}), PaletteLayoutNeeded);
     EXPECT_FALSE(LoadPaletteIfReadable(doc, PaletteSource{path}));
     ExpectPaletteIs(DistinctPalette(1));
@@ -142,9 +142,9 @@ TEST_F(PaletteFileTest, TheSourceOfALoadReadsTheSamePaletteAgain) {
     for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>(i % 64);
     std::vector<std::uint8_t> inside(2000, 0x07);
     std::copy(vga.begin(), vga.end(), inside.begin() + 1000);
-    const QString sixBit = dir.write("vga.pal", vga);
-    const QString data = dir.write("game.dat", inside);
-    const QString plain = dir.write("plain.pal", FileBytesOf(DistinctPalette(3)));
+    const std::string sixBit = dir.write("vga.pal", vga);
+    const std::string data = dir.write("game.dat", inside);
+    const std::string plain = dir.write("plain.pal", FileBytesOf(DistinctPalette(3)));
     const struct {
         const char* what;
         PaletteSource asked;
@@ -174,22 +174,22 @@ TEST_F(PaletteFileTest, TheSourceOfALoadReadsTheSamePaletteAgain) {
 }
 
 TEST_F(PaletteFileTest, PathThatCannotBeReadChangesNothingAndReportsFalse) {
-    QDir(dir.path("")).mkdir("folder");
+    std::filesystem::create_directory(dir.path("folder"));
     const Palette before = DistinctPalette(1);
     struct Case {
         const char* what;
-        QString path;
+        std::string path;
     };
     const Case cases[] = {
         {"missing file", dir.path("missing.pal")},
         {"missing folder", dir.path("nowhere/missing.pal")},
         {"a folder", dir.path("folder")},
-        {"empty path", QString()},
+        {"empty path", std::string()},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
 #ifdef __linux__
     // A pipe with no writer would block open() for good: it must be refused, not waited on.
-    ASSERT_EQ(::mkfifo(dir.path("pipe.pal").toLocal8Bit().constData(), 0644), 0);
+    ASSERT_EQ(::mkfifo(dir.path("pipe.pal").c_str(), 0644), 0);
     all.push_back({"a pipe", dir.path("pipe.pal")});
 #endif
     for (const auto& c : all) {
@@ -205,9 +205,8 @@ TEST_F(PaletteFileTest, PathThatCannotBeReadChangesNothingAndReportsFalse) {
 
 TEST_F(PaletteFileTest, ReadOnlyPaletteFileLoads) {
     const Palette wanted = DistinctPalette(10);
-    const QString path = dir.write("locked.pal", FileBytesOf(wanted));
-    ASSERT_TRUE(QFile::setPermissions(
-        path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const std::string path = dir.write("locked.pal", FileBytesOf(wanted));
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     // As root the mode bits stop nothing, so this case alone would also pass for a loader that
     // asks for write access; the next test closes that gap.
     LoadPaletteSource(doc, PaletteSource{path});
@@ -228,15 +227,15 @@ TEST(PaletteFileReadOnlyOpen, FileThatNobodyMayWriteStillLoads) {
     }
     ASSERT_EQ(errno, ETXTBSY);
 
-    QFile file(QString::fromLatin1(self));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray head = file.read(768);
-    ASSERT_EQ(head.size(), 768);
+    std::ifstream file(self, std::ios::binary);
+    std::vector<std::uint8_t> head(768);
+    file.read(reinterpret_cast<char*>(head.data()), 768);
+    ASSERT_EQ(file.gcount(), 768);
 
     ImageDocument doc;
-    LoadPaletteSource(doc, PaletteSource{QString::fromLatin1(self), 0, SixBitChoice::Never});
+    LoadPaletteSource(doc, PaletteSource{self, 0, SixBitChoice::Never});
     for (int i = 0; i < 256; ++i) {
-        const auto byte = [&](int k) { return static_cast<std::uint8_t>(head[k]); };
+        const auto byte = [&](int k) { return head[k]; };
         ASSERT_EQ(doc.PaletteColors()[i], PackColor(byte(3 * i), byte(3 * i + 1), byte(3 * i + 2)));
     }
 }
@@ -253,16 +252,16 @@ TEST_F(PaletteFileTest, SaveAsPalCompletesANameWithoutAThreeLetterExtension) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
-        const QString written = SavePaletteAsPal(doc, dir.path(c.given));
+        const std::string written = SavePaletteAsPal(doc, dir.path(c.given));
         EXPECT_EQ(written, dir.path(c.written));
         EXPECT_EQ(ReadBytes(written), FileBytesOf(DistinctPalette(1)));
     }
-    EXPECT_FALSE(QFileInfo::exists(dir.path("colours.act.pal")));
-    EXPECT_FALSE(QFileInfo::exists(dir.path("colours.pal.pal")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("colours.act.pal")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("colours.pal.pal")));
 }
 
 TEST_F(PaletteFileTest, SaveReplacesAnExistingFile) {
-    const QString path = dir.write("old.pal", std::vector<std::uint8_t>(2000, 0xAA));
+    const std::string path = dir.write("old.pal", std::vector<std::uint8_t>(2000, 0xAA));
     SavePaletteFile(doc, path);
     EXPECT_EQ(ReadBytes(path), FileBytesOf(DistinctPalette(1)));
 }
@@ -271,7 +270,7 @@ TEST_F(PaletteFileTest, SaveThatCannotWriteThrowsAndLeavesNothingBehind) {
     dir.write("plain-file", {1, 2, 3});
     const struct {
         const char* what;
-        QString path;
+        std::string path;
     } cases[] = {
         {"missing folder", dir.path("nowhere/colours.pal")},
         {"folder is a file", dir.path("plain-file/colours.pal")},
@@ -279,12 +278,11 @@ TEST_F(PaletteFileTest, SaveThatCannotWriteThrowsAndLeavesNothingBehind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_THROW(SavePaletteFile(doc, c.path), EditorError);
-        EXPECT_THROW(SavePaletteAsPal(doc, c.path.chopped(4)), EditorError);
+        EXPECT_THROW(SavePaletteAsPal(doc, c.path.substr(0, c.path.size() - 4)), EditorError);
     }
-    EXPECT_FALSE(QFileInfo::exists(dir.path("nowhere")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("nowhere")));
     EXPECT_EQ(ReadBytes(dir.path("plain-file")), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(QDir(dir.path("")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-              QStringList{"plain-file"});
+    EXPECT_EQ(FolderEntries(dir.root()), std::vector<std::string>{"plain-file"});
 }
 
 // A picture brought in with a palette of its own: that palette becomes the document's, and the
@@ -293,7 +291,7 @@ TEST_F(PaletteFileTest, APictureBroughtInTakesItsOwnPaletteOver) {
     const Palette imported = DistinctPalette(12);
     Bitmap picture = doc.WorkBitmap();
     picture.setPalette(imported);
-    const QString path = dir.path("own.bmp");
+    const std::string path = dir.path("own.bmp");
     WritePictureFile(path, PictureFormat::Bmp, picture);
     OpenPicture(doc, path, PictureFormat::Bmp);
     ExpectPaletteIs(imported);
@@ -310,12 +308,12 @@ TEST_F(PaletteFileTest, APictureBroughtInTakesItsOwnPaletteOver) {
 TEST(StockPalettes, BothFilesHold256DistinctColours) {
     ImageDocument doc;
     ScreenView screen{doc};
-    doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
+    doc.ProgramDir = QUARN_DATA_DIR;
     for (int game : {1, 2}) {
         SCOPED_TRACE(game);
-        const QString path = StockPalettePath(doc, game);
-        EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Quarn%1.dat").arg(game));
-        EXPECT_EQ(QFileInfo(path).size(), 768);
+        const std::string path = StockPalettePath(doc, game);
+        EXPECT_EQ(std::filesystem::path(path).filename(), "Quarn" + std::to_string(game) + ".dat");
+        EXPECT_EQ(std::filesystem::file_size(path), 768u);
         const PaletteFile read = ReadPaletteFile(path);
         EXPECT_FALSE(read.sixBit);
         const Palette colours = read.colors;
@@ -327,9 +325,9 @@ TEST(StockPalettes, BothFilesHold256DistinctColours) {
 TEST(StockPalettes, PathsLieInTheProgramFolder) {
     ImageDocument doc;
     ScreenView screen{doc};
-    doc.ProgramDir = QStringLiteral("/opt/quarn/bin/");
-    EXPECT_EQ(StockPalettePath(doc, 1), QStringLiteral("/opt/quarn/bin/Quarn1.dat"));
-    EXPECT_EQ(StockPalettePath(doc, 2), QStringLiteral("/opt/quarn/bin/Quarn2.dat"));
+    doc.ProgramDir = "/opt/quarn/bin/";
+    EXPECT_EQ(StockPalettePath(doc, 1), "/opt/quarn/bin/Quarn1.dat");
+    EXPECT_EQ(StockPalettePath(doc, 2), "/opt/quarn/bin/Quarn2.dat");
     EXPECT_THROW(StockPalettePath(doc, 3), std::invalid_argument);
 }
 

@@ -1,14 +1,14 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <string>
 
 #include "core/errors.h"
 #include "formats/palette_formats.h"
-
 #include "support/temp_dir.h"
 
 using namespace quarn;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -111,7 +111,7 @@ std::vector<std::uint8_t> RiffFile(int count) {
     return out;
 }
 
-QString ReadFailure(const std::vector<std::uint8_t>& bytes, const QString& name) {
+std::string ReadFailure(const std::vector<std::uint8_t>& bytes, const std::string& name) {
     try {
         ReadPaletteBytes(bytes, name);
     } catch (const EditorError& e) {
@@ -139,15 +139,14 @@ TEST(PaletteForms, EveryFormReadsToTheSameColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PaletteFile read = ReadPaletteBytes(c.bytes, QStringLiteral("colours.pal"));
+        const PaletteFile read = ReadPaletteBytes(c.bytes, "colours.pal");
         EXPECT_EQ(read.colors, TestColors());
         EXPECT_EQ(read.count, 256);
         EXPECT_EQ(read.form, c.form);
         EXPECT_FALSE(read.sixBit);
         EXPECT_EQ(read.transparentIndex, -1);
     }
-    EXPECT_EQ(ReadPaletteBytes(GimpFile(4), QStringLiteral("x")).name,
-              QStringLiteral("Test colours"));
+    EXPECT_EQ(ReadPaletteBytes(GimpFile(4), "x").name, "Test colours");
 }
 
 TEST(PaletteForms, FewerEntriesKeepTheirCountAndTheRestIsBlack) {
@@ -165,13 +164,13 @@ TEST(PaletteForms, FewerEntriesKeepTheirCountAndTheRestIsBlack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PaletteFile read = ReadPaletteBytes(c.bytes, QStringLiteral("few.pal"));
+        const PaletteFile read = ReadPaletteBytes(c.bytes, "few.pal");
         EXPECT_EQ(read.count, c.count);
         EXPECT_EQ(read.colors, FirstColors(c.count));
     }
-    EXPECT_EQ(ReadPaletteBytes(ActFile(3, 1), QStringLiteral("x")).transparentIndex, 1);
+    EXPECT_EQ(ReadPaletteBytes(ActFile(3, 1), "x").transparentIndex, 1);
 
-    const PaletteFile partial = ReadPaletteBytes(shortFile, QStringLiteral("short.pal"));
+    const PaletteFile partial = ReadPaletteBytes(shortFile, "short.pal");
     EXPECT_EQ(partial.count, 6);
     Palette expected = FirstColors(5);
     expected[5] = PackColor(0x77, 0, 0);
@@ -188,11 +187,11 @@ TEST(PaletteForms, AnUnknownSizeAsksWhereThePaletteStarts) {
     ASSERT_EQ(file.size(), 776u);
 
     try {
-        ReadPaletteBytes(file, QStringLiteral("game.pal"));
+        ReadPaletteBytes(file, "game.pal");
         FAIL() << "a 776-byte file was read without a layout";
     } catch (const PaletteLayoutNeeded& e) {
         EXPECT_EQ(e.fileSize(), 776);
-        EXPECT_TRUE(e.message().contains(QStringLiteral("\"game.pal\""))) << e.what();
+        EXPECT_THAT(e.message(), HasSubstr("\"game.pal\""));
         const std::vector<std::int64_t> guesses = e.offsetGuesses();
         ASSERT_EQ(guesses, (std::vector<std::int64_t>{8, 0}));
         const PaletteFile read = ReadPaletteAt(file, guesses.front());
@@ -200,22 +199,20 @@ TEST(PaletteForms, AnUnknownSizeAsksWhereThePaletteStarts) {
         EXPECT_EQ(read.form, PaletteForm::Offset);
         EXPECT_EQ(read.offset, 8);
     }
-    EXPECT_THROW(ReadPaletteFile(dir.write(QStringLiteral("game.pal"), file)), PaletteLayoutNeeded);
+    EXPECT_THROW(ReadPaletteFile(dir.write("game.pal", file)), PaletteLayoutNeeded);
 
     // The path reader reads the 768 bytes at the offset, in a file of any size.
     std::vector<std::uint8_t> big(200000, 0xEE);
     std::copy(plain.begin(), plain.end(), big.begin() + 150000);
-    const PaletteFile inside =
-        ReadPaletteFileAt(dir.write(QStringLiteral("data.bin"), big), 150000);
+    const PaletteFile inside = ReadPaletteFileAt(dir.write("data.bin", big), 150000);
     EXPECT_EQ(inside.colors, TestColors());
     EXPECT_EQ(inside.offset, 150000);
 
     for (const std::int64_t bad :
          {std::int64_t{-1}, std::int64_t{9}, std::int64_t{776}, std::int64_t{INT64_MAX}}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(ReadPaletteAt(file, bad, SixBitChoice::Guess, QStringLiteral("g")),
-                     EditorError);
-        EXPECT_THROW(ReadPaletteFileAt(dir.path(QStringLiteral("game.pal")), bad), EditorError);
+        EXPECT_THROW(ReadPaletteAt(file, bad, SixBitChoice::Guess, "g"), EditorError);
+        EXPECT_THROW(ReadPaletteFileAt(dir.path("game.pal"), bad), EditorError);
     }
     EXPECT_EQ(PaletteOffsetGuesses(768), (std::vector<std::int64_t>{0}));
     // Whole multiples of 768 are files of several palettes, offered in file order; a raw picture
@@ -241,38 +238,35 @@ TEST(PaletteForms, AnUnknownSizeAsksWhereThePaletteStarts) {
     EXPECT_EQ(PaletteGuessText(0, 776), "0 (at the start)");
     const std::vector<std::uint8_t> fourteen = RandomBytes(10752, 7);
     try {
-        ReadPaletteBytes(fourteen, QStringLiteral("playpal.lmp"));
+        ReadPaletteBytes(fourteen, "playpal.lmp");
         FAIL() << "a file of fourteen palettes was read without a choice";
     } catch (const PaletteLayoutNeeded& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("holds 14 palettes"))) << e.what();
+        EXPECT_THAT(e.message(), HasSubstr("holds 14 palettes"));
         EXPECT_EQ(ReadPaletteAt(fourteen, e.offsetGuesses()[1]).offset, 768);
     }
     EXPECT_TRUE(PaletteOffsetGuesses(767).empty());
     // 772 bytes whose last four are no count and index: a layout question too.
     std::vector<std::uint8_t> notAct = PlainFile();
     notAct.insert(notAct.end(), {0x02, 0x00, 0x00, 0x00});
-    EXPECT_THROW(ReadPaletteBytes(notAct, QStringLiteral("x")), PaletteLayoutNeeded);
+    EXPECT_THROW(ReadPaletteBytes(notAct, "x"), PaletteLayoutNeeded);
 }
 
 TEST(PaletteForms, RefusesWhatIsNoPaletteNamingTheFile) {
     TempDir dir;
-    const QString large =
-        dir.write(QStringLiteral("large.bin"), std::vector<std::uint8_t>(100000, 1));
+    const std::string large = dir.write("large.bin", std::vector<std::uint8_t>(100000, 1));
     try {
         ReadPaletteFile(large);
         FAIL() << "a 100000-byte file was read as a palette";
     } catch (const EditorError& e) {
-        EXPECT_TRUE(
-            e.message().contains(QStringLiteral("large.bin\" is not a palette (100000 bytes)")))
-            << e.what();
+        EXPECT_THAT(e.message(), HasSubstr("large.bin\" is not a palette (100000 bytes)"));
     }
     for (const std::size_t rawSize : {19200u, 64000u, 65536u}) {
         SCOPED_TRACE(rawSize);
-        EXPECT_EQ(ReadFailure(std::vector<std::uint8_t>(rawSize, 9), QStringLiteral("pic.kiv")),
-                  QStringLiteral("\"pic.kiv\" is not a palette (%1 bytes).").arg(rawSize));
+        EXPECT_EQ(ReadFailure(std::vector<std::uint8_t>(rawSize, 9), "pic.kiv"),
+                  "\"pic.kiv\" is not a palette (" + std::to_string(rawSize) + " bytes).");
     }
-    EXPECT_THROW(ReadPaletteFile(dir.path(QStringLiteral("missing.pal"))), EditorError);
-    EXPECT_TRUE(ReadFailure({}, QStringLiteral("empty.pal")).contains(QStringLiteral("empty.pal")));
+    EXPECT_THROW(ReadPaletteFile(dir.path("missing.pal")), EditorError);
+    EXPECT_THAT(ReadFailure({}, "empty.pal"), HasSubstr("empty.pal"));
 }
 
 TEST(PaletteForms, BrokenTextAndRiffPalettesSayWhat) {
@@ -309,14 +303,13 @@ TEST(PaletteForms, BrokenTextAndRiffPalettesSayWhat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString message = ReadFailure(c.bytes, QStringLiteral("broken.pal"));
-        EXPECT_TRUE(message.contains(QStringLiteral("\"broken.pal\""))) << message.toStdString();
-        EXPECT_TRUE(message.contains(QLatin1String(c.why))) << message.toStdString();
+        const std::string message = ReadFailure(c.bytes, "broken.pal");
+        EXPECT_THAT(message, HasSubstr("\"broken.pal\""));
+        EXPECT_THAT(message, HasSubstr(c.why));
     }
     std::string many = "GIMP Palette\n";
     for (int i = 0; i < 257; ++i) many += "1 2 3\n";
-    EXPECT_TRUE(
-        ReadFailure(Bytes(many), QStringLiteral("x")).contains(QStringLiteral("more than 256")));
+    EXPECT_THAT(ReadFailure(Bytes(many), "x"), HasSubstr("more than 256"));
 }
 
 TEST(PaletteSixBit, ExpandsAndReducesExactly) {
@@ -333,7 +326,7 @@ TEST(PaletteSixBit, VgaPalettesRoundTripByteExact) {
     std::vector<std::uint8_t> vga(768);
     for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>((i * 5) % 64);
 
-    const PaletteFile read = ReadPaletteBytes(vga, QStringLiteral("vga.pal"));
+    const PaletteFile read = ReadPaletteBytes(vga, "vga.pal");
     EXPECT_TRUE(read.sixBit);
     for (int i = 0; i < 256; ++i) {
         const auto at = static_cast<std::size_t>(i) * 3;
@@ -344,8 +337,7 @@ TEST(PaletteSixBit, VgaPalettesRoundTripByteExact) {
     EXPECT_EQ(WritePlainPalette(read), vga);
 
     // The guess overridden: the same bytes as 8-bit components, written back as they were.
-    const PaletteFile asEight =
-        ReadPaletteBytes(vga, QStringLiteral("vga.pal"), SixBitChoice::Never);
+    const PaletteFile asEight = ReadPaletteBytes(vga, "vga.pal", SixBitChoice::Never);
     EXPECT_FALSE(asEight.sixBit);
     EXPECT_EQ(asEight.colors[1], PackColor(vga[3], vga[4], vga[5]));
     EXPECT_EQ(WritePlainPalette(asEight), vga);
@@ -356,17 +348,16 @@ TEST(PaletteSixBit, VgaPalettesRoundTripByteExact) {
     EXPECT_EQ(ReadPaletteAt(withHeader, 10).colors, read.colors);
     EXPECT_FALSE(ReadPaletteAt(withHeader, 10, SixBitChoice::Never).sixBit);
     const std::vector<std::uint8_t> shortVga(vga.begin(), vga.begin() + 48);
-    EXPECT_FALSE(ReadPaletteBytes(shortVga, QStringLiteral("s")).sixBit);
-    const PaletteFile forced =
-        ReadPaletteBytes(shortVga, QStringLiteral("s"), SixBitChoice::Always);
+    EXPECT_FALSE(ReadPaletteBytes(shortVga, "s").sixBit);
+    const PaletteFile forced = ReadPaletteBytes(shortVga, "s", SixBitChoice::Always);
     EXPECT_TRUE(forced.sixBit);
     EXPECT_EQ(forced.colors[1], read.colors[1]);
 
     // All black is no evidence of 6 bits; a single byte above 63 rules them out.
-    EXPECT_FALSE(ReadPaletteBytes(std::vector<std::uint8_t>(768, 0), QStringLiteral("b")).sixBit);
+    EXPECT_FALSE(ReadPaletteBytes(std::vector<std::uint8_t>(768, 0), "b").sixBit);
     std::vector<std::uint8_t> oneHigh = vga;
     oneHigh[767] = 64;
-    EXPECT_FALSE(ReadPaletteBytes(oneHigh, QStringLiteral("h")).sixBit);
+    EXPECT_FALSE(ReadPaletteBytes(oneHigh, "h").sixBit);
 }
 
 TEST(PaletteWriters, EachReaderReadsBackWhatItsWriterWrote) {
@@ -387,9 +378,9 @@ TEST(PaletteWriters, EachReaderReadsBackWhatItsWriterWrote) {
               Case{PaletteForm::Riff, WriteRiffPalette}}) {
             PaletteFile palette = base;
             palette.form = c.form;
-            if (c.form == PaletteForm::Gimp) palette.name = QStringLiteral("Sunset über Quarn");
+            if (c.form == PaletteForm::Gimp) palette.name = "Sunset über Quarn";
             const std::vector<std::uint8_t> bytes = c.write(palette);
-            EXPECT_EQ(ReadPaletteBytes(bytes, QStringLiteral("w")), palette);
+            EXPECT_EQ(ReadPaletteBytes(bytes, "w"), palette);
             EXPECT_EQ(WritePalette(palette, c.form), bytes);
         }
         // .act with a transparent entry: the 772-byte form, whatever the count.
@@ -398,12 +389,12 @@ TEST(PaletteWriters, EachReaderReadsBackWhatItsWriterWrote) {
         act.transparentIndex = 2;
         const std::vector<std::uint8_t> actBytes = WriteActPalette(act);
         EXPECT_EQ(actBytes.size(), 772u);
-        EXPECT_EQ(ReadPaletteBytes(actBytes, QStringLiteral("w")), act);
+        EXPECT_EQ(ReadPaletteBytes(actBytes, "w"), act);
     }
 
     // The plain form and a full .act without a transparent entry are the same 768 bytes.
     EXPECT_EQ(WritePlainPalette(full), PlainFile());
-    EXPECT_EQ(ReadPaletteBytes(WritePlainPalette(full), QStringLiteral("w")), full);
+    EXPECT_EQ(ReadPaletteBytes(WritePlainPalette(full), "w"), full);
     EXPECT_EQ(WriteActPalette(full), PlainFile());
     // A .act of fewer entries carries its count, with no transparent entry.
     const std::vector<std::uint8_t> fewAct = WriteActPalette(few);
@@ -421,12 +412,9 @@ TEST(PaletteWriters, EachReaderReadsBackWhatItsWriterWrote) {
 
 TEST(PaletteFiles, PathReaderTakesEveryFormWhateverItsExtension) {
     TempDir dir;
-    EXPECT_EQ(ReadPaletteFile(dir.write(QStringLiteral("colours.act"), JascFile(256, "\n"))).colors,
-              TestColors());
-    EXPECT_EQ(ReadPaletteFile(dir.write(QStringLiteral("colours.gpl"), RiffFile(256))).form,
-              PaletteForm::Riff);
-    EXPECT_EQ(ReadPaletteFile(dir.write(QStringLiteral("colours"), PlainFile())).colors,
-              TestColors());
+    EXPECT_EQ(ReadPaletteFile(dir.write("colours.act", JascFile(256, "\n"))).colors, TestColors());
+    EXPECT_EQ(ReadPaletteFile(dir.write("colours.gpl", RiffFile(256))).form, PaletteForm::Riff);
+    EXPECT_EQ(ReadPaletteFile(dir.write("colours", PlainFile())).colors, TestColors());
 }
 
 }  // namespace

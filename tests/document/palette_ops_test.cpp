@@ -224,7 +224,7 @@ TEST(PaletteOps, BadArgumentsAreRefusedAndLeaveThePictureAlone) {
             c.call();
             ADD_FAILURE() << c.what << " was accepted";
         } catch (const EditorError& error) {
-            EXPECT_FALSE(error.message().isEmpty()) << c.what;
+            EXPECT_FALSE(error.message().empty()) << c.what;
         }
         EXPECT_EQ(picture, before) << c.what;
     }

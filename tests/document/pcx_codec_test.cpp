@@ -2,27 +2,30 @@
 #include "formats/picture_codecs.h"
 #include "formats/to_indexed.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <cstring>
+#include <filesystem>
 
 #include "document/codec_test_support.h"
 #include "support/temp_dir.h"
 
 using namespace quarn;
+using ::testing::HasSubstr;
 
 namespace {
 
-const QString kNotValid = QStringLiteral("Bitmap image is not valid");
-const QString kEndsEarly = QStringLiteral("The PCX file ends before its picture data.");
+const std::string kNotValid = "Bitmap image is not valid";
+const std::string kEndsEarly = "The PCX file ends before its picture data.";
 
-QString MessageOf(const std::vector<std::uint8_t>& bytes) {
+std::string MessageOf(const std::vector<std::uint8_t>& bytes) {
     try {
         DecodePcx(bytes);
     } catch (const EditorError& e) {
         return e.message();
     }
-    return QStringLiteral("(decoded)");
+    return "(decoded)";
 }
 
 void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
@@ -187,7 +190,7 @@ TEST(PcxCodec, RefusesHugePicturesBeforeAllocating) {
     Put16(file, 8, 65534);
     Put16(file, 10, 65534);
     Put16(file, 66, 65535);
-    EXPECT_TRUE(MessageOf(file).contains(QStringLiteral("65535 x 65535")));
+    EXPECT_THAT(MessageOf(file), HasSubstr("65535 x 65535"));
 }
 
 TEST(PcxCodec, TruncatedDataIsRefusedAndRunsNeverWritePastThePicture) {
@@ -220,21 +223,21 @@ TEST(PcxCodec, TruncatedDataIsRefusedAndRunsNeverWritePastThePicture) {
 TEST(PcxCodec, FilesAreWrittenAndReadWithTheirNameInMessages) {
     TempDir dir;
     const Bitmap picture = RandomIndexedPicture(37, 11, 6);
-    const QString path = dir.path(QStringLiteral("picture.pcx"));
+    const std::string path = dir.path("picture.pcx");
     WritePictureFile(path, PictureFormat::Pcx, picture);
     ExpectSamePicture(picture, ReadPictureFile(path, PictureFormat::Pcx));
 
     std::vector<std::uint8_t> bytes = ReadBytes(path);
     bytes.erase(bytes.begin() + 200, bytes.end() - 769);
-    const QString cutPath = dir.write(QStringLiteral("cut.pcx"), bytes);
+    const std::string cutPath = dir.write("cut.pcx", bytes);
     try {
         ReadPictureFile(cutPath, PictureFormat::Pcx);
         FAIL() << "a cut file was read";
     } catch (const EditorError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("cut.pcx"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(kEndsEarly));
+        EXPECT_THAT(e.message(), HasSubstr("cut.pcx"));
+        EXPECT_THAT(e.message(), HasSubstr(kEndsEarly));
     }
-    const QString otherPath = dir.write(QStringLiteral("other.pcx"), MakePcx(8, 3, 4, 4, 4, {}));
+    const std::string otherPath = dir.write("other.pcx", MakePcx(8, 3, 4, 4, 4, {}));
     try {
         ReadPictureFile(otherPath, PictureFormat::Pcx);
         FAIL() << "a 24-bit file was read";
@@ -254,28 +257,24 @@ TEST(PcxCodec, MutatedFilesNeverCrash) {
 
 // Pictures kept in the repository: always checked, corpus or not.
 TEST(PcxCodec, PicturesInTheRepositoryDecodeOrAreRefused) {
-    const Bitmap planes =
-        ReadPictureFile(TestDataPath(QStringLiteral("pcx/p_4_planes.pcx")), PictureFormat::Pcx);
+    const Bitmap planes = ReadPictureFile(TestDataPath("pcx/p_4_planes.pcx"), PictureFormat::Pcx);
     ASSERT_EQ(planes.width(), 1);
     ASSERT_EQ(planes.height(), 1);
     EXPECT_EQ(planes.indexRow(0)[0], 3);
     EXPECT_EQ(planes.colorAt(0, 0), PackColor(255, 0, 0));
 
     // An odd number of bytes per line is read as it is.
-    const Bitmap odd =
-        ReadPictureFile(TestDataPath(QStringLiteral("pcx/odd_stride.pcx")), PictureFormat::Pcx);
+    const Bitmap odd = ReadPictureFile(TestDataPath("pcx/odd_stride.pcx"), PictureFormat::Pcx);
     EXPECT_EQ(odd.width(), 371);
     EXPECT_EQ(odd.height(), 150);
     ExpectCleanPalette(odd);
 
-    EXPECT_THROW(
-        ReadPictureFile(TestDataPath(QStringLiteral("pcx/01r_00.pcx")), PictureFormat::Pcx),
-        EditorError);
+    EXPECT_THROW(ReadPictureFile(TestDataPath("pcx/01r_00.pcx"), PictureFormat::Pcx), EditorError);
 }
 
 TEST(PcxCodec, CorpusPicturesMatchTheirReference) {
-    const QString folder = CorpusPath(QStringLiteral("pcx/kimageformats/"));
-    QUARN_SKIP_WITHOUT_CORPUS(QDir(folder).exists(), folder.toStdString());
+    const std::string folder = CorpusPath("pcx/kimageformats/");
+    QUARN_SKIP_WITHOUT_CORPUS(std::filesystem::is_directory(folder), folder);
     for (const char* name : {"indexed8", "ccbug_463951", "16color"}) {
         SCOPED_TRACE(name);
         const Bitmap picture = ReadPictureFile(folder + name + ".pcx", PictureFormat::Pcx);
@@ -284,8 +283,8 @@ TEST(PcxCodec, CorpusPicturesMatchTheirReference) {
 }
 
 TEST(PcxCodec, EveryCorpusFileDecodesOrIsRefusedCleanly) {
-    const QString corpus = CorpusPath(QStringLiteral("pcx"));
-    QUARN_SKIP_WITHOUT_CORPUS(QDir(corpus).exists(), corpus.toStdString());
+    const std::string corpus = CorpusPath("pcx");
+    QUARN_SKIP_WITHOUT_CORPUS(std::filesystem::is_directory(corpus), corpus);
     const auto [decoded, refused] = SweepFolder(corpus, PictureFormat::Pcx);
     RecordProperty("decoded", decoded);
     RecordProperty("refused", refused);

@@ -1,9 +1,8 @@
 // The codec table: the format of a file name, whole files read and written through each codec, the
 // file name in a reader's messages, and the raw format as a codec.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 #include "core/errors.h"
 #include "formats/picture_codecs.h"
@@ -12,6 +11,8 @@
 #include "support/temp_dir.h"
 
 using namespace quarn;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(PictureCodecs, FormatOfExtensionInAnyCase) {
         {"bmp", std::nullopt},           {"", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatOfExtension(QString::fromLatin1(c.name)), c.format) << c.name;
+        EXPECT_EQ(FormatOfExtension(std::string(c.name)), c.format) << c.name;
 }
 
 // The table's rows stand in PictureFormat's order, each with its extensions.
@@ -39,7 +40,7 @@ TEST(PictureCodecs, TableRowsFollowTheFormats) {
         EXPECT_EQ(static_cast<std::size_t>(codec.format), i);
         EXPECT_EQ(&CodecOf(codec.format), &codec);
         ASSERT_FALSE(codec.extensions.empty());
-        EXPECT_EQ(FormatOfExtension(QStringLiteral("x") + codec.extensions.front()), codec.format);
+        EXPECT_EQ(FormatOfExtension(std::string("x") + codec.extensions.front()), codec.format);
     }
 }
 
@@ -51,7 +52,7 @@ TEST(PictureCodecs, LosslessFormatsReadBackWhatTheyWrote) {
         SCOPED_TRACE(CodecOf(format).name);
         Bitmap picture = RandomIndexedPicture(320, 200, 11);
         if (format == PictureFormat::Raw) picture.setPalette(Palette{});  // a raw file has none
-        const QString path = dir.path(QStringLiteral("p") + CodecOf(format).extensions.front());
+        const std::string path = dir.path(std::string("p") + CodecOf(format).extensions.front());
         WritePictureFile(path, format, picture);
         EXPECT_EQ(ReadPictureFile(path, format), picture);
     }
@@ -64,22 +65,20 @@ TEST(PictureCodecs, RunLengthReadersNameTheFileExceptInRefusals) {
         CodecOf(PictureFormat::Bmp).encode(RandomIndexedPicture(8, 8, 1));
     bmp.resize(bmp.size() - 10);
     try {
-        ReadPictureFile(dir.write(QStringLiteral("cut.bmp"), bmp), PictureFormat::Bmp);
+        ReadPictureFile(dir.write("cut.bmp", bmp), PictureFormat::Bmp);
         FAIL() << "a cut BMP file was read";
     } catch (const EditorError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::General);
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot read \"")) &&
-                    e.message().contains(QStringLiteral("cut.bmp")))
-            << e.message().toStdString();
+        EXPECT_THAT(e.message(), StartsWith("Cannot read \""));
+        EXPECT_THAT(e.message(), HasSubstr("cut.bmp"));
     }
     for (PictureFormat format : {PictureFormat::Bmp, PictureFormat::Pcx}) {
         try {
-            ReadPictureFile(dir.write(QStringLiteral("junk"), std::vector<std::uint8_t>(200, 7)),
-                            format);
+            ReadPictureFile(dir.write("junk", std::vector<std::uint8_t>(200, 7)), format);
             FAIL() << "a file of junk was read";
         } catch (const EditorError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::Refused);
-            EXPECT_EQ(e.message(), QStringLiteral("Bitmap image is not valid"));
+            EXPECT_EQ(e.message(), "Bitmap image is not valid");
         }
     }
 }
@@ -87,26 +86,21 @@ TEST(PictureCodecs, RunLengthReadersNameTheFileExceptInRefusals) {
 TEST(PictureCodecs, ReadingAMissingFileThrows) {
     TempDir dir;
     for (const PictureCodec& codec : PictureCodecs())
-        EXPECT_THROW(ReadPictureFile(dir.path(QStringLiteral("missing")), codec.format),
-                     EditorError)
-            << codec.name;
+        EXPECT_THROW(ReadPictureFile(dir.path("missing"), codec.format), EditorError) << codec.name;
 }
 
 // A write that fails at the disk's limit leaves the old file byte for byte.
 TEST(PictureCodecs, AFailedWriteKeepsTheOldFile) {
     TempDir dir;
     const std::vector<std::uint8_t> old(100, 42);
-    const QString path = dir.write(QStringLiteral("p.bmp"), old);
+    const std::string path = dir.write("p.bmp", old);
     {
         FileSizeLimit limit(1000);
         ASSERT_TRUE(limit.set());
         EXPECT_THROW(WritePictureFile(path, PictureFormat::Bmp, RandomIndexedPicture(64, 64, 2)),
                      EditorError);
     }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray kept = file.readAll();
-    EXPECT_EQ(std::vector<std::uint8_t>(kept.begin(), kept.end()), old);
+    EXPECT_EQ(ReadBytes(path), old);
 }
 
 TEST(PictureCodecs, RawCodecFollowsTheSizeTable) {

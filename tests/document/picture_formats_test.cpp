@@ -1,8 +1,9 @@
 // The format table and the document's open and save operations for every format.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -20,8 +21,17 @@
 #include "support/temp_dir.h"
 
 using namespace quarn;
+using ::testing::StartsWith;
 
 namespace {
+
+// The little-endian number of `bytes` bytes at `at`.
+std::uint32_t LittleEndianAt(const std::vector<std::uint8_t>& file, std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | file[at + static_cast<std::size_t>(i)];
+    return value;
+}
 
 // The document after a picture came in, with a palette whose entries repeat colours.
 void PutPicture(ImageDocument& doc, const Bitmap& picture) {
@@ -147,10 +157,10 @@ TEST(PictureFormatTable, TheTypedExtensionChoosesTheFormatElseTheFilter) {
         SCOPED_TRACE(std::string(c.typed) + " filter " + std::to_string(c.filterIndex) + " use " +
                      std::to_string(static_cast<int>(c.use)));
         const DialogTarget target =
-            TargetOfDialogAnswer(c.use, QString::fromLatin1(c.typed), c.filterIndex);
+            TargetOfDialogAnswer(c.use, std::string(c.typed), c.filterIndex);
         ASSERT_NE(target.entry, nullptr);
         EXPECT_EQ(target.entry->format, c.format);
-        EXPECT_EQ(target.path, QString::fromLatin1(c.path));
+        EXPECT_EQ(target.path, std::string(c.path));
         EXPECT_EQ(target.byExtension, c.byExtension);
     }
     // A filter index that names nothing still yields to a typed extension, and gives nothing
@@ -166,7 +176,7 @@ TEST(PictureFormatOperations, ANameWithTheFormatsOwnLongExtensionIsKept) {
     ImageDocument source;
     PutPicture(source, RepeatedColorPicture(8, 8, 3));
     EXPECT_EQ(SavePicture(source, dir.path("x.jpeg"), PictureFormat::Jpeg), dir.path("x.jpeg"));
-    EXPECT_TRUE(QFileInfo(dir.path("x.jpeg")).isFile());
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path("x.jpeg")));
     EXPECT_EQ(SavePicture(source, dir.path("y"), PictureFormat::Jpeg), dir.path("y.jpg"));
 }
 
@@ -181,10 +191,10 @@ TEST(PictureFormatOperations, EachFormatRoundTripsThroughTheDocument) {
         SCOPED_TRACE(entry.name);
         ImageDocument source;
         PutPicture(source, original);
-        const QString written =
-            SavePicture(source, dir.path(QString("picture%1").arg(entry.name)), format);
-        EXPECT_TRUE(written.endsWith(QString::fromLatin1(entry.extension)));
-        EXPECT_TRUE(QFileInfo(written).isFile());
+        const std::string written =
+            SavePicture(source, dir.path(std::string("picture") + entry.name), format);
+        EXPECT_TRUE(written.ends_with(entry.extension));
+        EXPECT_TRUE(std::filesystem::is_regular_file(written));
         EXPECT_TRUE(source.WorkBitmap() == original) << "saving changed the document";
 
         ImageDocument loaded;
@@ -217,7 +227,7 @@ TEST(PictureFormatOperations, TrueColorPicturesComeInIndexedWithTheirOwnColours)
                                   PackColor(10, 10, 250)};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 9; ++x) colours.colorRow(y)[x] = shades[(x + y) % 3];
-    const QString path = dir.path("colours.png");
+    const std::string path = dir.path("colours.png");
     WritePictureFile(path, PictureFormat::Png, colours);
 
     ImageDocument doc;
@@ -241,7 +251,7 @@ TEST(PictureFormatOperations, RefusedFilesLeaveTheDocumentAsItWas) {
     const struct {
         const char* what;
         PictureFormat format;
-        QString path;
+        std::string path;
         const char* message;  // the start of the message, or empty for any
     } cases[] = {
         {"24-bit BMP", PictureFormat::Bmp, dir.write("deep.bmp", EncodeBmp(trueColour)),
@@ -264,7 +274,7 @@ TEST(PictureFormatOperations, RefusedFilesLeaveTheDocumentAsItWas) {
             OpenPicture(doc, c.path, c.format);
             ADD_FAILURE() << "the file was taken in";
         } catch (const EditorError& e) {
-            EXPECT_TRUE(e.message().startsWith(QString::fromLatin1(c.message))) << e.what();
+            EXPECT_THAT(e.message(), StartsWith(c.message));
         }
         before.expectSame(screen);
     }
@@ -336,9 +346,25 @@ TEST(PaletteGridPictures, PngAndBmpWithoutAPanelWriteTheColourGrid) {
                 x % 8 == 0 || y % 8 == 0 ? kWhite : palette[16 * (y / 8) + x / 8];
             ASSERT_EQ(png.colorAt(x, y), expected) << x << ", " << y;
         }
-    const QImage bmp(SavePalettePicture(doc, dir.path("grid"), PictureFormat::Bmp));
-    ASSERT_EQ(bmp.size(), QSize(kPaletteGridSize, kPaletteGridSize));
-    EXPECT_EQ(bmp.pixel(9, 1), qRgb(1, 254, 7));
+    // Our BMP reader takes 8-bit pictures only: the 24-bit file is read here by hand.
+    const std::vector<std::uint8_t> bmp =
+        ReadBytes(SavePalettePicture(doc, dir.path("grid"), PictureFormat::Bmp));
+    ASSERT_GE(bmp.size(), 54u);
+    ASSERT_EQ(LittleEndianAt(bmp, 18, 4), static_cast<std::uint32_t>(kPaletteGridSize));
+    ASSERT_EQ(LittleEndianAt(bmp, 22, 4), static_cast<std::uint32_t>(kPaletteGridSize));
+    ASSERT_EQ(LittleEndianAt(bmp, 28, 2), 24u);
+    const std::size_t pixels = LittleEndianAt(bmp, 10, 4);
+    const std::size_t stride = (3 * kPaletteGridSize + 3) / 4 * 4;
+    ASSERT_EQ(bmp.size(), pixels + stride * kPaletteGridSize);
+    // Rows from the bottom, blue, green, red.
+    const auto colourAt = [&](int x, int y) {
+        const std::uint8_t* p = &bmp[pixels + stride * (kPaletteGridSize - 1 - y) + 3 * x];
+        return PackColor(p[2], p[1], p[0]);
+    };
+    EXPECT_EQ(colourAt(9, 1), PackColor(1, 254, 7));
+    for (int y = 0; y < kPaletteGridSize; ++y)
+        for (int x = 0; x < kPaletteGridSize; ++x)
+            ASSERT_EQ(colourAt(x, y), png.colorAt(x, y)) << x << ", " << y;
 }
 
 TEST(DroppedFileTable, ThePathIsSearchedWholeInTableOrder) {
@@ -363,7 +389,7 @@ TEST(DroppedFileTable, ThePathIsSearchedWholeInTableOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const DroppedFileReader reader = ReaderForDroppedPath(QString::fromLatin1(c.path));
+        const DroppedFileReader reader = ReaderForDroppedPath(std::string(c.path));
         EXPECT_EQ(reader.kind, c.kind);
         if (c.kind == Kind::Picture) {
             EXPECT_EQ(reader.format, c.format);

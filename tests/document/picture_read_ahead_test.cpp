@@ -32,7 +32,7 @@ protected:
 
 TEST_F(PictureReadAheadTest, TheOpenOfThatFileTakesItOnce) {
     const Bitmap picture = RandomIndexedPicture(64, 40, 3);
-    const QString path = dir.path(QStringLiteral("start.png"));
+    const std::string path = dir.path("start.png");
     WritePictureFile(path, PictureFormat::Png, picture);
 
     StartPictureReadAhead(path, PictureFormat::Png);
@@ -46,7 +46,7 @@ TEST_F(PictureReadAheadTest, TheOpenOfThatFileTakesItOnce) {
 // would: the picture, its indices as Pixels, its palette.
 TEST_F(PictureReadAheadTest, AnOpenThroughTheReadAheadKeepsThePicturesIndices) {
     const Bitmap picture = RandomIndexedPicture(50, 31, 8);
-    const QString path = dir.path(QStringLiteral("start.bmp"));
+    const std::string path = dir.path("start.bmp");
     WritePictureFile(path, PictureFormat::Bmp, picture);
     ImageDocument read;
     OpenPicture(read, path, PictureFormat::Bmp);
@@ -63,11 +63,11 @@ TEST_F(PictureReadAheadTest, AnOpenThroughTheReadAheadKeepsThePicturesIndices) {
 
 // Anything but the file and format it read finds nothing, and leaves the read-ahead waiting.
 TEST_F(PictureReadAheadTest, AnotherFileOrFormatFindsNothing) {
-    const QString path = dir.path(QStringLiteral("start.bmp"));
+    const std::string path = dir.path("start.bmp");
     WritePictureFile(path, PictureFormat::Bmp, RandomIndexedPicture(16, 16, 4));
     StartPictureReadAhead(path, PictureFormat::Bmp);
 
-    EXPECT_FALSE(TakePictureReadAhead(dir.path(QStringLiteral("other.bmp")), PictureFormat::Bmp));
+    EXPECT_FALSE(TakePictureReadAhead(dir.path("other.bmp"), PictureFormat::Bmp));
     EXPECT_FALSE(TakePictureReadAhead(path, PictureFormat::Pcx));
     EXPECT_TRUE(TakePictureReadAhead(path, PictureFormat::Bmp).has_value());
 }
@@ -75,7 +75,7 @@ TEST_F(PictureReadAheadTest, AnotherFileOrFormatFindsNothing) {
 // A file written again after the read-ahead began is read afresh by the open, so the picture
 // shown is the file as it is.
 TEST_F(PictureReadAheadTest, AFileChangedSinceIsReadAgain) {
-    const QString path = dir.path(QStringLiteral("start.pcx"));
+    const std::string path = dir.path("start.pcx");
     WritePictureFile(path, PictureFormat::Pcx, RandomIndexedPicture(32, 20, 5));
     StartPictureReadAhead(path, PictureFormat::Pcx);
 
@@ -86,14 +86,14 @@ TEST_F(PictureReadAheadTest, AFileChangedSinceIsReadAgain) {
 }
 
 TEST_F(PictureReadAheadTest, AFailedReadFailsTheOpenWithTheReadersMessage) {
-    const QString path = dir.write(QStringLiteral("broken.gif"), {'G', 'I', 'F', '8', '9', 'a'});
-    QString expected;
+    const std::string path = dir.write("broken.gif", {'G', 'I', 'F', '8', '9', 'a'});
+    std::string expected;
     try {
         ReadPictureFile(path, PictureFormat::Gif);
     } catch (const EditorError& e) {
         expected = e.message();
     }
-    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_FALSE(expected.empty());
 
     StartPictureReadAhead(path, PictureFormat::Gif);
     try {
@@ -106,7 +106,7 @@ TEST_F(PictureReadAheadTest, AFailedReadFailsTheOpenWithTheReadersMessage) {
 
 // Dropped unused, the read-ahead is gone: a later open reads the file.
 TEST_F(PictureReadAheadTest, ADroppedReadAheadIsNotTaken) {
-    const QString path = dir.path(QStringLiteral("start.png"));
+    const std::string path = dir.path("start.png");
     WritePictureFile(path, PictureFormat::Png, RandomIndexedPicture(8, 8, 7));
     StartPictureReadAhead(path, PictureFormat::Png);
     DropPictureReadAhead();

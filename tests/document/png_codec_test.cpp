@@ -1,20 +1,24 @@
 #include "formats/png_codec.h"
 #include "formats/picture_codecs.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QFileInfo>
-#include <QImage>
-#include <QRegularExpression>
+#include <png.h>
+
 #include <cstring>
+#include <optional>
+#include <regex>
+#include <string>
 
 #include "core/errors.h"
 #include "document/codec_test_pictures.h"
+#include "document/library_pictures.h"
 #include "formats/to_indexed.h"
 #include "support/temp_dir.h"
 
 using namespace quarn;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -41,12 +45,21 @@ std::vector<std::uint8_t> PngClaimingSize(std::uint32_t width, std::uint32_t hei
     return bytes;
 }
 
-std::vector<std::uint8_t> QtPng(const QImage& image) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "PNG"));
-    return {data.begin(), data.end()};
+// A PNG written by libpng's own writer from 8-bit samples in the given PNG_FORMAT_ layout.
+std::vector<std::uint8_t> LibpngFile(int width, int height, png_uint_32 format,
+                                     const std::vector<std::uint8_t>& samples) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_get_memory_size(image, size, 0, samples.data(), 0, nullptr));
+    std::vector<std::uint8_t> bytes(size);
+    EXPECT_TRUE(
+        png_image_write_to_memory(&image, bytes.data(), &size, 0, samples.data(), 0, nullptr));
+    bytes.resize(size);
+    return bytes;
 }
 
 TEST(PngCodec, IndexedPictureComesBackWithItsIndicesAndPalette) {
@@ -72,29 +85,27 @@ TEST(PngCodec, FilesAreWrittenAndReadBack) {
 }
 
 TEST(PngCodec, TransparencyIsCompositedOntoBlackAndGreyBecomesRgb) {
-    QImage rgba(2, 1, QImage::Format_ARGB32);
-    rgba.setPixel(0, 0, qRgba(200, 100, 50, 255));
-    rgba.setPixel(1, 0, qRgba(200, 100, 50, 0x80));
-    const Bitmap picture = DecodePng(QtPng(rgba));
+    const Bitmap picture =
+        DecodePng(LibpngFile(2, 1, PNG_FORMAT_RGBA, {200, 100, 50, 255, 200, 100, 50, 0x80}));
     ASSERT_EQ(picture.format(), PixelFormat::TrueColor);
     EXPECT_EQ(picture.colorAt(0, 0), PackColor(200, 100, 50));
     EXPECT_EQ(picture.colorAt(1, 0), PackColor(100, 50, 25));
 
-    QImage grey(1, 1, QImage::Format_Grayscale8);
-    grey.setPixel(0, 0, qRgb(77, 77, 77));
-    EXPECT_EQ(DecodePng(QtPng(grey)).colorAt(0, 0), PackColor(77, 77, 77));
+    EXPECT_EQ(DecodePng(LibpngFile(1, 1, PNG_FORMAT_GRAY, {77})).colorAt(0, 0),
+              PackColor(77, 77, 77));
 }
 
 TEST(PngCodec, SubBytePalettePictureGivesOneIndexAPixel) {
     const Bitmap picture = ReadPictureFile(TestDataPath("png/basn3p02.png"), PictureFormat::Png);
     ASSERT_TRUE(picture.isIndexed());
-    const QImage qt(TestDataPath("png/basn3p02.png"));
-    ASSERT_EQ(picture.width(), qt.width());
-    for (int y = 0; y < qt.height(); ++y)
-        for (int x = 0; x < qt.width(); ++x) {
+    const std::optional<LibraryPicture> shown = LibpngColours(TestDataPath("png/basn3p02.png"));
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(picture.width(), shown->width);
+    ASSERT_EQ(picture.height(), shown->height);
+    for (int y = 0; y < shown->height; ++y)
+        for (int x = 0; x < shown->width; ++x) {
             ASSERT_LT(picture.indexRow(y)[x], 4);
-            ASSERT_EQ(picture.colorAt(x, y), PackColor(qRed(qt.pixel(x, y)), qGreen(qt.pixel(x, y)),
-                                                       qBlue(qt.pixel(x, y))));
+            ASSERT_EQ(picture.colorAt(x, y), shown->at(x, y));
         }
     for (int i = 4; i < 256; ++i) EXPECT_EQ(picture.palette()[i], kBlack);
 }
@@ -109,7 +120,7 @@ TEST(PngCodec, TruncatedFilesAreRefused) {
             DecodePng(part);
             ADD_FAILURE() << "accepted a file cut at " << cut;
         } catch (const EditorError& e) {
-            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_FALSE(e.message().empty());
         }
     }
 }
@@ -135,14 +146,14 @@ TEST(PngCodec, PicturesBeyondTheSizeBoundAreRefused) {
             DecodePng(PngClaimingSize(width, height));
             ADD_FAILURE() << width << " x " << height << " accepted";
         } catch (const EditorError& e) {
-            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_FALSE(e.message().empty());
         }
     }
     // Within libpng's side limit but over the pixel count: the editor's own message.
     try {
         DecodePng(PngClaimingSize(16384, 16384));
     } catch (const EditorError& e) {
-        EXPECT_TRUE(e.message().contains("16384 x 16384")) << e.message().toStdString();
+        EXPECT_THAT(e.message(), HasSubstr("16384 x 16384"));
     }
 }
 
@@ -151,38 +162,38 @@ TEST(PngCodec, EmptyPictureIsNotWritten) {
 }
 
 // Every corpus file decodes or is refused with a message; PngSuite's palette pictures keep their
-// indices and show what Qt shows; its corrupt x* files are refused.
+// indices and show what libpng's own expansion to colours shows; its corrupt x* files are refused.
 TEST(PngCodec, CorpusSweep) {
-    const QStringList files = CorpusFiles("png");
-    QUARN_SKIP_WITHOUT_CORPUS(!files.isEmpty(), QUARN_CORPUS_DIR);
-    const QRegularExpression paletteName("/png/pngsuite/[a-z0-9]+n3p0[1248]\\.png$");
+    const std::vector<std::string> files = CorpusFiles("png");
+    QUARN_SKIP_WITHOUT_CORPUS(!files.empty(), QUARN_CORPUS_DIR);
+    const std::regex paletteName("/png/pngsuite/[a-z0-9]+n3p0[1248]\\.png$");
     int palettesChecked = 0;
-    for (const QString& path : files) {
-        if (!path.endsWith(".png")) continue;
-        const QString name = QFileInfo(path).fileName();
-        const bool corrupt = path.contains("/png/pngsuite/x");
+    for (const std::string& path : files) {
+        if (!path.ends_with(".png")) continue;
+        const bool corrupt = path.find("/png/pngsuite/x") != std::string::npos;
+        const bool palettePicture = std::regex_search(path, paletteName);
         try {
             const Bitmap picture = ReadPictureFile(path, PictureFormat::Png);
-            EXPECT_FALSE(corrupt) << "accepted " << path.toStdString();
-            EXPECT_TRUE(PaletteTopBytesClear(picture)) << path.toStdString();
-            if (!paletteName.match(path).hasMatch()) continue;
-            ASSERT_TRUE(picture.isIndexed()) << path.toStdString();
-            const QImage qt(path);
-            ASSERT_EQ(qt.size(), QSize(picture.width(), picture.height())) << path.toStdString();
-            const int depth = name.mid(name.size() - 6, 2).toInt();
-            for (int y = 0; y < qt.height(); ++y)
-                for (int x = 0; x < qt.width(); ++x) {
-                    const QRgb shown = qt.pixel(x, y);
-                    ASSERT_LT(picture.indexRow(y)[x], 1 << depth) << path.toStdString();
-                    ASSERT_EQ(picture.colorAt(x, y),
-                              PackColor(qRed(shown), qGreen(shown), qBlue(shown)))
-                        << path.toStdString() << " at " << x << "," << y;
+            EXPECT_FALSE(corrupt) << "accepted " << path;
+            EXPECT_TRUE(PaletteTopBytesClear(picture)) << path;
+            if (!palettePicture) continue;
+            ASSERT_TRUE(picture.isIndexed()) << path;
+            const std::optional<LibraryPicture> shown = LibpngColours(path);
+            ASSERT_TRUE(shown) << path;
+            ASSERT_EQ(shown->width, picture.width()) << path;
+            ASSERT_EQ(shown->height, picture.height()) << path;
+            // "...n3p04.png": the depth is the two digits before the extension.
+            const int depth = std::stoi(path.substr(path.size() - 6, 2));
+            for (int y = 0; y < shown->height; ++y)
+                for (int x = 0; x < shown->width; ++x) {
+                    ASSERT_LT(picture.indexRow(y)[x], 1 << depth) << path;
+                    ASSERT_EQ(picture.colorAt(x, y), shown->at(x, y))
+                        << path << " at " << x << "," << y;
                 }
             ++palettesChecked;
         } catch (const EditorError& e) {
-            EXPECT_FALSE(e.message().isEmpty()) << path.toStdString();
-            EXPECT_FALSE(paletteName.match(path).hasMatch())
-                << "refused " << path.toStdString() << ": " << e.message().toStdString();
+            EXPECT_FALSE(e.message().empty()) << path;
+            EXPECT_FALSE(palettePicture) << "refused " << path << ": " << e.message();
         }
     }
     EXPECT_GT(palettesChecked, 20);

@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStringList>
 #include <cstring>
 #include <random>
 
 #include "core/errors.h"
+#include "document/run_tool.h"
 #include "formats/picture_codecs.h"
 #include "formats/png_codec.h"
 #include "support/failing_writes.h"
@@ -108,13 +105,6 @@ std::vector<Chunk> ChunksOf(const std::vector<std::uint8_t>& png) {
     return chunks;
 }
 
-std::vector<std::uint8_t> ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    return {bytes.begin(), bytes.end()};
-}
-
 // What Pillow makes of a PNG: its mode, size and transparency on stdout, its indices and palette
 // bytes into PATH.indices and PATH.palette.
 constexpr char kPillowReader[] = R"(
@@ -129,24 +119,9 @@ with Image.open(path) as image:
     print(image.mode, image.size[0], image.size[1], t.hex() if isinstance(t, bytes) else t)
 )";
 
-struct ToolResult {
-    int exitCode = -1;
-    QString output;
-};
-
-ToolResult RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {-1, QStringLiteral("%1 did not run: %2 (scripts/install-deps installs it)")
-                        .arg(program, process.errorString())};
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAll()).trimmed()};
-}
-
 // The tRNS table Pillow reports: an index alone when it is one transparent entry after opaque ones.
-QString PillowTransparency(const std::vector<std::uint8_t>& table) {
-    if (table.empty()) return QStringLiteral("None");
+std::string PillowTransparency(const std::vector<std::uint8_t>& table) {
+    if (table.empty()) return "None";
     int zeros = 0;
     int firstZero = -1;
     bool otherwiseOpaque = true;
@@ -158,10 +133,13 @@ QString PillowTransparency(const std::vector<std::uint8_t>& table) {
             otherwiseOpaque = false;
         }
     }
-    if (zeros == 1 && otherwiseOpaque) return QString::number(firstZero);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(table.data()),
-                                          static_cast<qsizetype>(table.size()))
-                                   .toHex());
+    if (zeros == 1 && otherwiseOpaque) return std::to_string(firstZero);
+    std::string hex;
+    for (const std::uint8_t byte : table) {
+        hex += "0123456789abcdef"[byte >> 4];
+        hex += "0123456789abcdef"[byte & 0xF];
+    }
+    return hex;
 }
 
 class PngWriterCases : public testing::TestWithParam<WriterCase> {};
@@ -206,20 +184,16 @@ TEST_P(PngWriterCases, WrittenFileIsReadBackExactlyByOurReaderPillowAndPngcheck)
     EXPECT_EQ(back.paletteExtent().transparentIndex, c.transparentIndex);
 
     TempDir dir;
-    const QString path = dir.write(QStringLiteral("case.png"), png);
+    const std::string path = dir.write("case.png", png);
 
-    const ToolResult check = RunTool(QStringLiteral("pngcheck"), {QStringLiteral("-q"), path});
-    EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
+    const ToolResult check = RunTool("pngcheck", {"-q", path});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
 
-    const ToolResult pillow =
-        RunTool(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral("-c"), QString::fromLatin1(kPillowReader), path});
-    ASSERT_EQ(pillow.exitCode, 0) << pillow.output.toStdString();
-    EXPECT_EQ(pillow.output, QStringLiteral("P %1 %2 %3")
-                                 .arg(c.width)
-                                 .arg(c.height)
-                                 .arg(PillowTransparency(expectedAlpha)));
-    const std::vector<std::uint8_t> indices = ReadBytes(path + QStringLiteral(".indices"));
+    const ToolResult pillow = RunTool("/usr/bin/python3", {"-c", kPillowReader, path});
+    ASSERT_EQ(pillow.exitCode, 0) << pillow.output;
+    EXPECT_EQ(pillow.output, "P " + std::to_string(c.width) + ' ' + std::to_string(c.height) + ' ' +
+                                 PillowTransparency(expectedAlpha));
+    const std::vector<std::uint8_t> indices = ReadBytes(path + ".indices");
     ASSERT_EQ(indices.size(),
               static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
     for (int y = 0; y < c.height; ++y)
@@ -228,7 +202,7 @@ TEST_P(PngWriterCases, WrittenFileIsReadBackExactlyByOurReaderPillowAndPngcheck)
                         picture.indexRow(y), static_cast<std::size_t>(c.width)),
             0)
             << "Pillow's row " << y;
-    const std::vector<std::uint8_t> palette = ReadBytes(path + QStringLiteral(".palette"));
+    const std::vector<std::uint8_t> palette = ReadBytes(path + ".palette");
     ASSERT_GE(palette.size(), 3u * static_cast<unsigned>(c.entries));
     for (int i = 0; i < c.entries; ++i) {
         const PackedColor colour = picture.palette()[static_cast<std::size_t>(i)];
@@ -283,7 +257,7 @@ TEST(PngWriter, AWriteFailingAtItsEndKeepsTheOldFile) {
     for (const Durability durability : {Durability::Now, Durability::Later}) {
         TempDir dir;
         const std::vector<std::uint8_t> old(50, 7);
-        const QString path = dir.write(QStringLiteral("old.png"), old);
+        const std::string path = dir.write("old.png", old);
         {
             FileSizeLimit limit(size - 1);
             ASSERT_TRUE(limit.set());
@@ -291,7 +265,7 @@ TEST(PngWriter, AWriteFailingAtItsEndKeepsTheOldFile) {
                          EditorError);
         }
         EXPECT_EQ(ReadBytes(path), old);
-        EXPECT_EQ(FolderEntries(dir.path(QString())), QStringList{QStringLiteral("old.png")});
+        EXPECT_EQ(FolderEntries(dir.root()), std::vector<std::string>{"old.png"});
     }
 }
 

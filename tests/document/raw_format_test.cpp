@@ -1,19 +1,21 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <QDir>
-#include <QFileInfo>
+
+#include <filesystem>
 
 #include "core/errors.h"
 #include "document/image_document.h"
 #include "document/raw_files.h"
 #include "formats/raw_format.h"
 #include "io/file_names.h"
-
+#include "support/failing_writes.h"
 #include "support/indexed_picture.h"
 #include "support/temp_dir.h"
 
 using namespace quarn;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -32,7 +34,7 @@ struct RecordingDocument : ImageDocument {
 };
 
 // The message of the EditorError that loading path throws; empty when it loads.
-QString LoadFailure(ImageDocument& doc, const QString& path) {
+std::string LoadFailure(ImageDocument& doc, const std::string& path) {
     try {
         LoadRawImage(doc, path);
     } catch (const EditorError& e) {
@@ -84,7 +86,7 @@ TEST(CompleteExtension, LooksOnlyAtTheFourthCharacterFromTheEnd) {
         {"x.kiv", "x.kiv"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CompleteExtension(c.name, ".kiv"), QString(c.expected)) << c.name;
+        EXPECT_EQ(CompleteExtension(c.name, ".kiv"), std::string(c.expected)) << c.name;
 }
 
 class RawRoundTrip : public ::testing::TestWithParam<SizeCase> {};
@@ -97,7 +99,7 @@ TEST_P(RawRoundTrip, SavesEveryByteBackUnchanged) {
         SCOPED_TRACE(repeats ? "palette with repeated colours" : "all-black palette");
         TempDir dir;
         const auto original = RandomBytes(static_cast<std::size_t>(c.fileSize), 7 + c.width);
-        const QString in = dir.write("in.kiv", original);
+        const std::string in = dir.write("in.kiv", original);
 
         RecordingDocument doc;
         if (repeats) {
@@ -112,7 +114,7 @@ TEST_P(RawRoundTrip, SavesEveryByteBackUnchanged) {
         EXPECT_EQ(doc.WorkBitmap().indexRow(c.height - 1)[c.width - 1],
                   original[static_cast<std::size_t>(c.width) * c.height - 1]);
 
-        const QString written = SaveRawImage(doc, dir.path("out"));
+        const std::string written = SaveRawImage(doc, dir.path("out"));
         EXPECT_EQ(written, dir.path("out.kiv"));
         EXPECT_EQ(ReadBytes(written), original);
     }
@@ -134,8 +136,8 @@ TEST(RawLoad, ReadingAFileKeepsThePalette) {
     EXPECT_EQ(doc.PaletteColors(), p);
 }
 
-QString MakeFifo(const QString& path) {
-    EXPECT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+std::string MakeFifo(const std::string& path) {
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
     return path;
 }
 
@@ -143,35 +145,33 @@ QString MakeFifo(const QString& path) {
 TEST(RawLoad, RefusedFilesLeaveTheDocumentUntouched) {
     TempDir dir;
     RecordingDocument doc;
-    const QString good = dir.write("good.kiv", RandomBytes(19200, 1));
+    const std::string good = dir.write("good.kiv", RandomBytes(19200, 1));
     ASSERT_NO_THROW(LoadRawImage(doc, good));
 
     struct Case {
-        QString path;
+        std::string path;
         const char* sizeRefused;  // the size named by "Invalid file size."; nullptr: another error
     } cases[] = {
         {dir.write("512-without-tail.kiv", RandomBytes(131072, 2)), "131072"},
         {dir.write("320x240.raw", RandomBytes(320 * 240, 2)), "76800"},
         {dir.write("empty.kiv", {}), "0"},
         {dir.path("missing.kiv"), nullptr},
-        {dir.path(""), nullptr},                    // the folder itself
+        {dir.root(), nullptr},                      // the folder itself
         {MakeFifo(dir.path("pipe.kiv")), nullptr},  // opening it for reading would block forever
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
+        SCOPED_TRACE(c.path);
         const UnsetBytes pixels = doc.Pixels();
         const Bitmap bitmap = doc.WorkBitmap();
-        const QString message = LoadFailure(doc, c.path);
-        ASSERT_FALSE(message.isEmpty());
+        const std::string message = LoadFailure(doc, c.path);
+        ASSERT_FALSE(message.empty());
         if (c.sizeRefused)
             EXPECT_EQ(message,
-                      QStringLiteral("Invalid file size. \"%1\" has %2 bytes; a raw picture "
-                                     "has 19200, 64000, 65536, 131884 or 307200 bytes "
-                                     "(use File > Import raw picture\u2026 for other "
-                                     "layouts).")
-                          .arg(c.path, c.sizeRefused));
+                      "Invalid file size. \"" + c.path + "\" has " + c.sizeRefused +
+                          " bytes; a raw picture has 19200, 64000, 65536, 131884 or 307200 "
+                          "bytes (use File > Import raw picture\u2026 for other layouts).");
         else
-            EXPECT_TRUE(message.contains(QFileInfo(c.path).fileName())) << message.toStdString();
+            EXPECT_THAT(message, HasSubstr(std::filesystem::path(c.path).filename().string()));
         EXPECT_EQ(doc.ImageWidth(), 160);
         EXPECT_EQ(doc.ImageHeight(), 120);
         EXPECT_EQ(doc.Pixels(), pixels);
@@ -257,16 +257,16 @@ TEST(RawSave, RefusesAWidthNotInTheTableAndWritesNothing) {
     RecordingDocument doc;
     SetPicture(doc, 300, 200, 9);
     const auto before = RandomBytes(64000, 21);
-    const QString existing = dir.write("keep.kiv", before);
+    const std::string existing = dir.write("keep.kiv", before);
     try {
         SaveRawImage(doc, existing);
         FAIL() << "a 300-wide picture was saved";
     } catch (const EditorError& e) {
-        EXPECT_TRUE(e.message().contains("160, 256, 320, 512 or 640")) << e.what();
-        EXPECT_TRUE(e.message().contains("300")) << e.what();
+        EXPECT_THAT(e.message(), HasSubstr("160, 256, 320, 512 or 640"));
+        EXPECT_THAT(e.message(), HasSubstr("300"));
     }
     EXPECT_EQ(ReadBytes(existing), before);
-    EXPECT_EQ(QDir(dir.path("")).entryList(QDir::Files), QStringList{"keep.kiv"});
+    EXPECT_EQ(FolderEntries(dir.root()), std::vector<std::string>{"keep.kiv"});
 }
 
 // Tests run as root in CI, so a failing write is made with paths no one can write, whatever the
@@ -276,25 +276,24 @@ TEST(RawSave, AFailedWriteRaisesAnErrorAndDamagesNothing) {
     RecordingDocument doc;
     SetPicture(doc, 160, 120, 6);
     const auto fileBytes = RandomBytes(10, 1);
-    const QString aFile = dir.write("plain", fileBytes);
-    QDir(dir.path("")).mkdir("folder.kiv");
+    const std::string aFile = dir.write("plain", fileBytes);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path("folder.kiv")));
 
-    for (const QString& target :
+    for (const std::string& target :
          {dir.path("missing/p.kiv"), aFile + "/p.kiv", dir.path("folder.kiv")}) {
-        SCOPED_TRACE(target.toStdString());
+        SCOPED_TRACE(target);
         EXPECT_THROW(SaveRawImage(doc, target), EditorError);
     }
     EXPECT_EQ(ReadBytes(aFile), fileBytes);
-    EXPECT_TRUE(QFileInfo(dir.path("folder.kiv")).isDir());
-    EXPECT_EQ(QDir(dir.path("")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-              (QStringList{"folder.kiv", "plain"}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path("folder.kiv")));
+    EXPECT_EQ(FolderEntries(dir.root()), (std::vector<std::string>{"folder.kiv", "plain"}));
 }
 
 TEST(RawSave, ReplacesAnExistingFileWhole) {
     TempDir dir;
     RecordingDocument doc;
     SetPicture(doc, 160, 120, 8);
-    const QString target = dir.write("p.kiv", RandomBytes(307200, 2));
+    const std::string target = dir.write("p.kiv", RandomBytes(307200, 2));
     SaveRawImage(doc, target);
     EXPECT_EQ(ReadBytes(target), doc.Pixels());
 }

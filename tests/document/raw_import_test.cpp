@@ -21,7 +21,7 @@ struct LayoutCase {
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) {
-    *os << RawLayoutText(c.layout).toStdString() << " trailing " << c.trailing;
+    *os << RawLayoutText(c.layout) << " trailing " << c.trailing;
 }
 
 Palette GreyRamp() {
@@ -39,7 +39,7 @@ protected:
 TEST_P(RawImportTest, SavesBackByteExactAndAnEditedPixelChangesThatByteOnly) {
     const auto [layout, trailing] = GetParam();
     const std::vector<std::uint8_t> original = LayoutFile(layout, trailing);
-    const QString path = dir.write("game.dat", original);
+    const std::string path = dir.write("game.dat", original);
     doc.InstallPalette(GreyRamp());
 
     ImportRawPicture(doc, path, layout);
@@ -93,7 +93,7 @@ TEST(RawImportDocument, ANewSizeIsReportedAndWrittenWithTheOldHeaderOnce) {
 TEST(RawImportDocument, AFileTheLayoutDoesNotFitChangesNothing) {
     ImageDocument doc;
     TempDir dir;
-    const QString path = dir.write("short.dat", LayoutFile({8, 4, 0, 0}, 0));
+    const std::string path = dir.write("short.dat", LayoutFile({8, 4, 0, 0}, 0));
     EXPECT_THROW(ImportRawPicture(doc, path, {8, 5, 0, 0}), EditorError);
     EXPECT_EQ(doc.ImageWidth(), 0);
     EXPECT_FALSE(doc.Origin.RawSource.has_value());

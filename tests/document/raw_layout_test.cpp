@@ -1,6 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QFile>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "core/errors.h"
@@ -10,6 +12,7 @@
 #include "support/temp_dir.h"
 
 using namespace quarn;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -20,8 +23,8 @@ std::size_t PixelOffset(const RawLayout& layout, int x, int y) {
            static_cast<std::size_t>(x);
 }
 
-QString ReadFailure(std::span<const std::uint8_t> file, const RawLayout& layout,
-                    const QString& name) {
+std::string ReadFailure(std::span<const std::uint8_t> file, const RawLayout& layout,
+                        const std::string& name) {
     try {
         ReadRawLayout(file, layout, name);
     } catch (const EditorError& e) {
@@ -45,8 +48,7 @@ TEST(RawLayoutReadWrite, WritesBackEveryLayoutByteExactAndAnEditInItsByteOnly) {
     TempDir dir;
     for (const LayoutCase& c : kLayouts) {
         const RawLayout& layout = c.layout;
-        SCOPED_TRACE(RawLayoutText(layout).toStdString() + " trailing " +
-                     std::to_string(c.trailing));
+        SCOPED_TRACE(RawLayoutText(layout) + " trailing " + std::to_string(c.trailing));
         const std::vector<std::uint8_t> file = LayoutFile(layout, c.trailing);
         ASSERT_EQ(TrailingBytes(layout, static_cast<std::int64_t>(file.size())), c.trailing);
 
@@ -66,7 +68,7 @@ TEST(RawLayoutReadWrite, WritesBackEveryLayoutByteExactAndAnEditInItsByteOnly) {
         EXPECT_EQ(WriteRawLayout(raw, raw.picture), file);
 
         // The file reader reads straight from the file to the same result.
-        EXPECT_EQ(ReadRawLayoutFile(dir.write(QStringLiteral("pic.dat"), file), layout), raw);
+        EXPECT_EQ(ReadRawLayoutFile(dir.write("pic.dat", file), layout), raw);
 
         for (const auto& [x, y] : {std::pair{0, 0}, std::pair{layout.width - 1, layout.height - 1},
                                    std::pair{layout.width / 2, layout.height / 2}}) {
@@ -145,12 +147,12 @@ TEST(RawLayoutReadWrite, RefusesLayoutsOutsideTheBoundOrTheFile) {
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.why);
-        const QString problem = RawLayoutProblem(c.layout, 100);
-        EXPECT_TRUE(problem.contains(QLatin1String(c.why))) << problem.toStdString();
-        const QString message = ReadFailure(file, c.layout, QStringLiteral("game.dat"));
-        EXPECT_TRUE(message.contains(QStringLiteral("\"game.dat\""))) << message.toStdString();
-        EXPECT_TRUE(message.contains(problem)) << message.toStdString();
-        EXPECT_FALSE(ReadFailure(file, c.layout, QString()).isEmpty());
+        const std::string problem = RawLayoutProblem(c.layout, 100);
+        EXPECT_THAT(problem, HasSubstr(c.why));
+        const std::string message = ReadFailure(file, c.layout, "game.dat");
+        EXPECT_THAT(message, HasSubstr("\"game.dat\""));
+        EXPECT_THAT(message, HasSubstr(problem));
+        EXPECT_FALSE(ReadFailure(file, c.layout, std::string()).empty());
     }
 }
 
@@ -159,8 +161,8 @@ TEST(RawLayoutReadWrite, LayoutsThatJustFitAreRead) {
     // 10 rows of 9 pixels and 1 padding byte: the whole file; 9 rows of 10 + 1: one byte left.
     for (const RawLayout layout : {RawLayout{9, 10, 0, 1}, RawLayout{10, 9, 0, 1},
                                    RawLayout{1, 1, 99, 0}, RawLayout{100, 1, 0, 0}}) {
-        SCOPED_TRACE(RawLayoutText(layout).toStdString());
-        EXPECT_TRUE(RawLayoutProblem(layout, 100).isEmpty());
+        SCOPED_TRACE(RawLayoutText(layout));
+        EXPECT_EQ(RawLayoutProblem(layout, 100), "");
         const RawPicture raw = ReadRawLayout(file, layout);
         EXPECT_EQ(raw.trailing.size(), static_cast<std::size_t>(TrailingBytes(layout, 100)));
         EXPECT_EQ(WriteRawLayout(raw, raw.picture), file);
@@ -169,29 +171,26 @@ TEST(RawLayoutReadWrite, LayoutsThatJustFitAreRead) {
 
 TEST(RawLayoutReadWrite, FileReaderNamesTheFileAndRefusesHugeFilesUnread) {
     TempDir dir;
-    const QString path = dir.write(QStringLiteral("short.dat"), std::vector<std::uint8_t>(50, 1));
+    const std::string path = dir.write("short.dat", std::vector<std::uint8_t>(50, 1));
     try {
         ReadRawLayoutFile(path, {10, 10, 0, 0});
         FAIL() << "a layout longer than the file was read";
     } catch (const EditorError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("short.dat"))) << e.what();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("needs 100 bytes"))) << e.what();
+        EXPECT_THAT(e.message(), HasSubstr("short.dat"));
+        EXPECT_THAT(e.message(), HasSubstr("needs 100 bytes"));
     }
-    EXPECT_THROW(ReadRawLayoutFile(dir.path(QStringLiteral("missing.dat")), {1, 1, 0, 0}),
-                 EditorError);
+    EXPECT_THROW(ReadRawLayoutFile(dir.path("missing.dat"), {1, 1, 0, 0}), EditorError);
 
     // A sparse file past the cap: refused from its size alone.
-    const QString huge = dir.path(QStringLiteral("huge.dat"));
-    QFile file(huge);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(kMaxRawLayoutFileBytes + 1));
-    file.close();
+    const std::string huge = dir.path("huge.dat");
+    std::ofstream(huge, std::ios::binary).close();
+    std::filesystem::resize_file(huge, kMaxRawLayoutFileBytes + 1);
     try {
         ReadRawLayoutFile(huge, {8, 8, 0, 0});
         FAIL() << "a file past the cap was read";
     } catch (const EditorError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("huge.dat"))) << e.what();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("too large"))) << e.what();
+        EXPECT_THAT(e.message(), HasSubstr("huge.dat"));
+        EXPECT_THAT(e.message(), HasSubstr("too large"));
     }
 }
 
@@ -226,7 +225,7 @@ TEST(RawLayoutGuesses, SizeStoredInTheHeaderComesFirst) {
         SCOPED_TRACE(c.size);
         const std::vector<RawLayout> guesses = GuessRawLayouts(c.size, c.start);
         ASSERT_FALSE(guesses.empty());
-        EXPECT_EQ(guesses.front(), c.first) << RawLayoutText(guesses.front()).toStdString();
+        EXPECT_EQ(guesses.front(), c.first) << RawLayoutText(guesses.front());
     }
     // Without the stored size the 4:3 factorisation after a 4-byte header still leads.
     EXPECT_EQ(GuessRawLayouts(480004, {}).front(), (RawLayout{800, 600, 4, 0}));
@@ -269,8 +268,7 @@ TEST(RawLayoutGuesses, AtMostTwelveDistinctLayoutsThatFitTheFile) {
             GuessRawLayouts(size, Start({0x10, 0x00, 0x10, 0x00, 0, 0, 0, 0}));
         EXPECT_LE(guesses.size(), kMaxRawLayoutGuesses);
         for (std::size_t i = 0; i < guesses.size(); ++i) {
-            EXPECT_TRUE(RawLayoutProblem(guesses[i], size).isEmpty())
-                << RawLayoutText(guesses[i]).toStdString();
+            EXPECT_EQ(RawLayoutProblem(guesses[i], size), "") << RawLayoutText(guesses[i]);
             for (std::size_t j = 0; j < i; ++j) EXPECT_NE(guesses[i], guesses[j]);
         }
     }
@@ -287,12 +285,12 @@ TEST(RawLayoutGuesses, FileGuessesReadTheStartOfTheFile) {
     bytes[1] = 0x03;
     bytes[2] = 0x58;
     bytes[3] = 0x02;
-    const QString path = dir.write(QStringLiteral("game.pic"), bytes);
+    const std::string path = dir.write("game.pic", bytes);
     const std::vector<RawLayout> guesses = GuessRawLayoutsForFile(path);
     ASSERT_FALSE(guesses.empty());
     EXPECT_EQ(guesses.front(), (RawLayout{800, 600, 4, 0}));
-    EXPECT_TRUE(GuessRawLayoutsForFile(dir.write(QStringLiteral("tiny"), {1, 2})).empty());
-    EXPECT_THROW(GuessRawLayoutsForFile(dir.path(QStringLiteral("missing"))), EditorError);
+    EXPECT_TRUE(GuessRawLayoutsForFile(dir.write("tiny", {1, 2})).empty());
+    EXPECT_THROW(GuessRawLayoutsForFile(dir.path("missing")), EditorError);
 }
 
 TEST(RawLayoutText, ParsesAndWritesTheTextForm) {
@@ -312,9 +310,9 @@ TEST(RawLayoutText, ParsesAndWritesTheTextForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const RawLayout parsed = ParseRawLayout(QString::fromLatin1(c.text));
+        const RawLayout parsed = ParseRawLayout(std::string(c.text));
         EXPECT_EQ(parsed, c.layout);
-        EXPECT_EQ(RawLayoutText(parsed), QString::fromLatin1(c.canonical));
+        EXPECT_EQ(RawLayoutText(parsed), std::string(c.canonical));
         EXPECT_EQ(ParseRawLayout(RawLayoutText(parsed)), parsed);
     }
 }
@@ -347,11 +345,10 @@ TEST(RawLayoutText, RefusesAnythingElseNamingTheText) {
                              "８００x600"}) {
         SCOPED_TRACE(text);
         try {
-            ParseRawLayout(QString::fromUtf8(text));
+            ParseRawLayout(std::string(text));
             ADD_FAILURE() << "parsed";
         } catch (const EditorError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(text))))
-                << e.what();
+            EXPECT_THAT(e.message(), HasSubstr('"' + std::string(text) + '"'));
         }
     }
 }

@@ -1,10 +1,10 @@
 // The recovery copy's format: every kind of picture comes back exactly, and every damaged copy is
 // refused by name and moved aside, never deleted.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QFileInfo>
+#include <filesystem>
 #include <string>
 
 #include "core/errors.h"
@@ -15,6 +15,8 @@
 
 namespace quarn {
 namespace {
+
+using ::testing::HasSubstr;
 
 Bitmap RandomPicture(int width, int height, unsigned seed) {
     Bitmap picture(width, height);
@@ -44,7 +46,7 @@ std::vector<RoundTripCase> RoundTripCases() {
         raw.padding = RandomBytes(3 * 600, 2);
         raw.trailing = {9, 8, 7, 6, 5};
         c.origin.RawSource = std::move(raw);
-        c.file = QStringLiteral("/home/modder/títle.dat");
+        c.file = "/home/modder/títle.dat";
         c.fileFormat = 0;
         c.takenAtMs = 1797000000123;
         cases.push_back({"raw import with header, padding and trailing bytes", std::move(c)});
@@ -53,7 +55,7 @@ std::vector<RoundTripCase> RoundTripCases() {
         RecoveryContents c;
         c.picture = RandomPicture(512, 256, 3);
         c.origin.RawTail = RandomBytes(812, 4);
-        c.file = QStringLiteral("map.kiv");
+        c.file = "map.kiv";
         c.fileFormat = 0;
         cases.push_back({"raw picture of the size table with trailing bytes", std::move(c)});
     }
@@ -76,7 +78,7 @@ std::vector<RoundTripCase> RoundTripCases() {
         extent.transparentIndex = 7;
         extent.alpha = {255, 0, 128, 64};
         c.picture.setPaletteExtent(extent);
-        c.file = QStringLiteral("sprite.png");
+        c.file = "sprite.png";
         c.fileFormat = 4;
         cases.push_back({"transparent index, short palette and alpha table", std::move(c)});
     }
@@ -108,7 +110,7 @@ TEST(RecoveryCopyTest, EveryKindOfPictureComesBackExactly) {
     TempDir dir;
     for (const RoundTripCase& c : RoundTripCases()) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.path(QStringLiteral("copy.qkr"));
+        const std::string path = dir.path("copy.qkr");
         WriteRecoveryCopy(path, c.contents);
         const RecoveryContents back = ReadRecoveryCopy(path);
         EXPECT_TRUE(back.picture == c.contents.picture);
@@ -159,36 +161,36 @@ TEST(RecoveryCopyTest, DamagedCopiesAreRefusedByNameAndMovedAside) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> bytes = good;
         c.damage(bytes);
-        const QString path = dir.write(QStringLiteral("editor-1.qkr"), bytes);
+        const std::string path = dir.write("editor-1.qkr", bytes);
         try {
             ReadRecoveryCopy(path);
             ADD_FAILURE() << "a damaged copy was taken";
         } catch (const EditorError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("editor-1.qkr"))) << e.what();
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.reason))) << e.what();
+            EXPECT_THAT(e.message(), HasSubstr("editor-1.qkr"));
+            EXPECT_THAT(e.message(), HasSubstr(c.reason));
         }
-        const QString aside = MoveDamagedCopyAside(path);
-        EXPECT_EQ(aside, path + QStringLiteral(".damaged"));
-        EXPECT_FALSE(QFileInfo::exists(path));
+        const std::string aside = MoveDamagedCopyAside(path);
+        EXPECT_EQ(aside, path + ".damaged");
+        EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_EQ(ReadBytes(aside), bytes);
-        QFile::remove(aside);
+        std::filesystem::remove(aside);
     }
 }
 
 TEST(RecoveryCopyTest, ACopyMovedAsideNeverReplacesAnEarlierOne) {
     TempDir dir;
-    const QString path = dir.write(QStringLiteral("c.qkr"), {1});
-    ASSERT_EQ(MoveDamagedCopyAside(path), path + QStringLiteral(".damaged"));
-    dir.write(QStringLiteral("c.qkr"), {2});
-    EXPECT_EQ(MoveDamagedCopyAside(path), path + QStringLiteral(".damaged2"));
-    EXPECT_EQ(ReadBytes(path + QStringLiteral(".damaged")), std::vector<std::uint8_t>{1});
-    EXPECT_EQ(ReadBytes(path + QStringLiteral(".damaged2")), std::vector<std::uint8_t>{2});
+    const std::string path = dir.write("c.qkr", {1});
+    ASSERT_EQ(MoveDamagedCopyAside(path), path + ".damaged");
+    dir.write("c.qkr", {2});
+    EXPECT_EQ(MoveDamagedCopyAside(path), path + ".damaged2");
+    EXPECT_EQ(ReadBytes(path + ".damaged"), std::vector<std::uint8_t>{1});
+    EXPECT_EQ(ReadBytes(path + ".damaged2"), std::vector<std::uint8_t>{2});
 }
 
 // A write that fails at its end (a full disk) leaves the previous copy whole.
 TEST(RecoveryCopyTest, AFailedWriteLeavesThePreviousCopyWhole) {
     TempDir dir;
-    const QString path = dir.path(QStringLiteral("copy.qkr"));
+    const std::string path = dir.path("copy.qkr");
     RecoveryContents first;
     first.picture = RandomPicture(16, 16, 10);
     WriteRecoveryCopy(path, first);
@@ -202,7 +204,7 @@ TEST(RecoveryCopyTest, AFailedWriteLeavesThePreviousCopyWhole) {
     }
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_TRUE(ReadRecoveryCopy(path).picture == first.picture);
-    EXPECT_EQ(FolderEntries(dir.path(QString())), QStringList{QStringLiteral("copy.qkr")});
+    EXPECT_EQ(FolderEntries(dir.path(std::string())), std::vector<std::string>{"copy.qkr"});
 }
 
 }  // namespace

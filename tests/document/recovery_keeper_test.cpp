@@ -1,12 +1,12 @@
 // The recovery keeper on a document: when a copy is due (a clock of the test's own, no sleeping),
 // that it holds the picture as it was, and that it goes when nothing is at risk.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 
 #include "document/image_document.h"
@@ -17,6 +17,7 @@ namespace quarn {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::HasSubstr;
 
 // A 16 x 8 picture, saved, with its history started.
 void OpenPicture(ImageDocument& doc) {
@@ -36,12 +37,12 @@ struct KeeperFixture : ::testing::Test {
     TempDir dir;
     ImageDocument doc;
     RecoveryKeeper::Clock::time_point now{};
-    QString path = dir.path(QStringLiteral("editor.qkr"));
+    std::string path = dir.path("editor.qkr");
     RecoveryKeeper keeper{doc, path, RecoveryTiming{3000ms, 10000ms}, [this] { return now; }};
 
     bool CopyExists() {
         keeper.Finish();
-        return QFileInfo::exists(path);
+        return std::filesystem::exists(path);
     }
 };
 
@@ -77,7 +78,7 @@ TEST_F(KeeperFixture, TheCopyHoldsThePictureItsPaletteAndItsRawLayout) {
     raw.padding = std::vector<std::uint8_t>(8, 0xEE);
     raw.trailing = {1, 2, 3};
     doc.Origin.RawSource = raw;
-    doc.CurrentFile = dir.path(QStringLiteral("title.raw"));
+    doc.CurrentFile = dir.path("title.raw");
     PaletteExtent extent;
     extent.sixBit = true;
     extent.transparentIndex = 9;
@@ -139,13 +140,13 @@ TEST_F(KeeperFixture, TheSelectionOrTheColourAloneScheduleNothing) {
 TEST(RecoveryKeeperTest, AFolderThatCannotBeWrittenIsToldOnceAndEditingGoesOn) {
     TempDir dir;
     ImageDocument doc;
-    const QString path = dir.path(QStringLiteral("no such folder/editor.qkr"));
+    const std::string path = dir.path("no such folder/editor.qkr");
     RecoveryKeeper keeper(doc, path);
     std::mutex mutex;
-    QStringList told;
-    keeper.OnProblem = [&](const QString& reason) {
+    std::vector<std::string> told;
+    keeper.OnProblem = [&](const std::string& reason) {
         const std::lock_guard lock(mutex);
-        told << reason;
+        told.push_back(reason);
     };
     OpenPicture(doc);
     for (int i = 0; i < 5; ++i) {
@@ -153,8 +154,8 @@ TEST(RecoveryKeeperTest, AFolderThatCannotBeWrittenIsToldOnceAndEditingGoesOn) {
         keeper.CopyNow();
         keeper.Finish();
     }
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.front().contains(QStringLiteral("editor.qkr"))) << told.front().toStdString();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_THAT(told.front(), HasSubstr("editor.qkr"));
     EXPECT_EQ(doc.WorkBitmap().indexRow(0)[0], 5);
 }
 

@@ -71,7 +71,7 @@ std::string MessageOf(DocumentResize resize, ImageDocument& doc, int w, int h) {
     try {
         resize(doc, w, h);
     } catch (const EditorError& e) {
-        return e.message().toStdString();
+        return e.message();
     }
     return "(no error)";
 }

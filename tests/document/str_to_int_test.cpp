@@ -30,8 +30,7 @@ TEST(StrToInt, AcceptsSignedDecimalsAcrossTheWholeRange) {
                               {"1 ", 1},
                               {" 640 ", 640},
                               {"\t-7\n", -7}};
-    for (const Accepted& c : cases)
-        EXPECT_EQ(StrToInt(QString::fromLatin1(c.text)), c.value) << c.text;
+    for (const Accepted& c : cases) EXPECT_EQ(StrToInt(std::string(c.text)), c.value) << c.text;
 }
 
 TEST(StrToInt, RefusesEverythingElseNamingTheText) {
@@ -41,14 +40,12 @@ TEST(StrToInt, RefusesEverythingElseNamingTheText) {
         "--1", "+-1", "2147483648", "-2147483649", " 2147483648 ", "99999999999999999999",
         "１２"};  // full-width digits are not decimal digits here
     for (const char* text : cases) {
-        const QString typed = QString::fromUtf8(text);
+        const std::string typed = std::string(text);
         try {
             StrToInt(typed);
             ADD_FAILURE() << "accepted '" << text << "'";
         } catch (const EditorError& error) {
-            EXPECT_EQ(error.message(),
-                      QStringLiteral("'%1' is not a valid integer value").arg(typed))
-                << text;
+            EXPECT_EQ(error.message(), "'" + typed + "' is not a valid integer value");
         }
     }
 }

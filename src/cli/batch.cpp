@@ -1,12 +1,11 @@
 #include "cli/batch.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "core/errors.h"
@@ -25,7 +24,7 @@ int RunJobs(std::vector<FileJob>& jobs, int threads,
     const auto worker = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             FileJob& job = jobs[i];
-            if (job.refusal.isEmpty()) {
+            if (job.refusal.empty()) {
                 bool failed = true;
                 try {
                     work(job);
@@ -33,12 +32,12 @@ int RunJobs(std::vector<FileJob>& jobs, int threads,
                 } catch (const EditorError& error) {
                     job.refusal = error.message();
                 } catch (const std::exception& error) {
-                    job.refusal = QString::fromUtf8(error.what());
+                    job.refusal = error.what();
                 } catch (...) {
-                    job.refusal = QStringLiteral("an unknown failure");
+                    job.refusal = "an unknown failure";
                 }
                 // A failure always says something, so it is never taken for success.
-                if (failed && job.refusal.isEmpty()) job.refusal = QStringLiteral("failed");
+                if (failed && job.refusal.empty()) job.refusal = "failed";
             }
             const std::size_t finished = ++done;
             if (progress) {
@@ -57,8 +56,9 @@ int RunJobs(std::vector<FileJob>& jobs, int threads,
 
     int status = 0;
     for (const FileJob& job : jobs) {
-        if (job.refusal.isEmpty()) continue;
-        std::fprintf(stderr, "quarn-kiv: %s: %s\n", qPrintable(job.input), qPrintable(job.refusal));
+        if (job.refusal.empty()) continue;
+        const std::string line = "quarn-kiv: " + job.input + ": " + job.refusal + '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
         status = 1;
     }
     return status;

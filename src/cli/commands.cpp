@@ -1,15 +1,13 @@
 #include "cli/commands.h"
 
-#include <unistd.h>
-#include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <tuple>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/matcher_pool.h"
@@ -19,6 +17,7 @@
 #include "cli/sheet_commands.h"
 #include "cli/stock_palettes.h"
 #include "core/errors.h"
+#include "core/text.h"
 #include "core/version.h"
 #include "formats/picture_codecs.h"
 #include "io/file_io.h"
@@ -31,8 +30,8 @@ namespace quarn::cli {
 namespace {
 
 // The whole of --version and the first line of --help: the program's name and version.
-QString NameAndVersion() {
-    return QStringLiteral("quarn-kiv %1").arg(QString::fromLatin1(kVersion));
+std::string NameAndVersion() {
+    return std::string("quarn-kiv ") + kVersion;
 }
 
 const char kUsageHead[] =
@@ -48,31 +47,32 @@ const char kUsageTail[] =
     "palette of that name.\n"
     "'quarn-kiv COMMAND --help' describes a command and its options.\n";
 
-QString FormatName(PictureFormat format) {
-    return QString::fromLatin1(CodecOf(format).name);
+std::string TransparentText(int index) {
+    return index >= 0 ? "transparent index " + std::to_string(index) : "no transparent index";
 }
 
-QString TransparentText(int index) {
-    return index >= 0 ? QStringLiteral("transparent index %1").arg(index)
-                      : QStringLiteral("no transparent index");
-}
-
-QString PaletteFormName(PaletteForm form) {
+const char* PaletteFormName(PaletteForm form) {
     switch (form) {
         case PaletteForm::Plain:
-            return QStringLiteral("plain");
+            return "plain";
         case PaletteForm::Jasc:
-            return QStringLiteral("JASC");
+            return "JASC";
         case PaletteForm::Gimp:
-            return QStringLiteral("GIMP");
+            return "GIMP";
         case PaletteForm::Act:
-            return QStringLiteral("ACT");
+            return "ACT";
         case PaletteForm::Riff:
-            return QStringLiteral("RIFF");
+            return "RIFF";
         case PaletteForm::Offset:
             break;
     }
-    return QStringLiteral("offset");
+    return "offset";
+}
+
+// The bytes of the file at path; 0 when it cannot be looked at.
+std::int64_t FileSize(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
 }
 
 // The palette a file of no picture format holds by its content; nothing when it holds none (a
@@ -84,7 +84,7 @@ struct PaletteContent {
     int palettes = 0;
 };
 
-PaletteContent PaletteByContent(const QString& path) {
+PaletteContent PaletteByContent(const std::string& path) {
     try {
         return {ReadPaletteFile(path), 0};
     } catch (const PaletteLayoutNeeded& needed) {
@@ -94,115 +94,103 @@ PaletteContent PaletteByContent(const QString& path) {
     }
 }
 
-int Info(const QStringList& arguments, const Options& options) {
-    QCommandLineParser parser;
-    bool help = false;
-    const QStringList files =
-        Parse(parser, arguments, {}, QStringLiteral("info FILE..."), options, help);
-    if (help) return 0;
-    if (files.isEmpty()) throw UsageError{QStringLiteral("info needs at least one file")};
+int Info(const std::vector<std::string>& arguments, const Options& options) {
+    const std::optional<ParsedArguments> parsed = Parse(arguments, {}, "info FILE...", options);
+    if (!parsed) return 0;
+    const std::vector<std::string>& files = parsed->positional();
+    if (files.empty()) throw UsageError{"info needs at least one file"};
     int status = 0;
-    const QString dataFolder = ProgramDataFolder();
-    for (const QString& given : files) {
-        const QString path = StockPaletteOr(given, dataFolder);
+    const std::string dataFolder = ProgramDataFolder();
+    for (const std::string& given : files) {
+        const std::string path = StockPaletteOr(given, dataFolder);
         try {
             const std::optional<PictureFormat> format = FormatOfExtension(path);
-            QString line = path + QStringLiteral(": ");
+            std::string line = path + ": ";
             PaletteContent content;
             if (!format) content = PaletteByContent(path);
             const std::optional<PaletteFile>& palette = content.palette;
             if (format && *format != PictureFormat::Raw) {
                 const Bitmap picture = ReadPictureFile(path, *format);
                 const PaletteExtent& extent = picture.paletteExtent();
-                line += QStringLiteral("%1 %2x%3, %4")
-                            .arg(FormatName(*format))
-                            .arg(picture.width())
-                            .arg(picture.height())
-                            .arg(picture.isIndexed()
-                                     ? QStringLiteral("%1 palette entries, 8-bit, %2")
-                                           .arg(extent.count)
-                                           .arg(TransparentText(extent.transparentIndex))
-                                     : QStringLiteral("true colour"));
+                line += Substitute(
+                    "%1 %2x%3, %4",
+                    {CodecOf(*format).name, picture.width(), picture.height(),
+                     picture.isIndexed()
+                         ? Substitute("%1 palette entries, 8-bit, %2",
+                                      {extent.count, TransparentText(extent.transparentIndex)})
+                         : std::string("true colour")});
             } else if (content.palettes > 0) {
-                line += QStringLiteral("palettes: %1 × 768 bytes").arg(content.palettes);
+                line += Substitute("palettes: %1 × 768 bytes", {content.palettes});
             } else if (palette) {
-                line +=
-                    QStringLiteral("palette, %1, %2 entries, %3%4")
-                        .arg(PaletteFormName(palette->form))
-                        .arg(palette->count)
-                        .arg(palette->sixBit ? QStringLiteral("6-bit") : QStringLiteral("8-bit"))
-                        .arg(palette->transparentIndex >= 0
-                                 ? QStringLiteral(", ") + TransparentText(palette->transparentIndex)
-                                 : QString());
+                line += Substitute("palette, %1, %2 entries, %3%4",
+                                   {PaletteFormName(palette->form), palette->count,
+                                    palette->sixBit ? "6-bit" : "8-bit",
+                                    palette->transparentIndex >= 0
+                                        ? ", " + TransparentText(palette->transparentIndex)
+                                        : std::string()});
             } else {
-                QStringList guesses;
+                std::vector<std::string> guesses;
                 for (const RawLayout& layout : GuessRawLayoutsForFile(path))
-                    guesses << RawLayoutText(layout);
-                line += (format ? QStringLiteral("raw") : QStringLiteral("unknown format")) +
-                        QStringLiteral(", %1 bytes, raw layouts: %2")
-                            .arg(QFileInfo(path).size())
-                            .arg(guesses.isEmpty() ? QStringLiteral("none")
-                                                   : guesses.join(QLatin1Char(' ')));
+                    guesses.push_back(RawLayoutText(layout));
+                line += (format ? "raw" : "unknown format") +
+                        Substitute(", %1 bytes, raw layouts: %2",
+                                   {FileSize(path), guesses.empty() ? "none" : Join(guesses, " ")});
             }
-            Print(stdout, line + QLatin1Char('\n'));
+            Print(stdout, line + '\n');
         } catch (const EditorError& error) {
-            Print(stderr, QStringLiteral("quarn-kiv: %1: %2\n").arg(path, error.message()));
+            Print(stderr, "quarn-kiv: " + path + ": " + error.message() + '\n');
             status = 1;
         }
     }
     return status;
 }
 
-int Convert(const QStringList& arguments, const Options& options) {
-    QCommandLineParser parser;
-    bool help = false;
-    const QStringList files =
-        Parse(parser, arguments,
+int Convert(const std::vector<std::string>& arguments, const Options& options) {
+    const std::optional<ParsedArguments> parsed =
+        Parse(arguments,
               {&options.raw, &options.palette, &options.paletteBits, &options.to, &options.outDir,
                &options.jobs, &options.force, &options.matchPalette, &options.dither,
                &options.avoid, &options.transparent},
-              QStringLiteral("convert IN OUT | --to FORMAT --out-dir DIR IN... [options]"), options,
-              help);
-    if (help) return 0;
-    if (parser.isSet(options.outDir) != parser.isSet(options.to))
-        throw UsageError{QStringLiteral("--to and --out-dir go together")};
-    QString extension;
-    if (parser.isSet(options.to)) extension = ExtensionOfTo(parser.value(options.to));
+              "convert IN OUT | --to FORMAT --out-dir DIR IN... [options]", options);
+    if (!parsed) return 0;
+    if (parsed->isSet(options.outDir) != parsed->isSet(options.to))
+        throw UsageError{"--to and --out-dir go together"};
+    std::string extension;
+    if (parsed->isSet(options.to)) extension = ExtensionOfTo(parsed->value(options.to));
 
     std::function<Bitmap(Bitmap)> transform = [](Bitmap picture) { return picture; };
     std::optional<int> transparent;
-    if (parser.isSet(options.transparent))
-        transparent = ParseIndex(parser.value(options.transparent), "--transparent");
-    if (parser.isSet(options.matchPalette)) {
+    if (parsed->isSet(options.transparent))
+        transparent = ParseIndex(parsed->value(options.transparent), "--transparent");
+    if (parsed->isSet(options.matchPalette)) {
         MatchOptions match;
-        const QString dither = parser.value(options.dither);
-        if (dither == QLatin1String("fs")) {
+        const std::string dither = parsed->value(options.dither);
+        if (dither == "fs") {
             match.dithering = Dithering::FloydSteinberg;
-        } else if (!dither.isEmpty() && dither != QLatin1String("none")) {
-            throw UsageError{QStringLiteral("--dither takes none or fs, not \"%1\"").arg(dither)};
+        } else if (!dither.empty() && dither != "none") {
+            throw UsageError{Substitute("--dither takes none or fs, not \"%1\"", {dither})};
         }
         try {
-            if (parser.isSet(options.avoid))
-                match.avoid = ParseIndexList(parser.value(options.avoid));
+            if (parsed->isSet(options.avoid))
+                match.avoid = ParseIndexList(parsed->value(options.avoid));
         } catch (const EditorError& error) {
             throw UsageError{error.message()};
         }
-        if (match.avoid.all())
-            throw UsageError{QStringLiteral("--avoid leaves no palette entry to use")};
+        if (match.avoid.all()) throw UsageError{"--avoid leaves no palette entry to use"};
         // An avoided entry is used by no pixel: marking it transparent would hide nothing, and
         // says the two options disagree.
         if (transparent && match.avoid.test(static_cast<std::size_t>(*transparent)))
             throw UsageError{
-                QStringLiteral("--transparent %1 is one of the --avoid entries").arg(*transparent)};
-        auto [path, offset] = SplitPaletteOption(parser.value(options.matchPalette));
+                Substitute("--transparent %1 is one of the --avoid entries", {*transparent})};
+        auto [path, offset] = SplitPaletteOption(parsed->value(options.matchPalette));
         const Palette palette = ReadPaletteOption(StockPaletteOr(path, ProgramDataFolder()), offset,
                                                   SixBitChoice::Guess)
                                     .colors;
         // One pool for the whole batch: each part of the colour cube is settled once.
         auto matchers = std::make_shared<MatcherPool>(palette, match);
         transform = [matchers](Bitmap picture) { return matchers->match(picture); };
-    } else if (parser.isSet(options.dither) || parser.isSet(options.avoid)) {
-        throw UsageError{QStringLiteral("--dither and --avoid go with --match-palette")};
+    } else if (parsed->isSet(options.dither) || parsed->isSet(options.avoid)) {
+        throw UsageError{"--dither and --avoid go with --match-palette"};
     }
     if (transparent) {
         transform = [previous = std::move(transform), index = *transparent](Bitmap picture) {
@@ -214,8 +202,8 @@ int Convert(const QStringList& arguments, const Options& options) {
             return result;
         };
     }
-    std::vector<FileJob> jobs = FileJobsOf(files, parser, options, extension);
-    return RunFileJobs(jobs, parser, options, transform);
+    std::vector<FileJob> jobs = FileJobsOf(parsed->positional(), *parsed, options, extension);
+    return RunFileJobs(jobs, *parsed, options, transform);
 }
 
 // ---- quarn-kiv palette: one row a sub-command ------------------------------------------------
@@ -234,22 +222,23 @@ PictureChange OnIndexed(std::function<void(Bitmap&)> change) {
 
 void PrintUsage(const Bitmap& picture) {
     const UsageCounts counts = CountUsage(NeedsIndexed(picture));
-    QString text;
+    std::string text;
     for (int i = 0; i < 256; ++i)
-        text += QStringLiteral("%1 %2\n").arg(i).arg(counts[static_cast<std::size_t>(i)]);
-    text += QStringLiteral("unused %1\n").arg(UnusedEntries(counts).size());
+        text +=
+            std::to_string(i) + ' ' + std::to_string(counts[static_cast<std::size_t>(i)]) + '\n';
+    text += "unused " + std::to_string(UnusedEntries(counts).size()) + '\n';
     Print(stdout, text);
 }
 
-PictureChange Swap(const QStringList& own, IndexHandling handling) {
+PictureChange Swap(const std::vector<std::string>& own, IndexHandling handling) {
     const int a = ParseIndex(own[0], "A");
     const int b = ParseIndex(own[1], "B");
     return OnIndexed([=](Bitmap& picture) { SwapEntries(picture, a, b, handling); });
 }
 
-PictureChange Move(const QStringList& own, IndexHandling handling) {
-    const QStringList range = own[0].split(QLatin1Char('-'));
-    if (range.size() > 2) throw UsageError{QStringLiteral("FROM-TO, e.g. 16-31")};
+PictureChange Move(const std::vector<std::string>& own, IndexHandling handling) {
+    const std::vector<std::string> range = Split(own[0], '-');
+    if (range.size() > 2) throw UsageError{"FROM-TO, e.g. 16-31"};
     const int first = ParseIndex(range[0], "FROM");
     const int last = range.size() == 2 ? ParseIndex(range[1], "TO") : first;
     const int dest = ParseIndex(own[1], "DEST");
@@ -261,19 +250,34 @@ PictureChange Move(const QStringList& own, IndexHandling handling) {
     return OnIndexed([=](Bitmap& picture) { MoveEntries(picture, first, last, dest, handling); });
 }
 
-PictureChange MergeDuplicates(const QStringList&, IndexHandling) {
+PictureChange MergeDuplicates(const std::vector<std::string>&, IndexHandling) {
     return OnIndexed([](Bitmap& picture) { MergeDuplicateEntries(picture); });
 }
 
-PictureChange SetColour(const QStringList& own, IndexHandling) {
+// RRGGBB in hex, "#" in front or not; as the pattern ^#?[0-9A-Fa-f]{6}$ has always read it, a
+// line end after it (an argument read from a file with its newline) is allowed too.
+std::optional<std::uint32_t> HexColour(std::string_view text) {
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    if (text.starts_with('#')) text.remove_prefix(1);
+    if (text.size() != 6) return std::nullopt;
+    std::uint32_t rgb = 0;
+    for (const char c : text) {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return std::nullopt;
+        rgb = rgb << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return rgb;
+}
+
+PictureChange SetColour(const std::vector<std::string>& own, IndexHandling) {
     const int index = ParseIndex(own[0], "INDEX");
-    static const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
-    const QRegularExpressionMatch match = hex.match(own[1]);
-    if (!match.hasMatch())
-        throw UsageError{
-            QStringLiteral("the colour must be RRGGBB in hex, not \"%1\"").arg(own[1])};
-    const uint rgb = match.captured(1).toUInt(nullptr, 16);
-    const PackedColor colour = PackColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    const std::optional<std::uint32_t> rgb = HexColour(own[1]);
+    if (!rgb)
+        throw UsageError{Substitute("the colour must be RRGGBB in hex, not \"%1\"", {own[1]})};
+    const PackedColor colour = PackColor((*rgb >> 16) & 0xFF, (*rgb >> 8) & 0xFF, *rgb & 0xFF);
     return OnIndexed([=](Bitmap& picture) { SetEntryColor(picture, index, colour); });
 }
 
@@ -285,7 +289,7 @@ struct PaletteSubcommand {
     // Either a report printed from one picture, which writes nothing...
     void (*report)(const Bitmap& picture);
     // ...or a change written to each picture, from the command's own arguments.
-    PictureChange (*change)(const QStringList& own, IndexHandling handling);
+    PictureChange (*change)(const std::vector<std::string>& own, IndexHandling handling);
 };
 
 const PaletteSubcommand kPaletteSubcommands[] = {
@@ -296,79 +300,87 @@ const PaletteSubcommand kPaletteSubcommands[] = {
     {"set", "set INDEX RRGGBB IN OUT", 2, false, nullptr, &SetColour},
 };
 
-const PaletteSubcommand* PaletteSubcommandNamed(const QString& name) {
+const PaletteSubcommand* PaletteSubcommandNamed(const std::string& name) {
     for (const PaletteSubcommand& row : kPaletteSubcommands)
-        if (name == QLatin1String(row.name)) return &row;
+        if (name == row.name) return &row;
     return nullptr;
 }
 
-QString UsageText() {
-    QString text = QString::fromLatin1(kUsageHead);
+std::string UsageText() {
+    std::string text = kUsageHead;
     for (const PaletteSubcommand& row : kPaletteSubcommands)
-        text += QStringLiteral("  quarn-kiv palette %1\n").arg(QLatin1String(row.usage));
-    return text + RegionUsage() + SheetUsage() + QString::fromLatin1(kUsageTail);
+        text += std::string("  quarn-kiv palette ") + row.usage + '\n';
+    return text + RegionUsage() + SheetUsage() + kUsageTail;
 }
 
-int PaletteCommand(const QStringList& arguments, const Options& options) {
-    const QString command = arguments.value(0);
+int PaletteCommand(const std::vector<std::string>& arguments, const Options& options) {
+    const std::string command = arguments.empty() ? std::string() : arguments[0];
+    const std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                        arguments.end());
     const PaletteSubcommand* row = PaletteSubcommandNamed(command);
-    std::vector<const QCommandLineOption*> allowed{&options.raw, &options.palette,
-                                                   &options.paletteBits};
+    std::vector<const Option*> allowed{&options.raw, &options.palette, &options.paletteBits};
     if (!row || !row->report)
         allowed.insert(allowed.end(), {&options.outDir, &options.jobs, &options.force});
     if (row && row->keepIndices) allowed.push_back(&options.keepIndices);
-    QCommandLineParser parser;
-    bool help = false;
-    const QStringList positional = Parse(
-        parser, arguments.mid(1), allowed,
-        QStringLiteral("palette %1 ... (see 'quarn-kiv --help')").arg(command), options, help);
-    if (help) return 0;
-    if (!row) throw UsageError{QStringLiteral("unknown palette command \"%1\"").arg(command)};
+    if (!row) {
+        // The command line is still read first, so that a wrong option is named as for any
+        // command; there is no help to show for a command that does not exist.
+        allowed.push_back(&options.help);
+        ParseArguments(rest, allowed);
+        throw UsageError{Substitute("unknown palette command \"%1\"", {command})};
+    }
+    const std::optional<ParsedArguments> parsed =
+        Parse(rest, allowed, "palette " + command + " ... (see 'quarn-kiv --help')", options);
+    if (!parsed) return 0;
+    const std::vector<std::string>& positional = parsed->positional();
 
     if (row->report) {
         if (positional.size() != 1)
-            throw UsageError{QStringLiteral("palette %1 takes one file").arg(command)};
-        row->report(ReadPicture(positional[0], PictureOptionsOf(parser, options)).picture);
+            throw UsageError{Substitute("palette %1 takes one file", {command})};
+        row->report(ReadPicture(positional[0], PictureOptionsOf(*parsed, options)).picture);
         return 0;
     }
-    if (positional.size() < row->ownArguments)
-        throw UsageError{QStringLiteral("palette %1 needs more arguments").arg(command)};
+    const auto own = static_cast<std::size_t>(row->ownArguments);
+    if (positional.size() < own)
+        throw UsageError{Substitute("palette %1 needs more arguments", {command})};
     const IndexHandling handling =
-        parser.isSet(options.keepIndices) ? IndexHandling::KeepIndices : IndexHandling::Remap;
-    const PictureChange change = row->change(positional.first(row->ownArguments), handling);
-    std::vector<FileJob> jobs =
-        FileJobsOf(positional.mid(row->ownArguments), parser, options, QString());
-    return RunFileJobs(jobs, parser, options, change);
+        parsed->isSet(options.keepIndices) ? IndexHandling::KeepIndices : IndexHandling::Remap;
+    const std::vector<std::string> ownArguments(positional.begin(), positional.begin() + own);
+    const std::vector<std::string> files(positional.begin() + own, positional.end());
+    const PictureChange change = row->change(ownArguments, handling);
+    std::vector<FileJob> jobs = FileJobsOf(files, *parsed, options, {});
+    return RunFileJobs(jobs, *parsed, options, change);
 }
 
 }  // namespace
 
-int RunCommandLine(const QStringList& arguments) {
+int RunCommandLine(const std::vector<std::string>& arguments) {
     const Options options;
-    const QString command = arguments.value(0);
+    const std::string command = arguments.empty() ? std::string() : arguments[0];
+    const std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                        arguments.end());
     try {
-        if (command == QLatin1String("info")) return Info(arguments.mid(1), options);
-        if (command == QLatin1String("convert")) return Convert(arguments.mid(1), options);
-        if (command == QLatin1String("palette")) return PaletteCommand(arguments.mid(1), options);
-        if (IsRegionCommand(command)) return RunRegionCommand(command, arguments.mid(1), options);
-        if (command == QLatin1String("slice")) return RunSlice(arguments.mid(1), options);
-        if (command == QLatin1String("join")) return RunJoin(arguments.mid(1), options);
-        if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
-            command == QLatin1String("help")) {
-            Print(stdout, NameAndVersion() + QStringLiteral("\n") + UsageText());
+        if (command == "info") return Info(rest, options);
+        if (command == "convert") return Convert(rest, options);
+        if (command == "palette") return PaletteCommand(rest, options);
+        if (IsRegionCommand(command)) return RunRegionCommand(command, rest, options);
+        if (command == "slice") return RunSlice(rest, options);
+        if (command == "join") return RunJoin(rest, options);
+        if (command == "--help" || command == "-h" || command == "help") {
+            Print(stdout, NameAndVersion() + '\n' + UsageText());
             return 0;
         }
-        if (command == QLatin1String("--version")) {
-            Print(stdout, NameAndVersion() + QStringLiteral("\n"));
+        if (command == "--version") {
+            Print(stdout, NameAndVersion() + '\n');
             return 0;
         }
-        throw UsageError{command.isEmpty() ? QStringLiteral("no command")
-                                           : QStringLiteral("unknown command \"%1\"").arg(command)};
+        throw UsageError{command.empty() ? std::string("no command")
+                                         : Substitute("unknown command \"%1\"", {command})};
     } catch (const UsageError& error) {
-        Print(stderr, QStringLiteral("quarn-kiv: %1\n%2").arg(error.message, UsageText()));
+        Print(stderr, "quarn-kiv: " + error.message + '\n' + UsageText());
         return 2;
     } catch (const EditorError& error) {
-        Print(stderr, QStringLiteral("quarn-kiv: %1\n").arg(error.message()));
+        Print(stderr, "quarn-kiv: " + error.message() + '\n');
         return 1;
     }
 }

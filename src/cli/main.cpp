@@ -1,8 +1,8 @@
 // quarn-kiv: what the editor does with files, from a terminal or a script, with no display.
 
-#include <QString>
-#include <QStringList>
 #include <clocale>
+#include <string>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -18,12 +18,9 @@ int main(int argc, char* argv[]) {
     // small picture's time; up to this much stays with the process instead.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
-    // No application object: the tool has no event loop, and setting one up (its event
-    // dispatcher and the library behind it) took about 3 ms, a sixth of a one-file conversion.
-    // What it did for us is done here: the user's locale (the system's error messages) and the
-    // arguments decoded as the locale's text.
+    // The user's locale, for the system's error messages. The arguments are taken as the bytes
+    // they are: file names go back to the system as it spelled them, and text is UTF-8.
     std::setlocale(LC_ALL, "");
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     return quarn::cli::RunCommandLine(arguments);
 }

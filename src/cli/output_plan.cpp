@@ -1,10 +1,11 @@
 #include "cli/output_plan.h"
 
 #include <sys/stat.h>
-#include <QDir>
-#include <QFileInfo>
 
 #include <map>
+
+#include "cli/file_paths.h"
+#include "core/text.h"
 
 namespace quarn::cli {
 
@@ -12,50 +13,46 @@ namespace {
 
 // The same file, by any name: a hard link or a path through a symbolic link still names the
 // input, so the two are compared by device and inode when both exist.
-bool SameFile(const QString& a, const QString& b) {
+bool SameFile(const std::string& a, const std::string& b) {
     struct stat sa {};
     struct stat sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-        ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    return CleanAbsolutePath(a) == CleanAbsolutePath(b);
 }
 
 // The key under which two outputs are the same file before either exists.
-QString OutputKey(const QString& path) {
-    const QFileInfo info(path);
-    const QString folder = info.absoluteDir().canonicalPath();
-    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+std::string OutputKey(const std::string& path) {
+    return CanonicalFolderOf(path) + '/' + std::string(FileNameOf(path));
 }
 
 }  // namespace
 
 void PlanOutputs(std::vector<FileJob>& jobs, bool force) {
-    std::map<QString, QString> writers;  // output key -> the input that writes it
+    std::map<std::string, std::string> writers;  // output key -> the input that writes it
     for (FileJob& job : jobs) {
-        if (!job.refusal.isEmpty()) continue;
+        if (!job.refusal.empty()) continue;
         if (SameFile(job.input, job.output)) {
-            job.refusal = QStringLiteral("the output \"%1\" is the input itself").arg(job.output);
+            job.refusal = Substitute("the output \"%1\" is the input itself", {job.output});
             continue;
         }
-        const QString key = OutputKey(job.output);
+        const std::string key = OutputKey(job.output);
         if (const auto earlier = writers.find(key); earlier != writers.end()) {
-            job.refusal = QStringLiteral("\"%1\" would also be written from \"%2\"")
-                              .arg(job.output, earlier->second);
+            job.refusal = Substitute("\"%1\" would also be written from \"%2\"",
+                                     {job.output, earlier->second});
             continue;
         }
-        if (!force && QFileInfo::exists(job.output)) {
-            job.refusal =
-                QStringLiteral("\"%1\" exists already (--force replaces it)").arg(job.output);
+        if (!force && Exists(job.output)) {
+            job.refusal = Substitute("\"%1\" exists already (--force replaces it)", {job.output});
             continue;
         }
         writers.emplace(key, job.input);
     }
 }
 
-QString OutputInFolder(const QString& input, const QString& folder, const QString& extension) {
-    const QFileInfo info(input);
-    return QDir(folder).filePath(info.completeBaseName() + QLatin1Char('.') + extension);
+std::string OutputInFolder(const std::string& input, const std::string& folder,
+                           const std::string& extension) {
+    return PathInFolder(folder, std::string(BaseNameOf(input)) + '.' + extension);
 }
 
 }  // namespace quarn::cli

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 #include <vector>
 
 namespace quarn::cli {
@@ -8,9 +8,9 @@ namespace quarn::cli {
 // One file of a command: what it reads, what it writes, and why it was refused (empty while it
 // may go ahead).
 struct FileJob {
-    QString input;
-    QString output;
-    QString refusal;
+    std::string input;
+    std::string output;
+    std::string refusal;
 };
 
 // Decides, before anything is read, which outputs may be written: an output that exists is
@@ -20,6 +20,7 @@ struct FileJob {
 void PlanOutputs(std::vector<FileJob>& jobs, bool force);
 
 // The file IN written under folder with its own base name and extension (for example "png").
-QString OutputInFolder(const QString& input, const QString& folder, const QString& extension);
+std::string OutputInFolder(const std::string& input, const std::string& folder,
+                           const std::string& extension);
 
 }  // namespace quarn::cli

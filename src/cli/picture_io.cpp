@@ -1,8 +1,8 @@
 #include "cli/picture_io.h"
 
-#include <QFileInfo>
-
+#include "cli/argument_text.h"
 #include "core/errors.h"
+#include "core/text.h"
 #include "formats/picture_codecs.h"
 #include "formats/raw_format.h"
 #include "io/file_io.h"
@@ -17,68 +17,67 @@ Palette GreyRamp() {
     return grey;
 }
 
-PictureFormat FormatOf(const QString& path) {
+PictureFormat FormatOf(const std::string& path) {
     const std::optional<PictureFormat> format = FormatOfExtension(path);
     if (!format) {
-        throw EditorError(QStringLiteral("\"%1\": the extension names no picture format "
-                                         "(.kiv .raw .bmp .pcx .png .gif .jpg .jpeg)")
-                              .arg(path));
+        throw EditorError(
+            Substitute("\"%1\": the extension names no picture format "
+                       "(.kiv .raw .bmp .pcx .png .gif .jpg .jpeg)",
+                       {path}));
     }
     return *format;
 }
 
 }  // namespace
 
-std::pair<QString, std::optional<std::int64_t>> SplitPaletteOption(const QString& text) {
+std::pair<std::string, std::optional<std::int64_t>> SplitPaletteOption(const std::string& text) {
     // FILE#K: the K-th of a file's palettes, counted from 1, 768 bytes each.
-    const qsizetype hash = text.lastIndexOf(QLatin1Char('#'));
-    if (hash >= 0 && text.indexOf(QLatin1Char('@'), hash) < 0) {
-        bool ok = false;
-        const QString digits = text.mid(hash + 1);
-        const qlonglong number = digits.toLongLong(&ok);
-        if (!ok || number < 1 || number > kMaxPaletteFileBytes / kBinaryPaletteBytes ||
-            digits.isEmpty() || !digits.front().isDigit())
-            throw EditorError(QStringLiteral("\"%1\": the palette number after # counts the "
-                                             "file's 768-byte palettes from 1")
-                                  .arg(text));
-        return {text.left(hash), (number - 1) * kBinaryPaletteBytes};
+    const std::size_t hash = text.rfind('#');
+    if (hash != std::string::npos && text.find('@', hash) == std::string::npos) {
+        const std::string_view digits = std::string_view(text).substr(hash + 1);
+        const std::optional<std::int64_t> number = WholeNumber(digits);
+        if (!number || *number < 1 || *number > kMaxPaletteFileBytes / kBinaryPaletteBytes ||
+            !StartsWithDigit(digits))
+            throw EditorError(
+                Substitute("\"%1\": the palette number after # counts the "
+                           "file's 768-byte palettes from 1",
+                           {text}));
+        return {text.substr(0, hash), (*number - 1) * kBinaryPaletteBytes};
     }
-    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
-    if (at < 0) return {text, std::nullopt};
-    bool ok = false;
-    const QString digits = text.mid(at + 1);
-    const qlonglong offset = digits.toLongLong(&ok);
-    if (!ok || offset < 0 || digits.isEmpty() || !digits.front().isDigit())
-        throw EditorError(QStringLiteral("\"%1\": the palette offset after @ must be a whole "
-                                         "number of bytes")
-                              .arg(text));
-    return {text.left(at), offset};
+    const std::size_t at = text.rfind('@');
+    if (at == std::string::npos) return {text, std::nullopt};
+    const std::string_view digits = std::string_view(text).substr(at + 1);
+    const std::optional<std::int64_t> offset = WholeNumber(digits);
+    if (!offset || *offset < 0 || !StartsWithDigit(digits))
+        throw EditorError(
+            Substitute("\"%1\": the palette offset after @ must be a whole "
+                       "number of bytes",
+                       {text}));
+    return {text.substr(0, at), *offset};
 }
 
-PaletteFile ReadPaletteOption(const QString& path, std::optional<std::int64_t> offset,
+PaletteFile ReadPaletteOption(const std::string& path, std::optional<std::int64_t> offset,
                               SixBitChoice bits) {
     if (offset) return ReadPaletteFileAt(path, *offset, bits);
     try {
         return ReadPaletteFile(path, bits);
     } catch (const PaletteLayoutNeeded& needed) {
         if (const int palettes = PalettesInFile(needed.fileSize()); palettes > 0) {
-            throw EditorError(QStringLiteral("\"%1\" holds %2 palettes of 768 bytes: name "
-                                             "one, e.g. %1#1 for the first")
-                                  .arg(path)
-                                  .arg(palettes));
+            throw EditorError(
+                Substitute("\"%1\" holds %2 palettes of 768 bytes: name "
+                           "one, e.g. %1#1 for the first",
+                           {path, palettes}));
         }
-        QStringList guesses;
-        for (std::int64_t guess : needed.offsetGuesses()) guesses << QString::number(guess);
-        throw EditorError(QStringLiteral("\"%1\" is %2 bytes, not a palette form the editor "
-                                         "knows: name where its 768 palette bytes start, e.g. "
-                                         "%1@%3")
-                              .arg(path)
-                              .arg(needed.fileSize())
-                              .arg(guesses.value(0, QStringLiteral("0"))));
+        const std::vector<std::int64_t> guesses = needed.offsetGuesses();
+        throw EditorError(Substitute(
+            "\"%1\" is %2 bytes, not a palette form the editor "
+            "knows: name where its 768 palette bytes start, e.g. "
+            "%1@%3",
+            {path, needed.fileSize(), guesses.empty() ? std::int64_t{0} : guesses.front()}));
     }
 }
 
-LoadedPicture ReadPicture(const QString& path, const PictureOptions& options) {
+LoadedPicture ReadPicture(const std::string& path, const PictureOptions& options) {
     LoadedPicture loaded;
     // --raw is for raw inputs: a file whose extension names another format is read as that.
     const std::optional<PictureFormat> named = FormatOfExtension(path);
@@ -99,7 +98,7 @@ LoadedPicture ReadPicture(const QString& path, const PictureOptions& options) {
     return loaded;
 }
 
-void WritePicture(const QString& path, const LoadedPicture& input, const Bitmap& picture,
+void WritePicture(const std::string& path, const LoadedPicture& input, const Bitmap& picture,
                   const PictureOptions& options) {
     // With a layout at hand, an extension no format claims (a game's ".dat") is a raw output.
     const bool layoutKnown = input.rawLayout || options.raw;
@@ -110,7 +109,7 @@ void WritePicture(const QString& path, const LoadedPicture& input, const Bitmap&
         return;
     }
     if (!picture.isIndexed())
-        throw EditorError(QStringLiteral("\"%1\": a raw picture holds palette indices").arg(path));
+        throw EditorError(Substitute("\"%1\": a raw picture holds palette indices", {path}));
     if (input.rawLayout || options.raw) {
         RawPicture layout;
         if (input.rawLayout) {
@@ -118,12 +117,9 @@ void WritePicture(const QString& path, const LoadedPicture& input, const Bitmap&
         } else {
             layout.layout = *options.raw;
             if (picture.width() != layout.layout.width || picture.height() != layout.layout.height)
-                throw EditorError(QStringLiteral("\"%1\": the picture is %2x%3, not the layout's "
-                                                 "%4")
-                                      .arg(path)
-                                      .arg(picture.width())
-                                      .arg(picture.height())
-                                      .arg(RawLayoutText(layout.layout)));
+                throw EditorError(Substitute(
+                    "\"%1\": the picture is %2x%3, not the layout's %4",
+                    {path, picture.width(), picture.height(), RawLayoutText(layout.layout)}));
             layout.header.assign(static_cast<std::size_t>(layout.layout.headerBytes), 0);
             layout.padding.assign(static_cast<std::size_t>(layout.layout.rowPadding) *
                                       static_cast<std::size_t>(layout.layout.height),

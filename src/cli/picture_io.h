@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "core/bitmap.h"
 #include "formats/palette_formats.h"
@@ -31,7 +32,7 @@ struct LoadedPicture {
 // --raw when it is given, else by the raw size table. A raw picture takes the --palette palette, or
 // a grey ramp (index i is grey i) when none is given, never an all-black one; a picture with a
 // palette of its own keeps it. Throws EditorError naming the file.
-LoadedPicture ReadPicture(const QString& path, const PictureOptions& options);
+LoadedPicture ReadPicture(const std::string& path, const PictureOptions& options);
 
 // Writes picture as OUT, whose extension chooses the format (an extension no format claims is raw
 // when a layout is known, from the input or --raw). A raw output is written through the
@@ -39,17 +40,17 @@ LoadedPicture ReadPicture(const QString& path, const PictureOptions& options);
 // through --raw (header and padding zero), else by the raw size table. Through the safe writer:
 // a failed write leaves no partial file. The write is made durable by SyncWrittenFiles at the
 // end of the command, not file by file. Throws EditorError naming the file.
-void WritePicture(const QString& path, const LoadedPicture& input, const Bitmap& picture,
+void WritePicture(const std::string& path, const LoadedPicture& input, const Bitmap& picture,
                   const PictureOptions& options);
 
 // The palette file of --palette FILE[@OFFSET] / --match-palette, read by content (or at the
 // offset). Throws EditorError naming the file; a file that needs an offset says so.
-PaletteFile ReadPaletteOption(const QString& path, std::optional<std::int64_t> offset,
+PaletteFile ReadPaletteOption(const std::string& path, std::optional<std::int64_t> offset,
                               SixBitChoice bits);
 
 // Splits "FILE@OFFSET" (the offset a whole number of bytes) or "FILE#K" (the K-th 768-byte
 // palette from 1, so the offset (K - 1) x 768); without either the whole text is the file. Throws
 // EditorError on a malformed offset or number.
-std::pair<QString, std::optional<std::int64_t>> SplitPaletteOption(const QString& text);
+std::pair<std::string, std::optional<std::int64_t>> SplitPaletteOption(const std::string& text);
 
 }  // namespace quarn::cli

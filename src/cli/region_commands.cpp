@@ -1,12 +1,13 @@
 #include "cli/region_commands.h"
 
-#include <QRegularExpression>
-
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string_view>
 
+#include "cli/argument_text.h"
 #include "core/errors.h"
+#include "core/text.h"
 #include "operations/match_into_picture.h"
 #include "operations/region_ops.h"
 
@@ -19,66 +20,81 @@ using PictureChange = std::function<Bitmap(Bitmap)>;
 // What a command's own arguments may need beyond themselves: the options, and a flag set when a
 // file is refused for a reason the arguments gave (the exit status is then 2).
 struct RegionRun {
-    const QCommandLineParser& parser;
+    const ParsedArguments& parsed;
     const Options& options;
     std::shared_ptr<std::atomic<bool>> argumentRefused = std::make_shared<std::atomic<bool>>(false);
 };
 
 // Whole numbers separated by commas, exactly `count` of them; nothing when the text is not that.
-std::optional<std::vector<int>> NumbersOf(const QString& text, int count) {
-    const QStringList parts = text.split(QLatin1Char(','));
+std::optional<std::vector<int>> NumbersOf(const std::string& text, std::size_t count) {
+    const std::vector<std::string> parts = Split(text, ',');
     if (parts.size() != count) return std::nullopt;
     std::vector<int> numbers;
-    for (const QString& part : parts) {
-        bool ok = false;
-        const int value = part.trimmed().toInt(&ok);
-        if (!ok) return std::nullopt;
-        numbers.push_back(value);
+    for (const std::string& part : parts) {
+        const std::optional<int> value = WholeInt(Trimmed(part));
+        if (!value) return std::nullopt;
+        numbers.push_back(*value);
     }
     return numbers;
 }
 
-QString RectangleText(const Rect& area) {
-    return QStringLiteral("%1,%2,%3,%4")
-        .arg(area.left)
-        .arg(area.top)
-        .arg(area.width())
-        .arg(area.height());
+std::string RectangleText(const Rect& area) {
+    return Substitute("%1,%2,%3,%4", {area.left, area.top, area.width(), area.height()});
 }
 
-PictureChange Crop(const QStringList& own, RegionRun& run) {
+// A place left of or above the picture, such as "-8,-8" (as the pattern ^-\d+(,-?\d+)+$ has
+// always read it: a line end after it allowed): a plain argument, though it starts with a dash.
+bool IsNegativePlace(std::string_view text) {
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    const auto digits = [&text] {
+        std::size_t n = 0;
+        while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+        text.remove_prefix(n);
+        return n > 0;
+    };
+    if (!text.starts_with('-')) return false;
+    text.remove_prefix(1);
+    if (!digits()) return false;
+    int numbers = 1;
+    while (text.starts_with(',')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-')) text.remove_prefix(1);
+        if (!digits()) return false;
+        ++numbers;
+    }
+    return text.empty() && numbers > 1;
+}
+
+PictureChange Crop(const std::vector<std::string>& own, RegionRun& run) {
     const std::optional<std::vector<int>> n = NumbersOf(own[0], 4);
     if (!n)
         throw UsageError{
-            QStringLiteral("crop takes X,Y,W,H, four whole numbers, not \"%1\"").arg(own[0])};
+            Substitute("crop takes X,Y,W,H, four whole numbers, not \"%1\"", {own[0]})};
     const int x = (*n)[0], y = (*n)[1], w = (*n)[2], h = (*n)[3];
     if (x < 0 || y < 0 || w < 1 || h < 1)
-        throw UsageError{QStringLiteral("crop %1: X and Y start at 0, W and H at 1").arg(own[0])};
+        throw UsageError{Substitute("crop %1: X and Y start at 0, W and H at 1", {own[0]})};
     // Within the largest picture any reader takes, so the corners cannot overflow.
     constexpr int kFar = 1 << 20;
     if (x > kFar || y > kFar || w > kFar || h > kFar)
-        throw UsageError{QStringLiteral("crop %1 lies outside every picture").arg(own[0])};
+        throw UsageError{Substitute("crop %1 lies outside every picture", {own[0]})};
     const Rect area{x, y, x + w, y + h};
     return [area, refused = run.argumentRefused](Bitmap picture) {
         picture = NeedsIndexed(std::move(picture));
         if (area.right > picture.width() || area.bottom > picture.height()) {
             *refused = true;
-            throw EditorError(QStringLiteral("the rectangle %1 reaches outside the picture (%2x%3)")
-                                  .arg(RectangleText(area))
-                                  .arg(picture.width())
-                                  .arg(picture.height()));
+            throw EditorError(Substitute("the rectangle %1 reaches outside the picture (%2x%3)",
+                                         {RectangleText(area), picture.width(), picture.height()}));
         }
         return CropBitmap(picture, area);
     };
 }
 
-PictureChange Flip(const QStringList& own, RegionRun&) {
-    const QString way = own[0].toLower();
-    if (way != QLatin1String("h") && way != QLatin1String("v"))
-        throw UsageError{
-            QStringLiteral("flip takes h (left and right) or v (top and bottom), not \"%1\"")
-                .arg(own[0])};
-    const bool horizontal = way == QLatin1String("h");
+PictureChange Flip(const std::vector<std::string>& own, RegionRun&) {
+    const std::string way = ToLowerAscii(own[0]);
+    if (way != "h" && way != "v")
+        throw UsageError{Substitute(
+            "flip takes h (left and right) or v (top and bottom), not \"%1\"", {own[0]})};
+    const bool horizontal = way == "h";
     return [horizontal](Bitmap picture) {
         picture = NeedsIndexed(std::move(picture));
         if (horizontal) {
@@ -90,34 +106,32 @@ PictureChange Flip(const QStringList& own, RegionRun&) {
     };
 }
 
-PictureChange Rotate(const QStringList& own, RegionRun&) {
+PictureChange Rotate(const std::vector<std::string>& own, RegionRun&) {
     Turn turn;
-    if (own[0] == QLatin1String("90")) {
+    if (own[0] == "90") {
         turn = Turn::Right;
-    } else if (own[0] == QLatin1String("180")) {
+    } else if (own[0] == "180") {
         turn = Turn::Half;
-    } else if (own[0] == QLatin1String("270")) {
+    } else if (own[0] == "270") {
         turn = Turn::Left;
     } else {
         throw UsageError{
-            QStringLiteral("rotate takes 90, 180 or 270 (degrees clockwise), not \"%1\"")
-                .arg(own[0])};
+            Substitute("rotate takes 90, 180 or 270 (degrees clockwise), not \"%1\"", {own[0]})};
     }
     return [turn](Bitmap picture) { return RotateBitmap(NeedsIndexed(std::move(picture)), turn); };
 }
 
-PictureChange Paste(const QStringList& own, RegionRun& run) {
+PictureChange Paste(const std::vector<std::string>& own, RegionRun& run) {
     const std::optional<std::vector<int>> at = NumbersOf(own[1], 2);
     if (!at)
-        throw UsageError{
-            QStringLiteral("paste takes X,Y, two whole numbers, not \"%1\"").arg(own[1])};
+        throw UsageError{Substitute("paste takes X,Y, two whole numbers, not \"%1\"", {own[1]})};
     std::optional<int> leaveOut;
-    if (run.parser.isSet(run.options.leaveOut))
-        leaveOut = ParseIndex(run.parser.value(run.options.leaveOut), "--leave-out");
+    if (run.parsed.isSet(run.options.leaveOut))
+        leaveOut = ParseIndex(run.parsed.value(run.options.leaveOut), "--leave-out");
     // Read once for every input. A file that cannot be read ends the command (status 1).
     const auto source = std::make_shared<const Bitmap>(
-        ReadPicture(own[0], PictureOptionsOf(run.parser, run.options)).picture);
-    const QString sourceName = own[0];
+        ReadPicture(own[0], PictureOptionsOf(run.parsed, run.options)).picture);
+    const std::string sourceName = own[0];
     const int x = (*at)[0], y = (*at)[1];
     return [source, sourceName, x, y, leaveOut](Bitmap picture) {
         picture = NeedsIndexed(std::move(picture));
@@ -128,7 +142,7 @@ PictureChange Paste(const QStringList& own, RegionRun& run) {
         // Another palette (or none): each colour takes its nearest entry of the picture's, never
         // one past its length nor its transparent entry.
         BlitIndices(MatchIntoPicture(*source, picture), picture, x, y, leaveOut);
-        Print(stdout, QStringLiteral("%1: pasted by colour\n").arg(sourceName));
+        Print(stdout, sourceName + ": pasted by colour\n");
         return picture;
     };
 }
@@ -139,7 +153,7 @@ struct RegionCommand {
     const char* description;  // the first lines of its --help
     int ownArguments;         // the arguments before the files
     bool leaveOut;            // takes --leave-out
-    PictureChange (*change)(const QStringList& own, RegionRun& run);
+    PictureChange (*change)(const std::vector<std::string>& own, RegionRun& run);
 };
 
 const RegionCommand kRegionCommands[] = {
@@ -160,55 +174,56 @@ const RegionCommand kRegionCommands[] = {
      2, true, &Paste},
 };
 
-const RegionCommand* RegionCommandNamed(const QString& name) {
+const RegionCommand* RegionCommandNamed(const std::string& name) {
     for (const RegionCommand& row : kRegionCommands)
-        if (name == QLatin1String(row.name)) return &row;
+        if (name == row.name) return &row;
     return nullptr;
+}
+
+// The first words of a usage line: the command and its own arguments ("paste SRC X,Y").
+std::string_view FirstWords(std::string_view line, int words) {
+    std::size_t end = 0;
+    for (int i = 0; i < words && end != std::string_view::npos; ++i)
+        end = line.find(' ', end + (i > 0 ? 1 : 0));
+    return line.substr(0, end);
 }
 
 }  // namespace
 
-bool IsRegionCommand(const QString& name) {
+bool IsRegionCommand(const std::string& name) {
     return RegionCommandNamed(name) != nullptr;
 }
 
-QString RegionUsage() {
-    QString text;
+std::string RegionUsage() {
+    std::string text;
     for (const RegionCommand& row : kRegionCommands)
-        text += QStringLiteral("  quarn-kiv %1\n").arg(QLatin1String(row.usage));
+        text += std::string("  quarn-kiv ") + row.usage + '\n';
     return text;
 }
 
-int RunRegionCommand(const QString& name, const QStringList& arguments, const Options& options) {
+int RunRegionCommand(const std::string& name, const std::vector<std::string>& arguments,
+                     const Options& options) {
     const RegionCommand* row = RegionCommandNamed(name);
-    std::vector<const QCommandLineOption*> allowed{&options.raw,         &options.palette,
-                                                   &options.paletteBits, &options.outDir,
-                                                   &options.jobs,        &options.force};
+    std::vector<const Option*> allowed{&options.raw,    &options.palette, &options.paletteBits,
+                                       &options.outDir, &options.jobs,    &options.force};
     if (row->leaveOut) allowed.push_back(&options.leaveOut);
-    QCommandLineParser parser;
-    bool help = false;
-    const QString synopsis =
-        QStringLiteral("%1\n       quarn-kiv %2 --out-dir DIR IN...\n\n%3")
-            .arg(QLatin1String(row->usage),
-                 QString::fromLatin1(row->usage).section(QLatin1Char(' '), 0, row->ownArguments),
-                 QLatin1String(row->description));
-    // A place left or above the picture ("-8,-8") would be taken for an option: a space in front
-    // keeps it a plain argument (the numbers are read without it).
-    static const QRegularExpression negativePlace(QStringLiteral("^-\\d+(,-?\\d+)+$"));
-    QStringList given = arguments;
-    for (QString& argument : given)
-        if (negativePlace.match(argument).hasMatch()) argument.prepend(QLatin1Char(' '));
-    const QStringList positional = Parse(parser, given, allowed, synopsis, options, help);
-    if (help) return 0;
-    if (positional.size() < row->ownArguments)
-        throw UsageError{QStringLiteral("%1 needs more arguments: %2").arg(name, row->usage)};
-    RegionRun run{parser, options};
-    QStringList own = positional.first(row->ownArguments);
-    for (QString& argument : own) argument = argument.trimmed();
+    const std::string synopsis = std::string(row->usage) + "\n       quarn-kiv " +
+                                 std::string(FirstWords(row->usage, row->ownArguments + 1)) +
+                                 " --out-dir DIR IN...\n\n" + row->description;
+    const std::optional<ParsedArguments> parsed =
+        Parse(arguments, allowed, synopsis, options, IsNegativePlace);
+    if (!parsed) return 0;
+    const std::vector<std::string>& positional = parsed->positional();
+    const auto ownCount = static_cast<std::size_t>(row->ownArguments);
+    if (positional.size() < ownCount)
+        throw UsageError{Substitute("%1 needs more arguments: %2", {name, row->usage})};
+    RegionRun run{*parsed, options};
+    std::vector<std::string> own;
+    for (std::size_t i = 0; i < ownCount; ++i) own.emplace_back(Trimmed(positional[i]));
     const PictureChange change = row->change(own, run);
-    std::vector<FileJob> jobs =
-        FileJobsOf(positional.mid(row->ownArguments), parser, options, QString());
-    const int status = RunFileJobs(jobs, parser, options, change);
+    const std::vector<std::string> files(positional.begin() + ownCount, positional.end());
+    std::vector<FileJob> jobs = FileJobsOf(files, *parsed, options, {});
+    const int status = RunFileJobs(jobs, *parsed, options, change);
     return status != 0 && *run.argumentRefused ? 2 : status;
 }
 

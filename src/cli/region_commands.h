@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 
@@ -11,14 +11,15 @@ namespace quarn::cli {
 // input's palette, transparent index and palette length, and its raw layout while the size stays.
 
 // Whether name is one of them.
-bool IsRegionCommand(const QString& name);
+bool IsRegionCommand(const std::string& name);
 
 // Runs the region command `name` on the arguments after it; returns the exit status. A usage
 // error is thrown as UsageError; a crop rectangle that reaches outside a picture refuses that file
 // and makes the status 2 (as for a wrong argument), the other files still done.
-int RunRegionCommand(const QString& name, const QStringList& arguments, const Options& options);
+int RunRegionCommand(const std::string& name, const std::vector<std::string>& arguments,
+                     const Options& options);
 
 // Their lines of the usage text, each "  quarn-kiv ...\n".
-QString RegionUsage();
+std::string RegionUsage();
 
 }  // namespace quarn::cli

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 
@@ -13,13 +13,13 @@ namespace quarn::cli {
 
 // slice --tile WxH[+X+Y][,gap=N] IN --out-dir DIR [--to FORMAT] [--skip-empty]; returns the exit
 // status, throws UsageError for a wrong command line.
-int RunSlice(const QStringList& arguments, const Options& options);
+int RunSlice(const std::vector<std::string>& arguments, const Options& options);
 
 // join --columns N [--gap N] [--background INDEX] [--match-palette] IN... OUT; returns the exit
 // status, throws UsageError for a wrong command line.
-int RunJoin(const QStringList& arguments, const Options& options);
+int RunJoin(const std::vector<std::string>& arguments, const Options& options);
 
 // Their lines of the usage text, each "  quarn-kiv ...\n".
-QString SheetUsage();
+std::string SheetUsage();
 
 }  // namespace quarn::cli

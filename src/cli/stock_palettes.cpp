@@ -1,24 +1,25 @@
 #include "cli/stock_palettes.h"
 
-#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
+#include "cli/file_paths.h"
 #include "io/data_folder.h"
 
 namespace quarn::cli {
 
-QString StockPaletteOr(const QString& path, const QString& dataFolder) {
-    if (path != QLatin1String("Quarn1.dat") && path != QLatin1String("Quarn2.dat")) return path;
-    if (QFileInfo::exists(path) || dataFolder.isEmpty()) return path;
-    const QString stock = dataFolder + path;
-    return QFileInfo(stock).isFile() ? stock : path;
+std::string StockPaletteOr(const std::string& path, const std::string& dataFolder) {
+    if (path != "Quarn1.dat" && path != "Quarn2.dat") return path;
+    if (Exists(path) || dataFolder.empty()) return path;
+    const std::string stock = dataFolder + path;
+    return IsRegularFile(stock) ? stock : path;
 }
 
-QString ProgramDataFolder() {
-    // The running executable, its links resolved: where Qt's applicationDirPath looks too, without
-    // an application object.
-    const QFileInfo program(QStringLiteral("/proc/self/exe"));
-    const QString folder = program.exists() ? QFileInfo(program.symLinkTarget()).path() : QString();
-    return DataFolder(folder);
+std::string ProgramDataFolder() {
+    // The running executable, its links resolved: where the editor looks for its data too.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return DataFolder(error ? std::string() : program.parent_path().string());
 }
 
 }  // namespace quarn::cli

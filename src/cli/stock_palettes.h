@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 namespace quarn::cli {
 
@@ -9,10 +9,10 @@ namespace quarn::cli {
 // `--palette Quarn1.dat` works from any folder once the programs are installed. A file of that name
 // in the current folder comes first; every other path, and a stock name whose stock file is not
 // there either, is returned as it was (its read then says what is wrong).
-QString StockPaletteOr(const QString& path, const QString& dataFolder);
+std::string StockPaletteOr(const std::string& path, const std::string& dataFolder);
 
 // The data folder of the running program: DataFolder of its executable's folder (empty where the
 // system does not say where the executable is).
-QString ProgramDataFolder();
+std::string ProgramDataFolder();
 
 }  // namespace quarn::cli

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "cli/commands.h"
+#include "cli/kiv_run.h"
 #include "cli/stock_palettes.h"
 #include "core/bitmap.h"
+#include "core/text.h"
 #include "formats/picture_codecs.h"
 #include "formats/raw_layout.h"
 #include "operations/palette_match.h"
@@ -17,10 +21,6 @@
 using namespace quarn;
 
 namespace {
-
-int RunKiv(const QStringList& arguments) {
-    return cli::RunCommandLine(arguments);
-}
 
 // A game-like picture: runs of colours, not noise.
 std::vector<std::uint8_t> RunsOfColours(int width, int height, unsigned seed) {
@@ -49,8 +49,8 @@ TEST_F(CliTest, AGamePictureWithAHeaderGoesToPngAndBackByteForByte) {
     std::vector<std::uint8_t> file{0x20, 0x03, 0x58, 0x02};
     const std::vector<std::uint8_t> indices = RunsOfColours(800, 600, 1);
     file.insert(file.end(), indices.begin(), indices.end());
-    const QString in = dir.write("title.dat", file);
-    const QString pal = dir.write("title.pal", PaletteBytes(2));
+    const std::string in = dir.write("title.dat", file);
+    const std::string pal = dir.write("title.pal", PaletteBytes(2));
 
     ASSERT_EQ(
         RunKiv({"convert", in, dir.path("title.png"), "--raw", "800x600+4", "--palette", pal}), 0);
@@ -72,18 +72,18 @@ TEST_F(CliTest, AGamePictureWithAHeaderGoesToPngAndBackByteForByte) {
 }
 
 TEST_F(CliTest, ARawPictureWithoutAPaletteGetsAGreyRamp) {
-    const QString in = dir.write("p.kiv", RunsOfColours(320, 200, 3));
+    const std::string in = dir.write("p.kiv", RunsOfColours(320, 200, 3));
     ASSERT_EQ(RunKiv({"convert", in, dir.path("p.bmp")}), 0);
     const Bitmap bmp = ReadPictureFile(dir.path("p.bmp"), PictureFormat::Bmp);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(bmp.palette()[i], PackColor(i, i, i));
 }
 
 TEST_F(CliTest, ExitStatusesAndRefusals) {
-    const QString good = dir.write("good.kiv", RunsOfColours(320, 200, 4));
-    const QString existing = dir.write("existing.png", {1, 2, 3});
+    const std::string good = dir.write("good.kiv", RunsOfColours(320, 200, 4));
+    const std::string existing = dir.write("existing.png", {1, 2, 3});
     struct Case {
         const char* name;
-        QStringList arguments;
+        Arguments arguments;
         int status;
     };
     const Case cases[] = {
@@ -115,8 +115,8 @@ TEST_F(CliTest, ExitStatusesAndRefusals) {
         EXPECT_EQ(RunKiv(c.arguments), c.status);
     }
     // Nothing refused left an output behind, and the existing file is as it was.
-    EXPECT_FALSE(QFileInfo::exists(dir.path("x.png")));
-    EXPECT_FALSE(QFileInfo::exists(dir.path("m.png")));
+    EXPECT_FALSE(FileExists(dir.path("x.png")));
+    EXPECT_FALSE(FileExists(dir.path("m.png")));
     EXPECT_EQ(ReadBytes(existing), (std::vector<std::uint8_t>{1, 2, 3}));
     // --force replaces it.
     EXPECT_EQ(RunKiv({"convert", good, existing, "--force"}), 0);
@@ -124,29 +124,30 @@ TEST_F(CliTest, ExitStatusesAndRefusals) {
 }
 
 TEST_F(CliTest, ABatchConvertsTheGoodFilesAndNamesTheBadOnes) {
-    QStringList inputs;
+    Arguments inputs;
     for (int i = 0; i < 5; ++i)
-        inputs << dir.write(QStringLiteral("pic%1.kiv").arg(i), RunsOfColours(320, 200, 10 + i));
-    inputs.insert(2, dir.write("broken.kiv", {1, 2, 3}));  // no size of the raw table
-    QDir(dir.path("")).mkdir("other");
-    inputs << dir.write("other/pic0.kiv", RunsOfColours(320, 200, 99));  // the same output name
-    const QString out = dir.path("out/png");                             // made by the command
+        inputs.push_back(dir.write("pic" + std::to_string(i) + ".kiv",
+                                   RunsOfColours(320, 200, 10 + static_cast<unsigned>(i))));
+    inputs.insert(inputs.begin() + 2, dir.write("broken.kiv", {1, 2, 3}));  // no size of the table
+    std::filesystem::create_directory(dir.path("other"));
+    inputs.push_back(dir.write("other/pic0.kiv", RunsOfColours(320, 200, 99)));  // the same name
+    const std::string out = dir.path("out/png");  // made by the command
 
-    EXPECT_EQ(RunKiv(QStringList{"convert", "--to", "png", "--out-dir", out, "-j", "2"} + inputs),
-              1);
+    EXPECT_EQ(RunKiv(Joined({{"convert", "--to", "png", "--out-dir", out, "-j", "2"}, inputs})), 1);
     for (int i = 0; i < 5; ++i) {
-        const QString png = QDir(out).filePath(QStringLiteral("pic%1.png").arg(i));
-        ASSERT_TRUE(QFileInfo::exists(png)) << png.toStdString();
+        const std::string png = out + "/pic" + std::to_string(i) + ".png";
+        ASSERT_TRUE(FileExists(png)) << png;
         EXPECT_EQ(ReadPictureFile(png, PictureFormat::Png).width(), 320);
     }
-    EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath("broken.png")));
+    EXPECT_FALSE(FileExists(out + "/broken.png"));
     // pic0 came from the first input, not from the second of that name.
-    const Bitmap first = ReadPictureFile(QDir(out).filePath("pic0.png"), PictureFormat::Png);
+    const Bitmap first = ReadPictureFile(out + "/pic0.png", PictureFormat::Png);
     const std::vector<std::uint8_t> expected = RunsOfColours(320, 200, 10);
     EXPECT_EQ(std::vector<std::uint8_t>(first.indexRow(0), first.indexRow(0) + 64000), expected);
 
     // Once more: every output exists, so every file is refused, and that is status 1 too.
-    EXPECT_EQ(RunKiv(QStringList{"convert", "--to", "png", "--out-dir", out} + inputs.mid(0, 2)),
+    EXPECT_EQ(RunKiv(Joined({{"convert", "--to", "png", "--out-dir", out},
+                             {inputs.begin(), inputs.begin() + 2}})),
               1);
 }
 
@@ -160,8 +161,8 @@ TEST_F(CliTest, PaletteCommandsRemapOrKeepIndices) {
         palette[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
         palette[3 * i + 2] = static_cast<std::uint8_t>(i / 2);
     }
-    const QString pal = dir.write("distinct.pal", palette);
-    const QString in = dir.write("in.kiv", indices);
+    const std::string pal = dir.write("distinct.pal", palette);
+    const std::string in = dir.write("in.kiv", indices);
     ASSERT_EQ(RunKiv({"convert", in, dir.path("in.png"), "--palette", pal}), 0);
     const Bitmap original = ReadPictureFile(dir.path("in.png"), PictureFormat::Png);
 
@@ -192,8 +193,8 @@ TEST_F(CliTest, PaletteCommandsRemapOrKeepIndices) {
     ASSERT_EQ(RunKiv({"palette", "merge-duplicates", "--out-dir", dir.path("merged"),
                       dir.path("in.png"), dir.path("swap.png")}),
               0);
-    EXPECT_TRUE(QFileInfo::exists(dir.path("merged/in.png")));
-    EXPECT_TRUE(QFileInfo::exists(dir.path("merged/swap.png")));
+    EXPECT_TRUE(FileExists(dir.path("merged/in.png")));
+    EXPECT_TRUE(FileExists(dir.path("merged/swap.png")));
     EXPECT_EQ(RunKiv({"palette", "usage", in}), 0);
 }
 
@@ -202,7 +203,7 @@ TEST_F(CliTest, PaletteCommandsRemapOrKeepIndices) {
 // lands on an avoided entry.
 TEST_F(CliTest, ABatchComesIntoAPaletteInForceAvoidingTheReservedEntries) {
     const std::vector<std::uint8_t> paletteBytes = PaletteBytes(31);
-    const QString pal = dir.write("game.pal", paletteBytes);
+    const std::string pal = dir.write("game.pal", paletteBytes);
     Palette palette{};
     for (int i = 0; i < 256; ++i)
         palette[i] =
@@ -211,7 +212,7 @@ TEST_F(CliTest, ABatchComesIntoAPaletteInForceAvoidingTheReservedEntries) {
     avoid.set(0);
     for (int i = 240; i < 256; ++i) avoid.set(static_cast<std::size_t>(i));
 
-    QStringList inputs;
+    Arguments inputs;
     std::vector<Bitmap> pictures;
     for (int p = 0; p < 4; ++p) {
         Bitmap picture(64, 48, PixelFormat::TrueColor);
@@ -222,25 +223,23 @@ TEST_F(CliTest, ABatchComesIntoAPaletteInForceAvoidingTheReservedEntries) {
                                                    noise[static_cast<std::size_t>(y * 64 + x)]);
         // An avoided entry's exact colour: it must still not be used.
         picture.colorRow(0)[0] = palette[245];
-        const QString name = dir.path(QStringLiteral("shot%1.png").arg(p));
+        const std::string name = dir.path("shot" + std::to_string(p) + ".png");
         WritePictureFile(name, PictureFormat::Png, picture);
-        inputs << name;
+        inputs.push_back(name);
         pictures.push_back(picture);
     }
     for (const char* dither : {"none", "fs"}) {
-        const QString out = dir.path(QStringLiteral("into-%1").arg(dither));
+        const std::string out = dir.path(std::string("into-") + dither);
         ASSERT_EQ(
-            RunKiv(QStringList{"convert", "--to", "png", "--out-dir", out, "-j", "2",
-                               "--match-palette", pal, "--dither", dither, "--avoid", "0,240-255"} +
-                   inputs),
+            RunKiv(Joined({{"convert", "--to", "png", "--out-dir", out, "-j", "2",
+                            "--match-palette", pal, "--dither", dither, "--avoid", "0,240-255"},
+                           inputs})),
             0);
-        const MatchOptions options{QLatin1String(dither) == QLatin1String("fs")
-                                       ? Dithering::FloydSteinberg
-                                       : Dithering::None,
-                                   avoid};
+        const MatchOptions options{
+            std::string_view(dither) == "fs" ? Dithering::FloydSteinberg : Dithering::None, avoid};
         for (int p = 0; p < 4; ++p) {
-            const Bitmap result = ReadPictureFile(
-                QDir(out).filePath(QStringLiteral("shot%1.png").arg(p)), PictureFormat::Png);
+            const Bitmap result =
+                ReadPictureFile(out + "/shot" + std::to_string(p) + ".png", PictureFormat::Png);
             EXPECT_EQ(result,
                       MatchToPalette(pictures[static_cast<std::size_t>(p)], palette, options))
                 << dither << " picture " << p;
@@ -252,7 +251,7 @@ TEST_F(CliTest, ABatchComesIntoAPaletteInForceAvoidingTheReservedEntries) {
 }
 
 TEST_F(CliTest, TransparentIndexGoesOutAndInfoShowsItWithTheEntryCount) {
-    const QString good = dir.write("good.kiv", RunsOfColours(320, 200, 4));
+    const std::string good = dir.write("good.kiv", RunsOfColours(320, 200, 4));
     ASSERT_EQ(RunKiv({"convert", good, dir.path("t.png"), "--transparent", "7"}), 0);
     EXPECT_EQ(ReadPictureFile(dir.path("t.png"), PictureFormat::Png).paletteExtent(),
               (PaletteExtent{256, 7, {}}));
@@ -266,24 +265,25 @@ TEST_F(CliTest, TransparentIndexGoesOutAndInfoShowsItWithTheEntryCount) {
     WritePictureFile(dir.path("small.png"), PictureFormat::Png, small);
     std::vector<std::uint8_t> vga(768, 0);
     for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>(i % 64);
-    const QString vgaPath = dir.write("vga.col", vga);
+    const std::string vgaPath = dir.write("vga.col", vga);
     const std::string jasc = "JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n4 5 6\r\n";
-    const QString jascPath =
+    const std::string jascPath =
         dir.write("two.txt", std::vector<std::uint8_t>(jasc.begin(), jasc.end()));
 
     ::testing::internal::CaptureStdout();
     const int status =
         RunKiv({"info", dir.path("small.png"), dir.path("t.png"), vgaPath, jascPath});
-    const QString out = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
-    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 4) << out.toStdString();
-    EXPECT_TRUE(lines[0].endsWith("PNG 4x4, 16 palette entries, 8-bit, transparent index 3"))
-        << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].endsWith("PNG 320x200, 256 palette entries, 8-bit, transparent index 7"))
-        << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].endsWith("palette, plain, 256 entries, 6-bit")) << lines[2].toStdString();
-    EXPECT_TRUE(lines[3].endsWith("palette, JASC, 2 entries, 8-bit")) << lines[3].toStdString();
+    const std::vector<std::string> lines = Split(out, '\n');
+    ASSERT_EQ(lines.size(), 5u) << out;  // and nothing after the last line's end
+    EXPECT_EQ(lines[0],
+              dir.path("small.png") + ": PNG 4x4, 16 palette entries, 8-bit, transparent index 3");
+    EXPECT_EQ(lines[1],
+              dir.path("t.png") + ": PNG 320x200, 256 palette entries, 8-bit, transparent index 7");
+    EXPECT_EQ(lines[2], vgaPath + ": palette, plain, 256 entries, 6-bit");
+    EXPECT_EQ(lines[3], jascPath + ": palette, JASC, 2 entries, 8-bit");
+    EXPECT_EQ(lines[4], "");
 }
 
 // A file of fourteen 768-byte palettes: `info` counts them, FILE#K takes the K-th (from 1), and
@@ -294,19 +294,18 @@ TEST_F(CliTest, AFileOfSeveralPalettesIsCountedAndItsPalettesTakenByNumber) {
         const auto one = PaletteBytes(100 + k);
         palettes.insert(palettes.end(), one.begin(), one.end());
     }
-    const QString pal = dir.write("playpal.lmp", palettes);
-    const QString in = dir.write("floor.kiv", RunsOfColours(320, 200, 9));
+    const std::string pal = dir.write("playpal.lmp", palettes);
+    const std::string in = dir.write("floor.kiv", RunsOfColours(320, 200, 9));
 
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(RunKiv({"info", pal}), 0);
-    const QString out = QString::fromStdString(::testing::internal::GetCapturedStdout());
-    EXPECT_TRUE(out.trimmed().endsWith(QStringLiteral("palettes: 14 × 768 bytes")))
-        << out.toStdString();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, pal + ": palettes: 14 × 768 bytes\n");
 
     for (const int k : {1, 2, 14}) {
         SCOPED_TRACE(k);
-        const QString png = dir.path(QStringLiteral("floor%1.png").arg(k));
-        ASSERT_EQ(RunKiv({"convert", in, png, "--palette", pal + QStringLiteral("#%1").arg(k)}), 0);
+        const std::string png = dir.path("floor" + std::to_string(k) + ".png");
+        ASSERT_EQ(RunKiv({"convert", in, png, "--palette", pal + "#" + std::to_string(k)}), 0);
         const Bitmap read = ReadPictureFile(png, PictureFormat::Png);
         const auto want = PaletteBytes(100 + static_cast<unsigned>(k) - 1);
         for (int i = 0; i < 256; ++i) {
@@ -317,17 +316,15 @@ TEST_F(CliTest, AFileOfSeveralPalettesIsCountedAndItsPalettesTakenByNumber) {
 
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunKiv({"convert", in, dir.path("none.png"), "--palette", pal}), 1);
-    const QString asked = QString::fromStdString(::testing::internal::GetCapturedStderr());
-    EXPECT_TRUE(asked.contains(QStringLiteral("holds 14 palettes"))) << asked.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(dir.path("none.png")));
+    const std::string asked = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(asked.find("holds 14 palettes"), std::string::npos) << asked;
+    EXPECT_FALSE(FileExists(dir.path("none.png")));
     for (const char* bad : {"#0", "#x", "#", "#-1"}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(RunKiv({"convert", in, dir.path("bad.png"), "--palette",
-                          pal + QString::fromLatin1(bad)}),
-                  2);
+        EXPECT_EQ(RunKiv({"convert", in, dir.path("bad.png"), "--palette", pal + bad}), 2);
     }
     EXPECT_EQ(RunKiv({"convert", in, dir.path("bad.png"), "--palette", pal + "#15"}), 1);
-    EXPECT_FALSE(QFileInfo::exists(dir.path("bad.png")));
+    EXPECT_FALSE(FileExists(dir.path("bad.png")));
 }
 
 }  // namespace
@@ -338,17 +335,17 @@ namespace {
 // else from the program's data folder; anything else is left as given.
 TEST(CliStockPalettes, BareStockNamesFallBackToTheDataFolder) {
     TempDir dir;
-    ASSERT_TRUE(QDir().mkpath(dir.path("work")));
-    ASSERT_TRUE(QDir().mkpath(dir.path("share")));
+    ASSERT_TRUE(std::filesystem::create_directories(dir.path("work")));
+    ASSERT_TRUE(std::filesystem::create_directories(dir.path("share")));
     dir.write("share/Quarn1.dat", PaletteBytes(1));
     dir.write("share/Quarn2.dat", PaletteBytes(2));
     dir.write("work/Quarn2.dat", PaletteBytes(3));  // the user's own file of a stock name
-    const QString data = dir.path("share/");
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path("work")));
+    const std::string data = dir.path("share/");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path("work"));
 
     struct Case {
-        QString given, dataFolder, expected;
+        std::string given, dataFolder, expected;
     };
     const std::vector<Case> cases = {
         {"Quarn1.dat", data, data + "Quarn1.dat"},
@@ -357,14 +354,14 @@ TEST(CliStockPalettes, BareStockNamesFallBackToTheDataFolder) {
         {"sub/Quarn1.dat", data, "sub/Quarn1.dat"},
         {"quarn1.dat", data, "quarn1.dat"},  // only the exact names
         {"game.pal", data, "game.pal"},
-        {"Quarn1.dat", QString(), "Quarn1.dat"},               // no data folder known
+        {"Quarn1.dat", "", "Quarn1.dat"},                      // no data folder known
         {"Quarn1.dat", dir.path("work/none/"), "Quarn1.dat"},  // not there either
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cli::StockPaletteOr(c.given, c.dataFolder), c.expected)
-            << c.given.toStdString() << " with " << c.dataFolder.toStdString();
+            << c.given << " with " << c.dataFolder;
     }
-    QDir::setCurrent(before);
+    std::filesystem::current_path(before);
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <functional>
+#include <string>
+#include <vector>
 
-#include "cli/commands.h"
+#include "cli/kiv_run.h"
 #include "core/bitmap.h"
+#include "core/text.h"
 #include "formats/picture_codecs.h"
 #include "formats/raw_layout.h"
 #include "operations/palette_match.h"
@@ -23,15 +23,13 @@ using namespace quarn;
 
 namespace {
 
-int RunKiv(const QStringList& arguments) {
-    return cli::RunCommandLine(arguments);
-}
-
 class RegionCommandsTest : public ::testing::Test {
 protected:
     TempDir dir;
 
-    Bitmap Read(const QString& name) { return ReadPictureFile(dir.path(name), PictureFormat::Png); }
+    Bitmap Read(const std::string& name) {
+        return ReadPictureFile(dir.path(name), PictureFormat::Png);
+    }
 };
 
 TEST_F(RegionCommandsTest, EachCommandWritesWhatItsRegionOperationGives) {
@@ -46,7 +44,7 @@ TEST_F(RegionCommandsTest, EachCommandWritesWhatItsRegionOperationGives) {
     WritePictureFile(dir.path("sprite.png"), PictureFormat::Png, sprite);
 
     struct Case {
-        QStringList arguments;  // before IN OUT
+        Arguments arguments;  // before IN OUT
         std::function<Bitmap(Bitmap)> expected;
     };
     const Case cases[] = {
@@ -55,6 +53,11 @@ TEST_F(RegionCommandsTest, EachCommandWritesWhatItsRegionOperationGives) {
              return CropBitmap(b, Rect{3, 4, 23, 15});
          }},
         {{"crop", "0,0,37,23"}, [](Bitmap b) { return b; }},
+        // Pasted with Unicode's spaces around it and between its numbers.
+        {{"crop", "\u00a03, 4,\u300020 ,11\u2003"},
+         [](Bitmap b) {
+             return CropBitmap(b, Rect{3, 4, 23, 15});
+         }},
         {{"crop", "36,22,1,1"},
          [](Bitmap b) {
              return CropBitmap(b, Rect{36, 22, 37, 23});
@@ -90,9 +93,9 @@ TEST_F(RegionCommandsTest, EachCommandWritesWhatItsRegionOperationGives) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const QString out = QStringLiteral("out%1.png").arg(n++);
-        ASSERT_EQ(RunKiv(c.arguments + QStringList{dir.path("in.png"), dir.path(out)}), 0);
+        SCOPED_TRACE(Join(c.arguments, " "));
+        const std::string out = "out" + std::to_string(n++) + ".png";
+        ASSERT_EQ(RunKiv(Joined({c.arguments, {dir.path("in.png"), dir.path(out)}})), 0);
         const Bitmap written = Read(out);
         EXPECT_EQ(written, c.expected(in));  // indices, palette and palette extent
         EXPECT_EQ(written.paletteExtent(), in.paletteExtent());
@@ -139,7 +142,7 @@ TEST_F(RegionCommandsTest, APictureOfOtherColoursIsPastedByNearestAllowedEntry) 
 // written through the layout and is refused with nothing written.
 TEST_F(RegionCommandsTest, ARawLayoutIsKeptWhileTheSizeStays) {
     const RawLayout layout{12, 5, 6, 3};
-    const QString in = dir.write("sheet.dat", LayoutFile(layout, 4));
+    const std::string in = dir.write("sheet.dat", LayoutFile(layout, 4));
     RawPicture raw = ReadRawLayoutFile(in, layout);
 
     ASSERT_EQ(RunKiv({"flip", "h", in, dir.path("flipped.dat"), "--raw", "12x5+6,pad=3"}), 0);
@@ -152,7 +155,7 @@ TEST_F(RegionCommandsTest, ARawLayoutIsKeptWhileTheSizeStays) {
               WriteRawLayout(original, RotateBitmap(original.picture, Turn::Half)));
 
     EXPECT_EQ(RunKiv({"rotate", "90", in, dir.path("quarter.dat"), "--raw", "12x5+6,pad=3"}), 1);
-    EXPECT_FALSE(QFileInfo::exists(dir.path("quarter.dat")));
+    EXPECT_FALSE(FileExists(dir.path("quarter.dat")));
     // Into a format that holds any size it goes.
     ASSERT_EQ(RunKiv({"rotate", "90", in, dir.path("quarter.png"), "--raw", "12x5+6,pad=3"}), 0);
     EXPECT_EQ(Read("quarter.png").width(), 5);
@@ -160,11 +163,11 @@ TEST_F(RegionCommandsTest, ARawLayoutIsKeptWhileTheSizeStays) {
 
 TEST_F(RegionCommandsTest, WrongArgumentsAndRefusedFilesLeaveNothing) {
     WritePictureFile(dir.path("in.png"), PictureFormat::Png, ShortPalettePicture(16, 10, 4));
-    const QString in = dir.path("in.png");
-    const QString existing = dir.write("existing.png", {1, 2, 3});
-    const QString x = dir.path("x.png");
+    const std::string in = dir.path("in.png");
+    const std::string existing = dir.write("existing.png", {1, 2, 3});
+    const std::string x = dir.path("x.png");
     struct Case {
-        QStringList arguments;
+        Arguments arguments;
         int status;
     };
     const Case cases[] = {
@@ -193,9 +196,9 @@ TEST_F(RegionCommandsTest, WrongArgumentsAndRefusedFilesLeaveNothing) {
         {{"paste", "--help"}, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        SCOPED_TRACE(Join(c.arguments, " "));
         EXPECT_EQ(RunKiv(c.arguments), c.status);
-        EXPECT_FALSE(QFileInfo::exists(x));
+        EXPECT_FALSE(FileExists(x));
     }
     EXPECT_EQ(ReadBytes(existing), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(RunKiv({"rotate", "90", in, existing, "--force"}), 0);
@@ -205,32 +208,32 @@ TEST_F(RegionCommandsTest, WrongArgumentsAndRefusedFilesLeaveNothing) {
 // A batch: each good file done, the bad one named, the exit status saying so (1 for a file that
 // cannot be read, 2 for a picture the crop's rectangle does not fit).
 TEST_F(RegionCommandsTest, ABatchDoesTheGoodFilesAndNamesTheBadOne) {
-    QStringList inputs;
+    Arguments inputs;
     for (int i = 0; i < 3; ++i) {
-        inputs << dir.path(QStringLiteral("frame%1.png").arg(i));
-        WritePictureFile(inputs.back(), PictureFormat::Png, ShortPalettePicture(16, 16, 10 + i));
+        inputs.push_back(dir.path("frame" + std::to_string(i) + ".png"));
+        WritePictureFile(inputs.back(), PictureFormat::Png,
+                         ShortPalettePicture(16, 16, 10 + static_cast<unsigned>(i)));
     }
-    inputs.insert(1, dir.write("broken.png", {1, 2, 3}));
-    inputs << dir.path("small.png");
+    inputs.insert(inputs.begin() + 1, dir.write("broken.png", {1, 2, 3}));
+    inputs.push_back(dir.path("small.png"));
     WritePictureFile(inputs.back(), PictureFormat::Png, ShortPalettePicture(8, 8, 20));
 
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(RunKiv(QStringList{"flip", "h", "--out-dir", dir.path("flipped"), "-j", "2"} +
-                     inputs.mid(0, 4)),
+    EXPECT_EQ(RunKiv(Joined({{"flip", "h", "--out-dir", dir.path("flipped"), "-j", "2"},
+                             {inputs.begin(), inputs.begin() + 4}})),
               1);
     const std::string refusals = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(refusals.find("broken.png"), std::string::npos) << refusals;
-    EXPECT_FALSE(QFileInfo::exists(dir.path("flipped/broken.png")));
+    EXPECT_FALSE(FileExists(dir.path("flipped/broken.png")));
     for (int i = 0; i < 3; ++i) {
-        const QString name = QStringLiteral("frame%1.png").arg(i);
+        const std::string name = "frame" + std::to_string(i) + ".png";
         Bitmap expected = ReadPictureFile(dir.path(name), PictureFormat::Png);
         FlipHorizontal(expected);
-        EXPECT_EQ(Read("flipped/" + name), expected) << name.toStdString();
+        EXPECT_EQ(Read("flipped/" + name), expected) << name;
     }
 
-    EXPECT_EQ(RunKiv(QStringList{"crop", "4,4,12,12", "--out-dir", dir.path("cropped")} + inputs),
-              2);
-    EXPECT_FALSE(QFileInfo::exists(dir.path("cropped/small.png")));
+    EXPECT_EQ(RunKiv(Joined({{"crop", "4,4,12,12", "--out-dir", dir.path("cropped")}, inputs})), 2);
+    EXPECT_FALSE(FileExists(dir.path("cropped/small.png")));
     EXPECT_EQ(Read("cropped/frame2.png").width(), 12);
 }
 

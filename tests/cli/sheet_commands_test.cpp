@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
-
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
-#include "cli/commands.h"
+#include "cli/kiv_run.h"
 #include "cli/tile_text.h"
 #include "core/bitmap.h"
+#include "core/text.h"
 #include "formats/palette_formats.h"
 #include "formats/picture_codecs.h"
 #include "formats/raw_layout.h"
@@ -34,7 +34,8 @@ struct KivRun {
     std::string err;
 };
 
-KivRun RunKiv(const QStringList& arguments) {
+// quarn-kiv run with what it says on standard output and standard error.
+KivRun RunCapturing(const Arguments& arguments) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const int status = cli::RunCommandLine(arguments);
@@ -44,6 +45,14 @@ KivRun RunKiv(const QStringList& arguments) {
 
 bool Says(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// number in decimal, zeros in front up to `digits` digits.
+std::string Padded(int number, int digits) {
+    std::string text = std::to_string(number);
+    return std::string(
+               static_cast<std::size_t>(std::max(0, digits - static_cast<int>(text.size()))), '0') +
+           text;
 }
 
 // A picture whose cell at (column, row) of a grid of w x h cells is all `index`.
@@ -67,7 +76,7 @@ TEST(TileText, ReadsSizeOffsetAndGapAndRefusesAnythingElse) {
     };
     for (const Good& good : goods) {
         SCOPED_TRACE(good.text);
-        EXPECT_EQ(cli::ParseTileText(QString::fromLatin1(good.text)), good.grid);
+        EXPECT_EQ(cli::ParseTileText(good.text), good.grid);
     }
     const char* const bads[] = {
         "",
@@ -93,11 +102,10 @@ TEST(TileText, ReadsSizeOffsetAndGapAndRefusesAnythingElse) {
     for (const char* bad : bads) {
         SCOPED_TRACE(bad);
         try {
-            cli::ParseTileText(QString::fromLatin1(bad));
+            cli::ParseTileText(bad);
             ADD_FAILURE() << "taken";
         } catch (const cli::UsageError& error) {
-            EXPECT_TRUE(error.message.contains(QString::fromLatin1(bad).trimmed()))
-                << error.message.toStdString();
+            EXPECT_NE(error.message.find(Trimmed(bad)), std::string::npos) << error.message;
         }
     }
 }
@@ -106,13 +114,13 @@ class SheetCommandsTest : public ::testing::Test {
 protected:
     TempDir dir;
 
-    Bitmap Read(const QString& name) {
-        const QString path = dir.path(name);
+    Bitmap Read(const std::string& name) {
+        const std::string path = dir.path(name);
         return ReadPictureFile(path, *FormatOfExtension(path));
     }
     // The files of a folder, sorted by name as a listing sorts them.
-    QStringList Listing(const QString& folder) {
-        return QDir(dir.path(folder)).entryList(QDir::Files, QDir::Name);
+    std::vector<std::string> Listing(const std::string& folder) {
+        return FileNames(dir.path(folder));
     }
 };
 
@@ -142,11 +150,11 @@ TEST_F(SheetCommandsTest, SliceWritesEveryWholeCellOfTheGridUnderNamesThatSort) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tile + std::string(" on ") + std::to_string(c.width) + "x" +
                      std::to_string(c.height));
-        const QString folder = QStringLiteral("cells%1").arg(n++);
+        const std::string folder = "cells" + std::to_string(n++);
         const Bitmap sheet = ShortPalettePicture(c.width, c.height, static_cast<unsigned>(n));
         WritePictureFile(dir.path("sheet.png"), PictureFormat::Png, sheet);
-        const KivRun run = RunKiv({"slice", "--tile", c.tile, dir.path("sheet.png"), "--out-dir",
-                                   dir.path(folder), "--force"});
+        const KivRun run = RunCapturing({"slice", "--tile", c.tile, dir.path("sheet.png"),
+                                         "--out-dir", dir.path(folder), "--force"});
         ASSERT_EQ(run.status, 0) << run.err;
         if (*c.cutSaid) {
             EXPECT_TRUE(Says(run.err, c.cutSaid)) << run.err;
@@ -155,22 +163,21 @@ TEST_F(SheetCommandsTest, SliceWritesEveryWholeCellOfTheGridUnderNamesThatSort) 
         } else {
             EXPECT_EQ(run.err, "");
         }
-        const QStringList files = Listing(folder);
-        ASSERT_EQ(files.size(), c.columns * c.rows) << files.join(' ').toStdString();
+        const std::vector<std::string> files = Listing(folder);
+        ASSERT_EQ(files.size(), static_cast<std::size_t>(c.columns * c.rows)) << Join(files, " ");
         const int rowDigits = c.rows > 10 ? 2 : 1;
         const int columnDigits = c.columns > 10 ? 2 : 1;
         int i = 0;
         for (int row = 0; row < c.rows; ++row) {
             for (int column = 0; column < c.columns; ++column, ++i) {
-                const QString name = QStringLiteral("sheet-%1-%2.png")
-                                         .arg(row, rowDigits, 10, QLatin1Char('0'))
-                                         .arg(column, columnDigits, 10, QLatin1Char('0'));
-                ASSERT_EQ(files[i], name);  // the listing's order is the sheet's
+                const std::string name =
+                    "sheet-" + Padded(row, rowDigits) + "-" + Padded(column, columnDigits) + ".png";
+                ASSERT_EQ(files[static_cast<std::size_t>(i)], name);  // the listing's order
                 const int x = c.offsetX + column * (c.cellWidth + c.gap);
                 const int y = c.offsetY + row * (c.cellHeight + c.gap);
                 EXPECT_EQ(Read(folder + "/" + name),
                           CropBitmap(sheet, Rect{x, y, x + c.cellWidth, y + c.cellHeight}))
-                    << name.toStdString();
+                    << name;
             }
         }
     }
@@ -181,12 +188,12 @@ TEST_F(SheetCommandsTest, SliceWritesEveryWholeCellOfTheGridUnderNamesThatSort) 
 // table with a palette file and sliced into PNG cells, or read through --raw and sliced into raw
 // cells that hold their rows alone (joined through --raw of the cell's size).
 TEST_F(SheetCommandsTest, SliceThenJoinGivesBackTheSheetInEveryFormat) {
-    const QString palette = dir.write("game.pal", RandomBytes(768, 77));
+    const std::string palette = dir.write("game.pal", RandomBytes(768, 77));
     struct Case {
-        const char* sheet;         // the sheet's file; a picture format's is written first
-        QStringList sliceOptions;  // after --tile
-        QString cellExtension;
-        QStringList joinOptions;  // after --columns
+        const char* sheet;       // the sheet's file; a picture format's is written first
+        Arguments sliceOptions;  // after --tile
+        std::string cellExtension;
+        Arguments joinOptions;  // after --columns
         const char* joined;
     };
     const Case cases[] = {
@@ -199,7 +206,7 @@ TEST_F(SheetCommandsTest, SliceThenJoinGivesBackTheSheetInEveryFormat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheet);
-        const QString sheetPath = dir.path(c.sheet);
+        const std::string sheetPath = dir.path(c.sheet);
         const std::optional<PictureFormat> format = FormatOfExtension(sheetPath);
         if (format == PictureFormat::Raw) {
             dir.write(c.sheet, RandomBytes(64000, 5));
@@ -210,19 +217,20 @@ TEST_F(SheetCommandsTest, SliceThenJoinGivesBackTheSheetInEveryFormat) {
         } else {
             dir.write(c.sheet, RandomBytes(96 * 60, 7));
         }
-        const QString folder = dir.path(QFileInfo(sheetPath).completeBaseName() + "-cells-" +
-                                        QFileInfo(sheetPath).suffix());
-        const KivRun slice =
-            RunKiv(QStringList{"slice", sheetPath, "--out-dir", folder, "--tile"} + c.sliceOptions);
+        const std::filesystem::path sheetName(c.sheet);
+        const std::string folder = dir.path(sheetName.stem().string() + "-cells-" +
+                                            sheetName.extension().string().substr(1));
+        const KivRun slice = RunCapturing(
+            Joined({{"slice", sheetPath, "--out-dir", folder, "--tile"}, c.sliceOptions}));
         ASSERT_EQ(slice.status, 0) << slice.err;
-        QStringList cells = QDir(folder).entryList(QDir::Files, QDir::Name);
-        ASSERT_FALSE(cells.isEmpty());
-        for (const QString& cell : cells)
-            ASSERT_EQ(QFileInfo(cell).suffix(), c.cellExtension) << cell.toStdString();
-        for (QString& cell : cells) cell = QDir(folder).filePath(cell);
+        std::vector<std::string> cells = FileNames(folder);
+        ASSERT_FALSE(cells.empty());
+        for (const std::string& cell : cells)
+            ASSERT_EQ(std::filesystem::path(cell).extension(), "." + c.cellExtension) << cell;
+        for (std::string& cell : cells) cell = folder + "/" + cell;
 
-        const KivRun join = RunKiv(QStringList{"join"} + cells +
-                                   QStringList{dir.path(c.joined), "--columns"} + c.joinOptions);
+        const KivRun join = RunCapturing(
+            Joined({{"join"}, cells, {dir.path(c.joined), "--columns"}, c.joinOptions}));
         ASSERT_EQ(join.status, 0) << join.err;
         EXPECT_EQ(ReadBytes(dir.path(c.joined)), ReadBytes(sheetPath));
         if (format && *format != PictureFormat::Raw) {
@@ -239,23 +247,22 @@ TEST_F(SheetCommandsTest, SliceThenJoinGivesBackTheSheetInEveryFormat) {
 // PNG and that pasted back onto the file through its layout give the file again, byte for byte.
 TEST_F(SheetCommandsTest, AGameFileComesBackFromItsJoinedCellsPastedThroughItsLayout) {
     const RawLayout layout{60, 40, 4, 2};
-    const QString game = dir.write("title.dat", LayoutFile(layout, 7));
-    const QString palette = dir.write("game.pal", RandomBytes(768, 8));
-    const QStringList raw{"--raw", "60x40+4,pad=2", "--palette", palette};
-    ASSERT_EQ(RunKiv(QStringList{"slice", "--tile", "20x10", game, "--to", "png", "--out-dir",
-                                 dir.path("cells")} +
-                     raw)
+    const std::string game = dir.write("title.dat", LayoutFile(layout, 7));
+    const std::string palette = dir.write("game.pal", RandomBytes(768, 8));
+    const Arguments raw{"--raw", "60x40+4,pad=2", "--palette", palette};
+    ASSERT_EQ(RunCapturing(Joined({{"slice", "--tile", "20x10", game, "--to", "png", "--out-dir",
+                                    dir.path("cells")},
+                                   raw}))
                   .status,
               0);
-    QStringList cells;
-    for (const QString& cell : Listing("cells")) cells << dir.path("cells/" + cell);
-    ASSERT_EQ(cells.size(), 12);
+    Arguments cells;
+    for (const std::string& cell : Listing("cells")) cells.push_back(dir.path("cells/" + cell));
+    ASSERT_EQ(cells.size(), 12u);
     ASSERT_EQ(
-        RunKiv(QStringList{"join", "--columns", "3"} + cells + QStringList{dir.path("joined.png")})
-            .status,
+        RunCapturing(Joined({{"join", "--columns", "3"}, cells, {dir.path("joined.png")}})).status,
         0);
-    const KivRun paste = RunKiv(
-        QStringList{"paste", dir.path("joined.png"), "0,0", game, dir.path("back.dat")} + raw);
+    const KivRun paste = RunCapturing(
+        Joined({{"paste", dir.path("joined.png"), "0,0", game, dir.path("back.dat")}, raw}));
     ASSERT_EQ(paste.status, 0) << paste.err;
     EXPECT_FALSE(Says(paste.out, "pasted by colour")) << paste.out;
     EXPECT_EQ(ReadBytes(dir.path("back.dat")), ReadBytes(game));
@@ -270,62 +277,62 @@ TEST_F(SheetCommandsTest, SkipEmptyLeavesOutTheCellsOfOneIndex) {
     sheet.indexRow(7)[31] = 6;  // one pixel makes this cell a frame
     WritePictureFile(dir.path("walk%2.png"), PictureFormat::Png, sheet);
 
-    const KivRun run = RunKiv({"slice", "--tile", "8x8", "--skip-empty", dir.path("walk%2.png"),
-                               "--out-dir", dir.path("cells")});
+    const KivRun run = RunCapturing({"slice", "--tile", "8x8", "--skip-empty",
+                                     dir.path("walk%2.png"), "--out-dir", dir.path("cells")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Listing("cells"),
-              (QStringList{"walk%2-0-1.png", "walk%2-0-2.png", "walk%2-0-3.png", "walk%2-1-0.png",
-                           "walk%2-1-1.png", "walk%2-1-3.png"}));
+              (std::vector<std::string>{"walk%2-0-1.png", "walk%2-0-2.png", "walk%2-0-3.png",
+                                        "walk%2-1-0.png", "walk%2-1-1.png", "walk%2-1-3.png"}));
     EXPECT_TRUE(Says(run.out, "2 of one index left out")) << run.out;
     // Without it every cell is written, the plain ones too.
-    ASSERT_EQ(
-        RunKiv({"slice", "--tile", "8x8", dir.path("walk%2.png"), "--out-dir", dir.path("all")})
-            .status,
-        0);
-    EXPECT_EQ(Listing("all").size(), 8);
+    ASSERT_EQ(RunCapturing(
+                  {"slice", "--tile", "8x8", dir.path("walk%2.png"), "--out-dir", dir.path("all")})
+                  .status,
+              0);
+    EXPECT_EQ(Listing("all").size(), 8u);
     EXPECT_EQ(Read("all/walk%2-1-2.png"), CropBitmap(sheet, Rect{16, 8, 24, 16}));
 }
 
 // A cell that exists is not replaced without --force, and the slice then writes no cell at all.
 TEST_F(SheetCommandsTest, ExistingCellsRefuseTheSliceUnlessForced) {
     WritePictureFile(dir.path("sheet.png"), PictureFormat::Png, ShortPalettePicture(16, 8, 4));
-    QDir().mkpath(dir.path("cells"));
-    const QString existing = dir.write("cells/sheet-0-1.png", {1, 2, 3});
-    const QStringList slice{"slice",     "--tile",         "8x8", dir.path("sheet.png"),
-                            "--out-dir", dir.path("cells")};
-    const KivRun refused = RunKiv(slice);
+    std::filesystem::create_directories(dir.path("cells"));
+    const std::string existing = dir.write("cells/sheet-0-1.png", {1, 2, 3});
+    const Arguments slice{"slice",     "--tile",         "8x8", dir.path("sheet.png"),
+                          "--out-dir", dir.path("cells")};
+    const KivRun refused = RunCapturing(slice);
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(Says(refused.err, "sheet-0-1.png")) << refused.err;
-    EXPECT_EQ(Listing("cells"), QStringList{"sheet-0-1.png"});
+    EXPECT_EQ(Listing("cells"), std::vector<std::string>{"sheet-0-1.png"});
     EXPECT_EQ(ReadBytes(existing), (std::vector<std::uint8_t>{1, 2, 3}));
 
-    ASSERT_EQ(RunKiv(slice + QStringList{"--force"}).status, 0);
+    ASSERT_EQ(RunCapturing(Joined({slice, {"--force"}})).status, 0);
     EXPECT_EQ(Read("cells/sheet-0-1.png").width(), 8);
-    EXPECT_EQ(Listing("cells").size(), 2);
+    EXPECT_EQ(Listing("cells").size(), 2u);
 }
 
 // Gaps and the rest of a short last row are the background index; each picture sits at its place.
 TEST_F(SheetCommandsTest, JoinLaysOutRowsWithGapsAndAShortLastRow) {
-    QStringList inputs;
+    Arguments inputs;
     std::vector<Bitmap> frames;
     const Bitmap first = ShortPalettePicture(5, 4, 30);
     for (int i = 0; i < 5; ++i) {
         Bitmap frame = ShortPalettePicture(5, 4, 30 + static_cast<unsigned>(i));
         frame.setPalette(first.palette());
         frames.push_back(frame);
-        inputs << dir.path(QStringLiteral("f%1.png").arg(i));
+        inputs.push_back(dir.path("f" + std::to_string(i) + ".png"));
         WritePictureFile(inputs.back(), PictureFormat::Png, frame);
     }
     struct Case {
-        QStringList options;
+        Arguments options;
         int gap;
         std::uint8_t background;
     };
     const Case cases[] = {{{"--gap", "2", "--background", "63"}, 2, 63}, {{}, 0, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.options.join(' ').toStdString());
-        const KivRun run = RunKiv(QStringList{"join", "--columns", "3"} + inputs +
-                                  QStringList{dir.path("sheet.png"), "--force"} + c.options);
+        SCOPED_TRACE(Join(c.options, " "));
+        const KivRun run = RunCapturing(Joined(
+            {{"join", "--columns", "3"}, inputs, {dir.path("sheet.png"), "--force"}, c.options}));
         ASSERT_EQ(run.status, 0) << run.err;
         const Bitmap sheet = Read("sheet.png");
         ASSERT_EQ(sheet.width(), 3 * 5 + 2 * c.gap);
@@ -366,11 +373,11 @@ TEST_F(SheetCommandsTest, JoinRefusesWhatDoesNotBelongByNameOrMatchesItsPalette)
                  {"shot.png", shot}};
     for (const auto& file : files)
         WritePictureFile(dir.path(file.name), PictureFormat::Png, file.picture);
-    const QString out = dir.write("out.png", {1, 2, 3});
+    const std::string out = dir.write("out.png", {1, 2, 3});
 
-    const KivRun refused = RunKiv({"join", "--columns", "2", dir.path("a.png"),
-                                   dir.path("same.png"), dir.path("wider.png"),
-                                   dir.path("other.png"), dir.path("shot.png"), out, "--force"});
+    const KivRun refused = RunCapturing(
+        {"join", "--columns", "2", dir.path("a.png"), dir.path("same.png"), dir.path("wider.png"),
+         dir.path("other.png"), dir.path("shot.png"), out, "--force"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(Says(refused.err, "wider.png: the picture is 9x6, not 8x6")) << refused.err;
     EXPECT_TRUE(Says(refused.err, "other.png: its palette is not the palette of")) << refused.err;
@@ -379,13 +386,15 @@ TEST_F(SheetCommandsTest, JoinRefusesWhatDoesNotBelongByNameOrMatchesItsPalette)
     EXPECT_EQ(ReadBytes(out), (std::vector<std::uint8_t>{1, 2, 3}));
 
     // Matching brings colours in; a size is never matched.
-    const KivRun stillWider = RunKiv({"join", "--columns", "2", "--match-palette",
-                                      dir.path("a.png"), dir.path("wider.png"), out, "--force"});
+    const KivRun stillWider =
+        RunCapturing({"join", "--columns", "2", "--match-palette", dir.path("a.png"),
+                      dir.path("wider.png"), out, "--force"});
     EXPECT_EQ(stillWider.status, 1);
     EXPECT_EQ(ReadBytes(out), (std::vector<std::uint8_t>{1, 2, 3}));
 
-    const KivRun matched = RunKiv({"join", "--columns", "2", "--match-palette", dir.path("a.png"),
-                                   dir.path("other.png"), dir.path("shot.png"), out, "--force"});
+    const KivRun matched =
+        RunCapturing({"join", "--columns", "2", "--match-palette", dir.path("a.png"),
+                      dir.path("other.png"), dir.path("shot.png"), out, "--force"});
     ASSERT_EQ(matched.status, 0) << matched.err;
     EXPECT_TRUE(Says(matched.out, "other.png: matched into the palette of")) << matched.out;
     EXPECT_TRUE(Says(matched.out, "shot.png: matched")) << matched.out;
@@ -404,47 +413,46 @@ TEST_F(SheetCommandsTest, JoinRefusesWhatDoesNotBelongByNameOrMatchesItsPalette)
 
 // A full disk at the sheet's last byte: the old OUT stays whole and no temporary file is left.
 TEST_F(SheetCommandsTest, AJoinFailingAtItsLastByteLeavesTheOldSheetWhole) {
-    QStringList inputs;
+    Arguments inputs;
     const Bitmap first = ShortPalettePicture(16, 16, 50);
     for (int i = 0; i < 4; ++i) {
         Bitmap frame = ShortPalettePicture(16, 16, 50 + static_cast<unsigned>(i));
         frame.setPalette(first.palette());
-        inputs << dir.path(QStringLiteral("f%1.png").arg(i));
+        inputs.push_back(dir.path("f" + std::to_string(i) + ".png"));
         WritePictureFile(inputs.back(), PictureFormat::Png, frame);
     }
-    const QStringList join =
-        QStringList{"join", "--columns", "2"} + inputs + QStringList{dir.path("sheet.png")};
-    ASSERT_EQ(RunKiv(join).status, 0);
+    const Arguments join = Joined({{"join", "--columns", "2"}, inputs, {dir.path("sheet.png")}});
+    ASSERT_EQ(RunCapturing(join).status, 0);
     const std::vector<std::uint8_t> old = ReadBytes(dir.path("sheet.png"));
-    const QStringList before = FolderEntries(dir.path(""));
+    const std::vector<std::string> before = FolderEntries(dir.root());
     // The new sheet is written from the other frames first, so it is not the old one.
-    const QStringList rejoin =
-        QStringList{"join",    "--columns",           "2",      inputs[3], inputs[2], inputs[1],
-                    inputs[0], dir.path("sheet.png"), "--force"};
-    ASSERT_EQ(RunKiv(rejoin + QStringList{"--gap", "0"}).status, 0);
+    const Arguments rejoin{"join",    "--columns", "2",       inputs[3],
+                           inputs[2], inputs[1],   inputs[0], dir.path("sheet.png"),
+                           "--force"};
+    ASSERT_EQ(RunCapturing(Joined({rejoin, {"--gap", "0"}})).status, 0);
     const std::size_t size = ReadBytes(dir.path("sheet.png")).size();
-    ASSERT_EQ(RunKiv(join + QStringList{"--force"}).status, 0);
+    ASSERT_EQ(RunCapturing(Joined({join, {"--force"}})).status, 0);
     ASSERT_EQ(ReadBytes(dir.path("sheet.png")), old);
 
     KivRun run{};
     {
         const FileSizeLimit limit(size - 1);
         ASSERT_TRUE(limit.set());
-        run = RunKiv(rejoin);
+        run = RunCapturing(rejoin);
     }
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(Says(run.err, "sheet.png")) << run.err;
     EXPECT_EQ(ReadBytes(dir.path("sheet.png")), old);
-    EXPECT_EQ(FolderEntries(dir.path("")), before);
+    EXPECT_EQ(FolderEntries(dir.root()), before);
 }
 
 TEST_F(SheetCommandsTest, WrongCommandLinesAreUsageErrorsAndWriteNothing) {
     WritePictureFile(dir.path("a.png"), PictureFormat::Png, ShortPalettePicture(16, 16, 60));
-    const QString a = dir.path("a.png");
-    const QString out = dir.path("out.png");
-    const QString cells = dir.path("cells");
+    const std::string a = dir.path("a.png");
+    const std::string out = dir.path("out.png");
+    const std::string cells = dir.path("cells");
     struct Case {
-        QStringList arguments;
+        Arguments arguments;
         int status;
         const char* said;
     };
@@ -471,12 +479,12 @@ TEST_F(SheetCommandsTest, WrongCommandLinesAreUsageErrorsAndWriteNothing) {
         {{"join", "--help"}, 0, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const KivRun run = RunKiv(c.arguments);
+        SCOPED_TRACE(Join(c.arguments, " "));
+        const KivRun run = RunCapturing(c.arguments);
         EXPECT_EQ(run.status, c.status);
         EXPECT_TRUE(Says(run.err, c.said)) << run.err;
-        EXPECT_FALSE(QFileInfo::exists(out));
-        EXPECT_FALSE(QFileInfo::exists(cells));
+        EXPECT_FALSE(FileExists(out));
+        EXPECT_FALSE(FileExists(cells));
     }
     EXPECT_EQ(ReadBytes(a).empty(), false);
 }

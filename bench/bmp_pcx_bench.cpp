@@ -1,11 +1,8 @@
-// BMP and PCX in memory on a 640 x 480 indexed picture, Qt's BMP reader and writer beside ours as
-// the yardstick (Qt has no PCX codec; the PCX figures stand beside our BMP ones).
+// BMP and PCX in memory on a 640 x 480 indexed picture. An 8-bit BMP is its pixel bytes behind a
+// header, so the yardstick of our BMP reader and writer is a copy of the file's bytes into fresh
+// storage, the least either can cost; the PCX figures stand beside the BMP ones.
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
 #include <cstring>
 #include <vector>
 
@@ -34,35 +31,11 @@ Bitmap BenchPicture(bool flat) {
     return picture;
 }
 
-QImage QtPicture(const Bitmap& picture) {
-    QImage image(picture.width(), picture.height(), QImage::Format_Indexed8);
-    QList<QRgb> table;
-    for (PackedColor c : picture.palette()) table.push_back(qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
-    image.setColorTable(table);
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(image.scanLine(y), picture.indexRow(y),
-                    static_cast<std::size_t>(picture.width()));
-    return image;
-}
-
 void BM_EncodeBmp_Ours(benchmark::State& state) {
     const Bitmap picture = BenchPicture(false);
     for (auto _ : state) benchmark::DoNotOptimize(EncodeBmp(picture));
 }
 BENCHMARK(BM_EncodeBmp_Ours);
-
-void BM_EncodeBmp_Qt(benchmark::State& state) {
-    const QImage image = QtPicture(BenchPicture(false));
-    for (auto _ : state) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "bmp");
-        if (!writer.write(image)) state.SkipWithError("Qt could not write the BMP");
-        benchmark::DoNotOptimize(bytes.data());
-    }
-}
-BENCHMARK(BM_EncodeBmp_Qt);
 
 void BM_DecodeBmp_Ours(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = EncodeBmp(BenchPicture(false));
@@ -70,20 +43,14 @@ void BM_DecodeBmp_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeBmp_Ours);
 
-void BM_DecodeBmp_Qt(benchmark::State& state) {
-    const std::vector<std::uint8_t> ours = EncodeBmp(BenchPicture(false));
-    QByteArray bytes(reinterpret_cast<const char*>(ours.data()),
-                     static_cast<qsizetype>(ours.size()));
+void BM_CopyBmp_Bytes(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = EncodeBmp(BenchPicture(false));
     for (auto _ : state) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "bmp");
-        const QImage image = reader.read();
-        if (image.format() != QImage::Format_Indexed8) state.SkipWithError("Qt read no 8-bit BMP");
-        benchmark::DoNotOptimize(image.constBits());
+        std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+        benchmark::DoNotOptimize(copy.data());
     }
 }
-BENCHMARK(BM_DecodeBmp_Qt);
+BENCHMARK(BM_CopyBmp_Bytes);
 
 void BM_EncodePcx(benchmark::State& state) {
     const Bitmap picture = BenchPicture(state.range(0) != 0);

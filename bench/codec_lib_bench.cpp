@@ -1,14 +1,11 @@
 // Encoding and decoding a 640 x 480 indexed picture in memory through the JPEG, PNG and GIF codecs,
-// each beside Qt's own codec on the same picture through a QBuffer (its yardstick). Qt's GIF
-// plug-in reads only, so GIF writing has no yardstick. Our JPEG reading also quantises to 236
-// colours, which Qt's does not: that ratio is quoted, not held to a target.
+// each beside the library under it called the plain way on the same picture (its yardstick,
+// bench/library_codecs.h): libpng's simplified API on the colour-mapped picture, libjpeg on RGB
+// samples at the same quality, giflib's whole-file read. GIF writing has no yardstick. Our JPEG
+// reading also quantises to 236 colours, which the plain libjpeg read does not: that ratio is
+// quoted, not held to a target.
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "formats/gif_codec.h"
 #include "formats/jpeg_codec.h"
 #include "formats/png_codec.h"
+#include "library_codecs.h"
 
 using namespace quarn;
 
@@ -39,19 +37,6 @@ const Bitmap& BenchPicture() {
     return picture;
 }
 
-const QImage& BenchQImage() {
-    static const QImage image = [] {
-        const Bitmap& p = BenchPicture();
-        QImage q(p.width(), p.height(), QImage::Format_Indexed8);
-        QList<QRgb> table;
-        for (PackedColor c : p.palette()) table << qRgb(RedOf(c), GreenOf(c), BlueOf(c));
-        q.setColorTable(table);
-        for (int y = 0; y < p.height(); ++y) std::copy_n(p.indexRow(y), p.width(), q.scanLine(y));
-        return q;
-    }();
-    return image;
-}
-
 template <typename Encode>
 void OurEncode(benchmark::State& state, Encode encode) {
     const Bitmap& picture = BenchPicture();
@@ -73,71 +58,54 @@ void OurDecode(benchmark::State& state, Encode encode, Decode decode) {
     }
 }
 
-QByteArray QtBytes(const char* format, const QImage& image, int quality = -1) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (quality >= 0) writer.setQuality(quality);
-    if (!writer.write(image)) return {};
-    return data;
-}
-
-void QtEncode(benchmark::State& state, const char* format, int quality, bool asRgb) {
-    const QImage image =
-        asRgb ? BenchQImage().convertToFormat(QImage::Format_RGB32) : BenchQImage();
-    qsizetype size = 0;
+// A yardstick's run: the bytes it gives, counted as ours are.
+template <typename Encode>
+void LibraryEncode(benchmark::State& state, Encode encode) {
+    std::size_t size = 0;
     for (auto _ : state) {
-        QByteArray data = QtBytes(format, image, quality);
-        if (data.isEmpty()) state.SkipWithError("Qt cannot write the format");
-        size = data.size();
-        benchmark::DoNotOptimize(data.data());
+        std::vector<std::uint8_t> bytes = encode();
+        if (bytes.empty()) state.SkipWithError("the library wrote nothing");
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
     }
     state.counters["bytes"] = static_cast<double>(size);
-}
-
-void QtDecode(benchmark::State& state, const QByteArray& data, const char* format) {
-    for (auto _ : state) {
-        QByteArray copy = data;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, format);
-        QImage image = reader.read();
-        if (image.isNull()) state.SkipWithError("Qt cannot read the bytes");
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
-
-QByteArray AsQByteArray(const std::vector<std::uint8_t>& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
 }
 
 void BM_Png_Encode(benchmark::State& s) {
     OurEncode(s, EncodePng);
 }
-void BM_Png_Encode_Qt(benchmark::State& s) {
-    QtEncode(s, "png", -1, false);
+void BM_Png_Encode_Libpng(benchmark::State& s) {
+    LibraryEncode(s, [] { return LibpngWriteIndexed(BenchPicture()); });
 }
 void BM_Png_Decode(benchmark::State& s) {
     OurDecode(s, EncodePng, DecodePng);
 }
-void BM_Png_Decode_Qt(benchmark::State& s) {
-    QtDecode(s, AsQByteArray(EncodePng(BenchPicture())), "png");
+void BM_Png_Decode_Libpng(benchmark::State& s) {
+    const std::vector<std::uint8_t> bytes = EncodePng(BenchPicture());
+    std::vector<std::uint8_t> indices, colourMap;
+    for (auto _ : s) {
+        if (!LibpngReadIndexed(bytes, indices, colourMap)) s.SkipWithError("libpng refused it");
+        benchmark::DoNotOptimize(indices.data());
+    }
 }
 
 void BM_Jpeg_Encode(benchmark::State& s) {
     OurEncode(s, EncodeJpeg);
 }
-// Qt writes the same colours at the same quality from a true-colour image, as ours does.
-void BM_Jpeg_Encode_Qt(benchmark::State& s) {
-    QtEncode(s, "jpeg", 90, true);
+// libjpeg writes the same colours at the same quality from RGB samples, as ours does.
+void BM_Jpeg_Encode_Libjpeg(benchmark::State& s) {
+    const std::vector<std::uint8_t> rgb = RgbSamplesOf(BenchPicture());
+    LibraryEncode(s, [&] { return LibjpegWriteRgb(rgb, 640, 480, 90); });
 }
 void BM_Jpeg_Decode(benchmark::State& s) {
     OurDecode(s, EncodeJpeg, DecodeJpeg);
 }
-void BM_Jpeg_Decode_Qt(benchmark::State& s) {
-    QtDecode(s, AsQByteArray(EncodeJpeg(BenchPicture())), "jpeg");
+void BM_Jpeg_Decode_Libjpeg(benchmark::State& s) {
+    const std::vector<std::uint8_t> bytes = EncodeJpeg(BenchPicture());
+    for (auto _ : s) {
+        std::vector<std::uint8_t> rgb = LibjpegReadRgb(bytes);
+        benchmark::DoNotOptimize(rgb.data());
+    }
 }
 
 void BM_Gif_Encode(benchmark::State& s) {
@@ -146,20 +114,24 @@ void BM_Gif_Encode(benchmark::State& s) {
 void BM_Gif_Decode(benchmark::State& s) {
     OurDecode(s, EncodeGif, DecodeGif);
 }
-void BM_Gif_Decode_Qt(benchmark::State& s) {
-    QtDecode(s, AsQByteArray(EncodeGif(BenchPicture())), "gif");
+void BM_Gif_Decode_Giflib(benchmark::State& s) {
+    const std::vector<std::uint8_t> bytes = EncodeGif(BenchPicture());
+    for (auto _ : s) {
+        if (!GiflibReadAll(bytes)) s.SkipWithError("giflib refused it");
+        benchmark::ClobberMemory();
+    }
 }
 
 }  // namespace
 
 BENCHMARK(BM_Png_Encode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Png_Encode_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Png_Encode_Libpng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Png_Decode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Png_Decode_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Png_Decode_Libpng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg_Encode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Jpeg_Encode_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jpeg_Encode_Libjpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg_Decode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Jpeg_Decode_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jpeg_Decode_Libjpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gif_Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gif_Decode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Gif_Decode_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gif_Decode_Giflib)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,6 @@
 // (its yardstick), on a 640 x 480 picture.
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "document/raw_files.h"
 #include "formats/raw_format.h"
 #include "screen/screen_view.h"
+#include "support/temp_dir.h"
 
 using namespace quarn;
 
@@ -114,13 +113,8 @@ BENCHMARK(BM_PresentImage_10X);
 
 // Opening a 640 x 480 raw picture: read, take in and present.
 void BM_LoadRawImage(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("bench.kiv");
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write the fixture");
-        f.write(QByteArray(640 * 480, '\x05'));
-    }
+    TempDir dir;
+    const std::string path = dir.write("bench.kiv", std::vector<std::uint8_t>(640 * 480, 5));
     ImageDocument doc;
     ScreenView screen{doc};
     BenchView view(705, 662);

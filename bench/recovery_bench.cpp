@@ -3,12 +3,12 @@
 // on the keeper's own thread, outside the measured time.
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 #include <cstring>
 #include <vector>
 
 #include "document/image_document.h"
 #include "document/recovery_keeper.h"
+#include "support/temp_dir.h"
 
 using namespace quarn;
 
@@ -44,9 +44,9 @@ void BM_Memcpy_RecoveryPicture(benchmark::State& state) {
 BENCHMARK(BM_Memcpy_RecoveryPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct UnsavedPicture {
-    QTemporaryDir dir;
+    TempDir dir;
     ImageDocument doc;
-    RecoveryKeeper keeper{doc, dir.filePath(QStringLiteral("editor.qkr"))};
+    RecoveryKeeper keeper{doc, dir.path("editor.qkr")};
     UnsavedPicture() {
         doc.StartPicture(kWidth, kHeight);
         doc.History().TakeBase(doc);

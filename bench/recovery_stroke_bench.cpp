@@ -9,7 +9,6 @@
 // free cores than threads the two compete for a core: compare CPU time as well as real time.
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "document/recovery_keeper.h"
 #include "screen/screen_view.h"
 #include "screen/view_strips.h"
+#include "support/temp_dir.h"
 #include "tools/tool_machine.h"
 
 using namespace quarn;
@@ -47,9 +47,9 @@ class BackgroundCopies {
 public:
     explicit BackgroundCopies(const Bitmap& picture) {
         contents_.picture = picture;
-        contents_.file = dir_.filePath(QStringLiteral("picture.kiv"));
+        contents_.file = dir_.path("picture.kiv");
         contents_.fileFormat = 0;
-        const QString path = dir_.filePath(QStringLiteral("editor.qkr"));
+        const std::string path = dir_.path("editor.qkr");
         thread_ = std::thread([this, path] {
             started_.store(true);
             while (!stop_.load()) {
@@ -67,7 +67,7 @@ public:
     int Written() const { return written_.load(); }
 
 private:
-    QTemporaryDir dir_;
+    TempDir dir_;
     RecoveryContents contents_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> started_{false};
@@ -88,8 +88,8 @@ void StrokeMoves(benchmark::State& state, bool duringWrite) {
     doc.InstallPicture(LargePicture());
     doc.MarkSaved();
     // The keeper follows the document as in the window: each move of the stroke tells it.
-    QTemporaryDir keeperDir;
-    RecoveryKeeper keeper(doc, keeperDir.filePath(QStringLiteral("keeper.qkr")));
+    TempDir keeperDir;
+    RecoveryKeeper keeper(doc, keeperDir.path("keeper.qkr"));
     screen.PresentImage();
     doc.Tools.PenSize = 15;
     ToolMachine machine(doc, screen);

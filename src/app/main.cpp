@@ -30,6 +30,7 @@
 #include "ui/main_window.h"
 #include "ui/recovery_commands.h"
 #include "widgets/qt_prompts.h"
+#include "widgets/std_text.h"
 
 using namespace quarn;
 
@@ -50,7 +51,7 @@ void ReadAheadStartPicture(int argc, char* argv[]) {
     if (argc < 2 || argv[argc - 1][0] == '-') return;
     const QFileInfo info(QString::fromLocal8Bit(argv[argc - 1]));
     if (!info.isFile()) return;
-    const QString path = info.absoluteFilePath();
+    const std::string path = ToStdString(info.absoluteFilePath());
     const DroppedFileReader reader = ReaderForDroppedPath(path);
     if (reader.kind == DroppedFileReader::Kind::Picture && reader.format != PictureFormat::Raw)
         StartPictureReadAhead(path, reader.format);
@@ -121,7 +122,7 @@ int main(int argc, char* argv[]) {
         });
         return QApplication::exec();
     } catch (const EditorError& error) {
-        ShowFatal(error.message());
+        ShowFatal(ToQString(error.message()));
     } catch (const std::exception& error) {
         ShowFatal(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "widgets/prompts.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -60,9 +61,9 @@ std::optional<MatchOptions> MatchPaletteDialog::Ask() {
 // The list is read before the dialog closes, so a typing error is mended in place.
 void MatchPaletteDialog::accept() {
     try {
-        chosen_.avoid = ParseIndexList(AvoidEdit->text());
+        chosen_.avoid = ParseIndexList(ToStdString(AvoidEdit->text()));
     } catch (const EditorError& error) {
-        prompts_.message(this, error.message());
+        prompts_.message(this, ToQString(error.message()));
         AvoidEdit->setFocus();
         return;
     }
@@ -74,7 +75,7 @@ void MatchPaletteDialog::accept() {
     chosen_.dithering =
         DitherBox->currentIndex() == 1 ? Dithering::FloydSteinberg : Dithering::None;
     // The list as it was read, so the next showing holds its plain form.
-    AvoidEdit->setText(IndexListText(chosen_.avoid));
+    AvoidEdit->setText(ToQString(IndexListText(chosen_.avoid)));
     QDialog::accept();
 }
 

@@ -19,6 +19,7 @@
 #include "widgets/bitmap_image.h"
 #include "widgets/command.h"
 #include "widgets/form_style.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -175,7 +176,7 @@ void Tfrm_New::Quarn2PalClick() {
 
 // A stock palette that is missing leaves the preview as it was, without a word.
 void Tfrm_New::ShowStockPalette(int game) {
-    PreviewPalettePath = StockPalettePath(doc, game);
+    PreviewPalettePath = ToQString(StockPalettePath(doc, game));
     try {
         PreviewFile(PreviewPalettePath);
     } catch (const EditorError&) {
@@ -186,7 +187,7 @@ void Tfrm_New::ShowStockPalette(int game) {
 // The preview's entries from the palette file at path, read by its content as Create's palette
 // will be; one that cannot be read throws, and the preview stays as it was.
 void Tfrm_New::PreviewFile(const QString& path) {
-    const PaletteFile palette = ReadPaletteFile(path);
+    const PaletteFile palette = ReadPaletteFile(ToStdString(path));
     for (std::size_t i = 0; i < PreviewEntries.size(); ++i)
         PreviewEntries[i] = PaletteEntry::FromColor(palette.colors[i]);
 }
@@ -238,7 +239,7 @@ std::optional<NewImageChoice> Tfrm_New::Ask() {
 }
 
 void Tfrm_New::OkButtonClick() {
-    chosen_ = NewImageChoice{NewWidth, NewHeight, PreviewPalettePath, NewImageColor};
+    chosen_ = NewImageChoice{NewWidth, NewHeight, ToStdString(PreviewPalettePath), NewImageColor};
     accept();
 }
 

@@ -14,6 +14,7 @@
 #include "io/file_io.h"
 #include "widgets/bitmap_image.h"
 #include "widgets/form_style.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -75,17 +76,19 @@ PaletteLayoutDialog::PaletteLayoutDialog(Prompts& prompts, QWidget* parent)
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::optional<std::int64_t> PaletteLayoutDialog::Ask(const QString& path,
+std::optional<std::int64_t> PaletteLayoutDialog::Ask(const std::string& path,
                                                      const std::vector<std::int64_t>& guesses) {
     bytes_ = ReadWholeFile(path, kMaxPaletteFileBytes);
     guesses_ = guesses;
     const auto size = static_cast<std::int64_t>(bytes_.size());
-    setWindowTitle(
-        QStringLiteral("Palette layout of %1 (%2 bytes)").arg(DisplayName(path)).arg(size));
+    // One pass over the markers: a file named "50%1.pal" keeps its name.
+    setWindowTitle(QStringLiteral("Palette layout of %1 (%2 bytes)")
+                       .arg(ToQString(DisplayName(path)), QString::number(size)));
     OffsetBox->setRange(0, static_cast<int>(std::max<std::int64_t>(0, size - kBinaryPaletteBytes)));
     GuessList->blockSignals(true);
     GuessList->clear();
-    for (const std::int64_t guess : guesses_) GuessList->addItem(PaletteGuessText(guess, size));
+    for (const std::int64_t guess : guesses_)
+        GuessList->addItem(ToQString(PaletteGuessText(guess, size)));
     GuessList->blockSignals(false);
     OffsetBox->setValue(guesses_.empty() ? 0 : static_cast<int>(guesses_.front()));
     if (!guesses_.empty()) GuessList->setCurrentRow(0);
@@ -112,7 +115,7 @@ void PaletteLayoutDialog::OffsetChanged() {
         Preview->setPixmap(QPixmap::fromImage(PaletteImage(preview_->colors)));
     } catch (const EditorError& e) {
         preview_.reset();
-        ProblemLabel->setText(e.message());
+        ProblemLabel->setText(ToQString(e.message()));
         Preview->setPixmap(QPixmap());
     }
     OkButton->setEnabled(preview_.has_value());

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "formats/palette_formats.h"
@@ -29,7 +29,8 @@ public:
     // Reads the file at path (at most kMaxPaletteFileBytes) and shows the dialog modally with the
     // offset guesses. The offset chosen through OK; nothing when cancelled. A file that cannot be
     // read throws EditorError naming it before anything is shown.
-    std::optional<std::int64_t> Ask(const QString& path, const std::vector<std::int64_t>& guesses);
+    std::optional<std::int64_t> Ask(const std::string& path,
+                                    const std::vector<std::int64_t>& guesses);
 
     QSpinBox* OffsetBox = nullptr;
     QListWidget* GuessList = nullptr;

@@ -18,6 +18,7 @@
 #include "io/file_io.h"
 #include "widgets/bitmap_image.h"
 #include "widgets/form_style.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -90,7 +91,7 @@ void RawLayoutDialog::CreateControls() {
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::optional<RawLayout> RawLayoutDialog::Ask(const QString& path, const Palette& palette) {
+std::optional<RawLayout> RawLayoutDialog::Ask(const std::string& path, const Palette& palette) {
     bytes_ = ReadWholeFile(path, kMaxRawLayoutFileBytes);
     palette_ = palette;
     const auto size = static_cast<std::int64_t>(bytes_.size());
@@ -102,9 +103,11 @@ std::optional<RawLayout> RawLayoutDialog::Ask(const QString& path, const Palette
 
     GuessList->blockSignals(true);
     GuessList->clear();
-    for (const RawLayout& guess : guesses_) GuessList->addItem(RawLayoutText(guess));
+    for (const RawLayout& guess : guesses_) GuessList->addItem(ToQString(RawLayoutText(guess)));
     GuessList->blockSignals(false);
-    setWindowTitle(QStringLiteral("Raw layout of %1 (%2 bytes)").arg(DisplayName(path)).arg(size));
+    // One pass over the markers: a file named "50%1.raw" keeps its name.
+    setWindowTitle(QStringLiteral("Raw layout of %1 (%2 bytes)")
+                       .arg(ToQString(DisplayName(path)), QString::number(size)));
 
     if (guesses_.empty()) {
         ShowLayout({});
@@ -121,7 +124,7 @@ std::optional<RawLayout> RawLayoutDialog::Ask(const QString& path, const Palette
     CentreOnScreen(*this);
     const bool accepted = exec() == QDialog::Accepted;
     std::optional<RawLayout> chosen;
-    if (accepted && RawLayoutProblem(FieldLayout(), size).isEmpty()) chosen = FieldLayout();
+    if (accepted && RawLayoutProblem(FieldLayout(), size).empty()) chosen = FieldLayout();
     // The file's bytes and the preview are not needed between uses.
     bytes_ = {};
     bytes_.shrink_to_fit();
@@ -152,7 +155,7 @@ void RawLayoutDialog::FieldsChanged() {
     if (filling_) return;
     const RawLayout layout = FieldLayout();
     const auto size = static_cast<std::int64_t>(bytes_.size());
-    const QString problem = RawLayoutProblem(layout, size);
+    const QString problem = ToQString(RawLayoutProblem(layout, size));
     ProblemLabel->setText(problem);
     OkButton->setEnabled(problem.isEmpty());
     if (!problem.isEmpty()) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/bitmap.h"
@@ -34,7 +34,7 @@ public:
     // Reads the file at path (for the guesses and the preview; at most kMaxRawLayoutFileBytes),
     // then shows the dialog modally. The layout chosen through OK, nothing when cancelled. A file
     // that cannot be read throws EditorError naming it before anything is shown.
-    std::optional<RawLayout> Ask(const QString& path, const Palette& palette);
+    std::optional<RawLayout> Ask(const std::string& path, const Palette& palette);
 
     // The layout the fields say now.
     RawLayout FieldLayout() const;

@@ -10,6 +10,7 @@
 #include "core/str_to_int.h"
 #include "widgets/form_style.h"
 #include "widgets/label_fit.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -105,7 +106,7 @@ void Tfrm_Res::SelectField(QLineEdit& field) {
 
 int Tfrm_Res::FieldValue(QLineEdit& field) {
     try {
-        const int value = StrToInt(field.text());
+        const int value = StrToInt(ToStdString(field.text()));
         if (value < 0 || value > kMaxPictureSide) CheckPictureSize(value, 0);
         return value;
     } catch (const EditorError&) {

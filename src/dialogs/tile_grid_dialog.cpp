@@ -11,7 +11,9 @@
 #include "core/errors.h"
 #include "core/picture_limits.h"
 #include "core/str_to_int.h"
+#include "core/text.h"
 #include "widgets/form_style.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -99,14 +101,12 @@ void TileGridDialog::showEvent(QShowEvent* event) {
     CellWidth->selectAll();
 }
 
-int TileGridDialog::FieldValue(QLineEdit& field, const QString& name, int least) {
+int TileGridDialog::FieldValue(QLineEdit& field, const char* name, int least) {
     try {
-        const int value = StrToInt(field.text());
+        const int value = StrToInt(ToStdString(field.text()));
         if (value < least || value > kMaxPictureSide)
-            throw EditorError(QStringLiteral("The %1 must be from %2 to %3.")
-                                  .arg(name)
-                                  .arg(least)
-                                  .arg(kMaxPictureSide));
+            throw EditorError(
+                Substitute("The %1 must be from %2 to %3.", {name, least, kMaxPictureSide}));
         return value;
     } catch (const EditorError&) {
         field.setFocus();
@@ -117,11 +117,11 @@ int TileGridDialog::FieldValue(QLineEdit& field, const QString& name, int least)
 
 void TileGridDialog::OkClick() {
     TileGrid grid;
-    grid.cellWidth = FieldValue(*CellWidth, QStringLiteral("cell width"), 1);
-    grid.cellHeight = FieldValue(*CellHeight, QStringLiteral("cell height"), 1);
-    grid.offsetX = FieldValue(*OffsetX, QStringLiteral("offset X"), 0);
-    grid.offsetY = FieldValue(*OffsetY, QStringLiteral("offset Y"), 0);
-    grid.gap = FieldValue(*Gap, QStringLiteral("gap between cells"), 0);
+    grid.cellWidth = FieldValue(*CellWidth, "cell width", 1);
+    grid.cellHeight = FieldValue(*CellHeight, "cell height", 1);
+    grid.offsetX = FieldValue(*OffsetX, "offset X", 0);
+    grid.offsetY = FieldValue(*OffsetY, "offset Y", 0);
+    grid.gap = FieldValue(*Gap, "gap between cells", 0);
     chosen_ = grid;
     accept();
 }

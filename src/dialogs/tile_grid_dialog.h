@@ -48,7 +48,7 @@ private:
     void OkClick();
     // The field's whole number from least to the largest picture side; otherwise the field is
     // selected and the refusal thrown.
-    int FieldValue(QLineEdit& field, const QString& name, int least);
+    int FieldValue(QLineEdit& field, const char* name, int least);
 
     QWidget* guessRow_ = nullptr;
     std::optional<TileGrid> chosen_;

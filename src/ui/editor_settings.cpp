@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "document/undo_history.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -55,7 +56,7 @@ std::unique_ptr<QSettings> SettingsForArguments(QStringList& arguments) {
 PaletteSource EditorSettings::LastPalette() const {
     PaletteSource palette;
     if (!store_) return palette;
-    palette.path = store_->value(kLastPaletteKey).toString();
+    palette.path = ToStdString(store_->value(kLastPaletteKey).toString());
     bool ok = false;
     const qlonglong offset = store_->value(kPaletteOffsetKey).toLongLong(&ok);
     if (ok) palette.offset = offset;
@@ -67,7 +68,7 @@ PaletteSource EditorSettings::LastPalette() const {
 
 void EditorSettings::SetLastPalette(const PaletteSource& palette) {
     if (!store_) return;
-    store_->setValue(kLastPaletteKey, QFileInfo(palette.path).absoluteFilePath());
+    store_->setValue(kLastPaletteKey, QFileInfo(ToQString(palette.path)).absoluteFilePath());
     if (palette.offset)
         store_->setValue(kPaletteOffsetKey, static_cast<qlonglong>(*palette.offset));
     else

@@ -21,6 +21,7 @@
 #include "ui/replace_question.h"
 #include "widgets/command.h"
 #include "widgets/prompts.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -94,8 +95,9 @@ bool FileCommands::MayReplacePicture() {
 void FileCommands::Loadfile1Click() {
     if (!MayReplacePicture()) return;
     if (!wiring_.prompts.openFile(wiring_.window, kLoadImageFilter, wiring_.openDialog)) return;
-    const DialogTarget target = TargetOfDialogAnswer(
-        DialogUse::OpenPicture, wiring_.openDialog.FileName, wiring_.openDialog.FilterIndex);
+    const DialogTarget target =
+        TargetOfDialogAnswer(DialogUse::OpenPicture, ToStdString(wiring_.openDialog.FileName),
+                             wiring_.openDialog.FilterIndex);
     if (target.entry == nullptr) return;
     // The readers put WorkBitmap in 8-bit indexed form themselves, once the file has been read
     // and accepted: a refused file leaves the picture, the view and the menus exactly as they were.
@@ -111,7 +113,7 @@ void FileCommands::PictureTakenIn() {
     wiring_.view->show();
     doc_.WorkCanvas.setBrushIndex(doc_.Tools.CurrentColorIndex);
     doc_.WorkCanvas.setPenIndex(doc_.Tools.CurrentColorIndex);
-    if (!doc_.CurrentFile.isEmpty()) wiring_.pictureFileUsed(doc_.CurrentFile);
+    if (!doc_.CurrentFile.empty()) wiring_.pictureFileUsed(doc_.CurrentFile);
 }
 
 // Writes the picture back to the file it came from, in that file's format and layout, with no
@@ -133,16 +135,16 @@ void FileCommands::Saveas1Click() {
     doc_.ForgetSaved();
     FileDialogState& dialog = wiring_.saveDialog;
     const FileDialogState worked = dialog;
-    if (!doc_.CurrentFile.isEmpty()) {
-        dialog.FileName = doc_.CurrentFile;
+    if (!doc_.CurrentFile.empty()) {
+        dialog.FileName = ToQString(doc_.CurrentFile);
         if (doc_.CurrentFormat) dialog.FilterIndex = FormatEntry(*doc_.CurrentFormat).filterIndex;
     }
     if (!wiring_.prompts.saveFile(wiring_.window, kSaveImageFilter, dialog)) {
         dialog = worked;
         return;
     }
-    const DialogTarget target =
-        TargetOfDialogAnswer(DialogUse::SavePicture, dialog.FileName, dialog.FilterIndex);
+    const DialogTarget target = TargetOfDialogAnswer(
+        DialogUse::SavePicture, ToStdString(dialog.FileName), dialog.FilterIndex);
     if (target.entry == nullptr) return;
     if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, dialog.FileName, target.path,
                              QStringLiteral("Save image")))
@@ -155,7 +157,7 @@ void FileCommands::Saveas1Click() {
     }
 }
 
-void FileCommands::WritePicture(const QString& path, PictureFormat format) {
+void FileCommands::WritePicture(const std::string& path, PictureFormat format) {
     if (format == PictureFormat::Raw) {
         // A raw import is written back in its own layout, whatever its size.
         if (!MaySaveInRawLayout(doc_, wiring_.prompts, wiring_.window)) return;

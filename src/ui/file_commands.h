@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 #include "formats/palette_formats.h"
 #include "formats/picture_codecs.h"
@@ -38,7 +39,7 @@ public:
         FileDialogState& saveDialog;
         std::function<void()> showCurrentColor;  // the palette panel's swatch
         // A picture was opened from or saved to this file (the recent pictures).
-        std::function<void(const QString&)> pictureFileUsed;
+        std::function<void(const std::string&)> pictureFileUsed;
         // A palette file was loaded from this path (the palette remembered for the next run).
         std::function<void(const PaletteSource&)> paletteFileUsed;
     };
@@ -87,7 +88,7 @@ public:
 private:
     // Writes the picture to path in format (a raw picture's questions first) and makes it the
     // saved state; throws, writing nothing, when the picture cannot be saved.
-    void WritePicture(const QString& path, PictureFormat format);
+    void WritePicture(const std::string& path, PictureFormat format);
 
     Wiring wiring_;
     ImageDocument& doc_;

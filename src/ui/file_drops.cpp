@@ -12,6 +12,7 @@
 #include "ui/file_commands.h"
 #include "widgets/command.h"
 #include "widgets/prompts.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -28,21 +29,22 @@ void FileCommands::FilesDropped(const QList<QUrl>& urls) {
 
 // The path is used whole, however long; its text alone chooses the reader (ReaderForDroppedPath).
 void FileCommands::OpenDroppedFile(const QString& path) {
-    const DroppedFileReader reader = ReaderForDroppedPath(path);
+    const std::string file = ToStdString(path);
+    const DroppedFileReader reader = ReaderForDroppedPath(file);
     switch (reader.kind) {
         case DroppedFileReader::Kind::Unknown:
             wiring_.prompts.message(wiring_.window, QStringLiteral("Invalid file type!"));
             return;
         case DroppedFileReader::Kind::Palette:
             // CurrentFile stays the picture's: the title names the picture, not the palette.
-            wiring_.paletteFileUsed(ApplyChosenPaletteFile(doc_, path));
+            wiring_.paletteFileUsed(ApplyChosenPaletteFile(doc_, file));
             return;
         case DroppedFileReader::Kind::Picture:
             // A palette file changes no picture; a picture replaces it, so unsaved changes are
             // asked about first.
             if (!MayReplacePicture()) return;
-            OpenPicture(doc_, path, reader.format);
-            doc_.CurrentFile = path;
+            OpenPicture(doc_, file, reader.format);
+            doc_.CurrentFile = file;
             PictureTakenIn();
             return;
     }
@@ -61,9 +63,9 @@ void FileCommands::OpenStartFiles(const QStringList& paths) {
         }
         const QFileInfo info(paths.front());
         if (!info.exists()) {
-            wiring_.prompts.message(
-                wiring_.window,
-                QStringLiteral("Cannot open \"%1\": No such file").arg(DisplayName(paths.front())));
+            wiring_.prompts.message(wiring_.window,
+                                    QStringLiteral("Cannot open \"%1\": No such file")
+                                        .arg(ToQString(DisplayName(ToStdString(paths.front())))));
             return;
         }
         OpenDroppedFile(info.absoluteFilePath());

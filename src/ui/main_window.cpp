@@ -38,6 +38,7 @@
 #include "ui/view_commands.h"
 #include "widgets/command.h"
 #include "widgets/form_style.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -81,7 +82,7 @@ Tfrm_Main::Tfrm_Main(ImageDocument& document, Prompts& userPrompts, QWidget* par
     files_ = std::make_unique<FileCommands>(FileCommands::Wiring{
         doc_, prompts_, runner_, this, image1_, openDialog_, saveDialog_,
         [this] { panel2_->ShowCurrentColor(doc_.Tools.CurrentColorIndex); },
-        [this](const QString& path) { RememberPicture(path); },
+        [this](const std::string& path) { RememberPicture(ToQString(path)); },
         [this](const PaletteSource& palette) { settings_.SetLastPalette(palette); }});
     clipboard_ = std::make_unique<ClipboardCommands>(ClipboardCommands::Wiring{
         doc_, prompts_, runner_, this, [this] { return files_->MayReplacePicture(); }});
@@ -167,7 +168,7 @@ void Tfrm_Main::RunHandler(void (Tfrm_Main::*handler)()) {
 }
 
 void Tfrm_Main::FormCreate() {
-    doc_.ProgramDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    doc_.ProgramDir = ToStdString(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     // Files dropped on the window are taken by the drop handler of the clipboard and drop code.
     setAcceptDrops(true);
     // Qt paints every window double-buffered already.
@@ -232,7 +233,7 @@ void Tfrm_Main::ApplySettings() {
     // longer be read leaves the start palette black and is forgotten, without a word: the user
     // did not ask for it in this run.
     const PaletteSource palette = settings_.LastPalette();
-    if (!palette.path.isEmpty()) {
+    if (!palette.path.empty()) {
         if (LoadPaletteIfReadable(doc_, palette)) {
         } else {
             settings_.ForgetLastPalette();

@@ -17,6 +17,7 @@
 #include "ui/region_commands.h"
 #include "ui/tile_grid_commands.h"
 #include "ui/tool_commands.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -87,8 +88,8 @@ void Tfrm_Main::ShowDocumentState() {
     QString title = editor;
     bool modified = false;
     if (!doc_.WorkBitmap().isEmpty()) {
-        QString name = doc_.CurrentFile.isEmpty() ? QStringLiteral("Untitled")
-                                                  : QFileInfo(doc_.CurrentFile).fileName();
+        QString name = doc_.CurrentFile.empty() ? QStringLiteral("Untitled")
+                                                : QFileInfo(ToQString(doc_.CurrentFile)).fileName();
         // Qt reads "[*]" as the place of the modified mark; a file named so is shown as it is.
         name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
         title = QStringLiteral("%1[*] \u2014 %2").arg(name, editor);

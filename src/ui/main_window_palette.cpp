@@ -32,7 +32,7 @@ void Tfrm_Main::CreatePalettePanel() {
 // state chosen gives the palette now shown (a picture's own palette, in force since, does not).
 void Tfrm_Main::RememberSixBit(bool sixBit) {
     PaletteSource remembered = settings_.LastPalette();
-    if (remembered.path.isEmpty()) return;
+    if (remembered.path.empty()) return;
     remembered.sixBit = sixBit ? SixBitChoice::Always : SixBitChoice::Never;
     try {
         if (ReadPaletteSource(remembered).colors != doc_.PaletteColors()) return;

@@ -18,6 +18,7 @@
 #include "ui/replace_question.h"
 #include "widgets/prompts.h"
 #include "widgets/qimage_bridge.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -60,7 +61,7 @@ void PaletteCommands::Loadpalette1Click() {
 // the next run starts with, read the same way.
 void PaletteCommands::UsePaletteFile(const QString& path) {
     if (const std::optional<PaletteSource> used =
-            LoadPaletteByContent(doc_, wiring_.prompts, wiring_.window, path))
+            LoadPaletteByContent(doc_, wiring_.prompts, wiring_.window, ToStdString(path)))
         wiring_.paletteFileUsed(*used);
 }
 
@@ -82,8 +83,8 @@ void PaletteCommands::PalettefromQuarn21Click() {
 // A stock palette that is missing leaves the palette as it was, without a word; one that loaded
 // is the palette the next run starts with.
 void PaletteCommands::ShowStockPalette(int game) {
-    const QString path = StockPalettePath(doc_, game);
-    const PaletteSource stock{path, {}, SixBitChoice::Never};  // the stock palettes are 8-bit
+    // The stock palettes are 8-bit.
+    const PaletteSource stock{StockPalettePath(doc_, game), {}, SixBitChoice::Never};
     if (LoadPaletteIfReadable(doc_, stock)) wiring_.paletteFileUsed(stock);
 }
 
@@ -95,7 +96,7 @@ void PaletteCommands::Exportpalette1Click() {
     const std::optional<DialogTarget> target = AskPaletteTarget();
     if (!target) return;
     // This command completes the dialog's own name, which the next save dialog shows.
-    wiring_.saveDialog.FileName = target->path;
+    wiring_.saveDialog.FileName = ToQString(target->path);
     WritePalette(*target);
 }
 
@@ -107,8 +108,9 @@ std::optional<DialogTarget> PaletteCommands::AskPaletteTarget() {
         return {};
     if (SaveJascPaletteIfChosen(doc_, wiring_.prompts, wiring_.window, wiring_.saveDialog))
         return {};
-    const DialogTarget target = TargetOfDialogAnswer(
-        DialogUse::SavePalette, wiring_.saveDialog.FileName, wiring_.saveDialog.FilterIndex);
+    const DialogTarget target =
+        TargetOfDialogAnswer(DialogUse::SavePalette, ToStdString(wiring_.saveDialog.FileName),
+                             wiring_.saveDialog.FilterIndex);
     if (target.entry == nullptr) return {};
     if (!MayReplaceCompleted(wiring_.prompts, wiring_.window, wiring_.saveDialog.FileName,
                              target.path, QStringLiteral("Save palette")))

@@ -20,14 +20,15 @@
 #include "document/current_color.h"
 #include "document/image_document.h"
 #include "document/undo_history.h"
-#include "formats/clipboard_picture.h"
 #include "formats/picture_codecs.h"
 #include "operations/palette_match.h"
 #include "ui/command_action.h"
 #include "ui/palette_panel.h"
+#include "widgets/clipboard_image.h"
 #include "widgets/command.h"
 #include "widgets/prompts.h"
 #include "widgets/qimage_bridge.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -167,7 +168,7 @@ void PaletteEditCommands::PasteIntoPaletteClick() {
         source = std::move(*own);
     } else if (data && data->hasImage()) {
         const QImage image = qvariant_cast<QImage>(data->imageData());
-        if (image.isNull()) throw EditorError(QStringLiteral("Unknown Clipboard format"));
+        if (image.isNull()) throw EditorError("Unknown Clipboard format");
         // Another program's image may be of any size: TrueColorPictureOf refuses one past the
         // picture bound before converting it, as Paste Image does.
         source = TrueColorPictureOf(image);
@@ -187,7 +188,7 @@ void PaletteEditCommands::ImportIntoPaletteClick() {
         shared.FileName.isEmpty() ? shared.Folder : QFileInfo(shared.FileName).absolutePath()};
     if (!wiring_.prompts.openFile(wiring_.window, kImportFilter, dialog)) return;
     shared = dialog;
-    const QString& path = dialog.FileName;
+    const std::string path = ToStdString(dialog.FileName);
     const std::optional<PictureFormat> format = FormatOfExtension(path);
     // A raw file's indices mean nothing without a palette of their own.
     if (!format || *format == PictureFormat::Raw) {

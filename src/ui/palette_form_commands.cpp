@@ -13,6 +13,7 @@
 #include "ui/replace_question.h"
 #include "widgets/command.h"
 #include "widgets/prompts.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -25,7 +26,7 @@ const QString kPaletteSaveFilter = QStringLiteral(
     "GIF Images|*.gif|PNG Images|*.png|PCX Images|*.pcx|JASC palette (*.pal)|*.pal");
 
 std::optional<PaletteSource> LoadPaletteByContent(ImageDocument& doc, Prompts& prompts,
-                                                  QWidget* window, const QString& path) {
+                                                  QWidget* window, const std::string& path) {
     try {
         return ApplyChosenPaletteFile(doc, path);
     } catch (const PaletteLayoutNeeded& needed) {
@@ -39,7 +40,7 @@ std::optional<PaletteSource> LoadPaletteByContent(ImageDocument& doc, Prompts& p
 bool SaveJascPaletteIfChosen(const ImageDocument& doc, Prompts& prompts, QWidget* window,
                              FileDialogState& state) {
     if (state.FilterIndex != kJascPaletteFilterIndex) return false;
-    const QString completed = CompleteExtension(state.FileName, QStringLiteral(".pal"));
+    const std::string completed = CompleteExtension(ToStdString(state.FileName), ".pal");
     if (!MayReplaceCompleted(prompts, window, state.FileName, completed,
                              QStringLiteral("Save palette")))
         return true;

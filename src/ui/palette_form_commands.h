@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "formats/palette_formats.h"
 
@@ -24,7 +25,7 @@ struct FileDialogState;
 // is cancelled); a file that is not a palette is refused by name (EditorError). Returns how the
 // palette was read (for the next start), nothing when the dialog was cancelled.
 std::optional<PaletteSource> LoadPaletteByContent(ImageDocument& doc, Prompts& prompts,
-                                                  QWidget* window, const QString& path);
+                                                  QWidget* window, const std::string& path);
 
 // Load palette's filter list: every filter is read by content, the last one takes any file.
 extern const QString kPaletteLoadFilter;

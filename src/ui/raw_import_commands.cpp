@@ -7,6 +7,7 @@
 #include "document/raw_files.h"
 #include "ui/command_action.h"
 #include "ui/file_commands.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -50,7 +51,7 @@ void RawImportCommands::ImportRawClick() {
     // The picture on screen is given up only when the user agrees (or has nothing unsaved).
     if (!files_.FormClose()) return;
     if (!prompts_.openFile(window_, kAnyFileFilter, openDialog_)) return;
-    const QString path = openDialog_.FileName;
+    const std::string path = ToStdString(openDialog_.FileName);
     const std::optional<RawLayout> layout = LayoutDialog()->Ask(path, doc_.PaletteColors());
     if (!layout) return;
     // The file is read whole through the layout before the document changes.

@@ -17,6 +17,7 @@
 #include "document/recovery_copy.h"
 #include "widgets/command.h"
 #include "widgets/prompts.h"
+#include "widgets/std_text.h"
 
 namespace quarn {
 
@@ -61,17 +62,18 @@ RecoveryCommands::RecoveryCommands(Wiring wiring, const QString& folder, Recover
     // Held as long as the editor runs: only a dead process makes it stale, never its age.
     lock_->setStaleLockTime(0);
     const bool locked = lock_->tryLock(0);
-    keeper_ = std::make_unique<RecoveryKeeper>(wiring_.doc, base + kCopySuffix, timing);
+    keeper_ =
+        std::make_unique<RecoveryKeeper>(wiring_.doc, ToStdString(base + kCopySuffix), timing);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { keeper_->Tick(); });
     keeper_->OnScheduleChanged = [this] { Reschedule(); };
     // The keeper's thread tells; the window's thread shows.
-    keeper_->OnProblem = [this](const QString& reason) {
+    keeper_->OnProblem = [this](const std::string& reason) {
         QMetaObject::invokeMethod(
             this,
             [this, reason] {
                 wiring_.showProblem(
-                    QStringLiteral("recovery copies cannot be written: %1").arg(reason));
+                    QStringLiteral("recovery copies cannot be written: %1").arg(ToQString(reason)));
             },
             Qt::QueuedConnection);
     };
@@ -103,8 +105,9 @@ void RecoveryCommands::Discard() {
 void RecoveryCommands::OfferCopies() {
     QFileInfoList copies =
         QDir(folder_).entryInfoList({QStringLiteral("*") + kCopySuffix}, QDir::Files, QDir::Time);
+    const QString own = QFileInfo(ToQString(keeper_->CopyPath())).absoluteFilePath();
     for (const QFileInfo& copy : copies) {
-        if (copy.absoluteFilePath() == QFileInfo(keeper_->CopyPath()).absoluteFilePath()) continue;
+        if (copy.absoluteFilePath() == own) continue;
         OfferCopy(copy.absoluteFilePath());
     }
     // An editor killed while nothing was at risk left its lock and no copy: without this the
@@ -127,20 +130,22 @@ void RecoveryCommands::OfferCopy(const QString& path) {
     lock.setStaleLockTime(0);
     // Its editor still runs (or another editor is offering it right now).
     if (!lock.tryLock(0)) return;
+    const std::string copy = ToStdString(path);
     RecoveryContents contents;
     try {
-        contents = ReadRecoveryCopy(path);
+        contents = ReadRecoveryCopy(copy);
     } catch (const EditorError& error) {
-        const QString aside = MoveDamagedCopyAside(path);
-        wiring_.prompts.message(
-            wiring_.window, aside.isEmpty()
-                                ? error.message() + QStringLiteral(" It was left where it is.")
-                                : error.message() + QStringLiteral(" It was moved aside as \"%1\".")
-                                                        .arg(QDir::toNativeSeparators(aside)));
+        const QString aside = ToQString(MoveDamagedCopyAside(copy));
+        const QString message = ToQString(error.message());
+        wiring_.prompts.message(wiring_.window,
+                                aside.isEmpty()
+                                    ? message + QStringLiteral(" It was left where it is.")
+                                    : message + QStringLiteral(" It was moved aside as \"%1\".")
+                                                    .arg(QDir::toNativeSeparators(aside)));
         return;
     }
-    const QString name =
-        contents.file.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(contents.file).fileName();
+    const QString name = contents.file.empty() ? QStringLiteral("Untitled")
+                                               : QFileInfo(ToQString(contents.file)).fileName();
     const QString time = QDateTime::fromMSecsSinceEpoch(contents.takenAtMs)
                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString text = QStringLiteral(
@@ -171,7 +176,7 @@ void RecoveryCommands::OfferCopy(const QString& path) {
         // Unsaved, as it was when the editor was killed.
         doc.MarkEdited();
     }
-    keeper_->AdoptCopy(path);
+    keeper_->AdoptCopy(copy);
 }
 
 }  // namespace quarn

@@ -18,6 +18,7 @@
 #include "screen/screen_view.h"
 #include "ui/command_action.h"
 #include "ui/image_view.h"
+#include "widgets/clipboard_image.h"
 #include "widgets/command.h"
 #include "widgets/prompts.h"
 #include "widgets/qimage_bridge.h"

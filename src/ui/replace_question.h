@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 class QWidget;
 
@@ -12,6 +13,6 @@ class Prompts;
 // would otherwise replace a file nobody was asked about. True when writing completed may go
 // ahead: it is the name chosen, it does not exist yet, or the user agrees to replace it.
 bool MayReplaceCompleted(Prompts& prompts, QWidget* parent, const QString& chosen,
-                         const QString& completed, const QString& caption);
+                         const std::string& completed, const QString& caption);
 
 }  // namespace quarn

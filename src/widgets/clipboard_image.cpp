@@ -18,7 +18,7 @@ QImage ClipboardImageOf(const Bitmap& picture, int transparentIndex) {
 }
 
 Bitmap PictureFromClipboardImage(const QImage& image) {
-    if (image.isNull()) throw EditorError(QStringLiteral("The clipboard holds an empty picture."));
+    if (image.isNull()) throw EditorError("The clipboard holds an empty picture.");
     CheckPictureSize(image.width(), image.height());
     if (image.format() == QImage::Format_Indexed8) return IndexedPictureOf(image);
     return ToIndexed(TrueColorPictureOf(image));

@@ -3,18 +3,19 @@
 #include <QString>
 #include <exception>
 
-#include "core/errors.h"
 #include "widgets/prompts.h"
 
 namespace quarn {
 
 namespace {
 
-// Showing the message may itself fail (out of memory while building the box): the command has
-// already ended, and there is nobody left to tell, so that failure is dropped.
-void ShowError(Prompts& prompts, QWidget* parent, const QString& text) noexcept {
+// Showing the message may itself fail (out of memory while building the text or the box): the
+// command has already ended, and there is nobody left to tell, so that failure is dropped. The
+// message comes as the UTF-8 of what() and is made a QString in here, so that nothing thrown
+// there leaves RunCommand.
+void ShowError(Prompts& prompts, QWidget* parent, const char* utf8) noexcept {
     try {
-        prompts.message(parent, text);
+        prompts.message(parent, QString::fromUtf8(utf8));
     } catch (...) {
     }
 }
@@ -25,12 +26,11 @@ bool RunCommand(Prompts& prompts, QWidget* parent, const std::function<void()>& 
     try {
         command();
         return true;
-    } catch (const EditorError& error) {
-        ShowError(prompts, parent, error.message());
     } catch (const std::exception& error) {
-        ShowError(prompts, parent, QString::fromUtf8(error.what()));
+        // An EditorError among them: its what() is its message().
+        ShowError(prompts, parent, error.what());
     } catch (...) {
-        ShowError(prompts, parent, QStringLiteral("An unexpected error ended the command."));
+        ShowError(prompts, parent, "An unexpected error ended the command.");
     }
     return false;
 }

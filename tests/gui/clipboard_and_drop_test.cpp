@@ -2,13 +2,14 @@
 // real drop events.
 
 #include <QClipboard>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
+#include <filesystem>
+#include <string>
 
 #include "formats/bmp_codec.h"
 #include "formats/clipboard_picture.h"
@@ -19,6 +20,7 @@
 #include "support/palette_bytes.h"
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
+#include "widgets/std_text.h"
 #include "window_items.h"
 
 using namespace quarn;
@@ -50,7 +52,7 @@ protected:
         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window.get(), &drop);
     }
-    void DropFile(const QString& path) { Drop({QUrl::fromLocalFile(path)}); }
+    void DropFile(const std::string& path) { Drop({QUrl::fromLocalFile(ToQString(path))}); }
 };
 
 }  // namespace
@@ -149,15 +151,15 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
     Bitmap colour(33, 17, PixelFormat::TrueColor);
     colour.fill(PackColor(30, 60, 90));
     const std::vector<std::uint8_t> jpeg = EncodeJpeg(colour);
-    ASSERT_TRUE(QDir(dir.path("")).mkpath("holiday.bmp.old"));
+    ASSERT_TRUE(std::filesystem::create_directories(dir.path("holiday.bmp.old")));
     // A path far past 255 characters, used whole.
-    QString deep = QStringLiteral("deep");
-    for (int i = 0; i < 3; ++i) deep += "/" + QString(100, QChar('a' + i));
-    ASSERT_TRUE(QDir(dir.path("")).mkpath(deep));
+    std::string deep = "deep";
+    for (int i = 0; i < 3; ++i) deep += "/" + std::string(100, static_cast<char>('a' + i));
+    ASSERT_TRUE(std::filesystem::create_directories(dir.path(deep)));
 
     enum class Outcome { Loaded, Palette, Message };
     const struct {
-        QString name;
+        std::string name;
         std::vector<std::uint8_t> bytes;
         Outcome outcome;
         int width;  // loaded pictures
@@ -175,7 +177,7 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
         {"photo.png", jpeg, Outcome::Message, 0, ""},  // the reader refuses it
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name.toStdString());
+        SCOPED_TRACE(c.name);
         // Closed: the view hidden, the picture's items off.
         PutRandomPicture(DistinctPalette(), 160, 120, 9);
         RecordHistory(doc, 1, 1);
@@ -184,7 +186,7 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
         ActionOf(*window, "Closeimage1")->trigger();
         RecordHistory(doc, 1, 1);
         doc.CurrentFile = "before";
-        const QString path = dir.write(c.name, c.bytes);
+        const std::string path = dir.write(c.name, c.bytes);
         ASSERT_GT(path.size(), 0);
         const UnsetBytes pixels = doc.Pixels();
 
@@ -230,8 +232,8 @@ TEST_F(ClipboardAndDropTest, DroppedFilesGoToTheReaderTheirPathNames) {
 TEST_F(ClipboardAndDropTest, TwoFilesAtOnceAreRefused) {
     PutRandomPicture(DistinctPalette(), 160, 120, 4);
     const UnsetBytes pixels = doc.Pixels();
-    const QString a = dir.write("a.kiv", RandomBytes(19200, 1));
-    const QString b = dir.write("b.kiv", RandomBytes(19200, 2));
+    const QString a = ToQString(dir.write("a.kiv", RandomBytes(19200, 1)));
+    const QString b = ToQString(dir.write("b.kiv", RandomBytes(19200, 2)));
     prompts.expectMessage(QStringLiteral("Only one file"));
     Drop({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
     EXPECT_EQ(doc.Pixels(), pixels);

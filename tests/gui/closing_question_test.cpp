@@ -9,6 +9,7 @@
 
 #include "main_window_fixture.h"
 #include "ui/image_view.h"
+#include "widgets/std_text.h"
 
 using namespace quarn;
 
@@ -117,13 +118,13 @@ TEST_P(ClosingQuestionTest, AnswerDecidesWhetherTheWindowCloses) {
     const UnsetBytes shown = doc.Pixels();
 
     prompts.expectClosingQuestion(c.answer);
-    const QString savePath = QString(c.savePath).isEmpty() ? QString() : dir.path(c.savePath);
+    const std::string savePath = *c.savePath == '\0' ? std::string() : dir.path(c.savePath);
     if (c.answer == Answer::Yes) {
-        if (savePath.isEmpty()) {
+        if (savePath.empty()) {
             prompts.expectSaveCancel();
         } else {
             prompts.expectSave(savePath, 1);
-            if (!QFileInfo(savePath).absoluteDir().exists()) prompts.expectAnyMessage();
+            if (!QFileInfo(ToQString(savePath)).absoluteDir().exists()) prompts.expectAnyMessage();
         }
     }
     const bool closed = window->close();

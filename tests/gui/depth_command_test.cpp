@@ -25,7 +25,7 @@ protected:
     // reduced grey is exactly the entry of its byte.
     void LoadPicture() {
         InstallGreyPalette();
-        LoadThroughMenu(WriteRawFile(QStringLiteral("start.kiv"), 19200, 11));
+        LoadThroughMenu(WriteRawFile("start.kiv", 19200, 11));
         original.assign(doc.Pixels().begin(), doc.Pixels().end());
     }
     // The indices the picture holds after a reduction with depth n of the original.
@@ -132,7 +132,7 @@ TEST_F(DepthCommandTest, LoadPaletteAfterADepthChangeShowsTheChangedPicture) {
     // A palette of other colours: the picture is painted again from the index buffer.
     Palette inverse{};
     for (int i = 0; i < 256; ++i) inverse[i] = PackColor(255 - i, 255 - i, 255 - i);
-    prompts.expectOpen(dir.write(QStringLiteral("inverse.pal"), FileBytesOf(inverse)), 1);
+    prompts.expectOpen(dir.write("inverse.pal", FileBytesOf(inverse)), 1);
     ActionOf(*window, "Loadpalette1")->trigger();
 
     EXPECT_EQ(BitmapIndices(), reduced);

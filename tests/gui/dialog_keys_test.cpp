@@ -38,7 +38,7 @@ class DialogKeysTest : public MainWindowTest,
 TEST_P(DialogKeysTest, TheKeyOnTheFocusedControlLeavesTheDialogAsADesktopDialogDoes) {
     const DialogKeyCase& c = GetParam();
     InstallGreyPalette();
-    LoadThroughMenu(WriteRawFile(QStringLiteral("open.kiv"), 64000));
+    LoadThroughMenu(WriteRawFile("open.kiv", 64000));
     QDialog* shown = nullptr;
     bool stayedOpen = false;
     RunWithDialog(ActionOf(*window, c.item), [&](QWidget* modal) {

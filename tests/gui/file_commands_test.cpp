@@ -1,12 +1,14 @@
 // Load image, Save image and Close image through the real menu items and the scripted dialogs.
 
-#include <QDir>
-#include <QFileInfo>
 #include <QScrollBar>
+#include <filesystem>
+#include <string>
 
+#include "core/text.h"
 #include "formats/raw_format.h"
 #include "main_window_fixture.h"
 #include "ui/image_view.h"
+#include "widgets/std_text.h"
 #include "window_items.h"
 
 using namespace quarn;
@@ -29,7 +31,7 @@ struct Snapshot {
     Bitmap work;
     Bitmap view;
     int imageSaved;
-    QString currentFile;
+    std::string currentFile;
     bool viewShown;
 
     static Snapshot Of(const ImageDocument& doc, const Tfrm_Main& window) {
@@ -63,7 +65,7 @@ TEST_F(MainWindowTest, EachRawSizeLoadsAndSavesBackByteExact) {
     for (const RawSize& size : kRawSizes) {
         SCOPED_TRACE(size.width);
         const auto original = RandomBytes(size.fileBytes, static_cast<unsigned>(size.width));
-        const QString source = dir.write(QString("in%1.kiv").arg(size.width), original);
+        const std::string source = dir.write("in" + std::to_string(size.width) + ".kiv", original);
         LoadThroughMenu(source);
         EXPECT_EQ(doc.ImageWidth(), size.width);
         EXPECT_EQ(doc.ImageHeight(), size.height);
@@ -75,7 +77,7 @@ TEST_F(MainWindowTest, EachRawSizeLoadsAndSavesBackByteExact) {
         EXPECT_EQ(doc.WorkCanvas.pen().paint, Paint::Index(123));
         EXPECT_EQ(doc.WorkCanvas.brush().paint, Paint::Index(123));
 
-        const QString target = dir.path(QString("out%1.raw").arg(size.width));
+        const std::string target = dir.path("out" + std::to_string(size.width) + ".raw");
         SaveThroughMenu(target);
         EXPECT_TRUE(doc.ImageSaved());
         EXPECT_EQ(ReadBytes(target), original);
@@ -83,7 +85,7 @@ TEST_F(MainWindowTest, EachRawSizeLoadsAndSavesBackByteExact) {
 }
 
 TEST_F(MainWindowTest, DialogsGetTheirFiltersAndRememberTheirChoiceBetweenUses) {
-    const QString first = WriteRawFile("first.kiv", 19200);
+    const std::string first = WriteRawFile("first.kiv", 19200);
     LoadThroughMenu(first);
     prompts.expectOpenCancel();
     ActionOf(*window, "Loadfile1")->trigger();
@@ -96,14 +98,14 @@ TEST_F(MainWindowTest, DialogsGetTheirFiltersAndRememberTheirChoiceBetweenUses) 
     EXPECT_EQ(calls[0].filter, kLoadFilter);
     EXPECT_EQ(calls[0].stateBefore.FilterIndex, 1);
     EXPECT_TRUE(calls[0].stateBefore.FileName.isEmpty());
-    EXPECT_EQ(calls[1].stateBefore.FileName, first);
+    EXPECT_EQ(calls[1].stateBefore.FileName, ToQString(first));
     EXPECT_EQ(calls[2].filter, kSaveFilter);
     // The save dialog is a dialog of its own, which opens on the picture's current file.
-    EXPECT_EQ(calls[2].stateBefore.FileName, first);
-    EXPECT_EQ(calls[3].stateBefore.FileName, dir.path("saved.kiv"));
+    EXPECT_EQ(calls[2].stateBefore.FileName, ToQString(first));
+    EXPECT_EQ(calls[3].stateBefore.FileName, ToQString(dir.path("saved.kiv")));
     // A cancelled dialog keeps what it remembered.
-    EXPECT_EQ(window->OpenDialog1().FileName, first);
-    EXPECT_EQ(window->SaveDialog1().FileName, dir.path("saved.kiv"));
+    EXPECT_EQ(window->OpenDialog1().FileName, ToQString(first));
+    EXPECT_EQ(window->SaveDialog1().FileName, ToQString(dir.path("saved.kiv")));
 }
 
 TEST_F(MainWindowTest, SaveNamesAFileWithoutExtensionAsKiv) {
@@ -111,7 +113,7 @@ TEST_F(MainWindowTest, SaveNamesAFileWithoutExtensionAsKiv) {
     LoadThroughMenu(dir.write("p.kiv", original));
     SaveThroughMenu(dir.path("picture"));
     EXPECT_EQ(ReadBytes(dir.path("picture.kiv")), original);
-    EXPECT_FALSE(QFileInfo::exists(dir.path("picture")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("picture")));
 }
 
 TEST_F(MainWindowTest, RefusedOrCancelledLoadChangesNothing) {
@@ -127,12 +129,12 @@ TEST_F(MainWindowTest, RefusedOrCancelledLoadChangesNothing) {
         QStringLiteral("Invalid file size. \"%1\" has 131072 bytes; a raw picture has 19200, "
                        "64000, 65536, 131884 or 307200 bytes (use File > Import raw picture\u2026 "
                        "for other layouts).")
-            .arg(dir.path("short.kiv")));
+            .arg(ToQString(dir.path("short.kiv"))));
     ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
 
     prompts.expectOpen(WriteRawFile("empty.kiv", 0), 1);
-    prompts.expectMessage(InvalidRawSizeMessage(dir.path("empty.kiv"), 0));
+    prompts.expectMessage(ToQString(InvalidRawSizeMessage(dir.path("empty.kiv"), 0)));
     ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
 
@@ -151,7 +153,7 @@ TEST_F(MainWindowTest, RefusedLoadAfterCloseImageKeepsTheViewHidden) {
     ActionOf(*window, "Closeimage1")->trigger();
     const Snapshot before = Snapshot::Of(doc, *window);
     prompts.expectOpen(WriteRawFile("bad.kiv", 3), 1);
-    prompts.expectMessage(InvalidRawSizeMessage(dir.path("bad.kiv"), 3));
+    prompts.expectMessage(ToQString(InvalidRawSizeMessage(dir.path("bad.kiv"), 3)));
     ActionOf(*window, "Loadfile1")->trigger();
     before.expectSame(doc, *window);
     EXPECT_FALSE(window->Image1()->isVisible());
@@ -159,12 +161,12 @@ TEST_F(MainWindowTest, RefusedLoadAfterCloseImageKeepsTheViewHidden) {
 
 // Each picture reader refuses bytes that are no picture of its format, and nothing changes.
 TEST_F(MainWindowTest, PictureReadersRefuseARawFileAndChangeNothing) {
-    const std::vector<std::pair<int, QString>> formats{
+    const std::vector<std::pair<int, std::string>> formats{
         {2, "BMP"}, {3, "JPEG"}, {4, "GIF"}, {5, "PNG"}, {6, "PCX"}};
     LoadThroughMenu(WriteRawFile("good.kiv", 19200));
     for (const auto& [index, name] : formats) {
-        SCOPED_TRACE(name.toStdString());
-        const QString path = WriteRawFile("picture." + name.toLower(), 64000);
+        SCOPED_TRACE(name);
+        const std::string path = WriteRawFile("picture." + ToLowerAscii(name), 64000);
         const Snapshot before = Snapshot::Of(doc, *window);
         prompts.expectOpen(path, index);
         prompts.expectAnyMessage();
@@ -177,7 +179,7 @@ TEST_F(MainWindowTest, SavingATallerPictureSaysHowManyRowsAreCutFirst) {
     // A 320 x 240 picture, as an import leaves it; a raw file 320 wide holds 200 rows.
     const auto pixels = RandomBytes(320 * 240, 11);
     PutPicture(320, 240, pixels);
-    const QString target = dir.path("tall.kiv");
+    const std::string target = dir.path("tall.kiv");
 
     for (Prompts::Answer refusal : {Prompts::Answer::No, Prompts::Answer::Cancel}) {
         SCOPED_TRACE(ToString(refusal));
@@ -186,7 +188,7 @@ TEST_F(MainWindowTest, SavingATallerPictureSaysHowManyRowsAreCutFirst) {
         prompts.expectQuestion("Save image", "the bottom 40 rows", refusal);
         ActionOf(*window, "Saveas1")->trigger();
         EXPECT_FALSE(doc.ImageSaved());
-        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_FALSE(std::filesystem::exists(target));
     }
 
     prompts.expectSave(target, 1);
@@ -207,7 +209,7 @@ TEST_F(MainWindowTest, SavingAPictureOfAWidthNotInTheTableNamesThePossibleWidths
     prompts.expectMessageContaining("160, 256, 320, 512 or 640");
     ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
-    EXPECT_FALSE(QFileInfo::exists(dir.path("odd.kiv")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("odd.kiv")));
 }
 
 TEST_F(MainWindowTest, FailedSaveShowsTheReasonAndKeepsThePictureUnsaved) {
@@ -216,12 +218,12 @@ TEST_F(MainWindowTest, FailedSaveShowsTheReasonAndKeepsThePictureUnsaved) {
     doc.MarkEdited();
     window->ShowDocumentState();
     // Tests run as root: a missing folder is what makes the write fail.
-    const QString target = dir.path("no-such-folder/picture.kiv");
+    const std::string target = dir.path("no-such-folder/picture.kiv");
     prompts.expectSave(target, 1);
     prompts.expectMessageContaining("picture.kiv");
     ActionOf(*window, "Saveas1")->trigger();
     EXPECT_FALSE(doc.ImageSaved());
-    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(std::filesystem::exists(target));
 
     // So the closing question still protects the picture.
     prompts.expectClosingQuestion(Prompts::Answer::Cancel);
@@ -232,9 +234,9 @@ TEST_F(MainWindowTest, FailedSaveShowsTheReasonAndKeepsThePictureUnsaved) {
 TEST_F(MainWindowTest, FailedSaveLeavesTheExistingFileAsItWas) {
     LoadThroughMenu(WriteRawFile("good.kiv", 64000));
     // The target is a folder: nothing can be written there, and nothing of it is lost.
-    const QString folder = dir.path("taken.kiv");
-    ASSERT_TRUE(QDir().mkdir(folder));
-    const QString inside = dir.write("taken.kiv/keep.bin", {1, 2, 3});
+    const std::string folder = dir.path("taken.kiv");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string inside = dir.write("taken.kiv/keep.bin", {1, 2, 3});
     prompts.expectSave(folder, 1);
     prompts.expectAnyMessage();
     ActionOf(*window, "Saveas1")->trigger();

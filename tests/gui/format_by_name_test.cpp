@@ -2,13 +2,14 @@
 // one; the dialog's filter chooses otherwise. Through the real menu items, the dialogs answered.
 
 #include <QAction>
-#include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 
 #include "formats/picture_codecs.h"
 #include "main_window_fixture.h"
 #include "support/palette_bytes.h"
 #include "support/random_pictures.h"
+#include "widgets/std_text.h"
 
 using namespace quarn;
 
@@ -62,7 +63,7 @@ TEST_F(MainWindowTest, SaveImageWritesTheFormatTheTypedExtensionNames) {
                  {"x.jpg", PictureFormat::Jpeg}, {"X.PNG", PictureFormat::Png}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.path(c.name);
+        const std::string path = dir.path(c.name);
         // No question about raw rows: nothing raw is written.
         SaveThroughMenu(path, kRawFilter);
         EXPECT_TRUE(doc.ImageSaved());
@@ -75,7 +76,7 @@ TEST_F(MainWindowTest, SaveImageWritesTheFormatTheTypedExtensionNames) {
         if (c.format != PictureFormat::Jpeg) {
             EXPECT_EQ(PixelsOf(back), doc.Pixels());
         }
-        EXPECT_FALSE(QFileInfo::exists(path + ".kiv"));
+        EXPECT_FALSE(std::filesystem::exists(path + ".kiv"));
     }
 }
 
@@ -88,7 +89,7 @@ TEST_F(MainWindowTest, SaveImageFallsBackToTheFilterOnlyWithoutANamingExtension)
     EXPECT_EQ(ReadBytes(dir.path("x.kiv")), original);
 
     SaveThroughMenu(dir.path("plain"), kPngFilter);
-    EXPECT_FALSE(QFileInfo::exists(dir.path("plain")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("plain")));
     const std::vector<std::uint8_t> png = ReadBytes(dir.path("plain.png"));
     EXPECT_TRUE(StartsWith(png, MagicOf(PictureFormat::Png)));
     EXPECT_EQ(PixelsOf(ReadPictureFile(dir.path("plain.png"), PictureFormat::Png)), original);
@@ -101,7 +102,7 @@ TEST_F(MainWindowTest, SaveImageFallsBackToTheFilterOnlyWithoutANamingExtension)
 // file of the wrong size.
 TEST_F(MainWindowTest, LoadImageReadsTheFormatTheTypedExtensionNames) {
     const Bitmap picture = RandomIndexedPicture(33, 17, 5);
-    const QString path = dir.path("x.png");
+    const std::string path = dir.path("x.png");
     WritePictureFile(path, PictureFormat::Png, picture);
     LoadThroughMenu(path, kRawFilter);
     EXPECT_EQ(doc.ImageWidth(), 33);
@@ -120,13 +121,14 @@ TEST_F(MainWindowTest, BothSavePaletteCommandsWriteTheFormatTheTypedExtensionNam
          {ActionOf(*window, "Savepalette1"), window->Palettes().Exportpalette1()}) {
         SCOPED_TRACE(command->objectName().toStdString());
         command->setEnabled(true);
-        const QString pal = dir.path(command->objectName() + ".pal");
+        const std::string name = ToStdString(command->objectName());
+        const std::string pal = dir.path(name + ".pal");
         prompts.expectSave(pal, kPngFilter);
         command->trigger();
         EXPECT_EQ(ReadBytes(pal), FileBytesOf(grey));
-        EXPECT_FALSE(QFileInfo::exists(pal + ".png"));
+        EXPECT_FALSE(std::filesystem::exists(pal + ".png"));
 
-        const QString png = dir.path(command->objectName() + ".PNG");
+        const std::string png = dir.path(name + ".PNG");
         prompts.expectSave(png, 1);
         command->trigger();
         EXPECT_TRUE(StartsWith(ReadBytes(png), MagicOf(PictureFormat::Png)));

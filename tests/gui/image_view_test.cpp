@@ -85,7 +85,7 @@ TEST(MainWindowStart, FirstShowingShowsTheViewAndSetsTheZoomOnce) {
         Tfrm_Main window(doc, prompts);
         ScreenView& screen = window.Image1()->screen();
         EXPECT_TRUE(doc.ImageSaved());
-        EXPECT_TRUE(doc.ProgramDir.endsWith('/'));
+        EXPECT_TRUE(doc.ProgramDir.ends_with('/'));
         EXPECT_EQ(screen.Port, window.Image1());
         EXPECT_TRUE(window.acceptDrops());
         EXPECT_TRUE(window.Image1()->isHidden());
@@ -115,7 +115,7 @@ TEST(MainWindowStart, FirstShowingShowsTheViewAndSetsTheZoomOnce) {
 TEST_F(MainWindowTest, BarsAppearWithTheirMaximaWhenTheMagnifiedPictureIsLarger) {
     QScrollBar* vertical = window->Image1()->verticalBar();
     QScrollBar* horizontal = window->Image1()->horizontalBar();
-    const QString big = WriteRawFile("big.kiv", 307200);
+    const std::string big = WriteRawFile("big.kiv", 307200);
 
     LoadThroughMenu(big);  // at 1X 640 x 480 fits into 705 x 662
     EXPECT_FALSE(horizontal->isVisible());

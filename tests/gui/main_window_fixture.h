@@ -4,9 +4,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/image_document.h"
@@ -40,16 +40,16 @@ protected:
     }
 
     // A raw picture file of byteCount seeded random bytes.
-    QString WriteRawFile(const QString& name, std::size_t byteCount, unsigned seed = 7) {
+    std::string WriteRawFile(const std::string& name, std::size_t byteCount, unsigned seed = 7) {
         return dir.write(name, RandomBytes(byteCount, seed));
     }
     // File > Load image, confirming the open dialog with path and filter index.
-    void LoadThroughMenu(const QString& path, int filterIndex = 1) {
+    void LoadThroughMenu(const std::string& path, int filterIndex = 1) {
         prompts.expectOpen(path, filterIndex);
         ActionOf(*window, "Loadfile1")->trigger();
     }
     // File > Save image, confirming the save dialog with path and filter index.
-    void SaveThroughMenu(const QString& path, int filterIndex = 1) {
+    void SaveThroughMenu(const std::string& path, int filterIndex = 1) {
         prompts.expectSave(path, filterIndex);
         ActionOf(*window, "Saveas1")->trigger();
     }

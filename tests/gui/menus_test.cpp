@@ -16,6 +16,7 @@
 #include "formats/raw_format.h"
 #include "main_window_fixture.h"
 #include "ui/image_view.h"
+#include "widgets/std_text.h"
 
 using namespace quarn;
 
@@ -150,7 +151,7 @@ public:
         if (doc.HasUnsavedChanges() && !doc.WorkBitmap().isEmpty())
             prompts.expectClosingQuestion(Prompts::Answer::No);
         prompts.expectOpen(WriteRawFile("bad.kiv", 64001), 1);
-        prompts.expectMessage(InvalidRawSizeMessage(dir.path("bad.kiv"), 64001));
+        prompts.expectMessage(ToQString(InvalidRawSizeMessage(dir.path("bad.kiv"), 64001)));
         ActionOf(*window, "Loadfile1")->trigger();
     }
     void LoadUnopenable() {

@@ -21,6 +21,7 @@
 #include "modal_answerer.h"
 #include "ui/draw_options.h"
 #include "ui/image_view.h"
+#include "widgets/std_text.h"
 #include "window_items.h"
 
 using namespace quarn;
@@ -364,10 +365,10 @@ protected:
         QByteArray copied;
         int picked = -1;
     };
-    Outputs TakeOutputs(const QString& name, QPoint pickAt) {
+    Outputs TakeOutputs(const std::string& name, QPoint pickAt) {
         Outputs out;
         SaveThroughMenu(dir.path(name));
-        QFile saved(dir.path(name));
+        QFile saved(ToQString(dir.path(name)));
         EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
         out.savedFile = saved.readAll();
         ActionOf(*window, "CopyImage1")->trigger();
@@ -399,7 +400,7 @@ TEST_F(PixelGridTest, GridShowsOnTheScreenFromSixXAndReachesNothingElse) {
     Zoom(6);
     EXPECT_FALSE(window->View().PixelGridOn());
     const QPoint onGridLine(6 * 5, 6 * 3 + 2);  // first view column of picture pixel (5, 3)
-    const Outputs off = TakeOutputs(QStringLiteral("off.kiv"), onGridLine);
+    const Outputs off = TakeOutputs("off.kiv", onGridLine);
     EXPECT_TRUE(ScreenIsViewBitmap());
 
     QTest::keyClick(window.get(), Qt::Key_G);
@@ -420,7 +421,7 @@ TEST_F(PixelGridTest, GridShowsOnTheScreenFromSixXAndReachesNothingElse) {
     EXPECT_EQ(window->Image1()->shownImage().pixel(6, 1), viewColor({6, 1}));
     HBar()->setValue(0);
 
-    const Outputs on = TakeOutputs(QStringLiteral("on.kiv"), onGridLine);
+    const Outputs on = TakeOutputs("on.kiv", onGridLine);
     EXPECT_EQ(on.savedFile, off.savedFile);
     EXPECT_EQ(on.savedFile.size(), kWidth * kHeight);
     EXPECT_FALSE(on.copied.isEmpty());

@@ -23,7 +23,7 @@ class NewImageCommandTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
+        doc.ProgramDir = QUARN_DATA_DIR;
     }
     // Runs File > New image and presses the dialog's button named buttonName.
     void NewImage(const char* buttonName) {
@@ -115,7 +115,7 @@ TEST_F(NewImageCommandTest, EachStockPaletteIsInForceExactly) {
         });
         ActionOf(*window, "Newimage1")->trigger();
         const Palette expected =
-            PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn%1.dat").arg(game)));
+            PaletteFromRgbBytes(ReadBytes(QUARN_DATA_DIR "Quarn" + std::to_string(game) + ".dat"));
         EXPECT_EQ(doc.PaletteColors(), expected);
         EXPECT_FALSE(doc.PaletteSixBit());
         EXPECT_EQ(Screen().ViewBitmap.colorAt(10, 10), expected[0]);

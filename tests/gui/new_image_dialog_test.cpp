@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <string>
 
 #include "dialogs/new_image_dialog.h"
 #include "document/image_document.h"
@@ -22,14 +23,15 @@
 #include "support/indexed_picture.h"
 #include "support/palette_bytes.h"
 #include "support/temp_dir.h"
+#include "widgets/std_text.h"
 
 using namespace quarn;
 
 namespace {
 
-const QString kDataDir = QStringLiteral(QUARN_DATA_DIR);
+const std::string kDataDir = QUARN_DATA_DIR;
 
-Palette PaletteOfFile(const QString& path) {
+Palette PaletteOfFile(const std::string& path) {
     std::vector<std::uint8_t> bytes = ReadBytes(path);
     bytes.resize(kPaletteRgbBytes, 0);  // a short file's missing entries are black
     return PaletteFromRgbBytes(bytes);
@@ -73,8 +75,8 @@ PackedColor PackedAt(const QImage& image, int x, int y) {
 }
 
 // A temporary folder as ProgramDir is given: with its trailing separator.
-QString FolderOf(const TempDir& dir) {
-    return dir.path(QStringLiteral("x")).chopped(1);
+std::string FolderOf(const TempDir& dir) {
+    return dir.root() + '/';
 }
 
 bool SwatchShows(const Tfrm_New& dialog, PackedColor colour) {
@@ -225,7 +227,7 @@ TEST_F(NewImageDialogTest, FirstUseCreates640x480FilledWithQuarn1sEntryNearestTo
         EXPECT_TRUE(d.Quarn1Pal->isChecked());
         EXPECT_FALSE(d.Quarn2Pal->isChecked() || d.QuarnPal->isChecked());
         EXPECT_EQ(ColorsOf(d.PreviewEntries), quarn1);
-        EXPECT_EQ(d.PreviewPalettePath, kDataDir + "Quarn1.dat");
+        EXPECT_EQ(d.PreviewPalettePath, ToQString(kDataDir + "Quarn1.dat"));
         EXPECT_EQ(dialog->NewImageColor, kBlack);
         EXPECT_TRUE(SwatchShows(d, kBlack));
         Create(d);
@@ -350,7 +352,7 @@ TEST_F(NewImageDialogTest, ThePreviewShowsWhatAPressReadsBack) {
 TEST_F(NewImageDialogTest, OtherPaletteWithNoPathAsksForAFile) {
     const Palette quarn1 = PaletteOfFile(kDataDir + "Quarn1.dat");
     const Palette chosen = MadePalette(3);
-    const QString path = dir.write("chosen.pal", FileBytesOf(chosen));
+    const std::string path = dir.write("chosen.pal", FileBytesOf(chosen));
 
     // Cancelled: "Other Palette" is selected, and the palette shown before stays.
     prompts.expectOpenCancel();
@@ -360,7 +362,7 @@ TEST_F(NewImageDialogTest, OtherPaletteWithNoPathAsksForAFile) {
         EXPECT_FALSE(d.Quarn1Pal->isChecked());
         EXPECT_EQ(d.NewPal->text(), "");
         EXPECT_EQ(ColorsOf(d.PreviewEntries), quarn1);
-        EXPECT_EQ(d.PreviewPalettePath, kDataDir + "Quarn1.dat");
+        EXPECT_EQ(d.PreviewPalettePath, ToQString(kDataDir + "Quarn1.dat"));
         Create(d);
     });
     ASSERT_TRUE(choice);
@@ -374,8 +376,8 @@ TEST_F(NewImageDialogTest, OtherPaletteWithNoPathAsksForAFile) {
         EXPECT_TRUE(d.Quarn1Pal->isChecked());
         QTest::mouseClick(d.QuarnPal, Qt::LeftButton);
         EXPECT_TRUE(d.QuarnPal->isChecked());
-        EXPECT_EQ(d.NewPal->text(), path);
-        EXPECT_EQ(d.PreviewPalettePath, path);
+        EXPECT_EQ(d.NewPal->text(), ToQString(path));
+        EXPECT_EQ(d.PreviewPalettePath, ToQString(path));
         EXPECT_EQ(ColorsOf(d.PreviewEntries), chosen);
         EXPECT_EQ(dialog->NewImageColor, chosen[0]);
         EXPECT_TRUE(SwatchShows(d, chosen[0]));
@@ -397,25 +399,25 @@ TEST_F(NewImageDialogTest, OtherPaletteWithNoPathAsksForAFile) {
 TEST_F(NewImageDialogTest, DotsSelectOtherPaletteAndATypedPathLoadsOnlyWhenItIsSelected) {
     const Palette typed = MadePalette(5);
     const Palette picked = MadePalette(9);
-    const QString typedPath = dir.write("typed.pal", FileBytesOf(typed));
-    const QString pickedPath = dir.write("picked.pal", FileBytesOf(picked));
+    const std::string typedPath = dir.write("typed.pal", FileBytesOf(typed));
+    const std::string pickedPath = dir.write("picked.pal", FileBytesOf(picked));
     prompts.expectOpen(pickedPath, 1);
     Show([&](Tfrm_New& d) {
         ASSERT_TRUE(d.Quarn1Pal->isChecked());
         QTest::mouseClick(d.Button1, Qt::LeftButton);
         EXPECT_TRUE(d.QuarnPal->isChecked());
         EXPECT_FALSE(d.Quarn1Pal->isChecked());
-        EXPECT_EQ(d.NewPal->text(), pickedPath);
+        EXPECT_EQ(d.NewPal->text(), ToQString(pickedPath));
         EXPECT_EQ(ColorsOf(d.PreviewEntries), picked);
         EXPECT_EQ(dialog->NewImageColor, picked[0]);
         EXPECT_TRUE(SwatchShows(d, picked[0]));
 
         QTest::mouseClick(d.Quarn2Pal, Qt::LeftButton);
         d.NewPal->clear();
-        QTest::keyClicks(d.NewPal, typedPath);
+        QTest::keyClicks(d.NewPal, ToQString(typedPath));
         EXPECT_EQ(ColorsOf(d.PreviewEntries), PaletteOfFile(kDataDir + "Quarn2.dat"));
         QTest::mouseClick(d.QuarnPal, Qt::LeftButton);  // no file dialog: the path is there
-        EXPECT_EQ(d.PreviewPalettePath, typedPath);
+        EXPECT_EQ(d.PreviewPalettePath, ToQString(typedPath));
         EXPECT_EQ(ColorsOf(d.PreviewEntries), typed);
         EXPECT_EQ(dialog->NewImageColor, typed[0]);
         Cancel(d);
@@ -463,7 +465,7 @@ TEST_F(NewImageDialogTest, CancelAndTheCloseBoxChangeNothingAndTheNextShowingIsQ
 TEST_F(NewImageDialogTest, SelectingTheSelectedButtonOrShowingItSelectedReloadsNothing) {
     TempDir stock;
     doc.ProgramDir = FolderOf(stock);
-    ASSERT_TRUE(doc.ProgramDir.endsWith('/'));
+    ASSERT_TRUE(doc.ProgramDir.ends_with('/'));
     const Palette first = MadePalette(2);
     const Palette replaced = MadePalette(7);
     stock.write("Quarn1.dat", FileBytesOf(first));

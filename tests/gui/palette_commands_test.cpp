@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
 
 #include "document/current_color.h"
 #include "document/palette_file.h"
@@ -11,6 +12,7 @@
 #include "ui/palette_panel.h"
 #include "ui/tool_commands.h"
 #include "widgets/bitmap_image.h"
+#include "widgets/std_text.h"
 #include "window_items.h"
 
 using namespace quarn;
@@ -175,16 +177,16 @@ TEST_F(PalettePanelTest, ACancelledLoadPaletteChangesNothing) {
 }
 
 TEST_F(PalettePanelTest, StockPalettesLoadEvenWithNoPicture) {
-    doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
+    doc.ProgramDir = QUARN_DATA_DIR;
     window->Palettes().PalettefromQuarn21()->trigger();
-    Palette expected = PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn2.dat")));
+    Palette expected = PaletteFromRgbBytes(ReadBytes(QUARN_DATA_DIR "Quarn2.dat"));
     EXPECT_EQ(doc.PaletteColors(), expected);
     EXPECT_EQ(CurrentColor(doc), expected[0]);
     EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());
     EXPECT_TRUE(window->Palettes().Exportpalette1()->isEnabled());
 
     window->Palettes().PalletefromQuarn11()->trigger();
-    expected = PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn1.dat")));
+    expected = PaletteFromRgbBytes(ReadBytes(QUARN_DATA_DIR "Quarn1.dat"));
     EXPECT_EQ(doc.PaletteColors(), expected);
 }
 
@@ -200,7 +202,7 @@ TEST_F(PalettePanelTest, MissingStockPalettesLeaveThePaletteAsItWas) {
 }
 
 TEST_F(PalettePanelTest, PaletteFromQuarn2KeepsWhatWasDrawn) {
-    doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
+    doc.ProgramDir = QUARN_DATA_DIR;
     UseGreyPalette();  // so that entry 9 is a colour of its own to draw with
     PutPicture(160, 120, std::vector<std::uint8_t>(19200, 3));
     window->Panel2()->ShowCurrentColor(9);
@@ -223,7 +225,7 @@ TEST_F(PalettePanelTest, SavePaletteWritesAPaletteFileUnderTheCompletedName) {
     ASSERT_EQ(bytes.size(), 768u);
     EXPECT_EQ(bytes[3 * 77], 77);
     EXPECT_EQ(window->SaveDialog1().FileName,
-              dir.path("mypal"));  // the File command keeps the name
+              ToQString(dir.path("mypal")));  // the File command keeps the name
 
     prompts.expectSave(dir.path("mypal.act"), 1);
     ActionOf(*window, "Savepalette1")->trigger();
@@ -236,12 +238,12 @@ TEST_F(PalettePanelTest, PopupSavePaletteStoresTheCompletedNameForTheNextDialog)
     prompts.expectSave(dir.path("colours"), 1);
     window->Palettes().Exportpalette1()->trigger();
     EXPECT_EQ(ReadBytes(dir.path("colours.pal")).size(), 768u);
-    EXPECT_EQ(window->SaveDialog1().FileName, dir.path("colours.pal"));
+    EXPECT_EQ(window->SaveDialog1().FileName, ToQString(dir.path("colours.pal")));
 
     PutPicture(160, 120, RandomBytes(19200, 1));
     prompts.expectSaveCancel();
     ActionOf(*window, "Saveas1")->trigger();
-    EXPECT_EQ(prompts.calls().back().stateBefore.FileName, dir.path("colours.pal"));
+    EXPECT_EQ(prompts.calls().back().stateBefore.FileName, ToQString(dir.path("colours.pal")));
 }
 
 TEST_F(PalettePanelTest, AFailedPaletteSaveIsReported) {
@@ -250,7 +252,7 @@ TEST_F(PalettePanelTest, AFailedPaletteSaveIsReported) {
     prompts.expectSave(dir.path("missing/p.pal"), 1);
     prompts.expectMessageContaining(QStringLiteral("p.pal"));
     ActionOf(*window, "Savepalette1")->trigger();
-    EXPECT_FALSE(QFileInfo::exists(dir.path("missing/p.pal")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("missing/p.pal")));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "ui/palette_edit_commands.h"
 #include "ui/palette_panel.h"
 #include "widgets/bitmap_image.h"
+#include "widgets/std_text.h"
 
 using namespace quarn;
 
@@ -352,8 +353,8 @@ TEST_F(PaletteEditingTest, MergeDuplicatesMovesPixelsToTheLowestEntryOnce) {
 
 TEST_F(PaletteEditingTest, ImportIntoPaletteMatchesWithoutUsingTheAvoidedEntries) {
     PutTestPicture();
-    const QString path = dir.path(QStringLiteral("drawing.png"));
-    ASSERT_TRUE(TrueColourPicture().save(path));
+    const std::string path = dir.path("drawing.png");
+    ASSERT_TRUE(TrueColourPicture().save(ToQString(path)));
     const Palette palette = doc.PaletteColors();
     prompts.expectOpen(path, 1);
     RunWithDialog(ActionOf(*window, "ImportIntoPalette1"),
@@ -424,7 +425,7 @@ TEST_F(PaletteEditingTest, PasteIntoPaletteRefusesAnImagePastThePictureBound) {
 // name filled in, in that file's folder.
 TEST_F(PaletteEditingTest, ImportIntoPaletteOpensOnThePicturesFilterWithNoNameFilledIn) {
     PutTestPicture();
-    const QString palette = dir.write("game.pal", std::vector<std::uint8_t>(768, 9));
+    const std::string palette = dir.write("game.pal", std::vector<std::uint8_t>(768, 9));
     prompts.expectOpen(palette, 1);
     ActionOf(*window, "Loadpalette1")->trigger();
     ASSERT_FALSE(prompts.calls().empty());
@@ -433,13 +434,13 @@ TEST_F(PaletteEditingTest, ImportIntoPaletteOpensOnThePicturesFilterWithNoNameFi
     const ScriptedPrompts::Call& asked = prompts.calls().back();
     EXPECT_EQ(asked.stateBefore.FilterIndex, 1);
     EXPECT_TRUE(asked.stateBefore.FileName.isEmpty());
-    EXPECT_EQ(asked.stateBefore.Folder, QFileInfo(palette).absolutePath());
+    EXPECT_EQ(asked.stateBefore.Folder, QFileInfo(ToQString(palette)).absolutePath());
 }
 
 TEST_F(PaletteEditingTest, ImportIntoPaletteRefusesARawPicture) {
     PutTestPicture();
     const Bitmap before = doc.WorkBitmap();
-    prompts.expectOpen(WriteRawFile(QStringLiteral("bare.kiv"), 64000), 1);
+    prompts.expectOpen(WriteRawFile("bare.kiv", 64000), 1);
     prompts.expectMessage(QStringLiteral("Invalid file type!"));
     ActionOf(*window, "ImportIntoPalette1")->trigger();
     EXPECT_EQ(doc.WorkBitmap(), before);

@@ -18,6 +18,7 @@
 #include "ui/palette_form_commands.h"
 #include "ui/palette_panel.h"
 #include "ui/pointer_readout.h"
+#include "widgets/std_text.h"
 #include "window_items.h"
 
 using namespace quarn;
@@ -45,7 +46,7 @@ protected:
         MainWindowTest::SetUp();
         PutPicture(320, 200, RandomBytes(64000, 5));
     }
-    void LoadPalette(const QString& path) {
+    void LoadPalette(const std::string& path) {
         prompts.expectOpen(path, 1);
         ActionOf(*window, "Loadpalette1")->trigger();
     }
@@ -56,7 +57,7 @@ TEST_F(PaletteFormsTest, AGamePaletteAfterAHeaderComesThroughTheLayoutDialogAtIt
     const auto colours = FileBytesOf(Colours());
     file.insert(file.end(), colours.begin(), colours.end());
     ASSERT_EQ(file.size(), 776u);
-    const QString path = dir.write("game.col", file);
+    const std::string path = dir.write("game.col", file);
 
     ModalAnswerer answer([](QWidget* modal) {
         auto* dialog = qobject_cast<PaletteLayoutDialog*>(modal);
@@ -93,7 +94,7 @@ TEST_F(PaletteFormsTest, AFileOfFourteenPalettesOpensOnTheFirstAndTheKeysChooseA
         file.insert(file.end(), bytes.begin(), bytes.end());
     }
     ASSERT_EQ(file.size(), 10752u);
-    const QString path = dir.write("playpal.lmp", file);
+    const std::string path = dir.write("playpal.lmp", file);
 
     struct Case {
         std::vector<Qt::Key> keys;
@@ -147,10 +148,11 @@ TEST_F(PaletteFormsTest, APictureOrALargeFileIsRefusedByName) {
     for (const Case& c :
          {Case{"big.pal", 100000}, Case{"picture.pal", 64000}, Case{"sprite.dat", 480004}}) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.write(c.name, RandomBytes(c.bytes, 1));
+        const std::string path = dir.write(c.name, RandomBytes(c.bytes, 1));
         prompts.expectOpen(path, 1);
-        prompts.expectMessage(
-            QStringLiteral("\"%1\" is not a palette (%2 bytes).").arg(path).arg(c.bytes));
+        prompts.expectMessage(QStringLiteral("\"%1\" is not a palette (%2 bytes).")
+                                  .arg(ToQString(path))
+                                  .arg(c.bytes));
         ActionOf(*window, "Loadpalette1")->trigger();
         EXPECT_EQ(doc.PaletteColors(), before);
     }
@@ -211,7 +213,8 @@ TEST_F(PaletteFormsTest, SavePaletteWritesEachFormThatLoadPaletteReadsBack) {
         SCOPED_TRACE(c.name);
         prompts.expectSave(dir.path(c.name), c.filterIndex);
         ActionOf(*window, "Savepalette1")->trigger();
-        const QString written = QString(c.name) == "jasc" ? dir.path("jasc.pal") : dir.path(c.name);
+        const std::string written =
+            std::string(c.name) == "jasc" ? dir.path("jasc.pal") : dir.path(c.name);
         const auto bytes = ReadBytes(written);
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::strlen(c.start)), c.start);

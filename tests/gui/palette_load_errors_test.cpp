@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 #include <QAction>
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <string>
 
 #include "main_window_fixture.h"
 #include "support/palette_bytes.h"
+#include "widgets/std_text.h"
 
 using namespace quarn;
 
@@ -23,15 +25,15 @@ protected:
     }
 
     // Every file the user might choose that holds no palette to load.
-    std::vector<std::pair<const char*, QString>> UnloadableFiles() {
-        std::vector<std::pair<const char*, QString>> files{
+    std::vector<std::pair<const char*, std::string>> UnloadableFiles() {
+        std::vector<std::pair<const char*, std::string>> files{
             {"a folder", dir.path("folder.pal")},
             {"a missing file", dir.path("missing.pal")},
             {"an empty file", dir.write("empty.pal", {})},
         };
-        EXPECT_TRUE(QDir().mkdir(files[0].second));
-        const QString pipe = dir.path("pipe.pal");
-        EXPECT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+        EXPECT_TRUE(std::filesystem::create_directory(files[0].second));
+        const std::string pipe = dir.path("pipe.pal");
+        EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
         files.emplace_back("a pipe", pipe);
         return files;
     }
@@ -53,7 +55,7 @@ TEST_F(PaletteLoadErrorTest, LoadPaletteAndThePanelsLoadSayWhyAndChangeNothing) 
         for (QAction* command :
              {ActionOf(*window, "Loadpalette1"), window->Palettes().Importpalette1()}) {
             prompts.expectOpen(path, 1);
-            prompts.expectMessageContaining(QFileInfo(path).fileName());
+            prompts.expectMessageContaining(QFileInfo(ToQString(path)).fileName());
             command->trigger();
             ExpectNothingChanged(pixels);
         }

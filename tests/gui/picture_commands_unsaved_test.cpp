@@ -28,7 +28,7 @@ TEST_F(MainWindowTest, QuittingAfterAResizeOrADepthChangeAsksTheClosingQuestion)
         SCOPED_TRACE(c.name);
         // The previous case's change is still unsaved: given up before the next load.
         if (changed) prompts.expectClosingQuestion(Prompts::Answer::No);
-        LoadThroughMenu(WriteRawFile(QStringLiteral("start.kiv"), 64000));
+        LoadThroughMenu(WriteRawFile("start.kiv", 64000));
         ASSERT_TRUE(doc.ImageSaved());
         c.change(*window);
         changed = true;

@@ -1,7 +1,9 @@
 // Load image, Save image and Save palette in every format through the real menus.
 
 #include <QImage>
+#include <filesystem>
 #include <set>
+#include <string>
 
 #include "formats/bmp_codec.h"
 #include "formats/gif_codec.h"
@@ -18,6 +20,7 @@
 #include "ui/image_view.h"
 #include "ui/palette_panel.h"
 #include "widgets/command.h"
+#include "widgets/std_text.h"
 #include "window_items.h"
 
 using namespace quarn;
@@ -82,10 +85,10 @@ TEST_F(PictureFormatsTest, EveryFilterIndexSavesAndLoadsBackThroughTheMenus) {
         PutRandomPicture(RepeatedPalette(), static_cast<unsigned>(index));
         const UnsetBytes saved = doc.Pixels();
         const Palette savedPalette = doc.PaletteColors();
-        SaveThroughMenu(dir.path(QString("picture%1").arg(index)), index);
-        const QString written =
-            dir.path(QString("picture%1%2").arg(index).arg(kExtensions[index - 1]));
-        ASSERT_TRUE(QFileInfo(written).isFile());
+        SaveThroughMenu(dir.path("picture" + std::to_string(index)), index);
+        const std::string written =
+            dir.path("picture" + std::to_string(index) + kExtensions[index - 1]);
+        ASSERT_TRUE(std::filesystem::is_regular_file(written));
         EXPECT_TRUE(doc.ImageSaved());
 
         ActionOf(*window, "Closeimage1")->trigger();
@@ -123,7 +126,7 @@ TEST_F(PictureFormatsTest, RefusedFilesChangeNothing) {
     const std::vector<std::uint8_t> png = EncodePng(Bitmap(30, 30));
     const struct {
         const char* what;
-        QString path;
+        std::string path;
         int index;
         QString message;
     } cases[] = {
@@ -164,7 +167,7 @@ TEST_F(PictureFormatsTest, RefusedFilesChangeNothing) {
 // A picture that cannot be written leaves the picture unsaved and an existing file whole.
 TEST_F(PictureFormatsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     PutRandomPicture(DistinctPalette(), 4);
-    const QString existing = dir.write("old.png", {1, 2, 3});
+    const std::string existing = dir.write("old.png", {1, 2, 3});
     prompts.expectSave(dir.path("missing/folder/p"), 5);
     prompts.expectAnyMessage();
     ActionOf(*window, "Saveas1")->trigger();
@@ -194,15 +197,15 @@ TEST_F(PictureFormatsTest, SavePaletteWritesEveryFormat) {
         SCOPED_TRACE(index);
         prompts.expectSave(dir.path("pal"), index);
         ActionOf(*window, "Savepalette1")->trigger();
-        const QString written =
-            dir.path(QString("pal") + (index == 1 ? ".pal" : kExtensions[index - 1]));
-        ASSERT_TRUE(QFileInfo(written).isFile());
+        const std::string written =
+            dir.path(std::string("pal") + (index == 1 ? ".pal" : kExtensions[index - 1]));
+        ASSERT_TRUE(std::filesystem::is_regular_file(written));
         switch (index) {
             case 1:
                 EXPECT_EQ(ReadBytes(written), FileBytesOf(palette));
                 break;
             case 2: {  // the panel as the editor draws it: the background rows, then the grid
-                const QImage panel(written);
+                const QImage panel(ToQString(written));
                 ASSERT_EQ(panel.size(), window->Panel2()->PalImage->size());
                 for (int y = 0; y < kPaletteGridSize; ++y)
                     for (int x = 0; x < kPaletteGridSize; ++x) {
@@ -241,6 +244,6 @@ TEST_F(PictureFormatsTest, SavePaletteWritesEveryFormat) {
     // The pop-up command stores the completed name in the shared dialog.
     prompts.expectSave(dir.path("popup"), 4);
     window->Palettes().Exportpalette1()->trigger();
-    EXPECT_EQ(window->SaveDialog1().FileName, dir.path("popup.gif"));
-    EXPECT_TRUE(QFileInfo(dir.path("popup.gif")).isFile());
+    EXPECT_EQ(window->SaveDialog1().FileName, ToQString(dir.path("popup.gif")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path("popup.gif")));
 }

@@ -16,6 +16,7 @@
 #include "support/temp_dir.h"
 #include "widgets/command.h"
 #include "widgets/qt_prompts.h"
+#include "widgets/std_text.h"
 
 using namespace quarn;
 
@@ -127,13 +128,13 @@ TEST(QtPrompts, MessageHasOnlyAnOkButtonUnderTheApplicationTitle) {
 
 TEST(QtPrompts, OpenDialogStartsFromTheRememberedChoiceAndStoresTheNewOne) {
     TempDir dir;
-    const QString chosen = dir.write("chosen.gif", {1});
+    const QString chosen = ToQString(dir.write("chosen.gif", {1}));
     const QString filter =
         "Quarn1 Images (*.kiv, *.raw)|*.kiv;*.raw|BMP Images|*.bmp|"
         "GIF Images|*.gif";
     const QStringList filters = QtNameFilters(filter);
     QtPrompts prompts;
-    FileDialogState state{2, dir.write("before.bmp", {1}), {}};
+    FileDialogState state{2, ToQString(dir.write("before.bmp", {1})), {}};
 
     {
         ModalAnswerer answer([&](QWidget* modal) {
@@ -184,19 +185,19 @@ TEST(QtPrompts, SaveDialogFallsBackToTheFirstFilterWhenTheRememberedIndexIsTooLa
         // accept and leave the dialog open.
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
-        name->setText(dir.path("new.pal"));
+        name->setText(ToQString(dir.path("new.pal")));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     EXPECT_TRUE(prompts.saveFile(nullptr, filter, state));
     EXPECT_EQ(state.FilterIndex, 1);
-    EXPECT_EQ(state.FileName, dir.path("new.pal"));
+    EXPECT_EQ(state.FileName, ToQString(dir.path("new.pal")));
 }
 
 // With no file chosen yet, the dialog starts in the folder remembered from the last run.
 TEST(QtPrompts, ADialogWithNoFileChosenStartsInTheRememberedFolder) {
     TempDir dir;
-    ASSERT_TRUE(QDir(dir.path("")).mkpath("sprites"));
-    const QString folder = QFileInfo(dir.path("sprites")).absoluteFilePath();
+    ASSERT_TRUE(QDir(ToQString(dir.root())).mkpath("sprites"));
+    const QString folder = QFileInfo(ToQString(dir.path("sprites"))).absoluteFilePath();
     QtPrompts prompts;
     FileDialogState state{1, {}, folder};
     ModalAnswerer answer([&](QWidget* modal) {

@@ -44,6 +44,7 @@
 #include "support/temp_dir.h"
 #include "tolerant_prompts.h"
 #include "ui/draw_options.h"
+#include "widgets/std_text.h"
 #include "window_items.h"
 
 using namespace quarn;
@@ -121,15 +122,16 @@ Answer AnswerOf(int n) {
 class RandomEditingRun {
 public:
     RandomEditingRun(unsigned seed, int actions) : seed_(seed), actions_(actions), rng_(seed) {
-        doc_.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
+        doc_.ProgramDir = QUARN_DATA_DIR;
         window_ = std::make_unique<Tfrm_Main>(doc_, prompts_);
         window_->show();
         // The files Load image and the palette commands are given.
         for (int size : {19200, 64000, 65536, 131884, 307200, 1000})
-            rawFiles_.push_back(dir_.write(QStringLiteral("in%1.kiv").arg(size),
-                                           RandomBytes(static_cast<std::size_t>(size), seed)));
-        goodPalette_ = dir_.write(QStringLiteral("good.pal"), RandomBytes(768, seed + 1));
-        badPalette_ = dir_.write(QStringLiteral("bad.pal"), RandomBytes(100, seed + 2));
+            rawFiles_.push_back(
+                ToQString(dir_.write("in" + std::to_string(size) + ".kiv",
+                                     RandomBytes(static_cast<std::size_t>(size), seed))));
+        goodPalette_ = ToQString(dir_.write("good.pal", RandomBytes(768, seed + 1)));
+        badPalette_ = ToQString(dir_.write("bad.pal", RandomBytes(100, seed + 2)));
     }
 
     // Runs every action; returns the first fault found, empty when there was none.
@@ -413,7 +415,7 @@ private:
     // once such a file exists.
     QString SaveName() {
         static const char* const kNames[] = {"out", "out.kiv", "other.raw", "short", "in64000.kiv"};
-        return dir_.path(QString::fromLatin1(kNames[Pick(static_cast<int>(std::size(kNames)))]));
+        return ToQString(dir_.path(kNames[Pick(static_cast<int>(std::size(kNames)))]));
     }
 
     std::string Load() {

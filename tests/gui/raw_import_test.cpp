@@ -1,12 +1,12 @@
 // File > Import raw picture... driven for real: the file dialog from a script, the "Raw layout"
 // dialog on its own controls, then Save image writing the file back in its layout.
 
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <filesystem>
 
 #include "dialogs/raw_layout_dialog.h"
 #include "dialogs/raw_layout_preview.h"
@@ -14,6 +14,7 @@
 #include "modal_answerer.h"
 #include "operations/resize.h"
 #include "ui/raw_import_commands.h"
+#include "widgets/std_text.h"
 #include "window_items.h"
 
 using namespace quarn;
@@ -35,7 +36,7 @@ protected:
     RawLayoutDialog& Dialog() { return *window->RawImport().LayoutDialog(); }
 
     // Import raw picture... for path, the layout dialog handled by answer.
-    void Import(const QString& path, std::function<void(RawLayoutDialog&)> answer) {
+    void Import(const std::string& path, std::function<void(RawLayoutDialog&)> answer) {
         prompts.expectOpen(path, 1);
         ModalAnswerer answerer([&](QWidget* modal) {
             auto* dialog = qobject_cast<RawLayoutDialog*>(modal);
@@ -51,7 +52,7 @@ TEST_F(RawImportWindowTest, EnterTakesTheHeaderGuessAndSaveWritesTheFileBackByte
     InstallGreyPalette();
     const std::vector<std::uint8_t> original = GamePicture(800, 600, 11);
     ASSERT_EQ(original.size(), 480004u);
-    const QString path = dir.write("sprite.dat", original);
+    const std::string path = dir.write("sprite.dat", original);
     Import(path, [&original](RawLayoutDialog& dialog) {
         EXPECT_EQ(dialog.WidthBox->value(), 800);
         EXPECT_EQ(dialog.HeightBox->value(), 600);
@@ -80,7 +81,7 @@ TEST_F(RawImportWindowTest, EnterTakesTheHeaderGuessAndSaveWritesTheFileBackByte
 }
 
 TEST_F(RawImportWindowTest, TypedFieldsChangeThePreviewAndALayoutThatDoesNotFitDisablesOk) {
-    const QString path = dir.write("block.bin", RandomBytes(64 * 48 + 10, 4));
+    const std::string path = dir.write("block.bin", RandomBytes(64 * 48 + 10, 4));
     Import(path, [](RawLayoutDialog& dialog) {
         dialog.WidthBox->setValue(64);
         dialog.HeightBox->setValue(48);
@@ -108,7 +109,7 @@ TEST_F(RawImportWindowTest, TypedFieldsChangeThePreviewAndALayoutThatDoesNotFitD
 // the fields and preview follow at once, Enter takes it, Escape cancels.
 TEST_F(RawImportWindowTest, DownThenEnterTakesTheSecondGuessAndEscapeCancels) {
     const auto original = GamePicture(800, 600, 11);
-    const QString path = dir.write("sprite.dat", original);
+    const std::string path = dir.write("sprite.dat", original);
     RawLayout second;
     Import(path, [&second](RawLayoutDialog& dialog) {
         ASSERT_GE(dialog.GuessList->count(), 2);
@@ -117,7 +118,7 @@ TEST_F(RawImportWindowTest, DownThenEnterTakesTheSecondGuessAndEscapeCancels) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Down);
         EXPECT_EQ(dialog.GuessList->currentRow(), 1);
         second = dialog.FieldLayout();
-        EXPECT_EQ(dialog.GuessList->item(1)->text(), RawLayoutText(second));
+        EXPECT_EQ(dialog.GuessList->item(1)->text(), ToQString(RawLayoutText(second)));
         EXPECT_NE(second, (RawLayout{800, 600, 4, 0}));
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
         EXPECT_FALSE(dialog.isVisible());
@@ -170,7 +171,7 @@ TEST_F(RawImportWindowTest, ANewSizeIsAskedAboutBeforeTheOldHeaderIsWritten) {
     prompts.expectSave(dir.path("small.dat"), 1);
     prompts.expectQuestion("Save image", "imported as 40 x 30", Prompts::Answer::No);
     ActionOf(*window, "Saveas1")->trigger();
-    EXPECT_FALSE(QFile::exists(dir.path("small.dat")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("small.dat")));
 
     prompts.expectSave(dir.path("small.dat"), 1);
     prompts.expectQuestion("Save image", "now 20 x 30", Prompts::Answer::Yes);
@@ -233,7 +234,7 @@ TEST(RawLayoutPreview, EachPreviewPixelIsThePicturePixelAtItsBlocksCorner) {
     Palette grey{};
     for (int i = 0; i < 256; ++i) grey[static_cast<std::size_t>(i)] = PackColor(i, i, i);
     for (const Case& c : cases) {
-        SCOPED_TRACE(RawLayoutText(c.layout).toStdString());
+        SCOPED_TRACE(RawLayoutText(c.layout));
         const RawLayout& l = c.layout;
         ASSERT_EQ(FitPreview(l.width, l.height, 252).width, c.size.width);
         ASSERT_EQ(FitPreview(l.width, l.height, 252).height, c.size.height);
@@ -269,7 +270,7 @@ TEST_F(RawImportWindowTest, APreviewOfTheLargestPictureIsBuiltAtThePreviewsSize)
             for (int i = 0; i < 1024; ++i)
                 bytes[static_cast<std::size_t>(y) * kWidth + x + i] +=
                     static_cast<std::uint8_t>(x / 1024);
-    const QString path = dir.write("huge.bin", bytes);
+    const std::string path = dir.write("huge.bin", bytes);
     bytes = {};
     InstallGreyPalette();
     bool checked = false;

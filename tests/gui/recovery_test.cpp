@@ -3,19 +3,21 @@
 // offered, newest first, damaged ones named and moved aside.
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QLockFile>
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
+#include <string>
 
 #include "document/recovery_copy.h"
 #include "formats/raw_layout.h"
 #include "main_window_fixture.h"
 #include "ui/image_view.h"
 #include "ui/recovery_commands.h"
+#include "widgets/std_text.h"
 #include "window_items.h"
 
 using namespace quarn;
@@ -30,18 +32,18 @@ class RecoveryTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        folder = dir.path(QStringLiteral("recovery"));
-        window->UseRecovery(folder, RecoveryTiming{50ms, 500ms});
+        folder = dir.path("recovery");
+        window->UseRecovery(ToQString(folder), RecoveryTiming{50ms, 500ms});
     }
-    QString CopyPath() { return window->Recovery()->Keeper().CopyPath(); }
+    std::string CopyPath() { return window->Recovery()->Keeper().CopyPath(); }
     bool CopyExists() {
         window->Recovery()->Keeper().Finish();
-        return QFileInfo::exists(CopyPath());
+        return std::filesystem::exists(CopyPath());
     }
     // A 320 x 200 raw picture loaded through the menu, then a brush click on it.
     void LoadAndPaint() {
         doc.MarkSaved();
-        path = dir.write(QStringLiteral("picture.kiv"), std::vector<std::uint8_t>(64000, 7));
+        path = dir.write("picture.kiv", std::vector<std::uint8_t>(64000, 7));
         LoadThroughMenu(path);
         QTest::mouseClick(window->Drawing().DrawButton(), Qt::LeftButton);
         QTest::mousePress(window->Image1(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -50,20 +52,21 @@ protected:
         ASSERT_NE(std::count(doc.Pixels().begin(), doc.Pixels().end(), 7), 64000);
     }
     // A copy left by an editor that no longer runs, taken at takenAtMs, its file's time too.
-    QString LeaveCopy(const QString& name, const RecoveryContents& contents) {
-        QDir().mkpath(folder);
-        const QString copy = QDir(folder).filePath(name);
+    std::string LeaveCopy(const std::string& name, const RecoveryContents& contents) {
+        std::filesystem::create_directories(folder);
+        const std::string copy = folder + "/" + name;
         WriteRecoveryCopy(copy, contents);
         SetFileTime(copy, contents.takenAtMs);
         return copy;
     }
-    static void SetFileTime(const QString& file, std::int64_t ms) {
-        QFile f(file);
+    static void SetFileTime(const std::string& file, std::int64_t ms) {
+        QFile f(ToQString(file));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(
             f.setFileTime(QDateTime::fromMSecsSinceEpoch(ms), QFileDevice::FileModificationTime));
     }
-    static RecoveryContents RawContents(const QString& file, std::uint8_t index, std::int64_t at) {
+    static RecoveryContents RawContents(const std::string& file, std::uint8_t index,
+                                        std::int64_t at) {
         RecoveryContents c;
         c.picture = Bitmap(8, 4);
         for (int y = 0; y < 4; ++y)
@@ -87,8 +90,8 @@ protected:
         return c;
     }
 
-    QString folder;
-    QString path;
+    std::string folder;
+    std::string path;
 };
 
 TEST_F(RecoveryTest, AnEditLeavesACopyWithinTheDelayAndASaveTakesItAway) {
@@ -122,20 +125,20 @@ TEST_F(RecoveryTest, ANormalEndTakesTheCopyAway) {
 }
 
 TEST_F(RecoveryTest, CopiesAreOfferedNewestFirstAndDamagedOnesMovedAside) {
-    const QString older = LeaveCopy(QStringLiteral("editor-1-1.qkr"),
-                                    RawContents(dir.path("old.raw"), 10, 1700000000000));
-    const QString newer = LeaveCopy(QStringLiteral("editor-2-2.qkr"),
-                                    RawContents(dir.path("title.dat"), 50, 1700000900000));
-    const QString refused = LeaveCopy(QStringLiteral("editor-3-3.qkr"),
-                                      RawContents(dir.path("x.raw"), 0, 1700000500000));
+    const std::string older =
+        LeaveCopy("editor-1-1.qkr", RawContents(dir.path("old.raw"), 10, 1700000000000));
+    const std::string newer =
+        LeaveCopy("editor-2-2.qkr", RawContents(dir.path("title.dat"), 50, 1700000900000));
+    const std::string refused =
+        LeaveCopy("editor-3-3.qkr", RawContents(dir.path("x.raw"), 0, 1700000500000));
     std::vector<std::uint8_t> cut = ReadBytes(refused);
     cut.resize(cut.size() / 2);
-    dir.write(QStringLiteral("recovery/editor-3-3.qkr"), cut);
+    dir.write("recovery/editor-3-3.qkr", cut);
     SetFileTime(refused, 1700000500000);
     // A copy whose editor still runs is not offered.
-    const QString running = LeaveCopy(QStringLiteral("editor-4-4.qkr"),
-                                      RawContents(dir.path("busy.raw"), 0, 1700000999000));
-    QLockFile runningLock(QDir(folder).filePath(QStringLiteral("editor-4-4.lock")));
+    const std::string running =
+        LeaveCopy("editor-4-4.qkr", RawContents(dir.path("busy.raw"), 0, 1700000999000));
+    QLockFile runningLock(ToQString(folder + "/editor-4-4.lock"));
     ASSERT_TRUE(runningLock.tryLock(0));
 
     const QString newerTime = QDateTime::fromMSecsSinceEpoch(1700000900000)
@@ -160,13 +163,13 @@ TEST_F(RecoveryTest, CopiesAreOfferedNewestFirstAndDamagedOnesMovedAside) {
     EXPECT_TRUE(window->isWindowModified());
     // Its copy is this editor's own now; the refused one is aside, the cancelled and the running
     // editor's are where they were.
-    EXPECT_FALSE(QFileInfo::exists(newer));
+    EXPECT_FALSE(std::filesystem::exists(newer));
     EXPECT_TRUE(CopyExists());
     EXPECT_TRUE(ReadRecoveryCopy(CopyPath()).picture == expected.picture);
-    EXPECT_TRUE(QFileInfo::exists(refused + QStringLiteral(".damaged")));
-    EXPECT_EQ(ReadBytes(refused + QStringLiteral(".damaged")), cut);
-    EXPECT_TRUE(QFileInfo::exists(older));
-    EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(refused + ".damaged"));
+    EXPECT_EQ(ReadBytes(refused + ".damaged"), cut);
+    EXPECT_TRUE(std::filesystem::exists(older));
+    EXPECT_TRUE(std::filesystem::exists(running));
 
     // File > Save writes the original file in its layout, with no dialog: header, padding and
     // trailing bytes as they were.
@@ -187,9 +190,9 @@ TEST_F(RecoveryTest, ALockLeftWithoutACopyGoesAtTheOfferAndLiveLocksStay) {
     ASSERT_TRUE(ended.waitForStarted());
     const qint64 deadPid = ended.processId();
     ASSERT_TRUE(ended.waitForFinished());
-    const QString staleLock = QDir(folder).filePath(QStringLiteral("editor-6-6.lock"));
+    const std::string staleLock = folder + "/editor-6-6.lock";
     {
-        QLockFile made(staleLock);
+        QLockFile made(ToQString(staleLock));
         ASSERT_TRUE(made.tryLock(0));
         std::vector<std::uint8_t> text = ReadBytes(staleLock);
         const auto lineEnd = std::find(text.begin(), text.end(), '\n');
@@ -197,34 +200,33 @@ TEST_F(RecoveryTest, ALockLeftWithoutACopyGoesAtTheOfferAndLiveLocksStay) {
         text.erase(text.begin(), lineEnd);
         text.insert(text.begin(), pid.begin(), pid.end());
         made.unlock();
-        dir.write(QStringLiteral("recovery/editor-6-6.lock"), text);
+        dir.write("recovery/editor-6-6.lock", text);
     }
     // A running editor's lock (this test holds it) and this editor's own stay.
-    const QString liveLock = QDir(folder).filePath(QStringLiteral("editor-7-7.lock"));
-    QLockFile running(liveLock);
+    const std::string liveLock = folder + "/editor-7-7.lock";
+    QLockFile running(ToQString(liveLock));
     ASSERT_TRUE(running.tryLock(0));
-    const QString ownCopy = CopyPath();
-    const QString ownLock = ownCopy.left(ownCopy.size() - 4) + QStringLiteral(".lock");
-    ASSERT_TRUE(QFileInfo::exists(ownLock));
+    const std::string ownCopy = CopyPath();
+    const std::string ownLock = ownCopy.substr(0, ownCopy.size() - 4) + ".lock";
+    ASSERT_TRUE(std::filesystem::exists(ownLock));
 
     window->OfferRecovery();
-    EXPECT_FALSE(QFileInfo::exists(staleLock));
-    EXPECT_TRUE(QFileInfo::exists(liveLock));
-    EXPECT_TRUE(QFileInfo::exists(ownLock));
+    EXPECT_FALSE(std::filesystem::exists(staleLock));
+    EXPECT_TRUE(std::filesystem::exists(liveLock));
+    EXPECT_TRUE(std::filesystem::exists(ownLock));
 }
 
 TEST_F(RecoveryTest, NoDeletesTheCopy) {
-    const QString copy =
-        LeaveCopy(QStringLiteral("editor-5-5.qkr"), RawContents(QString(), 1, 1700000000000));
+    const std::string copy = LeaveCopy("editor-5-5.qkr", RawContents({}, 1, 1700000000000));
     prompts.expectQuestion(kRecoverCaption, QStringLiteral("Untitled"), Answer::No);
     window->OfferRecovery();
-    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(copy));
     EXPECT_TRUE(doc.WorkBitmap().isEmpty());
 }
 
 TEST_F(RecoveryTest, AFolderThatCannotBeWrittenGivesOneLineAndEditingGoesOn) {
-    const QString blocked = dir.write(QStringLiteral("a file, not a folder"), {1});
-    window->UseRecovery(blocked + QStringLiteral("/recovery"), RecoveryTiming{10ms, 100ms});
+    const std::string blocked = dir.write("a file, not a folder", {1});
+    window->UseRecovery(ToQString(blocked + "/recovery"), RecoveryTiming{10ms, 100ms});
     LoadAndPaint();
     auto* notice = window->findChild<QLabel*>(QStringLiteral("ReadoutNotice"));
     ASSERT_NE(notice, nullptr);

@@ -17,6 +17,7 @@
 
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
+#include "widgets/std_text.h"
 
 using namespace quarn;
 
@@ -77,9 +78,9 @@ QString Title(const char* name) {
 class ReplaceQuestionTest : public MainWindowTest,
                             public ::testing::WithParamInterface<ReplaceCase> {
 protected:
-    void Drop(const QString& path) {
+    void Drop(const std::string& path) {
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
+        data.setUrls({QUrl::fromLocalFile(ToQString(path))});
         QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
                               Qt::NoModifier);
         QCoreApplication::sendEvent(window.get(), &enter);
@@ -92,10 +93,10 @@ protected:
 
 TEST_P(ReplaceQuestionTest, AsksOnlyAboutUnsavedChangesAndDoesWhatTheAnswerSays) {
     const ReplaceCase c = GetParam();
-    doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
+    doc.ProgramDir = QUARN_DATA_DIR;
     const auto original = RandomBytes(64000, 31);
-    const QString picturePath = dir.write("a.kiv", original);
-    const QString otherPath = dir.write("b.kiv", RandomBytes(19200, 32));
+    const std::string picturePath = dir.write("a.kiv", original);
+    const std::string otherPath = dir.write("b.kiv", RandomBytes(19200, 32));
     LoadThroughMenu(picturePath);
     ASSERT_EQ(window->windowTitle(), Title("a.kiv"));
     ASSERT_FALSE(window->isWindowModified());
@@ -163,7 +164,7 @@ TEST_P(ReplaceQuestionTest, AsksOnlyAboutUnsavedChangesAndDoesWhatTheAnswerSays)
             Drop(otherPath);
             break;
         case Replace::CommandLine:
-            window->OpenStartFiles({otherPath});
+            window->OpenStartFiles({ToQString(otherPath)});
             break;
         case Replace::Paste:
             ActionOf(*window, "PasteImage1")->trigger();
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, ReplaceQuestionTest, ::testing::ValuesIn(AllR
 TEST_F(MainWindowTest, TheTitleNamesTheFileAndMarksUnsavedChanges) {
     EXPECT_EQ(window->windowTitle(), "Quarn KIV Editor");
     EXPECT_FALSE(window->isWindowModified());
-    const QString path = WriteRawFile("sprite.kiv", 64000);
+    const std::string path = WriteRawFile("sprite.kiv", 64000);
     LoadThroughMenu(path);
     EXPECT_EQ(window->windowTitle(), Title("sprite.kiv"));
     EXPECT_FALSE(window->isWindowModified());

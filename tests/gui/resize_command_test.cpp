@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <cmath>
+#include <filesystem>
 
 #include "dialogs/resize_dialog.h"
 #include "picture_dialogs.h"
@@ -18,7 +19,7 @@ protected:
     // A 320 x 200 raw picture of seeded indices, loaded through the menu: saved, nothing to undo.
     void LoadPicture() {
         InstallGreyPalette();
-        LoadThroughMenu(WriteRawFile(QStringLiteral("start.kiv"), 64000));
+        LoadThroughMenu(WriteRawFile("start.kiv", 64000));
         ASSERT_EQ(doc.ImageWidth(), 320);
         original.assign(doc.Pixels().begin(), doc.Pixels().end());
         originalBitmap = doc.WorkBitmap();
@@ -137,7 +138,7 @@ TEST_F(ResizeCommandTest, TheFirstShowingOffersThePicturesSizeAndLaterOnesTheTex
     RunResize(ActionOf(*window, "Resize2"), {"160", "100"});
     ASSERT_EQ(doc.ImageWidth(), 160);
     prompts.expectClosingQuestion(Prompts::Answer::No);  // the resize is an unsaved change
-    LoadThroughMenu(WriteRawFile(QStringLiteral("big.kiv"), 307200));
+    LoadThroughMenu(WriteRawFile("big.kiv", 307200));
     ASSERT_EQ(doc.ImageWidth(), 640);
     expectFields("160", "100");
 }
@@ -184,7 +185,7 @@ TEST_F(ResizeCommandTest, HalvingTakesEvenColumnsAndRowsAndIsShownAtOnce) {
 TEST_F(ResizeCommandTest, AResizeTo640x480IsSavedAsThatRawPicture) {
     LoadPicture();
     RunResize(ActionOf(*window, "Resize1"), {"640", "480"});
-    const QString path = dir.path(QStringLiteral("big.kiv"));
+    const std::string path = dir.path("big.kiv");
     SaveThroughMenu(path);
 
     const std::vector<std::uint8_t> written = ReadBytes(path);
@@ -209,11 +210,11 @@ TEST_F(ResizeCommandTest, AWidthNoRawFileHoldsIsRefusedAtSaveAndNothingIsWritten
     LoadPicture();
     RunResize(ActionOf(*window, "Resize2"), {"300", "200"});
     ASSERT_EQ(doc.ImageWidth(), 300);
-    const QString path = dir.path(QStringLiteral("narrow.kiv"));
+    const std::string path = dir.path("narrow.kiv");
     prompts.expectSave(path, 1);
     prompts.expectMessageContaining(QStringLiteral("300"));
     ActionOf(*window, "Saveas1")->trigger();
-    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(doc.ImageSaved());
 }
 

@@ -5,12 +5,14 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
+#include <filesystem>
 
 #include "dialogs/raw_layout_dialog.h"
 #include "formats/picture_codecs.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
 #include "ui/raw_import_commands.h"
+#include "widgets/std_text.h"
 
 using namespace quarn;
 
@@ -82,7 +84,7 @@ TEST_F(SaveBackTest, CtrlSWritesAnIndexedPictureBackInItsOwnFormatWithNoDialog) 
          {Case{"sheet.png", PictureFormat::Png, 5}, Case{"sheet.gif", PictureFormat::Gif, 4},
           Case{"sheet.bmp", PictureFormat::Bmp, 2}, Case{"sheet.pcx", PictureFormat::Pcx, 6}}) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.path(QString::fromLatin1(c.name));
+        const std::string path = dir.path(c.name);
         WritePictureFile(path, c.format, SixteenColourPicture());
         const Bitmap original = ReadPictureFile(path, c.format);
         LoadThroughMenu(path, c.filterIndex);
@@ -105,7 +107,7 @@ TEST_F(SaveBackTest, CtrlSWritesARawImportBackInItsLayoutDifferingInOneByte) {
     std::vector<std::uint8_t> file{'H', 'D', 'R', 0, 1, 2};
     for (int i = 0; i < kWidth * kHeight; ++i) file.push_back(static_cast<std::uint8_t>(i % 7));
     for (std::uint8_t tail : {0xEE, 0xDD, 0xCC}) file.push_back(tail);
-    const QString path = dir.write("level.dat", file);
+    const std::string path = dir.write("level.dat", file);
     prompts.expectOpen(path, 1);
     {
         ModalAnswerer answerer([](QWidget* modal) {
@@ -140,7 +142,7 @@ TEST_F(SaveBackTest, WithoutAFileOrForAJpegSaveAsksAndSaveImageOpensOnTheCurrent
     EXPECT_TRUE(doc.ImageSaved());
     EXPECT_EQ(doc.CurrentFile, dir.path("new.png"));
 
-    const QString jpeg = dir.path("photo.jpg");
+    const std::string jpeg = dir.path("photo.jpg");
     WritePictureFile(jpeg, PictureFormat::Jpeg, SixteenColourPicture());
     LoadThroughMenu(jpeg, 3);
     PaintOnePixel();
@@ -148,14 +150,14 @@ TEST_F(SaveBackTest, WithoutAFileOrForAJpegSaveAsksAndSaveImageOpensOnTheCurrent
     prompts.expectSave(dir.path("photo.png"), 5);
     ActionOf(*window, "Save1")->trigger();
     ASSERT_FALSE(prompts.calls().empty());
-    EXPECT_EQ(prompts.calls().back().stateBefore.FileName, jpeg);
+    EXPECT_EQ(prompts.calls().back().stateBefore.FileName, ToQString(jpeg));
     EXPECT_EQ(prompts.calls().back().stateBefore.FilterIndex, 3);
     EXPECT_EQ(ReadBytes(jpeg), before) << "the JPEG was not written over";
 
     // Save image on a picture with a file: the dialog starts on that file and its format.
     prompts.expectSaveCancel();
     ActionOf(*window, "Saveas1")->trigger();
-    EXPECT_EQ(prompts.calls().back().stateBefore.FileName, dir.path("photo.png"));
+    EXPECT_EQ(prompts.calls().back().stateBefore.FileName, ToQString(dir.path("photo.png")));
     EXPECT_EQ(prompts.calls().back().stateBefore.FilterIndex, 5);
 }
 
@@ -163,24 +165,24 @@ TEST_F(SaveBackTest, WithoutAFileOrForAJpegSaveAsksAndSaveImageOpensOnTheCurrent
 // file that worked, not in the folder that failed.
 TEST_F(SaveBackTest, AfterARefusedSaveTheNextDialogOpensWhereSavingLastWorked) {
     PutPicture(kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight, 4));
-    const QString good = dir.path("good.png");
+    const std::string good = dir.path("good.png");
     prompts.expectSave(good, 5);
     ActionOf(*window, "Saveas1")->trigger();
     ASSERT_TRUE(doc.ImageSaved());
     // Another picture, with no file of its own.
     ActionOf(*window, "Closeimage1")->trigger();
     PutPicture(kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight, 5));
-    ASSERT_TRUE(doc.CurrentFile.isEmpty());
+    ASSERT_TRUE(doc.CurrentFile.empty());
 
-    const QString refused = dir.path("no-such-folder/picture.png");
+    const std::string refused = dir.path("no-such-folder/picture.png");
     prompts.expectSave(refused, 5);
     prompts.expectAnyMessage();
     ActionOf(*window, "Saveas1")->trigger();
-    EXPECT_FALSE(QFile::exists(refused));
+    EXPECT_FALSE(std::filesystem::exists(refused));
 
     prompts.expectSaveCancel();
     ActionOf(*window, "Saveas1")->trigger();
-    EXPECT_EQ(prompts.calls().back().stateBefore.FileName, good);
+    EXPECT_EQ(prompts.calls().back().stateBefore.FileName, ToQString(good));
 }
 
 }  // namespace

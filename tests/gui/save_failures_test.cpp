@@ -5,13 +5,16 @@
 // left in the folder, and a picture whose save failed stays unsaved.
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "io/file_io.h"
 #include "main_window_fixture.h"
 #include "support/failing_writes.h"
+#include "widgets/std_text.h"
 
 #include <sys/stat.h>
 
@@ -83,13 +86,13 @@ struct Outcome {
     std::string childTrouble;  // a child process that could not report
 };
 
-void SetMode(const QString& path, mode_t mode) {
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+void SetMode(const std::string& path, mode_t mode) {
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
 
-mode_t ModeOf(const QString& path) {
+mode_t ModeOf(const std::string& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    if (::stat(path.c_str(), &st) != 0) return 0;
     return st.st_mode & 07777;
 }
 
@@ -112,8 +115,8 @@ protected:
             trueColour.setFormat(PixelFormat::TrueColor);
             doc.InstallPicture(std::move(trueColour));
         }
-        // The unprivileged child must reach the test's folder: QTemporaryDir makes it private.
-        SetMode(dir.path(""), 0755);
+        // The unprivileged child must reach the test's folder: mkdtemp makes it private.
+        SetMode(dir.root(), 0755);
     }
 
     QAction* commandOf(const Writer& w) const {
@@ -129,7 +132,7 @@ protected:
     }
 
     // The command confirmed with typed in the save dialog, expecting a message that contains part.
-    Outcome run(const QString& typed, const QString& part) {
+    Outcome run(const std::string& typed, const QString& part) {
         const Writer& w = GetParam();
         prompts.expectSave(typed, w.filterIndex);
         prompts.expectMessageContaining(part);
@@ -150,7 +153,7 @@ protected:
 
     // The same run in a child process as an unprivileged user, the window as the parent built
     // it. The child's prompts and document are its own copies: the parent's stay untouched.
-    Outcome runAsUnprivilegedUser(const QString& typed, const QString& part) {
+    Outcome runAsUnprivilegedUser(const std::string& typed, const QString& part) {
         const std::string reply = AsUnprivilegedUser([&] {
             const Outcome o = run(typed, part);
             return std::to_string(o.imageSaved) + '\n' + (o.scriptKept ? "1" : "0") +
@@ -167,20 +170,22 @@ protected:
         const std::string flags = reply.substr(first + 1, second - first - 1);
         outcome.scriptKept = flags.size() == 2 && flags[0] == '1';
         outcome.pictureKept = flags.size() == 2 && flags[1] == '1';
-        outcome.message = QString::fromStdString(reply.substr(second + 1));
+        outcome.message = ToQString(reply.substr(second + 1));
         return outcome;
     }
 
     // The size of the writer's file for the document as it is, from a save that succeeds.
-    qint64 sizeWritten() {
+    std::int64_t sizeWritten() {
         const Writer& w = GetParam();
-        const QString probe = dir.path(QStringLiteral("probe") + w.extension);
+        const std::string probe = dir.path(std::string("probe") + w.extension);
         const bool imageSaved = doc.ImageSaved();
         const Bitmap picture = doc.WorkBitmap();  // a raw save keeps a true-colour picture indexed
         prompts.expectSave(probe, w.filterIndex);
         commandOf(w)->trigger();
-        const qint64 size = QFileInfo(probe).size();
-        QFile::remove(probe);
+        std::error_code error;
+        const std::uintmax_t bytes = std::filesystem::file_size(probe, error);
+        const std::int64_t size = error ? 0 : static_cast<std::int64_t>(bytes);
+        std::filesystem::remove(probe, error);
         doc.InstallPicture(Bitmap(picture));
         if (imageSaved)
             doc.MarkSaved();
@@ -192,7 +197,7 @@ protected:
 
 TEST_P(SaveFailuresTest, AFailedWriteNamesFileAndReasonAndLosesNothing) {
     const Writer& w = GetParam();
-    const qint64 fullSize = sizeWritten();
+    const std::int64_t fullSize = sizeWritten();
     ASSERT_GT(fullSize, 100) << "the writer must produce a file to cut";
     // Below the file's size and above one write's worth of header: the write stops mid-way.
     const auto diskLimit = static_cast<rlim_t>(fullSize / 2);
@@ -200,18 +205,18 @@ TEST_P(SaveFailuresTest, AFailedWriteNamesFileAndReasonAndLosesNothing) {
     int caseNumber = 0;
     for (const FailureCase& c : kCases) {
         SCOPED_TRACE(c.what);
-        const QString folder = dir.path(QStringLiteral("case%1").arg(++caseNumber));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString name = QStringLiteral("picture") + w.extension;
+        const std::string folder = dir.path("case" + std::to_string(++caseNumber));
+        ASSERT_TRUE(std::filesystem::create_directories(folder));
+        const std::string name = std::string("picture") + w.extension;
         const bool named = c.overExistingFile || c.obstacle == Obstacle::TargetIsFolder;
         // A new name is typed bare: the writer completes it with the format's extension.
-        const QString typed = folder + (named ? "/" + name : QStringLiteral("/fresh"));
-        const QString target = named ? typed : typed + w.extension;
+        const std::string typed = folder + (named ? "/" + name : std::string("/fresh"));
+        const std::string target = named ? typed : typed + w.extension;
         const auto oldBytes = RandomBytes(1000, 30 + static_cast<unsigned>(caseNumber));
         if (c.obstacle == Obstacle::TargetIsFolder)
-            ASSERT_TRUE(QDir().mkdir(target));
+            ASSERT_TRUE(std::filesystem::create_directory(target));
         else if (c.overExistingFile)
-            dir.write(QStringLiteral("case%1/").arg(caseNumber) + name, oldBytes);
+            dir.write("case" + std::to_string(caseNumber) + "/" + name, oldBytes);
 
         QString reason;
         mode_t fileMode = 0644;
@@ -226,7 +231,7 @@ TEST_P(SaveFailuresTest, AFailedWriteNamesFileAndReasonAndLosesNothing) {
                 reason = QStringLiteral(
                              "the folder \"%1\" does not let the editor create a temporary file "
                              "there (Permission denied).")
-                             .arg(DisplayName(folder));
+                             .arg(ToQString(DisplayName(folder)));
                 fileMode = 0666;
                 break;
             case Obstacle::ReadOnlyFile:
@@ -238,7 +243,7 @@ TEST_P(SaveFailuresTest, AFailedWriteNamesFileAndReasonAndLosesNothing) {
         if (c.overExistingFile) SetMode(target, fileMode);
         if (c.obstacle == Obstacle::LockedFolder) SetMode(folder, 0555);
         const QString expected =
-            QStringLiteral("Cannot write \"%1\": %2").arg(DisplayName(target), reason);
+            QStringLiteral("Cannot write \"%1\": %2").arg(ToQString(DisplayName(target)), reason);
 
         doc.MarkSaved();
         Outcome outcome;
@@ -270,16 +275,17 @@ TEST_P(SaveFailuresTest, AFailedWriteNamesFileAndReasonAndLosesNothing) {
             EXPECT_EQ(ModeOf(target), fileMode);
         }
         if (c.obstacle == Obstacle::TargetIsFolder) {
-            EXPECT_TRUE(QFileInfo(target).isDir());
-            EXPECT_EQ(FolderEntries(target), QStringList{});
+            EXPECT_TRUE(std::filesystem::is_directory(target));
+            EXPECT_EQ(FolderEntries(target), std::vector<std::string>{});
         }
         // Nothing else in the folder: no temporary file, and no new file under the new name.
-        EXPECT_EQ(FolderEntries(folder), named ? QStringList{name} : QStringList{});
+        EXPECT_EQ(FolderEntries(folder),
+                  named ? std::vector<std::string>{name} : std::vector<std::string>{});
     }
     // The failures left nothing beside the case folders either.
-    QStringList folders;
-    for (int i = 1; i <= caseNumber; ++i) folders << QStringLiteral("case%1").arg(i);
-    EXPECT_EQ(FolderEntries(dir.path("")), folders);
+    std::vector<std::string> folders;
+    for (int i = 1; i <= caseNumber; ++i) folders.push_back("case" + std::to_string(i));
+    EXPECT_EQ(FolderEntries(dir.root()), folders);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, SaveFailuresTest, ::testing::ValuesIn(kWriters),

@@ -24,7 +24,7 @@ class CompletedNameTest : public MainWindowTest,
 TEST_P(CompletedNameTest, SaveImageAsksBeforeReplacingTheCompletedName) {
     const CompletedNameCase c = GetParam();
     LoadThroughMenu(WriteRawFile("source.kiv", 64000, 4));
-    const QString existing = dir.write("picture.kiv", kOldBytes);
+    const std::string existing = dir.write("picture.kiv", kOldBytes);
     prompts.expectSave(dir.path("picture"), 1);
     prompts.expectQuestion("Save image", "picture.kiv", c.answer);
     ActionOf(*window, "Saveas1")->trigger();
@@ -45,7 +45,7 @@ TEST_P(CompletedNameTest, BothSavePaletteCommandsAskBeforeReplacingTheCompletedN
     for (QAction* command :
          {ActionOf(*window, "Savepalette1"), window->Palettes().Exportpalette1()}) {
         SCOPED_TRACE(command->objectName().toStdString());
-        const QString existing = dir.write("colours.pal", kOldBytes);
+        const std::string existing = dir.write("colours.pal", kOldBytes);
         prompts.expectSave(dir.path("colours"), 1);
         prompts.expectQuestion("Save palette", "colours.pal", c.answer);
         command->setEnabled(true);
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CompletedNameTest,
 // No question when the name chosen is the name written, or when nothing would be replaced.
 TEST_F(MainWindowTest, NoQuestionWhenNothingUnaskedWouldBeReplaced) {
     LoadThroughMenu(WriteRawFile("source.kiv", 64000, 4));
-    const QString typedWhole = dir.write("whole.kiv", kOldBytes);
+    const std::string typedWhole = dir.write("whole.kiv", kOldBytes);
     prompts.expectSave(typedWhole, 1);  // the dialog itself asked about this one
     ActionOf(*window, "Saveas1")->trigger();
     EXPECT_EQ(ReadBytes(typedWhole), doc.Pixels());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "widgets/std_text.h"
+
 namespace quarn {
 
 namespace {
@@ -36,7 +38,7 @@ const char* ToString(Prompts::Answer answer) {
     return "?";
 }
 
-ScriptedPrompts::Expected ScriptedPrompts::dialog(Kind kind, bool accept, const QString& path,
+ScriptedPrompts::Expected ScriptedPrompts::dialog(Kind kind, bool accept, const std::string& path,
                                                   int filterIndex) {
     Expected e;
     e.kind = kind;
@@ -57,7 +59,7 @@ ScriptedPrompts::Expected ScriptedPrompts::asking(Kind kind, Match match, const 
     return e;
 }
 
-void ScriptedPrompts::expectOpen(const QString& path, int filterIndex) {
+void ScriptedPrompts::expectOpen(const std::string& path, int filterIndex) {
     expected_.push_back(dialog(Kind::Open, true, path, filterIndex));
 }
 
@@ -65,7 +67,7 @@ void ScriptedPrompts::expectOpenCancel() {
     expected_.push_back(dialog(Kind::Open, false, {}, 1));
 }
 
-void ScriptedPrompts::expectSave(const QString& path, int filterIndex) {
+void ScriptedPrompts::expectSave(const std::string& path, int filterIndex) {
     expected_.push_back(dialog(Kind::Save, true, path, filterIndex));
 }
 
@@ -119,9 +121,8 @@ std::string ScriptedPrompts::describe(const Expected& e) {
     if (e.kind == Kind::Color)
         s += e.accept ? " -> #" + QString::number(e.color, 16).toStdString() : " -> cancelled";
     if (e.kind == Kind::Open || e.kind == Kind::Save)
-        s += e.accept
-                 ? " -> " + e.path.toStdString() + " (filter " + std::to_string(e.filterIndex) + ")"
-                 : " -> cancelled";
+        s += e.accept ? " -> " + e.path + " (filter " + std::to_string(e.filterIndex) + ")"
+                      : " -> cancelled";
     if (!e.caption.isEmpty()) s += " captioned \"" + e.caption.toStdString() + "\"";
     if (e.match != Match::Any) s += " with text \"" + e.text.toStdString() + "\"";
     if (e.kind == Kind::Question) s += std::string(" -> ") + ToString(e.answer);
@@ -155,7 +156,7 @@ bool ScriptedPrompts::openFile(QWidget*, const QString& filter, FileDialogState&
     calls_.push_back({Kind::Open, filter, state, {}, {}});
     const Expected* e = take(Kind::Open, {}, {});
     if (!e || !e->accept) return false;
-    state.FileName = e->path;
+    state.FileName = ToQString(e->path);
     state.FilterIndex = e->filterIndex;
     return true;
 }
@@ -164,7 +165,7 @@ bool ScriptedPrompts::saveFile(QWidget*, const QString& filter, FileDialogState&
     calls_.push_back({Kind::Save, filter, state, {}, {}});
     const Expected* e = take(Kind::Save, {}, {});
     if (!e || !e->accept) return false;
-    state.FileName = e->path;
+    state.FileName = ToQString(e->path);
     state.FilterIndex = e->filterIndex;
     return true;
 }

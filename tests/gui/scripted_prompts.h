@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "qstring_printer.h"
 #include "widgets/prompts.h"
 
 namespace quarn {
@@ -26,10 +27,11 @@ public:
         PackedColor initialColor = 0;  // the colour dialog
     };
 
-    // The open (save) dialog is confirmed with this path and filter index, or cancelled.
-    void expectOpen(const QString& path, int filterIndex);
+    // The open (save) dialog is confirmed with this path and filter index, or cancelled. The path
+    // is named as the tests' files are (UTF-8), and the dialog answers it as Qt spells it.
+    void expectOpen(const std::string& path, int filterIndex);
     void expectOpenCancel();
-    void expectSave(const QString& path, int filterIndex);
+    void expectSave(const std::string& path, int filterIndex);
     void expectSaveCancel();
     // A message with exactly this text; one whose text contains part; any message at all.
     void expectMessage(const QString& text);
@@ -59,7 +61,7 @@ private:
     struct Expected {
         Kind kind = Kind::Message;
         bool accept = false;
-        QString path;
+        std::string path;
         int filterIndex = 1;
         Match match = Match::Any;
         QString text;
@@ -68,7 +70,7 @@ private:
         PackedColor color = 0;  // the colour dialog's answer when accepted
     };
 
-    static Expected dialog(Kind kind, bool accept, const QString& path, int filterIndex);
+    static Expected dialog(Kind kind, bool accept, const std::string& path, int filterIndex);
     static Expected asking(Kind kind, Match match, const QString& text, const QString& caption,
                            Answer answer);
     // The next expectation if it is of this kind and matches; otherwise records a failure.

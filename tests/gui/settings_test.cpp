@@ -9,8 +9,10 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "dialogs/palette_layout_dialog.h"
 #include "document/current_color.h"
@@ -19,6 +21,7 @@
 #include "modal_answerer.h"
 #include "support/palette_bytes.h"
 #include "ui/palette_form_commands.h"
+#include "widgets/std_text.h"
 #include "window_items.h"
 
 using namespace quarn;
@@ -29,7 +32,7 @@ using Answer = Prompts::Answer;
 
 // The colours of a stock palette file, straight from its bytes.
 Palette StockColours(int game) {
-    return PaletteFromRgbBytes(ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn%1.dat").arg(game)));
+    return PaletteFromRgbBytes(ReadBytes(QUARN_DATA_DIR "Quarn" + std::to_string(game) + ".dat"));
 }
 
 Palette RampPalette() {
@@ -40,9 +43,10 @@ Palette RampPalette() {
 
 // One run of the editor: its own document and window over the settings file at path, shown.
 struct EditorRun {
-    EditorRun(ScriptedPrompts& prompts, const QString& settingsPath) {
+    EditorRun(ScriptedPrompts& prompts, const std::string& settingsPath) {
         window = std::make_unique<Tfrm_Main>(doc, prompts);
-        window->UseSettings(std::make_unique<QSettings>(settingsPath, QSettings::IniFormat));
+        window->UseSettings(
+            std::make_unique<QSettings>(ToQString(settingsPath), QSettings::IniFormat));
         window->show();
     }
     // Quits as the user would: through the window's close.
@@ -61,7 +65,7 @@ struct EditorRun {
 class SettingsTest : public ::testing::Test {
 protected:
     void TearDown() override { prompts.verifyAllUsed(); }
-    QString SettingsFile() const { return dir.path("settings.ini"); }
+    std::string SettingsFile() const { return dir.path("settings.ini"); }
 
     ScriptedPrompts prompts;
     TempDir dir;
@@ -73,10 +77,10 @@ protected:
 // line shows its colours, Save palette is on. The dialogs' folders and the window's size come
 // back too.
 TEST_F(SettingsTest, APaletteUsedInOneRunIsInForceAtTheNextStart) {
-    const QString palette = dir.write("ramp.pal", FileBytesOf(RampPalette()));
-    ASSERT_TRUE(QDir(dir.path("")).mkpath("pictures"));
+    const std::string palette = dir.write("ramp.pal", FileBytesOf(RampPalette()));
+    ASSERT_TRUE(std::filesystem::create_directories(dir.path("pictures")));
     const auto bytes = RandomBytes(64000, 41);
-    const QString picture = dir.write("pictures/level.kiv", bytes);
+    const std::string picture = dir.write("pictures/level.kiv", bytes);
     {
         EditorRun first(prompts, SettingsFile());
         EXPECT_EQ(first.doc.PaletteColors()[200], PackColor(0, 0, 0));  // clean: black
@@ -91,10 +95,10 @@ TEST_F(SettingsTest, APaletteUsedInOneRunIsInForceAtTheNextStart) {
     EXPECT_EQ(second.doc.PaletteColors(), RampPalette());
     EXPECT_EQ(CurrentColor(second.doc), RampPalette()[0]);
     EXPECT_TRUE(ActionOf(*second.window, "Savepalette1")->isEnabled());
-    EXPECT_EQ(second.window->OpenDialog1().Folder, QFileInfo(picture).absolutePath());
+    EXPECT_EQ(second.window->OpenDialog1().Folder, QFileInfo(ToQString(picture)).absolutePath());
     EXPECT_EQ(second.window->size(), QSize(900, 750));
 
-    second.window->OpenStartFiles({picture});
+    second.window->OpenStartFiles({ToQString(picture)});
     ASSERT_EQ(second.doc.ImageWidth(), 320);
     EXPECT_EQ(second.window->Image1()->screen().ViewBitmap.colorAt(5, 0), RampPalette()[bytes[5]]);
     EXPECT_EQ(second.doc.Pixels(), bytes);
@@ -104,7 +108,7 @@ TEST_F(SettingsTest, APaletteUsedInOneRunIsInForceAtTheNextStart) {
 TEST_F(SettingsTest, AStockPaletteChosenIsTheNextStartsPalette) {
     {
         EditorRun first(prompts, SettingsFile());
-        first.doc.ProgramDir = QStringLiteral(QUARN_DATA_DIR);
+        first.doc.ProgramDir = QUARN_DATA_DIR;
         first.window->Palettes().PalettefromQuarn21()->trigger();
         first.Quit();
     }
@@ -155,8 +159,8 @@ TEST_F(SettingsTest, ARememberedPaletteComesBackExactlyInEveryForm) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString settings = dir.path(QStringLiteral("%1.ini").arg(c.name));
-        const QString palette = dir.write(c.name, c.bytes);
+        const std::string settings = dir.path(std::string(c.name) + ".ini");
+        const std::string palette = dir.write(c.name, c.bytes);
         {
             EditorRun first(prompts, settings);
             prompts.expectOpen(palette, 3);
@@ -180,7 +184,7 @@ TEST_F(SettingsTest, ARememberedPaletteComesBackExactlyInEveryForm) {
         EXPECT_EQ(CurrentColor(second.doc), c.expected[0]);
         EXPECT_TRUE(ActionOf(*second.window, "Savepalette1")->isEnabled());
         if (c.savedBack) {
-            const QString saved = dir.path(QStringLiteral("saved-%1").arg(c.name));
+            const std::string saved = dir.path(std::string("saved-") + c.name);
             prompts.expectSave(saved, 1);
             ActionOf(*second.window, "Savepalette1")->trigger();
             EXPECT_EQ(ReadBytes(saved), c.bytes);
@@ -194,10 +198,10 @@ TEST_F(SettingsTest, ARememberedPaletteComesBackExactlyInEveryForm) {
 TEST_F(SettingsTest, ARememberedPaletteOfAnOlderSettingsFileIsReadByItsContent) {
     std::vector<std::uint8_t> vga(768);
     for (std::size_t i = 0; i < vga.size(); ++i) vga[i] = static_cast<std::uint8_t>((i * 5) % 64);
-    const QString palette = dir.write("vga.pal", vga);
+    const std::string palette = dir.write("vga.pal", vga);
     {
-        QSettings settings(SettingsFile(), QSettings::IniFormat);
-        settings.setValue("palette/last", palette);
+        QSettings settings(ToQString(SettingsFile()), QSettings::IniFormat);
+        settings.setValue("palette/last", ToQString(palette));
     }
     EditorRun run(prompts, SettingsFile());
     EXPECT_TRUE(run.doc.PaletteSixBit());
@@ -209,14 +213,15 @@ TEST_F(SettingsTest, ARememberedPaletteOfAnOlderSettingsFileIsReadByItsContent) 
 // (the script fails on any message) and is forgotten.
 TEST_F(SettingsTest, ARememberedPaletteThatIsGoneIsForgottenSilently) {
     {
-        QSettings settings(SettingsFile(), QSettings::IniFormat);
-        settings.setValue("palette/last", dir.path("gone.pal"));
+        QSettings settings(ToQString(SettingsFile()), QSettings::IniFormat);
+        settings.setValue("palette/last", ToQString(dir.path("gone.pal")));
     }
     EditorRun run(prompts, SettingsFile());
     EXPECT_EQ(run.doc.PaletteColors(), Palette{});
     EXPECT_FALSE(ActionOf(*run.window, "Savepalette1")->isEnabled());
-    EXPECT_TRUE(run.window->Settings().LastPalette().path.isEmpty());
-    EXPECT_FALSE(QSettings(SettingsFile(), QSettings::IniFormat).contains("palette/last"));
+    EXPECT_TRUE(run.window->Settings().LastPalette().path.empty());
+    EXPECT_FALSE(
+        QSettings(ToQString(SettingsFile()), QSettings::IniFormat).contains("palette/last"));
 }
 
 // File > Recent: the pictures opened or saved, newest first, each once, at most eight; a file
@@ -224,16 +229,16 @@ TEST_F(SettingsTest, ARememberedPaletteThatIsGoneIsForgottenSilently) {
 TEST_F(SettingsTest, RecentPicturesAreListedNewestFirstAndTheMissingOnesDropped) {
     QStringList paths;
     for (int i = 0; i < 10; ++i)
-        paths << dir.write(QString("p%1.kiv").arg(i), RandomBytes(19200, 50 + i));
+        paths << ToQString(dir.write("p" + std::to_string(i) + ".kiv", RandomBytes(19200, 50 + i)));
     {
         EditorRun first(prompts, SettingsFile());
         EXPECT_FALSE(MenuOf(*first.window, "RecentMenu")->menuAction()->isEnabled());
         for (int i = 0; i < 10; ++i) {
-            prompts.expectOpen(paths[i], 1);
+            prompts.expectOpen(ToStdString(paths[i]), 1);
             ActionOf(*first.window, "Loadfile1")->trigger();
         }
         // Opened again: moved to the top, not listed twice.
-        prompts.expectOpen(paths[5], 1);
+        prompts.expectOpen(ToStdString(paths[5]), 1);
         ActionOf(*first.window, "Loadfile1")->trigger();
         // Saved under a new name: that name is first.
         prompts.expectSave(dir.path("saved.png"), 1);
@@ -242,7 +247,7 @@ TEST_F(SettingsTest, RecentPicturesAreListedNewestFirstAndTheMissingOnesDropped)
         first.Quit();
     }
     EditorRun second(prompts, SettingsFile());
-    const QStringList expected{dir.path("saved.png"),
+    const QStringList expected{ToQString(dir.path("saved.png")),
                                paths[5],
                                paths[9],
                                paths[8],
@@ -266,7 +271,7 @@ TEST_F(SettingsTest, RecentPicturesAreListedNewestFirstAndTheMissingOnesDropped)
     QAction* third = second.window->findChild<QAction*>("RecentPicture3");
     ASSERT_NE(third, nullptr);
     third->trigger();
-    EXPECT_EQ(second.doc.Pixels(), ReadBytes(paths[8]));
+    EXPECT_EQ(second.doc.Pixels(), ReadBytes(ToStdString(paths[8])));
     EXPECT_TRUE(second.window->windowTitle().startsWith("p8.kiv"));
     EXPECT_EQ(second.window->Settings().RecentPictures().front(), paths[8]);
 
@@ -286,11 +291,11 @@ TEST_F(SettingsTest, RecentPicturesAreListedNewestFirstAndTheMissingOnesDropped)
 // A settings file that cannot be read or written (a folder in its place, or bytes that are no
 // settings) changes nothing else: the editor starts clean, works and quits without a word.
 TEST_F(SettingsTest, ASettingsFileThatCannotBeReadOrWrittenStopsNothing) {
-    const QString palette = dir.write("ramp.pal", FileBytesOf(RampPalette()));
-    ASSERT_TRUE(QDir(dir.path("")).mkpath("folder.ini"));
-    const QString junk = dir.write("junk.ini", {0xFF, 0x00, '[', 0xFE, '=', '\n', 0x01});
-    for (const QString& path : {dir.path("folder.ini"), junk}) {
-        SCOPED_TRACE(path.toStdString());
+    const std::string palette = dir.write("ramp.pal", FileBytesOf(RampPalette()));
+    ASSERT_TRUE(std::filesystem::create_directories(dir.path("folder.ini")));
+    const std::string junk = dir.write("junk.ini", {0xFF, 0x00, '[', 0xFE, '=', '\n', 0x01});
+    for (const std::string& path : {dir.path("folder.ini"), junk}) {
+        SCOPED_TRACE(path);
         EditorRun run(prompts, path);
         EXPECT_EQ(run.doc.PaletteColors(), Palette{});
         prompts.expectOpen(palette, 1);
@@ -301,7 +306,7 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeReadOrWrittenStopsNothing) {
         EXPECT_EQ(run.doc.ImageWidth(), 160);
         run.Quit();
     }
-    EXPECT_TRUE(QFileInfo(dir.path("folder.ini")).isDir());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path("folder.ini")));
 }
 
 // --no-settings is taken out of the arguments and gives no store: nothing is remembered and
@@ -333,7 +338,7 @@ TEST_F(SettingsTest, TheSixBitStateChosenInThePopUpIsRemembered) {
     std::vector<std::uint8_t> dark(768);  // every byte at most 63: guessed 6-bit
     for (std::size_t i = 0; i < dark.size(); ++i)
         dark[i] = static_cast<std::uint8_t>((i * 11) % 64);
-    const QString palette = dir.write("dark.pal", dark);
+    const std::string palette = dir.write("dark.pal", dark);
     const auto toggleSixBit = [](EditorRun& run) {
         emit run.window->Palettes().PalMenu()->aboutToShow();
         run.window->PaletteForms().SixBitPalette()->trigger();
@@ -388,9 +393,9 @@ TEST_F(SettingsTest, TheHistoryBudgetComesFromTheStore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "no key");
-        QFile::remove(SettingsFile());
+        QFile::remove(ToQString(SettingsFile()));
         if (c.stored) {
-            QSettings settings(SettingsFile(), QSettings::IniFormat);
+            QSettings settings(ToQString(SettingsFile()), QSettings::IniFormat);
             settings.setValue("History/BudgetMB", QString::fromLatin1(c.stored));
         }
         EditorRun run(prompts, SettingsFile());

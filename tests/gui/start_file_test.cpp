@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
+#include <filesystem>
+#include <string>
 
 #include "formats/jpeg_codec.h"
 #include "formats/png_codec.h"
@@ -17,6 +19,7 @@
 #include "main_window_fixture.h"
 #include "support/palette_bytes.h"
 #include "ui/image_view.h"
+#include "widgets/std_text.h"
 #include "window_items.h"
 
 using namespace quarn;
@@ -55,7 +58,7 @@ protected:
         EXPECT_EQ(doc.ImageWidth(), 0);
         EXPECT_FALSE(ActionOf(*window, "Saveas1")->isEnabled());
         EXPECT_FALSE(ActionOf(*window, "Closeimage1")->isEnabled());
-        EXPECT_TRUE(doc.CurrentFile.isEmpty());
+        EXPECT_TRUE(doc.CurrentFile.empty());
         EXPECT_TRUE(doc.Pixels().empty());
     }
 };
@@ -64,8 +67,8 @@ protected:
 
 TEST_F(StartFileTest, ARawPictureIsShownUnderTheCurrentPalette) {
     InstallGreyPalette();
-    const QString path = WriteRawFile("level.kiv", 19200, 3);
-    window->OpenStartFiles({path});
+    const std::string path = WriteRawFile("level.kiv", 19200, 3);
+    window->OpenStartFiles({ToQString(path)});
 
     EXPECT_EQ(doc.ImageWidth(), 160);
     EXPECT_EQ(doc.ImageHeight(), 120);
@@ -89,12 +92,13 @@ TEST_F(StartFileTest, ARelativeNameIsTakenFromTheCurrentFolder) {
     picture.fill(PackColor(200, 120, 40));
     dir.write("shot.png", EncodePng(picture));
     const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path("")));
+    ASSERT_TRUE(QDir::setCurrent(ToQString(dir.root())));
     window->OpenStartFiles({QStringLiteral("shot.png")});
     QDir::setCurrent(before);
 
     EXPECT_EQ(doc.ImageWidth(), 12);
-    EXPECT_EQ(doc.CurrentFile, QFileInfo(dir.path("shot.png")).absoluteFilePath());
+    EXPECT_EQ(ToQString(doc.CurrentFile),
+              QFileInfo(ToQString(dir.path("shot.png"))).absoluteFilePath());
     EXPECT_EQ(window->Image1()->grab().toImage().pixelColor(5, 3), QColor(200, 120, 40));
 }
 
@@ -102,11 +106,11 @@ TEST_F(StartFileTest, ARelativeNameIsTakenFromTheCurrentFolder) {
 TEST_F(StartFileTest, APaletteFileChangesThePaletteAlone) {
     Palette colours{};
     for (int i = 0; i < 256; ++i) colours[i] = PackColor(i, 255 - i, 7);
-    const QString path = dir.write("game.pal", FileBytesOf(colours));
-    window->OpenStartFiles({path});
+    const std::string path = dir.write("game.pal", FileBytesOf(colours));
+    window->OpenStartFiles({ToQString(path)});
     EXPECT_EQ(doc.PaletteColors(), colours);
     // The title names pictures: a palette file is not the document's file.
-    EXPECT_TRUE(doc.CurrentFile.isEmpty());
+    EXPECT_TRUE(doc.CurrentFile.empty());
     EXPECT_EQ(window->windowTitle(), "Quarn KIV Editor");
     EXPECT_TRUE(ActionOf(*window, "Savepalette1")->isEnabled());
     EXPECT_EQ(doc.ImageWidth(), 0);
@@ -118,20 +122,22 @@ TEST_F(StartFileTest, APaletteFileChangesThePaletteAlone) {
 TEST_F(StartFileTest, RefusalsGiveTheDropsOwnMessages) {
     Bitmap colour(9, 5, PixelFormat::TrueColor);
     colour.fill(PackColor(30, 60, 90));
-    ASSERT_TRUE(QDir(dir.path("")).mkpath("folder.kiv"));
+    ASSERT_TRUE(std::filesystem::create_directories(dir.path("folder.kiv")));
     const struct {
-        QString name;
+        std::string name;
         std::vector<std::uint8_t> bytes;
         QString expected;  // empty: the reader's own message
     } cases[] = {
         {"notes.txt", {1, 2, 3}, "Invalid file type!"},
-        {"odd.kiv", RandomBytes(1000, 2), InvalidRawSizeMessage(dir.path("odd.kiv"), 1000)},
+        {"odd.kiv", RandomBytes(1000, 2),
+         ToQString(InvalidRawSizeMessage(dir.path("odd.kiv"), 1000))},
         {"photo.png", EncodeJpeg(colour), ""},  // the PNG reader refuses a JPEG
         {"folder.kiv", {}, ""},                 // a folder, not a file
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name.toStdString());
-        const QString path = c.bytes.empty() ? dir.path(c.name) : dir.write(c.name, c.bytes);
+        SCOPED_TRACE(c.name);
+        const QString path =
+            ToQString(c.bytes.empty() ? dir.path(c.name) : dir.write(c.name, c.bytes));
 
         const QString dropped = MessageOfDrop(path);
         const QString started = MessageOfStart({path});
@@ -146,9 +152,9 @@ TEST_F(StartFileTest, RefusalsGiveTheDropsOwnMessages) {
 }
 
 TEST_F(StartFileTest, AMissingFileIsNamedAndTheEditorStaysEmpty) {
-    for (const QString& name : {QStringLiteral("gone.kiv"), QStringLiteral("gone.txt")}) {
-        SCOPED_TRACE(name.toStdString());
-        const QString path = dir.path(name);
+    for (const char* name : {"gone.kiv", "gone.txt"}) {
+        SCOPED_TRACE(name);
+        const QString path = ToQString(dir.path(name));
         EXPECT_EQ(MessageOfStart({path}),
                   QStringLiteral("Cannot open \"%1\": No such file").arg(path));
         ExpectEmptyEditor();
@@ -156,8 +162,8 @@ TEST_F(StartFileTest, AMissingFileIsNamedAndTheEditorStaysEmpty) {
 }
 
 TEST_F(StartFileTest, TwoNamesAreRefusedAsTwoDroppedFilesAre) {
-    const QString a = WriteRawFile("a.kiv", 19200, 1);
-    const QString b = WriteRawFile("b.kiv", 19200, 2);
+    const QString a = ToQString(WriteRawFile("a.kiv", 19200, 1));
+    const QString b = ToQString(WriteRawFile("b.kiv", 19200, 2));
     EXPECT_EQ(MessageOfStart({a, b}), QStringLiteral("Only one file"));
     ExpectEmptyEditor();
 }

@@ -11,12 +11,14 @@
 #include <QTest>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "dialogs/tile_grid_dialog.h"
 #include "document/selection_area.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
 #include "ui/tile_grid_commands.h"
+#include "widgets/std_text.h"
 
 using namespace quarn;
 
@@ -296,10 +298,11 @@ TEST_F(TileGridTest, APictureOfNoSheetSizeOffersNoGuesses) {
 
 // One run of the editor over a settings file: its own document and window.
 struct EditorRun {
-    EditorRun(Prompts& prompts, const QString& settingsPath) {
+    EditorRun(Prompts& prompts, const std::string& settingsPath) {
         window = std::make_unique<Tfrm_Main>(doc, prompts);
-        if (!settingsPath.isEmpty())
-            window->UseSettings(std::make_unique<QSettings>(settingsPath, QSettings::IniFormat));
+        if (!settingsPath.empty())
+            window->UseSettings(
+                std::make_unique<QSettings>(ToQString(settingsPath), QSettings::IniFormat));
         window->show();
         doc.InstallPicture(IndexedPicture(
             kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight, 3), doc.PaletteColors()));
@@ -315,7 +318,7 @@ struct EditorRun {
 TEST(TileGridSettings, TheGridAndWhetherItIsShownSurviveARestart) {
     ScriptedPrompts prompts;
     TempDir dir;
-    const QString settings = dir.path("settings.ini");
+    const std::string settings = dir.path("settings.ini");
     {
         EditorRun run(prompts, settings);
         ModalAnswerer answer(
@@ -340,7 +343,7 @@ TEST(TileGridSettings, TheGridAndWhetherItIsShownSurviveARestart) {
         EXPECT_EQ(run.window->TileGrids().ShownGrid(), kSheetGrid);
     }
     {
-        EditorRun run(prompts, QString());
+        EditorRun run(prompts, std::string());
         EXPECT_FALSE(run.window->TileGrids().ShownGrid()) << "no settings: nothing remembered";
     }
     prompts.verifyAllUsed();

@@ -95,7 +95,7 @@ TEST_F(ToolIndicesGuiTest, TheEntryChosenOnTheGridIsTheEntryDrawnAndSaved) {
     EXPECT_EQ(PixelAt(259, 150), 150);
     EXPECT_EQ(PixelAt(140, 120), 150);
 
-    const QString saved = dir.path("saved.kiv");
+    const std::string saved = dir.path("saved.kiv");
     SaveThroughMenu(saved);
     const std::vector<std::uint8_t> bytes = ReadBytes(saved);
     ASSERT_EQ(bytes.size(), loaded.size());

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "document/current_color.h"
 #include "main_window_fixture.h"
@@ -36,7 +37,7 @@ protected:
         doc.InstallPalette(grey);
     }
     // Loads a raw picture of these bytes through File > Load image and draws with entry kInk.
-    void Load(const std::vector<std::uint8_t>& bytes, const QString& name = "picture.kiv") {
+    void Load(const std::vector<std::uint8_t>& bytes, const std::string& name = "picture.kiv") {
         UseGreyPalette();
         // The test's palette is no change of the picture being replaced: the load asks nothing.
         doc.MarkSaved();
@@ -78,7 +79,7 @@ protected:
     UnsetBytes Pixels() const { return doc.Pixels(); }
 
     std::vector<std::uint8_t> original;
-    QString path;
+    std::string path;
 };
 
 // ---- Brush ----------------------------------------------------------------------------------
@@ -601,10 +602,10 @@ TEST_F(DeleteKeyTest, EveryEditSavedAsARawFileChangesOnlyWhatItDrew) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Load(bytes, QStringLiteral("%1.kiv").arg(c.name));
+        Load(bytes, std::string(c.name) + ".kiv");
         doc.Tools.ShapeFillMode = 0;
         c.edit();
-        const QString saved = dir.path(QStringLiteral("%1 saved.kiv").arg(c.name));
+        const std::string saved = dir.path(std::string(c.name) + " saved.kiv");
         SaveThroughMenu(saved);
         const std::vector<std::uint8_t> written = ReadBytes(saved);
         ASSERT_EQ(written.size(), bytes.size());

@@ -9,9 +9,10 @@
 //       file's bytes beside the pixels, "-" when there is no raw layout), tail; exit status 0.
 //       A copy the editor refuses prints the editor's message and ends with status 2.
 
-#include <QByteArray>
-#include <QFile>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/errors.h"
@@ -19,11 +20,17 @@
 
 namespace {
 
-QByteArray Hex(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty()) return QByteArrayLiteral("-");
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()))
-        .toHex();
+// The bytes in lowercase hexadecimal, two digits each; "-" for none.
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) return "-";
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+    return text;
 }
 
 }  // namespace
@@ -35,14 +42,14 @@ int main(int argc, char* argv[]) {
     }
     quarn::RecoveryContents contents;
     try {
-        contents = quarn::ReadRecoveryCopy(QString::fromLocal8Bit(argv[1]));
+        contents = quarn::ReadRecoveryCopy(argv[1]);
     } catch (const quarn::EditorError& error) {
-        std::printf("refused %s\n", error.message().toUtf8().constData());
+        std::printf("refused %s\n", error.what());
         return 2;
     }
     const quarn::Bitmap& picture = contents.picture;
-    QFile out(QString::fromLocal8Bit(argv[2]));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    if (!out) {
         std::fprintf(stderr, "recovery_copy_reader: %s cannot be written\n", argv[2]);
         return 1;
     }
@@ -58,12 +65,12 @@ int main(int argc, char* argv[]) {
             palette.push_back(static_cast<std::uint8_t>(color >> shift & 0xFF));
     std::printf("width %d\nheight %d\nindexed %d\n", picture.width(), picture.height(),
                 picture.isIndexed() ? 1 : 0);
-    std::printf("file %s\nformat %d\n", contents.file.toUtf8().constData(), contents.fileFormat);
-    std::printf("palette %s\n", Hex(palette).constData());
+    std::printf("file %s\nformat %d\n", contents.file.c_str(), contents.fileFormat);
+    std::printf("palette %s\n", Hex(palette).c_str());
     const auto& raw = contents.origin.RawSource;
-    std::printf("header %s\n", raw ? Hex(raw->header).constData() : "-");
-    std::printf("padding %s\n", raw ? Hex(raw->padding).constData() : "-");
-    std::printf("trailing %s\n", raw ? Hex(raw->trailing).constData() : "-");
-    std::printf("tail %s\n", Hex(contents.origin.RawTail).constData());
+    std::printf("header %s\n", raw ? Hex(raw->header).c_str() : "-");
+    std::printf("padding %s\n", raw ? Hex(raw->padding).c_str() : "-");
+    std::printf("trailing %s\n", raw ? Hex(raw->trailing).c_str() : "-");
+    std::printf("tail %s\n", Hex(contents.origin.RawTail).c_str());
     return 0;
 }

@@ -35,7 +35,7 @@ inline constexpr unsigned kPictureSeed = 11;
 
 // The stock palette of the first game as its file holds it: entry i is bytes 3i, 3i+1, 3i+2.
 inline std::vector<std::uint8_t> StockPaletteBytes() {
-    return ReadBytes(QStringLiteral(QUARN_DATA_DIR "Quarn1.dat"));
+    return ReadBytes(QUARN_DATA_DIR "Quarn1.dat");
 }
 
 inline QRgb EntryColor(const std::vector<std::uint8_t>& palette, int index) {
@@ -152,7 +152,7 @@ protected:
     // panel's menu.
     void LoadPictureUnderStockPalette() {
         picture = RandomBytes(kRawWidth * kRawHeight, kPictureSeed);
-        LoadThroughMenu(dir.write(QStringLiteral("idle.kiv"), picture));
+        LoadThroughMenu(dir.write("idle.kiv", picture));
         ASSERT_EQ(doc.ImageWidth(), kRawWidth);
         ASSERT_EQ(doc.ImageHeight(), kRawHeight);
         window->Palettes().PalletefromQuarn11()->trigger();
@@ -161,7 +161,7 @@ protected:
         ASSERT_EQ(palette.size(), 768u);
         for (int i = 0; i < 256; ++i)
             ASSERT_EQ(doc.PaletteEntries()[static_cast<std::size_t>(i)].Red, palette[3u * i])
-                << "palette not loaded from " << doc.ProgramDir.toStdString();
+                << "palette not loaded from " << doc.ProgramDir;
     }
 
     void ZoomWithButton(int factor) {

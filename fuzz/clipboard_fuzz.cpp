@@ -4,24 +4,28 @@
 // return a picture within the picture bound that encodes back to exactly the bytes given (so its
 // size, palette and indices are the block's own), or refuse with a message.
 //
-// The same bytes then describe a standard image, built directly in memory (no image decoder): the
-// first byte picks a QImage format, the next two its size (1 to 64 a side), the next two an
-// Indexed8 image's colour table length (up to 511, past the 256 the editor keeps), and the rest
-// fill the colour table and the pixel rows, repeating when short. PictureFromClipboardImage must
-// bring it to a sound Indexed8 picture of the image's size, keeping an Indexed8 image's indices.
-#include <QImage>
-#include <QList>
+// The same bytes then describe the picture a standard image on the clipboard becomes before the
+// editor brings it to indices, built directly in memory (no image decoder): the first byte picks
+// Indexed8 (0, as the recipes in make-seeds write it) or TrueColor (any other), the next two its
+// size (1 to 64 a side), the next two how many colours a TrueColor picture draws from (1 to 512,
+// past the 256 a palette holds), and the rest fill the palette or the colours and the pixels,
+// repeating when short. ToIndexed, the reduction the clipboard's standard image goes through, must
+// give a sound Indexed8 picture of the same size: an Indexed8 one unchanged, one of at most 256
+// distinct colours with exactly its colours. (The QImage side of that reader lives with the
+// widgets, which link Qt; no fuzz target does.)
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <set>
 #include <span>
+#include <vector>
 
 #include "core/errors.h"
 #include "formats/clipboard_picture.h"
+#include "formats/to_indexed.h"
 #include "fuzz_support.h"
-#include "widgets/clipboard_image.h"
 
 using namespace quarn;
 
@@ -46,22 +50,6 @@ void FuzzClipboardBlock(std::span<const std::uint8_t> bytes) {
     }
 }
 
-// The formats a standard image on the clipboard may come in that the editor takes apart itself or
-// hands to Qt's conversion: palette ones, grey, packed and alpha colour.
-constexpr QImage::Format kImageFormats[] = {
-    QImage::Format_Indexed8,
-    QImage::Format_Mono,
-    QImage::Format_MonoLSB,
-    QImage::Format_Grayscale8,
-    QImage::Format_RGB32,
-    QImage::Format_ARGB32,
-    QImage::Format_ARGB32_Premultiplied,
-    QImage::Format_RGB888,
-    QImage::Format_RGB16,
-    QImage::Format_RGBA8888,
-    QImage::Format_Grayscale16,
-    QImage::Format_RGBA64,
-};
 constexpr std::size_t kImageHeaderBytes = 5;
 
 // The bytes after the header, repeated as often as needed; zeros when there are none.
@@ -80,49 +68,55 @@ private:
     std::size_t at_ = 0;
 };
 
-void FuzzClipboardImage(std::span<const std::uint8_t> bytes) {
+void FuzzClipboardReduction(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kImageHeaderBytes) return;
-    const QImage::Format format = kImageFormats[bytes[0] % std::size(kImageFormats)];
+    const bool indexed = bytes[0] == 0;
     const int width = bytes[1] % 64 + 1;
     const int height = bytes[2] % 64 + 1;
-    const bool mono = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
-    // Qt's own images in the one-bit formats always carry their two colours.
-    const int tableLength = mono ? 2 : (bytes[3] | (bytes[4] & 1) << 8);
+    const int colourCount = (bytes[3] | (bytes[4] & 1) << 8) + 1;
     RepeatingBytes fill(bytes.subspan(kImageHeaderBytes));
 
-    QImage image(width, height, format);
-    if (image.isNull()) Finding("Qt could not make the test image");
-    if (format == QImage::Format_Indexed8 || mono) {
-        QList<QRgb> table;
-        for (int i = 0; i < tableLength; ++i)
-            table.push_back(qRgba(fill.next(), fill.next(), fill.next(), fill.next()));
-        image.setColorTable(table);
-    }
-    for (int y = 0; y < height; ++y) {
-        uchar* row = image.scanLine(y);
-        for (qsizetype i = 0; i < image.bytesPerLine(); ++i) row[i] = fill.next();
+    Bitmap source(width, height, indexed ? PixelFormat::Indexed8 : PixelFormat::TrueColor);
+    std::set<PackedColor> distinct;
+    if (indexed) {
+        Palette palette{};
+        for (PackedColor& entry : palette) entry = PackColor(fill.next(), fill.next(), fill.next());
+        source.setPalette(palette);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) source.indexRow(y)[x] = fill.next();
+    } else {
+        std::vector<PackedColor> colours(static_cast<std::size_t>(colourCount));
+        for (PackedColor& c : colours) c = PackColor(fill.next(), fill.next(), fill.next());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t pick = (fill.next() | fill.next() << 8) % colours.size();
+                source.colorRow(y)[x] = colours[pick];
+                distinct.insert(colours[pick]);
+            }
     }
 
     try {
-        const Bitmap picture = PictureFromClipboardImage(image);
+        const Bitmap picture = ToIndexed(source);
         CheckReturnedPicture(picture, /*trueColorAllowed=*/false);
         if (picture.width() != width || picture.height() != height)
-            Finding("the picture from a clipboard image is not the image's size");
-        if (format == QImage::Format_Indexed8) {
+            Finding("the reduced picture is not the source's size");
+        if (indexed && !(picture == source))
+            Finding("an Indexed8 picture did not come back as it was");
+        if (!indexed && distinct.size() <= 256) {
             for (int y = 0; y < height; ++y)
-                if (std::memcmp(picture.indexRow(y), image.constScanLine(y),
-                                static_cast<std::size_t>(width)) != 0)
-                    Finding("an Indexed8 clipboard image lost its indices");
+                for (int x = 0; x < width; ++x)
+                    if (picture.colorAt(x, y) != source.colorAt(x, y))
+                        Finding("a picture of at most 256 colours lost one of them");
         }
     } catch (const EditorError& e) {
         CheckRefusalMessage(e.message());
     } catch (const std::bad_alloc&) {
-        Finding("std::bad_alloc escaped PictureFromClipboardImage");
+        Finding("std::bad_alloc escaped ToIndexed");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "exception: %s\n", e.what());
-        Finding("an exception other than EditorError escaped PictureFromClipboardImage");
+        Finding("an exception other than EditorError escaped ToIndexed");
     } catch (...) {
-        Finding("a non-standard exception escaped PictureFromClipboardImage");
+        Finding("a non-standard exception escaped ToIndexed");
     }
 }
 
@@ -131,6 +125,6 @@ void FuzzClipboardImage(std::span<const std::uint8_t> bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     FuzzClipboardBlock(bytes);
-    FuzzClipboardImage(bytes);
+    FuzzClipboardReduction(bytes);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/picture_limits.h"
+#include "core/text.h"
 
 namespace quarn {
 
@@ -19,14 +20,14 @@ FuzzInputFile::FuzzInputFile() {
         std::perror("memfd_create");
         std::abort();
     }
-    path_ = QStringLiteral("/proc/self/fd/%1").arg(fd_);
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
 }
 
 FuzzInputFile::~FuzzInputFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-const QString& FuzzInputFile::hold(const std::uint8_t* data, std::size_t size) {
+const std::string& FuzzInputFile::hold(const std::uint8_t* data, std::size_t size) {
     if (::ftruncate(fd_, 0) != 0) {
         std::perror("ftruncate");
         std::abort();
@@ -75,14 +76,14 @@ void CheckReturnedPicture(const Bitmap& picture, bool trueColorAllowed) {
         if ((entry & 0xFF000000u) != 0) Finding("a palette entry has a non-zero top byte");
 }
 
-void CheckRefusalMessage(const QString& message) {
-    if (message.trimmed().isEmpty()) Finding("EditorError with an empty message");
+void CheckRefusalMessage(const std::string& message) {
+    if (Trimmed(message).empty()) Finding("EditorError with an empty message");
 }
 
 int FuzzPictureReader(const std::uint8_t* data, std::size_t size, PictureFormat format,
                       bool trueColorAllowed) {
     static FuzzInputFile input;
-    const QString& path = input.hold(data, size);
+    const std::string& path = input.hold(data, size);
     try {
         const Bitmap picture = ReadPictureFile(path, format);
         CheckReturnedPicture(picture, trueColorAllowed);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/bitmap.h"
 #include "formats/picture_codecs.h"
@@ -14,8 +14,8 @@ namespace quarn {
 // promises. A broken promise is a finding: it is printed and the process aborts, which libFuzzer
 // records as a crash and saves the input.
 
-// A memory-backed regular file (memfd) that holds the latest input; its path works with QFile like
-// any regular file. One per process, rewritten for every input.
+// A memory-backed regular file (memfd) that holds the latest input; its path opens like any regular
+// file. One per process, rewritten for every input.
 class FuzzInputFile {
 public:
     FuzzInputFile();
@@ -24,11 +24,11 @@ public:
     ~FuzzInputFile();
 
     // Replaces the file's contents by these bytes and returns its path.
-    const QString& hold(const std::uint8_t* data, std::size_t size);
+    const std::string& hold(const std::uint8_t* data, std::size_t size);
 
 private:
     int fd_ = -1;
-    QString path_;
+    std::string path_;
 };
 
 // Prints what went wrong and aborts.
@@ -40,7 +40,7 @@ private:
 void CheckReturnedPicture(const Bitmap& picture, bool trueColorAllowed);
 
 // A refusal must carry a message for the user.
-void CheckRefusalMessage(const QString& message);
+void CheckRefusalMessage(const std::string& message);
 
 // The shape of every picture-reader target: reads the bytes through ReadPictureFile in this format
 // and checks the result, or the refusal. Any exception other than EditorError is a finding; a crash

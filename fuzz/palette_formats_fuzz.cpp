@@ -29,12 +29,12 @@ void CheckPalette(const PaletteFile& p) {
         Finding("a transparent index outside an .act palette");
     if (p.sixBit && p.form != PaletteForm::Plain && p.form != PaletteForm::Offset)
         Finding("a 6-bit palette of a form that has 8-bit components");
-    if (!p.name.isEmpty() && p.form != PaletteForm::Gimp) Finding("a name outside a GIMP palette");
+    if (!p.name.empty() && p.form != PaletteForm::Gimp) Finding("a name outside a GIMP palette");
 }
 
 PaletteFile ReadBack(const std::vector<std::uint8_t>& bytes, SixBitChoice sixBit) {
     try {
-        return ReadPaletteBytes(bytes, QStringLiteral("written"), sixBit);
+        return ReadPaletteBytes(bytes, "written", sixBit);
     } catch (const EditorError& e) {
         std::fprintf(stderr, "refused: %s\n", e.what());
         Finding("a reader refused what its writer wrote");
@@ -92,9 +92,9 @@ void CheckWritersRoundTrip(const PaletteFile& p) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static FuzzInputFile input;
     const std::span<const std::uint8_t> bytes(data, size);
-    const QString& path = input.hold(data, size);
+    const std::string& path = input.hold(data, size);
     try {
-        const PaletteFile read = ReadPaletteBytes(bytes, QStringLiteral("input"));
+        const PaletteFile read = ReadPaletteBytes(bytes, "input");
         CheckPalette(read);
         CheckWritersRoundTrip(read);
         if (ReadPaletteFile(path) != read) Finding("the file reader and the bytes reader disagree");

@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzInputFile input;
     static ImageDocument doc;
     HoldOldPalette(doc);
-    const QString& path = input.hold(data, size);
+    const std::string& path = input.hold(data, size);
     std::optional<PaletteFile> expected;
     try {
-        expected = ReadPaletteBytes({data, size}, QStringLiteral("input"));
+        expected = ReadPaletteBytes({data, size}, "input");
     } catch (const EditorError&) {
     }
     try {

@@ -23,7 +23,7 @@ void HoldOldPicture(ImageDocument& doc) {
     for (int y = 0; y < kOldHeight; ++y)
         for (int x = 0; x < kOldWidth; ++x) old.indexRow(y)[x] = static_cast<std::uint8_t>(x + y);
     doc.ReplacePicture(old);
-    doc.CurrentFile = QStringLiteral("old.kiv");
+    doc.CurrentFile = "old.kiv";
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzInputFile input;
     static ImageDocument doc;
     HoldOldPicture(doc);
-    const QString& path = input.hold(data, size);
+    const std::string& path = input.hold(data, size);
     const RawDimensions expected = DimensionsForSize(static_cast<std::int64_t>(size));
     try {
         LoadRawImage(doc, path);
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (doc.ImageWidth() != kOldWidth || doc.ImageHeight() != kOldHeight ||
             doc.Pixels().size() != static_cast<std::size_t>(kOldWidth * kOldHeight) ||
             doc.WorkBitmap().width() != kOldWidth || doc.WorkBitmap().height() != kOldHeight ||
-            doc.CurrentFile != QStringLiteral("old.kiv"))
+            doc.CurrentFile != "old.kiv")
             Finding("a refused raw file changed the document");
         return 0;
     } catch (const std::exception& e) {

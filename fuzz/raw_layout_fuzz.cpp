@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "core/errors.h"
 #include "formats/raw_layout.h"
@@ -17,7 +18,7 @@ using namespace quarn;
 
 namespace {
 
-void CheckReadsAndWritesBack(std::span<const std::uint8_t> file, const QString& path,
+void CheckReadsAndWritesBack(std::span<const std::uint8_t> file, const std::string& path,
                              const RawLayout& layout) {
     const RawPicture raw = ReadRawLayout(file, layout);
     CheckReturnedPicture(raw.picture, /*trueColorAllowed=*/false);
@@ -69,14 +70,14 @@ RawLayout LayoutFromBytes(std::span<const std::uint8_t> bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static FuzzInputFile input;
     const std::span<const std::uint8_t> file(data, size);
-    const QString& path = input.hold(data, size);
+    const std::string& path = input.hold(data, size);
     const auto fileSize = static_cast<std::int64_t>(size);
     try {
         const std::vector<RawLayout> guesses =
             GuessRawLayouts(fileSize, file.first(std::min<std::size_t>(size, 16)));
         if (guesses.size() > kMaxRawLayoutGuesses) Finding("more than twelve guesses");
         for (std::size_t i = 0; i < guesses.size(); ++i) {
-            if (!RawLayoutProblem(guesses[i], fileSize).isEmpty())
+            if (!RawLayoutProblem(guesses[i], fileSize).empty())
                 Finding("a guess does not fit the file");
             if (guesses[i].rowPadding != 0) Finding("a guess with padding");
             for (std::size_t j = 0; j < i; ++j)
@@ -89,15 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         if (size >= 4) {
             const RawLayout layout = LayoutFromBytes(file);
-            const QString problem = RawLayoutProblem(layout, fileSize);
-            if (problem.isEmpty()) {
+            const std::string problem = RawLayoutProblem(layout, fileSize);
+            if (problem.empty()) {
                 CheckReadsAndWritesBack(file, path, layout);
             } else {
                 try {
                     ReadRawLayout(file, layout);
                     Finding("a layout with a problem was read");
                 } catch (const EditorError& e) {
-                    if (!e.message().contains(problem)) Finding("a refusal without its reason");
+                    if (e.message().find(problem) == std::string::npos)
+                        Finding("a refusal without its reason");
                 }
                 try {
                     ReadRawLayoutFile(path, layout);
@@ -108,13 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
 
-        const QString text =
-            QString::fromLatin1(reinterpret_cast<const char*>(data),
-                                static_cast<qsizetype>(std::min<std::size_t>(size, 48)));
+        const std::string text(reinterpret_cast<const char*>(data),
+                               std::min<std::size_t>(size, 48));
         try {
             const RawLayout parsed = ParseRawLayout(text);
             if (parsed.width < 1 || parsed.height < 1 ||
-                !RawLayoutProblem(parsed, INT64_MAX).isEmpty())
+                !RawLayoutProblem(parsed, INT64_MAX).empty())
                 Finding("a parsed layout outside the bound");
             if (ParseRawLayout(RawLayoutText(parsed)) != parsed)
                 Finding("a layout's text does not parse back to it");

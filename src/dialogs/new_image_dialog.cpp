@@ -176,7 +176,7 @@ void Tfrm_New::Quarn2PalClick() {
 
 // A stock palette that is missing leaves the preview as it was, without a word.
 void Tfrm_New::ShowStockPalette(int game) {
-    PreviewPalettePath = ToQString(StockPalettePath(doc, game));
+    PreviewPalettePath = StockPalettePath(doc, game);
     try {
         PreviewFile(PreviewPalettePath);
     } catch (const EditorError&) {
@@ -186,8 +186,8 @@ void Tfrm_New::ShowStockPalette(int game) {
 
 // The preview's entries from the palette file at path, read by its content as Create's palette
 // will be; one that cannot be read throws, and the preview stays as it was.
-void Tfrm_New::PreviewFile(const QString& path) {
-    const PaletteFile palette = ReadPaletteFile(ToStdString(path));
+void Tfrm_New::PreviewFile(const std::string& path) {
+    const PaletteFile palette = ReadPaletteFile(path);
     for (std::size_t i = 0; i < PreviewEntries.size(); ++i)
         PreviewEntries[i] = PaletteEntry::FromColor(palette.colors[i]);
 }
@@ -198,8 +198,9 @@ void Tfrm_New::QuarnPalClick() {
         return;
     }
     // A file the user named that cannot be loaded is reported, and the preview stays as it was.
-    PreviewFile(NewPal->text());
-    PreviewPalettePath = NewPal->text();
+    const std::string path = ToStdString(NewPal->text());
+    PreviewFile(path);
+    PreviewPalettePath = path;
     PalImagePaint();
     ShowPreviewColor();
 }
@@ -207,9 +208,10 @@ void Tfrm_New::QuarnPalClick() {
 void Tfrm_New::Button1Click() {
     if (!prompts.openFile(this, kPaletteOpenFilter, OpenDialog1)) return;
     if (OpenDialog1.FilterIndex == 1) {
-        PreviewFile(OpenDialog1.FileName);
-        PreviewPalettePath = OpenDialog1.FileName;
-        NewPal->setText(PreviewPalettePath);
+        const std::string path = ToStdString(OpenDialog1.FileName);
+        PreviewFile(path);
+        PreviewPalettePath = path;
+        NewPal->setText(OpenDialog1.FileName);
     }
     QuarnPal->setChecked(true);  // runs QuarnPalClick unless it was selected already
     ShowPreviewColor();
@@ -239,7 +241,7 @@ std::optional<NewImageChoice> Tfrm_New::Ask() {
 }
 
 void Tfrm_New::OkButtonClick() {
-    chosen_ = NewImageChoice{NewWidth, NewHeight, ToStdString(PreviewPalettePath), NewImageColor};
+    chosen_ = NewImageChoice{NewWidth, NewHeight, PreviewPalettePath, NewImageColor};
     accept();
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "core/bitmap.h"
 #include "core/palette_entry.h"
@@ -73,7 +74,7 @@ public:
     int NewWidth = 0;
     int NewHeight = 0;
     // The palette file last loaded into the preview, and the palette the preview shows.
-    QString PreviewPalettePath;
+    std::string PreviewPalettePath;
     std::array<PaletteEntry, 256> PreviewEntries{};
     // The preview grid (128 x 128 once first painted) and the swatch picture (121 x 22).
     Bitmap PreviewBitmap;
@@ -103,7 +104,7 @@ private:
     // shown at (5, 5) into NewImageColor and fill the swatch with it.
     void ShowPreviewColor();
     void ShowStockPalette(int game);
-    void PreviewFile(const QString& path);
+    void PreviewFile(const std::string& path);
     // Fills SwatchBitmap with NewImageColor (without asking for a repaint).
     void FillSwatch();
     void PaintPreview(QPainter& painter);

@@ -227,7 +227,7 @@ TEST_F(NewImageDialogTest, FirstUseCreates640x480FilledWithQuarn1sEntryNearestTo
         EXPECT_TRUE(d.Quarn1Pal->isChecked());
         EXPECT_FALSE(d.Quarn2Pal->isChecked() || d.QuarnPal->isChecked());
         EXPECT_EQ(ColorsOf(d.PreviewEntries), quarn1);
-        EXPECT_EQ(d.PreviewPalettePath, ToQString(kDataDir + "Quarn1.dat"));
+        EXPECT_EQ(d.PreviewPalettePath, kDataDir + "Quarn1.dat");
         EXPECT_EQ(dialog->NewImageColor, kBlack);
         EXPECT_TRUE(SwatchShows(d, kBlack));
         Create(d);
@@ -362,7 +362,7 @@ TEST_F(NewImageDialogTest, OtherPaletteWithNoPathAsksForAFile) {
         EXPECT_FALSE(d.Quarn1Pal->isChecked());
         EXPECT_EQ(d.NewPal->text(), "");
         EXPECT_EQ(ColorsOf(d.PreviewEntries), quarn1);
-        EXPECT_EQ(d.PreviewPalettePath, ToQString(kDataDir + "Quarn1.dat"));
+        EXPECT_EQ(d.PreviewPalettePath, kDataDir + "Quarn1.dat");
         Create(d);
     });
     ASSERT_TRUE(choice);
@@ -377,7 +377,7 @@ TEST_F(NewImageDialogTest, OtherPaletteWithNoPathAsksForAFile) {
         QTest::mouseClick(d.QuarnPal, Qt::LeftButton);
         EXPECT_TRUE(d.QuarnPal->isChecked());
         EXPECT_EQ(d.NewPal->text(), ToQString(path));
-        EXPECT_EQ(d.PreviewPalettePath, ToQString(path));
+        EXPECT_EQ(d.PreviewPalettePath, path);
         EXPECT_EQ(ColorsOf(d.PreviewEntries), chosen);
         EXPECT_EQ(dialog->NewImageColor, chosen[0]);
         EXPECT_TRUE(SwatchShows(d, chosen[0]));
@@ -417,7 +417,7 @@ TEST_F(NewImageDialogTest, DotsSelectOtherPaletteAndATypedPathLoadsOnlyWhenItIsS
         QTest::keyClicks(d.NewPal, ToQString(typedPath));
         EXPECT_EQ(ColorsOf(d.PreviewEntries), PaletteOfFile(kDataDir + "Quarn2.dat"));
         QTest::mouseClick(d.QuarnPal, Qt::LeftButton);  // no file dialog: the path is there
-        EXPECT_EQ(d.PreviewPalettePath, ToQString(typedPath));
+        EXPECT_EQ(d.PreviewPalettePath, typedPath);
         EXPECT_EQ(ColorsOf(d.PreviewEntries), typed);
         EXPECT_EQ(dialog->NewImageColor, typed[0]);
         Cancel(d);

@@ -27,16 +27,6 @@ std::string PathInFolder(std::string_view folder, std::string_view name);
 // when it was one already). An empty path is none.
 bool MakeFolders(const std::string& folder);
 
-// Whether something exists at path (a symbolic link counts by what it points to).
-bool Exists(const std::string& path);
-
-// Whether path is a regular file (a symbolic link counts by what it points to).
-bool IsRegularFile(const std::string& path);
-
-// The absolute form of path with "." and ".." parts and doubled "/" taken out by the text alone
-// (no link is followed), and no "/" at its end.
-std::string CleanAbsolutePath(const std::string& path);
-
 // The folder a path lies in, as CleanAbsolutePath gives it; where that folder exists, its
 // canonical path (every link resolved) instead.
 std::string CanonicalFolderOf(const std::string& path);

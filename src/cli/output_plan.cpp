@@ -6,6 +6,7 @@
 
 #include "cli/file_paths.h"
 #include "core/text.h"
+#include "io/file_names.h"
 
 namespace quarn::cli {
 
@@ -42,7 +43,7 @@ void PlanOutputs(std::vector<FileJob>& jobs, bool force) {
                                      {job.output, earlier->second});
             continue;
         }
-        if (!force && Exists(job.output)) {
+        if (!force && PathExists(job.output)) {
             job.refusal = Substitute("\"%1\" exists already (--force replaces it)", {job.output});
             continue;
         }

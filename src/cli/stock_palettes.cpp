@@ -5,12 +5,13 @@
 
 #include "cli/file_paths.h"
 #include "io/data_folder.h"
+#include "io/file_names.h"
 
 namespace quarn::cli {
 
 std::string StockPaletteOr(const std::string& path, const std::string& dataFolder) {
     if (path != "Quarn1.dat" && path != "Quarn2.dat") return path;
-    if (Exists(path) || dataFolder.empty()) return path;
+    if (PathExists(path) || dataFolder.empty()) return path;
     const std::string stock = dataFolder + path;
     return IsRegularFile(stock) ? stock : path;
 }

@@ -1,18 +1,14 @@
 #include "document/file_moves.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
-namespace quarn {
+#include "io/file_names.h"
 
-bool PathExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
+namespace quarn {
 
 bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
     if (!PathExists(from)) return false;

@@ -7,9 +7,6 @@ namespace quarn {
 // The moves of the recovery copies within their folder. A copy is never lost to a move: a move
 // never replaces a file already at the target.
 
-// Whether anything is at path (a symbolic link counts by what it points to).
-bool PathExists(const std::string& path);
-
 // Renames from to `to` unless something already is at `to`. Returns whether the file moved; a
 // refused or failed move leaves both names as they were.
 bool MoveWithoutReplacing(const std::string& from, const std::string& to);

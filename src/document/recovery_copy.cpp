@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "document/file_moves.h"
 #include "io/file_io.h"
+#include "io/file_names.h"
 
 namespace quarn {
 

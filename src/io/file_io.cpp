@@ -8,13 +8,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <filesystem>
-#include <mutex>
 #include <map>
-#include <system_error>
+#include <mutex>
 
 #include "core/errors.h"
 #include "core/text.h"
+#include "io/file_names.h"
 #include "io/file_reader.h"
 
 namespace quarn {
@@ -92,11 +91,7 @@ std::string FolderOf(const std::string& file) {
 
 // The folder as the user knows it, also where the path given was relative.
 std::string FolderName(const std::string& folder) {
-    std::error_code error;
-    std::string absolute = std::filesystem::absolute(folder, error).lexically_normal().string();
-    if (error) absolute = folder;
-    if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
-    return DisplayName(absolute);
+    return DisplayName(CleanAbsolutePath(folder));
 }
 
 // A random word for a temporary file's name: other writers' names are not ours to guess.

@@ -2,9 +2,11 @@
 // running), each held to the per-pixel definition of the turn. The wider ways work in tiles of
 // 64 source columns by 32 or 64 rows, the last tile of a row and the last row of tiles moved back
 // over the ones before to end on the edge, and leave pictures smaller than a tile to the
-// narrowest; that one works in 8 x 16 blocks and, from 4 MB, in 64-column bands. So the sizes
-// end just before, on and just after each of those. The result lies between guard bytes, so a
-// tile that wrote past either end shows.
+// narrowest; that one works in 8 x 16 blocks and, from 4 MB, in 64-column bands. From 4 MB the
+// 64-byte way instead writes whole result lines, joining each strip's runs with the strip
+// before's, in bands of 512 source columns and 16-column tiles. So the sizes end just before, on
+// and just after each of those. The result lies between guard bytes, so a tile that wrote past
+// either end shows.
 
 #include <gtest/gtest.h>
 
@@ -109,10 +111,24 @@ TEST(QuarterTurnPaths, EveryPathMatchesTheDefinitionAtEverySize) {
     for (const Size& size : sizes) ExpectEveryPathTurns(size, seed++);
 }
 
-// A picture of 4 MB and more (streamed past the caches in bands on the narrowest way) that ends
-// past its last tile, band and block both ways.
+// Pictures of 4 MB and more, which the narrowest way streams past the caches in bands and the
+// 64-byte way turns into whole result lines. Their result rows (the source's height) start at
+// every place in a cache line, or at one place only; and they end past their last block, tile,
+// band and strip, or on them:
 TEST(QuarterTurnPaths, LargePicturesTurnAsSmallOnesDo) {
-    ExpectEveryPathTurns({2085, 2013}, 7);
+    const Size sizes[] = {
+        {2085, 2013},  // last band 37 columns, its last tile moved back
+        {4111, 1021},  // last band 512 + 15 columns (no band narrower than a tile)
+        {1000, 4195},  // two bands, the second 488 columns
+        {100, 41944},  // one band narrower than 512, many strips
+        {32768, 129},  // three strips, the last moved back all but one row
+        {65536, 65},   // two strips: nothing joined, the last moved back
+        {65536, 64},   // one strip, exactly 4 MB
+        {2048, 2048},  // exactly 4 MB, rows a whole number of lines: the last strip in place
+        {2048, 2047},  // just under 4 MB: the tiles of smaller pictures
+    };
+    unsigned seed = 100;
+    for (const Size& size : sizes) ExpectEveryPathTurns(size, seed++);
 }
 
 // The half turn and the horizontal flip on every path, against the definition: widths round the

@@ -445,16 +445,17 @@ QUARN_AVX512_VBMI void TurnBandInLines(const std::uint8_t* from, int width, int 
         alignas(64) std::uint8_t before[16 * 64];
         if (moved) std::memcpy(before, carryOf(last), sizeof before);
         for (int x = left; x + 16 <= right; x += 16) {
-            // The source lines two tiles on, or at the band's end the next strip's first ones.
-            if ((x - left) % kTileColumns == 0) {
-                const int ahead = x + kFetchAhead * kTileColumns;
-                const std::uint8_t* rows = from + static_cast<std::size_t>(y) * width + ahead;
-                if (ahead >= right) rows += 64 * rowBytes - (right - left);
-                if (ahead < right || y + 128 <= height)
-                    for (int i = 0; i < 64; ++i)
-                        _mm_prefetch(reinterpret_cast<const char*>(rows + i * rowBytes),
-                                     _MM_HINT_T0);
-            }
+            // A quarter of the source lines two tiles on (at the band's end, the next strip's
+            // first ones) at each tile: all 64 at every fourth tile was slower.
+            const int part = (x - left) % kTileColumns;  // 0, 16, 32 or 48
+            int column = x - part + kFetchAhead * kTileColumns;
+            int row = y + part;
+            if (column >= right) column += left - right, row += 64;
+            if (column < right && row + 16 <= height)
+                for (int i = 0; i < 16; ++i)
+                    _mm_prefetch(reinterpret_cast<const char*>(
+                                     from + static_cast<std::size_t>(row + i) * width + column),
+                                 _MM_HINT_T0);
             JoinRuns<kClockwise>(firstOf(y) + x, down, target.rowOf(x) + columnOf(y),
                                  target.rowStep, joins.index[x % 64], carryOf(x));
         }

@@ -312,12 +312,12 @@ QUARN_AVX2 void TurnTilesAvx2(const std::uint8_t* from, std::size_t stride, int 
 // A result row is `height` bytes long: unless that is a multiple of 64, the runs the tiles above
 // store start anywhere in a cache line, so each 64-byte store lands across two lines, one half
 // written by one strip and the other by the next, a whole strip of result rows later. For results
-// of kStreamedBytes and more (past the caches) the turn below writes every result line whole
-// instead, once, past the caches. All runs of a result row start at the same place in a cache
-// line, strip after strip, so the line across the boundary between a run and the next strip's is
-// the end of one and the start of the other: one two-vector byte permute (AVX-512 VBMI), with an
-// index that depends only on where the row's runs start, picks it out of the two. A strip keeps
-// its runs (`carry`) for the next strip's lines.
+// of kLinesBytes and more whose rows are not whole lines, the turn below writes every result line
+// whole instead, once, past the caches. All runs of a result row start at the same place in a
+// cache line, strip after strip, so the line across the boundary between a run and the next
+// strip's is the end of one and the start of the other: one two-vector byte permute (AVX-512
+// VBMI), with an index that depends only on where the row's runs start, picks it out of the two.
+// A strip keeps its runs (`carry`) for the next strip's lines.
 //
 // What measures on the machine at hand (a 4000 x 3000 picture, see the region bench) decided:
 // - Streaming stores: a plain store of a whole line still has the line read first, and the lines
@@ -335,6 +335,10 @@ QUARN_AVX2 void TurnTilesAvx2(const std::uint8_t* from, std::size_t stride, int 
 
 #define QUARN_AVX512_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
+// Smaller results, and the picture they come from, stay in the shared cache with the tiles' plain
+// stores, and are faster turned so: at 5 MB the tiles took 0.8x the time of the whole lines, at
+// 8 MB about the same, from 10 MB on 1.1-1.5x.
+constexpr std::size_t kLinesBytes = std::size_t{8} << 20;
 constexpr int kJoinBand = 512;
 
 // For the result rows of each phase (row number mod 64: every 64th row starts its runs at the same
@@ -413,9 +417,10 @@ QUARN_AVX512 __attribute__((noinline)) void EndRuns(const std::uint8_t* first, s
 }
 
 // Source columns [left, right) of the whole picture, at least one tile wide, in strips of 64 rows
-// from the top. Where the band does not divide into tiles, its last tile is moved back over
-// columns done already, as in TurnTiles; for the joined strips those columns must meet the runs
-// of the strip before again, not their own, so these are put back first.
+// from the top (at least two: the last moved back over the one before to end on the edge). Where
+// the band does not divide into tiles, its last tile is moved back over columns done already, as in
+// TurnTiles; for the joined strips those columns must meet the runs of the strip before again, not
+// their own, so these are put back first.
 template <bool kClockwise>
 QUARN_AVX512_VBMI void TurnBandInLines(const std::uint8_t* from, int width, int height, int left,
                                        int right, const TurnTarget& target, const LineJoins& joins,
@@ -466,7 +471,6 @@ QUARN_AVX512_VBMI void TurnBandInLines(const std::uint8_t* from, int width, int 
         }
     }
 
-    if (strips == 1) return;
     const int y = height - 64;
     const std::ptrdiff_t toBefore = columnOf(64 * (strips - 2)) - columnOf(y);
     for (int x = left; x + 16 <= right; x += 16)
@@ -477,8 +481,8 @@ QUARN_AVX512_VBMI void TurnBandInLines(const std::uint8_t* from, int width, int 
                 carryOf(last), done);
 }
 
-// The quarter turn of a picture at least 16 columns wide and 64 rows high, its result at least
-// kStreamedBytes, in bands of kJoinBand source columns (the last one no narrower than a tile).
+// The quarter turn of a picture at least 16 columns wide and more than 64 rows high, in bands of
+// kJoinBand source columns (the last one no narrower than a tile).
 template <bool kClockwise>
 QUARN_AVX512_VBMI void TurnInLines(const std::uint8_t* from, int width, int height,
                                    const TurnTarget& target) {
@@ -694,7 +698,9 @@ void TurnQuarterWith(TurnPath path, const std::uint8_t* from, int width, int hei
     // Pictures smaller than a tile are left to the narrower vectors; those too low for the 64-row
     // tiles but not for the 32-row ones take those (every processor with AVX-512BW has AVX2).
     if (path == TurnPath::Avx512 && width >= kTileColumns && height >= Avx512Tile::kRows) {
-        if (stride * height >= kStreamedBytes && HasAvx512Vbmi()) {
+        // (Rows of whole lines get whole runs from the tiles: 1.27x the copy where the whole lines
+        // took 1.57x, for 4000 x 3008.)
+        if (stride * height >= kLinesBytes && height % 64 != 0 && HasAvx512Vbmi()) {
             if (clockwise)
                 TurnInLines<true>(from, width, height, target);
             else

@@ -337,7 +337,7 @@ QUARN_AVX2 void TurnTilesAvx2(const std::uint8_t* from, std::size_t stride, int 
 
 // Smaller results, and the picture they come from, stay in the shared cache with the tiles' plain
 // stores, and are faster turned so: at 5 MB the tiles took 0.8x the time of the whole lines, at
-// 8 MB about the same, from 10 MB on 1.1-1.5x.
+// 8 MB 0.8-1.1x, from 10 MB on mostly 1.2-1.5x.
 constexpr std::size_t kLinesBytes = std::size_t{8} << 20;
 constexpr int kJoinBand = 512;
 
@@ -380,8 +380,8 @@ QUARN_AVX512 __attribute__((noinline)) void StartRuns(const std::uint8_t* first,
 // A strip between the first and the last: each run joined with the strip before's into the line
 // across the boundary between them, which is stored whole, and kept for the next strip.
 // Counter-clockwise the strip before's run comes just before this one in the result row, and the
-// boundary is this run's first byte; clockwise it comes just after, and the boundary is its own
-// first byte.
+// boundary is this run's first byte; clockwise it comes just after this one, and the boundary is
+// that run's first byte.
 template <bool kClockwise>
 QUARN_AVX512_VBMI __attribute__((noinline)) void JoinRuns(const std::uint8_t* first,
                                                           std::ptrdiff_t down, std::uint8_t* run,

@@ -5,19 +5,19 @@
 //
 // Measured (Release, CPU time, medians of 10 repetitions run with
 // --benchmark_enable_random_interleaving=true so that the copy and the operations share the
-// machine's moods; a 2-core AMD EPYC with AVX-512 VBMI, shared with other people's builds; six
-// runs of the whole filter BM_Region_(Memcpy|Rotate|Flip|Crop), one-minute load 0.9-1.1, this
+// machine's moods; a 2-core AMD EPYC with AVX-512 VBMI, shared with other people's builds; eight
+// runs of the whole filter BM_Region_(Memcpy|Rotate|Flip|Crop), one-minute load 0.8-1.1, this
 // bench itself included):
 //   memcpy of the picture             0.38-0.51 ms (glibc copies 12 MB with plain stores here:
 //                                     its streaming threshold follows the shared cache's reported
 //                                     size, so the copy's source and result stay in that cache)
-//   quarter turns (RotateInto/90, /270) 0.44-0.71 ms: 1.16-1.47x the copy, most runs 1.3-1.4x;
+//   quarter turns (RotateInto/90, /270) 0.44-0.71 ms: 1.04-1.47x the copy, 1.28x the median;
 //                                     filtered down to the copy and the turns, 1.06-1.24x in two
 //                                     runs at load 1.1-1.2 and 1.02-1.48x in three at load 2-3.3.
 //                                     With the tiles' direct stores the same sessions gave
 //                                     0.76-0.90 ms, 1.73-1.87x
-//   half turn (RotateInto/180)        0.32-0.44 ms, 0.74-0.94x
-//   crop 1.03-1.38x, vertical flip 0.56-0.70x, horizontal flip 0.49-0.69x in the same runs (the
+//   half turn (RotateInto/180)        0.32-0.44 ms, 0.67-0.94x
+//   crop 0.98-1.38x, vertical flip 0.50-0.70x, horizontal flip 0.46-0.69x in the same runs (the
 //                                     same code as before the quarter turns changed, and in the
 //                                     same range as its build in the same sessions)
 // The quarter turns' results have rows of 3000 bytes: with the tiles' direct stores each 64-byte

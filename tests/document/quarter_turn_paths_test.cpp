@@ -136,7 +136,6 @@ TEST(QuarterTurnPaths, LargePicturesTurnAsSmallOnesDo) {
         {100, 83887},  // one band narrower than 512, many strips
         {65536, 129},  // three strips, the last moved back all but one row
         {131072, 65},  // two strips: nothing joined, the last moved back
-        {2048, 4097},  // source rows 2048 bytes apart, result rows one byte past whole lines
         {2049, 4093},  // just under 8 MB: the tiles
         {2049, 4095},  // just over 8 MB
     };

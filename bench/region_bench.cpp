@@ -5,18 +5,28 @@
 //
 // Measured (Release, CPU time, medians of 10 repetitions run with
 // --benchmark_enable_random_interleaving=true so that the copy and the operations share the
-// machine's moods; a 2-core AMD EPYC with AVX-512, shared and busy; five runs):
-//   memcpy of the picture             0.39-0.51 ms
-//   quarter turns (RotateInto/90, /270) 0.65-0.90 ms: 1.44-1.77x the copy, most runs near 1.6x
-//                                     (64-byte vectors; before them 1.26-2.03 ms, 2.9-3.9x)
-//   half turn (RotateInto/180)        0.74-0.88 ms: 1.5-1.9x in the same runs, with 16-byte
-//                                     reversals; with 32-byte ones 0.40 ms, 0.79x
-//   crop 1.0-1.15x, vertical flip 0.6-0.75x, horizontal flip 1.6-1.9x in the same runs (with
-//                                     32-byte reversals 0.31 ms, 0.61x)
-// On a quiet machine the quarter turns measured 1.58x and 1.66x (90, 270) in one run and 1.79x and
-// 1.87x in the next. What is left of their cost is the result's runs of 64 bytes starting
-// anywhere in a cache line (its rows are 3000 bytes long): a 4000 x 2944 picture, whose result
-// runs are whole lines, turned in 0.85-0.9x the copy in a standalone measure.
+// machine's moods; a 2-core AMD EPYC with AVX-512 VBMI, shared with other people's builds; eight
+// runs of the whole filter BM_Region_(Memcpy|Rotate|Flip|Crop), one-minute load 0.8-1.1, this
+// bench itself included):
+//   memcpy of the picture             0.38-0.51 ms (glibc copies 12 MB with plain stores here:
+//                                     its streaming threshold follows the shared cache's reported
+//                                     size, so the copy's source and result stay in that cache)
+//   quarter turns (RotateInto/90, /270) 0.44-0.71 ms: 1.04-1.47x the copy, 1.28x the median;
+//                                     filtered down to the copy and the turns, 1.06-1.24x in two
+//                                     runs at load 1.1-1.2 and 1.02-1.48x in three at load 2-3.3.
+//                                     With the tiles' direct stores the same sessions gave
+//                                     0.76-0.90 ms, 1.73-1.87x
+//   half turn (RotateInto/180)        0.32-0.44 ms, 0.67-0.94x
+//   crop 0.98-1.38x, vertical flip 0.50-0.70x, horizontal flip 0.46-0.69x in the same runs (the
+//                                     same code as before the quarter turns changed, and in the
+//                                     same range as its build in the same sessions)
+// The quarter turns' results have rows of 3000 bytes: with the tiles' direct stores each 64-byte
+// run started anywhere in a cache line, landing across two lines half written a strip (4000 rows)
+// apart, where a 4000 x 2944 picture, whose runs are whole lines, turned in 1.1-1.3x the copy. The
+// AVX-512 turn now joins each strip's runs with the strip before's into whole lines and streams
+// them past the caches (region_kernels.cpp says what else was measured there). The turns'
+// spread follows the machine: the streamed result goes out to memory, which the other work on it
+// shares, where the copy's stays in the cache.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

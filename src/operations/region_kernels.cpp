@@ -205,27 +205,35 @@ QUARN_AVX2 __attribute__((always_inline)) inline void TransposeLanes16(__m256i r
     }
 }
 
+// One tile of 64 source rows by 16 source columns turned into 16 runs of 64 bytes, rows[k] the
+// run of source column k. `first` is the source row the runs start from (the bottom one clockwise)
+// and `down` the step to the next. Each lane of a vector is loaded from a row 16 further on (a
+// broadcast load merged in: the load unit places it, no shuffle needed), so that the lane-wise
+// transpose leaves each vector one whole run.
+QUARN_AVX512 __attribute__((always_inline)) inline void TurnedRuns(const std::uint8_t* first,
+                                                                   std::ptrdiff_t down,
+                                                                   __m512i rows[16]) {
+    const std::ptrdiff_t lane1 = 16 * down, lane2 = 32 * down, lane3 = 48 * down;
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) {
+        __m512i v = _mm512_castsi128_si512(Load(first));
+        v = _mm512_mask_broadcast_i32x4(v, 0x00F0, Load(first + lane1));
+        v = _mm512_mask_broadcast_i32x4(v, 0x0F00, Load(first + lane2));
+        rows[i] = _mm512_mask_broadcast_i32x4(v, 0xF000, Load(first + lane3));
+        first += down;
+    }
+    TransposeLanes16(rows);
+}
+
 // One tile of kRows source rows by 16 source columns turned into 16 result rows of kRows bytes.
-// `first` is the source row the tile's first result column comes from (the bottom one
-// clockwise) and `down` the step to the next; `to` is where the first of the 16 result rows gets
-// its bytes and `across` the step to the next. Each lane of a vector is loaded from a row 16
-// further on (a broadcast load merged in: the load unit places it, no shuffle needed), so that
-// the lane-wise transpose leaves each vector one whole run of a result row.
+// `first` and `down` as for TurnedRuns; `to` is where the first of the 16 result rows gets its
+// bytes and `across` the step to the next.
 struct Avx512Tile {
     static constexpr int kRows = 64;
     QUARN_AVX512 void operator()(const std::uint8_t* first, std::ptrdiff_t down, std::uint8_t* to,
                                  std::ptrdiff_t across) const {
-        const std::ptrdiff_t lane1 = 16 * down, lane2 = 32 * down, lane3 = 48 * down;
         __m512i rows[16];
-#pragma GCC unroll 16
-        for (int i = 0; i < 16; ++i) {
-            __m512i v = _mm512_castsi128_si512(Load(first));
-            v = _mm512_mask_broadcast_i32x4(v, 0x00F0, Load(first + lane1));
-            v = _mm512_mask_broadcast_i32x4(v, 0x0F00, Load(first + lane2));
-            rows[i] = _mm512_mask_broadcast_i32x4(v, 0xF000, Load(first + lane3));
-            first += down;
-        }
-        TransposeLanes16(rows);
+        TurnedRuns(first, down, rows);
 #pragma GCC unroll 16
         for (int k = 0; k < 16; ++k, to += across) _mm512_storeu_si512(to, rows[k]);
     }
@@ -299,6 +307,203 @@ QUARN_AVX2 void TurnTilesAvx2(const std::uint8_t* from, std::size_t stride, int 
     TurnTiles(from, stride, columns, rows, target, Avx2Tile{});
 }
 
+// ---- Large results in whole lines ----
+//
+// A result row is `height` bytes long: unless that is a multiple of 64, the runs the tiles above
+// store start anywhere in a cache line, so each 64-byte store lands across two lines, one half
+// written by one strip and the other by the next, a whole strip of result rows later. For results
+// of kLinesBytes and more whose rows are not whole lines, the turn below writes every result line
+// whole instead, once, past the caches. All runs of a result row start at the same place in a
+// cache line, strip after strip, so the line across the boundary between a run and the next
+// strip's is the end of one and the start of the other: one two-vector byte permute (AVX-512
+// VBMI), with an index that depends only on where the row's runs start, picks it out of the two.
+// A strip keeps its runs (`carry`) for the next strip's lines.
+//
+// What measures on the machine at hand (a 4000 x 3000 picture, see the region bench) decided:
+// - Streaming stores: a plain store of a whole line still has the line read first, and the lines
+//   of a strip are a result row apart; with plain stores this turn took more than twice the copy.
+// - The runs kept for the next strip are 32 KB, a band of kJoinBand source columns taken all the
+//   way down before the next band, so that they stay in the first-level cache beside the strip's
+//   source lines: across the whole width (256 KB for 4000 columns) the turn took up to a fifth
+//   longer.
+// - No masked stores, where the first and last strips write parts of lines: a masked 64-byte store
+//   took some ten times as long as a plain one, and those two strips of 47 alone added a quarter
+//   to the turn. Their runs are stored whole instead, the bytes that belong to another line
+//   written again later with the same or their final values.
+// - Each tile is a function of its own, as the tiles above are: inlined into the loops over the
+//   strips, the tiles ran out of registers and the turn slowed down.
+
+#define QUARN_AVX512_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Smaller results, and the picture they come from, stay in the shared cache with the tiles' plain
+// stores, and are faster turned so: at 5 MB the tiles took 0.8x the time of the whole lines, at
+// 8 MB 0.8-1.1x, from 10 MB on mostly 1.2-1.5x.
+constexpr std::size_t kLinesBytes = std::size_t{8} << 20;
+constexpr int kJoinBand = 512;
+
+// For the result rows of each phase (row number mod 64: every 64th row starts its runs at the same
+// place in a cache line), the index that takes the line across the boundary between the row's run
+// of one strip and of the next out of the two: indices below 64 pick from this strip's run, the
+// others from the strip before's. 16 more than 64 so that a tile's rows never wrap round.
+struct LineJoins {
+    alignas(64) std::uint8_t index[64 + 16][64];
+};
+
+// `run` is the address of row 0's run in a strip between the first and the last.
+void MakeLineJoins(std::uintptr_t run, std::ptrdiff_t rowStep, bool clockwise, LineJoins& joins) {
+    for (int j = 0; j < 64 + 16; ++j) {
+        // Where the row's runs start in their cache line: the line across the boundary holds
+        // `start` bytes from before the boundary, then 64 - `start` from after it.
+        const auto start = static_cast<int>((run + j * rowStep) % 64);
+        for (int b = 0; b < 64; ++b)
+            joins.index[j][b] = static_cast<std::uint8_t>(
+                clockwise ? (b < start ? 64 - start + b : 64 + b - start)  // this run's end
+                          : (b < start ? 128 - start + b : b - start));    // the run before's end
+    }
+}
+
+// The first strip: each run stored whole where it goes (what the second strip's line covers is
+// written again then) and kept for that line. Columns before `skip` were done by the tile before.
+QUARN_AVX512 __attribute__((noinline)) void StartRuns(const std::uint8_t* first,
+                                                      std::ptrdiff_t down, std::uint8_t* run,
+                                                      std::ptrdiff_t rowStep, std::uint8_t* carry,
+                                                      int skip) {
+    __m512i rows[16];
+    TurnedRuns(first, down, rows);
+    run += skip * rowStep;
+    for (int k = skip; k < 16; ++k, run += rowStep) {
+        _mm512_storeu_si512(run, rows[k]);
+        _mm512_store_si512(carry + 64 * k, rows[k]);
+    }
+}
+
+// A strip between the first and the last: each run joined with the strip before's into the line
+// across the boundary between them, which is stored whole, and kept for the next strip.
+// Counter-clockwise the strip before's run comes just before this one in the result row, and the
+// boundary is this run's first byte; clockwise it comes just after this one, and the boundary is
+// that run's first byte.
+template <bool kClockwise>
+QUARN_AVX512_VBMI __attribute__((noinline)) void JoinRuns(const std::uint8_t* first,
+                                                          std::ptrdiff_t down, std::uint8_t* run,
+                                                          std::ptrdiff_t rowStep,
+                                                          const std::uint8_t* joins,
+                                                          std::uint8_t* carry) {
+    __m512i rows[16];
+    TurnedRuns(first, down, rows);
+#pragma GCC unroll 16
+    for (int k = 0; k < 16; ++k, run += rowStep) {
+        const __m512i line = _mm512_permutex2var_epi8(rows[k], _mm512_load_si512(joins + 64 * k),
+                                                      _mm512_load_si512(carry + 64 * k));
+        _mm512_store_si512(carry + 64 * k, rows[k]);
+        const std::uintptr_t boundary =
+            reinterpret_cast<std::uintptr_t>(run) + (kClockwise ? 64 : 0);
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(boundary / 64 * 64), line);
+    }
+}
+
+// The last strip, moved back to end on the picture's edge (over part of the strip before): the
+// strip before's run whole, the part its line did not cover included, then this run whole.
+QUARN_AVX512 __attribute__((noinline)) void EndRuns(const std::uint8_t* first, std::ptrdiff_t down,
+                                                    std::uint8_t* run, std::ptrdiff_t rowStep,
+                                                    std::ptrdiff_t toBefore,
+                                                    const std::uint8_t* carry, int skip) {
+    __m512i rows[16];
+    TurnedRuns(first, down, rows);
+    run += skip * rowStep;
+    for (int k = skip; k < 16; ++k, run += rowStep) {
+        _mm512_storeu_si512(run + toBefore, _mm512_load_si512(carry + 64 * k));
+        _mm512_storeu_si512(run, rows[k]);
+    }
+}
+
+// Source columns [left, right) of the whole picture, at least one tile wide, in strips of 64 rows
+// from the top (at least two: the last moved back over the one before to end on the edge). Where
+// the band does not divide into tiles, its last tile is moved back over columns done already, as in
+// TurnTiles; for the joined strips those columns must meet the runs of the strip before again, not
+// their own, so these are put back first.
+template <bool kClockwise>
+QUARN_AVX512_VBMI void TurnBandInLines(const std::uint8_t* from, int width, int height, int left,
+                                       int right, const TurnTarget& target, const LineJoins& joins,
+                                       std::uint8_t* carry) {
+    const auto rowBytes = static_cast<std::ptrdiff_t>(width);
+    const std::ptrdiff_t down = kClockwise ? -rowBytes : rowBytes;
+    const int strips = (height + 63) / 64;
+    // The source row a strip's runs start from, and the result column they go to.
+    const auto firstOf = [&](int y) {
+        return from + static_cast<std::size_t>(kClockwise ? y + 63 : y) * width;
+    };
+    const auto columnOf = [&](int y) { return kClockwise ? height - 64 - y : y; };
+    const auto carryOf = [&](int x) { return carry + 64 * (x - left); };
+    const int last = right - 16;
+    const int done = 16 - (right - left) % 16;  // columns of the last tile done already
+    const bool moved = done < 16;
+
+    for (int x = left; x + 16 <= right; x += 16)
+        StartRuns(firstOf(0) + x, down, target.rowOf(x) + columnOf(0), target.rowStep, carryOf(x),
+                  0);
+    if (moved)
+        StartRuns(firstOf(0) + last, down, target.rowOf(last) + columnOf(0), target.rowStep,
+                  carryOf(last), done);
+
+    for (int strip = 1; strip + 1 < strips; ++strip) {
+        const int y = 64 * strip;
+        alignas(64) std::uint8_t before[16 * 64];
+        if (moved) std::memcpy(before, carryOf(last), sizeof before);
+        for (int x = left; x + 16 <= right; x += 16) {
+            // A quarter of the source lines two tiles on (at the band's end, the next strip's
+            // first ones) at each tile: all 64 at every fourth tile was slower.
+            const int part = (x - left) % kTileColumns;  // 0, 16, 32 or 48
+            int column = x - part + kFetchAhead * kTileColumns;
+            int row = y + part;
+            if (column >= right) column += left - right, row += 64;
+            if (column < right && row + 16 <= height)
+                for (int i = 0; i < 16; ++i)
+                    _mm_prefetch(reinterpret_cast<const char*>(
+                                     from + static_cast<std::size_t>(row + i) * width + column),
+                                 _MM_HINT_T0);
+            JoinRuns<kClockwise>(firstOf(y) + x, down, target.rowOf(x) + columnOf(y),
+                                 target.rowStep, joins.index[x % 64], carryOf(x));
+        }
+        if (moved) {
+            std::memcpy(carryOf(last), before, sizeof before);
+            JoinRuns<kClockwise>(firstOf(y) + last, down, target.rowOf(last) + columnOf(y),
+                                 target.rowStep, joins.index[last % 64], carryOf(last));
+        }
+    }
+
+    const int y = height - 64;
+    const std::ptrdiff_t toBefore = columnOf(64 * (strips - 2)) - columnOf(y);
+    for (int x = left; x + 16 <= right; x += 16)
+        EndRuns(firstOf(y) + x, down, target.rowOf(x) + columnOf(y), target.rowStep, toBefore,
+                carryOf(x), 0);
+    if (moved)
+        EndRuns(firstOf(y) + last, down, target.rowOf(last) + columnOf(y), target.rowStep, toBefore,
+                carryOf(last), done);
+}
+
+// The quarter turn of a picture at least 16 columns wide and more than 64 rows high, in bands of
+// kJoinBand source columns (the last one no narrower than a tile).
+template <bool kClockwise>
+QUARN_AVX512_VBMI void TurnInLines(const std::uint8_t* from, int width, int height,
+                                   const TurnTarget& target) {
+    thread_local std::vector<std::uint8_t> carryStore;
+    carryStore.resize(64 * (kJoinBand + 16) + 63);
+    auto* carry = reinterpret_cast<std::uint8_t*>(
+        (reinterpret_cast<std::uintptr_t>(carryStore.data()) + 63) / 64 * 64);
+    LineJoins joins;
+    // Any strip's column but the first's and the last's: all runs of a row start alike.
+    MakeLineJoins(
+        reinterpret_cast<std::uintptr_t>(target.firstRow) + (kClockwise ? height - 128 : 64),
+        target.rowStep, kClockwise, joins);
+    for (int left = 0; left < width;) {
+        int right = std::min(width, left + kJoinBand);
+        if (width - right < 16) right = width;
+        TurnBandInLines<kClockwise>(from, width, height, left, right, target, joins, carry);
+        left = right;
+    }
+    _mm_sfence();  // the streamed stores are seen before anything after them
+}
+
 // The 32 bytes in the opposite order: each 16-byte lane reversed by one shuffle, then the lanes
 // swapped. (Two instructions where the 16-byte reversal takes five: the flips and the half turn
 // were bound by them, not by memory.)
@@ -347,6 +552,14 @@ QUARN_AVX2 void TurnHalfAvx2(const std::uint8_t* from, int width, int height, st
         for (; done < width; ++done) row[done] = source[width - 1 - done];
     }
     if (stream) _mm_sfence();  // the streamed stores are seen before anything after them
+}
+#endif
+
+#if defined(QUARN_HAS_WIDE_TURNS)
+// Whether the AVX-512 path can join runs into whole lines (the byte permute of two vectors).
+bool HasAvx512Vbmi() {
+    static const bool has = __builtin_cpu_supports("avx512vbmi");
+    return has;
 }
 #endif
 
@@ -485,7 +698,16 @@ void TurnQuarterWith(TurnPath path, const std::uint8_t* from, int width, int hei
     // Pictures smaller than a tile are left to the narrower vectors; those too low for the 64-row
     // tiles but not for the 32-row ones take those (every processor with AVX-512BW has AVX2).
     if (path == TurnPath::Avx512 && width >= kTileColumns && height >= Avx512Tile::kRows) {
-        TurnTilesAvx512(from, stride, width, height, target);
+        // (Rows of whole lines get whole runs from the tiles: 1.27x the copy where the whole lines
+        // took 1.57x, for 4000 x 3008.)
+        if (stride * height >= kLinesBytes && height % 64 != 0 && HasAvx512Vbmi()) {
+            if (clockwise)
+                TurnInLines<true>(from, width, height, target);
+            else
+                TurnInLines<false>(from, width, height, target);
+        } else {
+            TurnTilesAvx512(from, stride, width, height, target);
+        }
         return;
     }
     if (path != TurnPath::Baseline && width >= kTileColumns && height >= Avx2Tile::kRows) {

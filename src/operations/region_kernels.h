@@ -32,7 +32,7 @@ void TurnQuarter(const std::uint8_t* from, int width, int height, std::uint8_t* 
 enum class TurnPath {
     Baseline,  // 16-byte vectors on x86-64 (which every such processor has), bytes elsewhere
     Avx2,      // 32-byte vectors
-    Avx512,    // 64-byte vectors (AVX-512BW)
+    Avx512,    // 64-byte vectors (AVX-512BW; large results in whole lines where it has VBMI too)
 };
 bool TurnPathAvailable(TurnPath path);
 // TurnQuarter, TurnHalf and ReverseBytesInPlace with `path`, which must be available.

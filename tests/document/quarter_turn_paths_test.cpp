@@ -2,14 +2,17 @@
 // running), each held to the per-pixel definition of the turn. The wider ways work in tiles of
 // 64 source columns by 32 or 64 rows, the last tile of a row and the last row of tiles moved back
 // over the ones before to end on the edge, and leave pictures smaller than a tile to the
-// narrowest; that one works in 8 x 16 blocks and, from 4 MB, in 64-column bands. So the sizes
-// end just before, on and just after each of those. The result lies between guard bytes, so a
-// tile that wrote past either end shows.
+// narrowest; that one works in 8 x 16 blocks and, from 4 MB, in 64-column bands. From 8 MB, where
+// the result's rows are not whole cache lines, the 64-byte way instead writes whole result lines,
+// joining each strip's runs with the strip before's, in bands of 512 source columns and 16-column
+// tiles. So the sizes end just before, on and just after each of those. The result lies between
+// guard bytes, so a tile that wrote past either end shows.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,29 +52,42 @@ std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
     return bytes;
 }
 
-// Turns `source` (width x height) with `path` and compares every result pixel with the source
-// pixel the definition names, and the guard bytes round the result with what they were. Returns
-// the first difference, or an empty string.
-std::string TurnAndCompare(TurnPath path, const std::vector<std::uint8_t>& source, int width,
-                           int height, bool clockwise) {
+struct Size {
+    int width, height;
+};
+
+// The quarter turn of `source` by its definition, pixel by pixel: the result is height wide and
+// width high; clockwise the source's left column becomes the top row, read from the bottom up,
+// counter-clockwise its right column, read from the top down.
+std::vector<std::uint8_t> TurnedByDefinition(const std::vector<std::uint8_t>& source,
+                                             const Size& size, bool clockwise) {
+    const auto [width, height] = size;
+    std::vector<std::uint8_t> result(source.size());
+    for (int y = 0; y < width; ++y)
+        for (int x = 0; x < height; ++x) {
+            const int sx = clockwise ? y : width - 1 - y;
+            const int sy = clockwise ? height - 1 - x : x;
+            result[static_cast<std::size_t>(y) * height + x] =
+                source[static_cast<std::size_t>(sy) * width + sx];
+        }
+    return result;
+}
+
+// Turns `source` with `path` and compares the result with `expected` and the guard bytes round it
+// with what they were. Returns the first difference, or an empty string.
+std::string TurnAndCompare(TurnPath path, const std::vector<std::uint8_t>& source, const Size& size,
+                           bool clockwise, const std::vector<std::uint8_t>& expected) {
     const std::size_t count = source.size();
     std::vector<std::uint8_t> buffer(count + 2 * kGuard, kGuardByte);
     std::uint8_t* result = buffer.data() + kGuard;
-    TurnQuarterWith(path, source.data(), width, height, result, clockwise);
-    // The result is height wide and width high.
-    for (int y = 0; y < width; ++y)
-        for (int x = 0; x < height; ++x) {
-            // Clockwise the source's left column becomes the top row, read from the bottom up;
-            // counter-clockwise its right column, read from the top down.
-            const int sx = clockwise ? y : width - 1 - y;
-            const int sy = clockwise ? height - 1 - x : x;
-            const std::uint8_t expected = source[static_cast<std::size_t>(sy) * width + sx];
-            const std::uint8_t actual = result[static_cast<std::size_t>(y) * height + x];
-            if (actual != expected)
-                return "result (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-                       std::to_string(actual) + ", source (" + std::to_string(sx) + ", " +
-                       std::to_string(sy) + ") is " + std::to_string(expected);
-        }
+    TurnQuarterWith(path, source.data(), size.width, size.height, result, clockwise);
+    if (std::memcmp(result, expected.data(), count) != 0) {
+        std::size_t at = 0;
+        while (result[at] == expected[at]) ++at;
+        return "result (" + std::to_string(at % size.height) + ", " +
+               std::to_string(at / size.height) + ") is " + std::to_string(result[at]) + ", not " +
+               std::to_string(expected[at]);
+    }
     for (int i = 0; i < kGuard; ++i) {
         if (buffer[i] != kGuardByte)
             return "written " + std::to_string(kGuard - i) + " bytes before the result";
@@ -81,18 +97,16 @@ std::string TurnAndCompare(TurnPath path, const std::vector<std::uint8_t>& sourc
     return {};
 }
 
-struct Size {
-    int width, height;
-};
-
 void ExpectEveryPathTurns(const Size& size, unsigned seed) {
     const auto source = RandomBytes(static_cast<std::size_t>(size.width) * size.height, seed);
-    for (const TurnPath path : AvailablePaths())
-        for (const bool clockwise : {true, false}) {
+    for (const bool clockwise : {true, false}) {
+        const auto expected = TurnedByDefinition(source, size, clockwise);
+        for (const TurnPath path : AvailablePaths()) {
             SCOPED_TRACE(PathName(path) + (clockwise ? " clockwise " : " counter-clockwise ") +
                          std::to_string(size.width) + " x " + std::to_string(size.height));
-            EXPECT_EQ(TurnAndCompare(path, source, size.width, size.height, clockwise), "");
+            EXPECT_EQ(TurnAndCompare(path, source, size, clockwise, expected), "");
         }
+    }
 }
 
 // Widths round the 64-column tiles (one, two, and enough for the source rows fetched two tiles
@@ -109,10 +123,24 @@ TEST(QuarterTurnPaths, EveryPathMatchesTheDefinitionAtEverySize) {
     for (const Size& size : sizes) ExpectEveryPathTurns(size, seed++);
 }
 
-// A picture of 4 MB and more (streamed past the caches in bands on the narrowest way) that ends
-// past its last tile, band and block both ways.
+// Pictures of 4 MB and more, which the narrowest way streams past the caches in bands, and of
+// 8 MB and more, which the 64-byte way turns into whole result lines. Their result rows (the
+// source's height) start at every place in a cache line or at a few; and they end past their last
+// block, tile, band and strip:
 TEST(QuarterTurnPaths, LargePicturesTurnAsSmallOnesDo) {
-    ExpectEveryPathTurns({2085, 2013}, 7);
+    const Size sizes[] = {
+        {2085, 2013},  // 4 MB: streamed by the narrowest way only
+        {2085, 4027},  // last band 37 columns, its last tile moved back
+        {4111, 2041},  // last band 512 + 15 columns (no band narrower than a tile)
+        {1000, 8389},  // two bands, the second 488 columns
+        {100, 83887},  // one band narrower than 512, many strips
+        {65536, 129},  // three strips, the last moved back all but one row
+        {131072, 65},  // two strips: nothing joined, the last moved back
+        {2049, 4093},  // just under 8 MB: the tiles
+        {2049, 4095},  // just over 8 MB
+    };
+    unsigned seed = 100;
+    for (const Size& size : sizes) ExpectEveryPathTurns(size, seed++);
 }
 
 // The half turn and the horizontal flip on every path, against the definition: widths round the

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -15,6 +14,7 @@
 #include "core/text.h"
 #include "io/file_names.h"
 #include "io/file_reader.h"
+#include "io/system_reason.h"
 
 namespace quarn {
 
@@ -49,11 +49,6 @@ UnsetBytes ReadFileBytes(const std::string& path, std::int64_t maxBytes) {
 }
 
 namespace {
-
-// The system's own words for an error number ("No space left on device").
-std::string SystemReason(int error) {
-    return std::strerror(error);
-}
 
 [[noreturn]] void FailWrite(const std::string& path, const std::string& reason) {
     throw EditorError(Substitute("Cannot write \"%1\": %2", {DisplayName(path), reason}));

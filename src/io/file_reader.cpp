@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "core/errors.h"
 #include "core/text.h"
 #include "io/file_io.h"
+#include "io/system_reason.h"
 
 namespace quarn {
 
@@ -22,7 +22,7 @@ namespace {
 int OpenRegularFile(const std::string& path, std::string& reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        reason = errno == ENOENT ? "No such file" : std::strerror(errno);
+        reason = errno == ENOENT ? "No such file" : SystemReason(errno);
         return -1;
     }
     struct stat st {};
@@ -56,7 +56,7 @@ void FileReader::Fail(const std::string& reason) const {
 }
 
 void FileReader::seek(std::int64_t offset) {
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(std::strerror(errno));
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(SystemReason(errno));
 }
 
 void FileReader::read(std::uint8_t* target, std::int64_t count) {
@@ -64,7 +64,7 @@ void FileReader::read(std::uint8_t* target, std::int64_t count) {
         const ssize_t got = ::read(fd_, target, static_cast<std::size_t>(count));
         if (got < 0) {
             if (errno == EINTR) continue;
-            Fail(std::strerror(errno));
+            Fail(SystemReason(errno));
         }
         // A short read is a file that ended or changed under us.
         if (got == 0) Fail("the file ended early");

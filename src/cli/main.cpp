@@ -17,10 +17,11 @@ int main(int argc, char* argv[]) {
     // small picture's time; up to this much stays with the process instead.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
-    // The program stays in the C locale: loading the user's (a dozen files) cost a tenth of a
-    // one-file conversion, and the only words it gave were the system's error messages, which
-    // SystemReason looks up in the user's language when one is needed. The arguments are taken as
-    // the bytes they are: file names go back to the system as it spelled them, and text is UTF-8.
+    // The program stays in the C locale: loading the user's read a dozen files at every start (5
+    // to 8 % of a one-file conversion), and the only words it gave were the system's error
+    // messages, which SystemReason looks up in the user's language when one is needed. The
+    // arguments are taken as the bytes they are: file names go back to the system as it spelled
+    // them, and text is UTF-8.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return quarn::cli::RunCommandLine(arguments);
 }

@@ -6,11 +6,8 @@
 
 #include "core/errors.h"
 #include "core/text.h"
-#include "document/image_document.h"
 
 namespace quarn {
-
-namespace {
 
 void CheckDepth(int depth) {
     if (depth < kMinDepth || depth > kMaxDepth) {
@@ -18,8 +15,6 @@ void CheckDepth(int depth) {
             Substitute("The colour depth must be 1 to 8 bits; %1 was asked for.", {depth}));
     }
 }
-
-}  // namespace
 
 ByteTable DepthChannelTable(int depth) {
     CheckDepth(depth);
@@ -72,23 +67,6 @@ void ReduceDepth(Bitmap& bitmap, int depth) {
     PackedColor* pixel = bitmap.colorRow(0);
     const std::size_t count = static_cast<std::size_t>(bitmap.width()) * bitmap.height();
     for (std::size_t i = 0; i < count; ++i) pixel[i] = ReduceColor(channels, pixel[i]);
-}
-
-bool ChangeDepth(ImageDocument& doc, int depth) {
-    if (depth == 0) return false;
-    CheckDepth(depth);
-    // The change is made on a copy, which then becomes the picture with its indices.
-    Bitmap picture = doc.WorkBitmap();
-
-    if (picture.isIndexed()) {
-        MapIndices(picture, DepthIndexTable(picture.palette(), depth));
-    } else {
-        ReduceDepth(picture, depth);
-        picture.setPalette(doc.PaletteColors());
-        picture.setFormat(PixelFormat::Indexed8);
-    }
-    doc.InstallPicture(std::move(picture));
-    return true;
 }
 
 }  // namespace quarn

@@ -18,6 +18,9 @@ constexpr int kMaxDepth = 8;
 
 using ByteTable = std::array<std::uint8_t, 256>;
 
+// Throws EditorError for a depth outside 1 to 8.
+void CheckDepth(int depth);
+
 // The new byte of every channel byte v at this depth, computed in double precision as
 // L = 2^depth, A = L / 255 - 0.5, B = (L - L / 255 - 0.5 - A) / 254, C = 255 / (L - 1),
 // q = floor(v * B + A + 0.5), new byte = floor(q * C + 0.5). Equals the integer form

@@ -151,6 +151,34 @@ TEST_F(CliTest, ABatchConvertsTheGoodFilesAndNamesTheBadOnes) {
               1);
 }
 
+// A name is the bytes the user gave, nothing read into it: a leading ':' (once taken for a
+// resource inside the program, so the file could not be read and its output went beside the
+// output folder), markers such as %1 in a message's file name, bytes that are not UTF-8.
+TEST_F(CliTest, FileNamesAreTakenAsSpelled) {
+    const std::vector<std::string> names = {":sprite", "50%1 %2", "caf\xE9", "-1,2"};
+    const std::string out = dir.path("out");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> indices = RunsOfColours(320, 200, 5);
+        const std::string in = dir.write(name + ".kiv", indices);
+
+        ASSERT_EQ(RunKiv({"convert", "--to", "png", "--out-dir", out, "--", in}), 0);
+        EXPECT_EQ(FileNames(out), std::vector<std::string>{name + ".png"});
+        const Bitmap png = ReadPictureFile(out + "/" + name + ".png", PictureFormat::Png);
+        ASSERT_EQ(png.width(), 320);
+        EXPECT_EQ(std::vector<std::uint8_t>(png.indexRow(0), png.indexRow(0) + 64000), indices);
+        std::filesystem::remove_all(out);
+
+        // Refused, the name is in the message as given, once where the file is named and once in
+        // the reason.
+        const std::string missing = dir.path(name + " gone.kiv");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RunKiv({"convert", "--", missing, dir.path("x.png")}), 1);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "quarn-kiv: " + missing + ": Cannot open \"" + missing + "\": No such file\n");
+    }
+}
+
 TEST_F(CliTest, PaletteCommandsRemapOrKeepIndices) {
     // Indices 0..255 in a row under a palette of distinct colours.
     std::vector<std::uint8_t> indices(64000);
